@@ -1,0 +1,116 @@
+#include "setup/DatabaseSetup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlScript.h"
+#include "platform/os/LogonName.h"
+#include "shared/Password.h"
+
+namespace vantrel::dbsetup {
+
+namespace {
+
+QString readResource(const QString& name) {
+    QFile file(QStringLiteral(":/db/") + name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Error(Error::kGenericFailure, QStringLiteral("The script %1 is missing from the program.").arg(name));
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+void loadCountries(db::Connection& connection, const QString& isoFile) {
+    QFile file(isoFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Error(Error::kGenericFailure,
+                    QStringLiteral("The country list %1 cannot be read (package iso-codes).").arg(isoFile));
+    }
+    const QJsonArray countries = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("3166-1")).toArray();
+    if (countries.isEmpty()) {
+        throw Error(Error::kGenericFailure, QStringLiteral("The country list %1 holds no countries.").arg(isoFile));
+    }
+    for (const QJsonValue& value : countries) {
+        const QJsonObject c = value.toObject();
+        // The short everyday name where the standard's formal one is long ("Bolivia").
+        const QString name = c.contains(QStringLiteral("common_name")) ? c.value(QStringLiteral("common_name")).toString()
+                                                                       : c.value(QStringLiteral("name")).toString();
+        connection.execute(QStringLiteral("INSERT INTO CountryRef (CountryCode, Abbreviation, Name) VALUES (?, ?, ?)"),
+                           {c.value(QStringLiteral("alpha_3")).toString(), c.value(QStringLiteral("alpha_2")).toString(),
+                            name});
+    }
+}
+
+void addAdministrator(db::Connection& connection, const Options& options) {
+    const QString user = options.adminUser.isEmpty() ? os::LogonUserName() : options.adminUser;
+    if (user.isEmpty()) throw Error(Error::kGenericFailure, QStringLiteral("No administrator user name is known."));
+    const QVariant hash = options.adminPassword.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                                          : QVariant(shared::HashPassword(options.adminPassword));
+    connection.execute(QStringLiteral("INSERT INTO CedingContact (UserType, FirstName, LastName, Username, AccessLevel, "
+                                      "Active, PasswordHash) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                       {QStringLiteral("Administrator"), user, QStringLiteral("Administrator"), user, 1, 1, hash});
+}
+
+}  // namespace
+
+QString SchemaScript(const db::Connection& connection) {
+    return readResource(connection.dialect() == db::Dialect::PostgreSQL ? QStringLiteral("postgresql/schema.sql")
+                                                                        : QStringLiteral("sqlite/schema.sql"));
+}
+
+QString ReferenceScript() { return readResource(QStringLiteral("data/reference.sql")); }
+
+QString SampleScript() { return readResource(QStringLiteral("data/sample.sql")); }
+
+void SetUpDatabase(db::Connection& connection, const Options& options) {
+    db::Transaction transaction(connection);
+    db::RunSqlScript(connection, SchemaScript(connection));
+    db::RunSqlScript(connection, ReferenceScript());
+    loadCountries(connection, options.isoCountriesFile);
+    addAdministrator(connection, options);
+    if (options.sampleData) db::RunSqlScript(connection, SampleScript());
+    transaction.commit();
+}
+
+void CreateSQLiteDatabase(const QString& path, const Options& options) {
+    const QFileInfo info(path);
+    if (info.exists()) {
+        throw Error(Error::kGenericFailure, QStringLiteral("%1 exists already; it is left as it is.").arg(path));
+    }
+    if (!QDir().mkpath(info.absolutePath())) {
+        throw Error(Error::kGenericFailure, QStringLiteral("The folder %1 cannot be made.").arg(info.absolutePath()));
+    }
+    // Built beside the target and moved into place whole, so a failed set-up leaves nothing.
+    const QString building = path + QStringLiteral(".building");
+    QFile::remove(building);
+    {
+        QFile file(building);
+        if (!file.open(QIODevice::WriteOnly)) {
+            throw Error(Error::kGenericFailure, QStringLiteral("%1 cannot be written.").arg(building));
+        }
+    }
+    try {
+        db::Connection connection;
+        connection.open(QStringLiteral("Provider=SQLite; Data Source=%1;").arg(building), QString());
+        SetUpDatabase(connection, options);
+        // A single file, so that it can be copied and restored as one.
+        connection.executeRaw(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        connection.close();
+    } catch (...) {
+        QFile::remove(building);
+        QFile::remove(building + QStringLiteral("-wal"));
+        QFile::remove(building + QStringLiteral("-shm"));
+        throw;
+    }
+    if (!QFile::rename(building, path)) {
+        QFile::remove(building);
+        throw Error(Error::kGenericFailure, QStringLiteral("%1 cannot be put in place.").arg(path));
+    }
+}
+
+}  // namespace vantrel::dbsetup

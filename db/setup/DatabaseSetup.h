@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace vantrel::db {
+class Connection;
+}
+
+namespace vantrel::dbsetup {
+
+inline const QString kIsoCountriesFile = QStringLiteral("/usr/share/iso-codes/json/iso_3166-1.json");
+
+struct Options {
+    QString adminUser;      // the delivered administrator; "" for the logon name of this process
+    QString adminPassword;  // "" leaves the administrator without a password
+    bool sampleData = false;
+    QString isoCountriesFile = kIsoCountriesFile;
+};
+
+// Creates the tables, the delivered rows and the administrator (and the sample data when asked)
+// in one transaction on an empty database. Throws vantrel::Error.
+void SetUpDatabase(db::Connection& connection, const Options& options);
+
+// Creates a new SQLite database file; refuses an existing file. On failure no file is left.
+void CreateSQLiteDatabase(const QString& path, const Options& options);
+
+// The script texts as delivered.
+QString SchemaScript(const db::Connection& connection);
+QString ReferenceScript();
+QString SampleScript();
+
+}  // namespace vantrel::dbsetup

@@ -1,0 +1,294 @@
+#include "platform/db/Connection.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Currency.h"
+#include "platform/db/DbError.h"
+
+namespace vantrel::db {
+
+namespace {
+
+constexpr int kProviderNotFound = 3706;
+constexpr int kCannotOpen = 3709;
+constexpr int kStatementCacheLimit = 128;
+constexpr int kBusyTimeoutMs = 15000;
+
+QString nextConnectionName() {
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("vantrel-connection-%1").arg(++counter);
+}
+
+bool isWindowsOnlyProvider(const QString& provider) {
+    return provider.startsWith(QLatin1String("MICROSOFT.JET")) || provider.startsWith(QLatin1String("MICROSOFT.ACE")) ||
+           provider.contains(QLatin1String("SQLOLEDB")) || provider.contains(QLatin1String("MSDAORA")) ||
+           provider.startsWith(QLatin1String("SQLNCLI")) || provider.startsWith(QLatin1String("MSOLEDBSQL"));
+}
+
+}  // namespace
+
+Connection::Connection() : name_(nextConnectionName()) {}
+
+Connection::~Connection() { close(); }
+
+void Connection::open(const QString& connectionString, const QString& baseFolder) {
+    close();
+    const ConnectionString cs = ConnectionString::parse(connectionString);
+    const QString provider = cs.provider();
+    Dialect dialect = Dialect::None;
+    QString driver;
+    if (provider == QLatin1String("SQLITE")) {
+        dialect = Dialect::SQLite;
+        driver = QStringLiteral("QSQLITE");
+    } else if (provider == QLatin1String("POSTGRESQL")) {
+        dialect = Dialect::PostgreSQL;
+        driver = QStringLiteral("QPSQL");
+    } else if (provider.isEmpty()) {
+        throw DbError(kProviderNotFound, QStringLiteral("The connection string names no provider."));
+    } else if (isWindowsOnlyProvider(provider)) {
+        throw DbError(kProviderNotFound,
+                      QStringLiteral("The provider %1 exists only on Windows; use Provider=SQLite or "
+                                     "Provider=PostgreSQL.")
+                          .arg(cs.value(QStringLiteral("provider")).trimmed()));
+    } else {
+        throw DbError(kProviderNotFound, QStringLiteral("Provider cannot be found: %1.")
+                                             .arg(cs.value(QStringLiteral("provider")).trimmed()));
+    }
+    if (!QSqlDatabase::isDriverAvailable(driver)) {
+        throw DbError(kProviderNotFound, QStringLiteral("The database driver %1 is not installed.").arg(driver));
+    }
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, name_);
+        if (dialect == Dialect::SQLite) {
+            const QString source = cs.value(QStringLiteral("data source"));
+            if (source.trimmed().isEmpty()) {
+                QSqlDatabase::removeDatabase(name_);
+                throw DbError(kCannotOpen, QStringLiteral("The connection string names no Data Source."));
+            }
+            const QString path = QDir(baseFolder).absoluteFilePath(source.trimmed());
+            // Opening must never create an empty database in place of a missing one.
+            if (!QFileInfo(path).isFile()) {
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(name_);
+                throw DbError(kCannotOpen, QStringLiteral("The database file %1 does not exist.").arg(path));
+            }
+            db.setDatabaseName(path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        } else {
+            db.setHostName(cs.value(QStringLiteral("server")));
+            const QString port = cs.value(QStringLiteral("port"));
+            if (!port.isEmpty()) db.setPort(port.toInt());
+            db.setDatabaseName(cs.value(QStringLiteral("database")));
+            db.setUserName(cs.value(QStringLiteral("user id")));
+            db.setPassword(cs.value(QStringLiteral("password")));
+            db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        }
+        if (!db.open()) {
+            const QSqlError error = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+            throw DbError(kCannotOpen, QStringLiteral("Unable to open the database: %1").arg(text.trimmed()));
+        }
+    }
+    provider_ = provider;
+    dialect_ = dialect;
+    try {
+        if (dialect == Dialect::SQLite) {
+            // Checks that the file is a database at all, then lets readers and writers of the
+            // other programs share it.
+            query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            query(QStringLiteral("PRAGMA journal_mode=WAL"));
+        }
+    } catch (const DbError& e) {
+        close();
+        throw DbError(kCannotOpen, QStringLiteral("Unable to open the database: %1").arg(e.description()));
+    }
+}
+
+void Connection::close() {
+    statements_.clear();
+    depth_ = 0;
+    rollbackOnly_ = false;
+    if (QSqlDatabase::contains(name_)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name_, false);
+            if (db.isOpen()) db.close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+    }
+    dialect_ = Dialect::None;
+}
+
+bool Connection::isOpen() const {
+    if (!QSqlDatabase::contains(name_)) return false;
+    return QSqlDatabase::database(name_, false).isOpen();
+}
+
+void Connection::requireOpen() const {
+    if (!isOpen()) throw DbError(kCannotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
+}
+
+[[noreturn]] void Connection::fail(const QSqlError& error) const {
+    bool numeric = false;
+    const int number = error.nativeErrorCode().toInt(&numeric);
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty()) text = error.text().trimmed();
+    if (!numeric && !error.nativeErrorCode().isEmpty()) text += QStringLiteral(" (%1)").arg(error.nativeErrorCode());
+    throw DbError(numeric ? number : Error::kGenericFailure, text);
+}
+
+QVariant Connection::bindable(const QVariant& value) const {
+    if (!value.isValid()) return QVariant(QMetaType::fromType<QString>());
+    if (value.metaType() == QMetaType::fromType<Currency>()) {
+        const Currency c = value.value<Currency>();
+        // SQLite keeps amounts as numbers that read back exactly to four decimals;
+        // PostgreSQL's NUMERIC takes the exact decimal text.
+        if (dialect_ == Dialect::SQLite) {
+            if (c.units() % Currency::kScale == 0) return QVariant(static_cast<qlonglong>(c.units() / Currency::kScale));
+            return QVariant(c.toDouble());
+        }
+        return QVariant(c.toString());
+    }
+    if (value.isNull()) return value;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return QVariant(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    case QMetaType::QDate:
+        return QVariant(value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+    case QMetaType::Bool:
+        return QVariant(value.toBool() ? 1 : 0);
+    default:
+        return value;
+    }
+}
+
+QSqlQuery& Connection::prepared(const QString& sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) return **it;
+    if (statements_.size() >= kStatementCacheLimit) statements_.clear();
+    auto q = std::make_shared<QSqlQuery>(QSqlDatabase::database(name_, false));
+    q->setForwardOnly(true);
+    q->setNumericalPrecisionPolicy(dialect_ == Dialect::PostgreSQL ? QSql::HighPrecision : QSql::LowPrecisionDouble);
+    if (!q->prepare(sql)) {
+        const QSqlError error = q->lastError();
+        fail(error);
+    }
+    statements_.insert(sql, q);
+    return *q;
+}
+
+QSqlQuery& Connection::run(const QString& sql, const QVariantList& params, std::unique_ptr<QSqlQuery>& holder) {
+    requireOpen();
+    if (params.isEmpty()) {
+        holder = std::make_unique<QSqlQuery>(QSqlDatabase::database(name_, false));
+        holder->setForwardOnly(true);
+        holder->setNumericalPrecisionPolicy(dialect_ == Dialect::PostgreSQL ? QSql::HighPrecision
+                                                                            : QSql::LowPrecisionDouble);
+        if (!holder->exec(sql)) fail(holder->lastError());
+        return *holder;
+    }
+    QSqlQuery& q = prepared(sql);
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, bindable(params.at(i)));
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        q.finish();
+        // A statement that failed may be invalid from now on (a schema change); prepare it anew next time.
+        statements_.remove(sql);
+        fail(error);
+    }
+    return q;
+}
+
+Recordset Connection::query(const QString& sql, const QVariantList& params) {
+    std::unique_ptr<QSqlQuery> holder;
+    QSqlQuery& q = run(sql, params, holder);
+    Recordset rs;
+    if (q.isSelect()) {
+        const QSqlRecord record = q.record();
+        QStringList names;
+        names.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i) names << record.fieldName(i);
+        QVector<QVariantList> rows;
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(names.size());
+            for (int i = 0; i < names.size(); ++i) row << q.value(i);
+            rows << std::move(row);
+        }
+        if (q.lastError().isValid()) {
+            const QSqlError error = q.lastError();
+            q.finish();
+            fail(error);
+        }
+        rs = Recordset(std::move(names), std::move(rows));
+    }
+    // Releases the statement so that SQLite holds no read lock between calls.
+    q.finish();
+    return rs;
+}
+
+qint64 Connection::execute(const QString& sql, const QVariantList& params) {
+    std::unique_ptr<QSqlQuery> holder;
+    QSqlQuery& q = run(sql, params, holder);
+    const qint64 affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+}
+
+qint64 Connection::insertReturningKey(const QString& insertSql, const QVariantList& params, const QString& keyColumn) {
+    Recordset rs = query(insertSql + QStringLiteral(" RETURNING ") + keyColumn, params);
+    if (!rs.isOpen() || rs.isEmpty()) {
+        throw DbError(Error::kGenericFailure, QStringLiteral("The insert reported no new key."));
+    }
+    return rs.at(0, 0).toLongLong();
+}
+
+void Connection::executeRaw(const QString& sql) {
+    requireOpen();
+    QSqlQuery q(QSqlDatabase::database(name_, false));
+    if (!q.exec(sql)) fail(q.lastError());
+}
+
+void Connection::begin() {
+    requireOpen();
+    if (depth_ == 0) {
+        // IMMEDIATE takes the write lock at once, so two writers wait for each other instead of
+        // failing on a lock upgrade.
+        executeRaw(dialect_ == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        rollbackOnly_ = false;
+    }
+    ++depth_;
+}
+
+void Connection::commit() {
+    if (depth_ <= 0) return;
+    if (--depth_ > 0) return;
+    if (rollbackOnly_) {
+        rollbackOnly_ = false;
+        executeRaw(QStringLiteral("ROLLBACK"));
+        throw DbError(Error::kGenericFailure, QStringLiteral("The change was rolled back."));
+    }
+    executeRaw(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback() {
+    if (depth_ <= 0) return;
+    if (--depth_ > 0) {
+        rollbackOnly_ = true;
+        return;
+    }
+    rollbackOnly_ = false;
+    if (isOpen()) executeRaw(QStringLiteral("ROLLBACK"));
+}
+
+}  // namespace vantrel::db

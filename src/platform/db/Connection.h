@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+#include "platform/db/Recordset.h"
+
+class QSqlQuery;
+class QSqlError;
+
+namespace vantrel::db {
+
+enum class Dialect { None, SQLite, PostgreSQL };
+
+// One database connection opened from a "Key=Value;" connection string:
+//   Provider=SQLite; Data Source=(file);                 relative paths resolve against the base folder
+//   Provider=PostgreSQL; Server=; Port=; Database=; User ID=; Password=;
+// Values always enter statements as bound parameters ("?" placeholders). Errors are thrown as DbError.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the connection; throws DbError when it cannot. Never creates a database file.
+    void open(const QString& connectionString, const QString& baseFolder);
+    void close();
+    bool isOpen() const;
+    int state() const { return isOpen() ? 1 : 0; }  // 0 closed, 1 open
+
+    // The Provider value of the string the connection was opened with, trimmed and upper-cased.
+    QString provider() const { return provider_; }
+    Dialect dialect() const { return dialect_; }
+
+    // Runs a statement and returns every row, detached. A statement without a result set gives
+    // a closed, empty record set.
+    Recordset query(const QString& sql, const QVariantList& params = {});
+    // Runs a statement; returns the number of rows it touched (-1 when the engine does not say).
+    qint64 execute(const QString& sql, const QVariantList& params = {});
+    // Runs an INSERT and returns the generated key that the insert itself reports.
+    qint64 insertReturningKey(const QString& insertSql, const QVariantList& params, const QString& keyColumn);
+    // Runs a statement text as it stands, without preparing it (schema scripts).
+    void executeRaw(const QString& sql);
+
+    // Transactions nest: only the outermost begin/commit reach the engine.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return depth_ > 0; }
+
+private:
+    QSqlQuery& prepared(const QString& sql);
+    QSqlQuery& run(const QString& sql, const QVariantList& params, std::unique_ptr<QSqlQuery>& holder);
+    QVariant bindable(const QVariant& value) const;
+    [[noreturn]] void fail(const QSqlError& error) const;
+    void requireOpen() const;
+
+    QString name_;
+    QString provider_;
+    Dialect dialect_ = Dialect::None;
+    int depth_ = 0;
+    bool rollbackOnly_ = false;
+    QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+};
+
+// Rolls back unless committed; for changes of several statements that must not half-happen.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection) : connection_(connection) { connection_.begin(); }
+    ~Transaction() {
+        if (!done_) {
+            try {
+                connection_.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit() {
+        done_ = true;
+        connection_.commit();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Connection& connection_;
+    bool done_ = false;
+};
+
+}  // namespace vantrel::db

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+namespace vantrel::db {
+
+// "Key=Value;" pairs as in an OLE DB connection string. Keys compare without regard to case;
+// a value may stand in double or single quotes when it holds a ';'.
+class ConnectionString {
+public:
+    static ConnectionString parse(const QString& text);
+
+    bool has(const QString& key) const;
+    QString value(const QString& key) const;  // "" when missing
+    // The Provider value as written, trimmed and upper-cased.
+    QString provider() const;
+
+private:
+    QMap<QString, QString> values_;  // lower-case key -> value
+};
+
+}  // namespace vantrel::db

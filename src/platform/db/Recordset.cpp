@@ -1,0 +1,53 @@
+#include "platform/db/Recordset.h"
+
+#include "platform/db/DbError.h"
+
+namespace vantrel::db {
+
+Recordset::Recordset(QStringList fieldNames, QVector<QVariantList> rows)
+    : open_(true), names_(std::move(fieldNames)), rows_(std::move(rows)) {
+    for (int i = 0; i < names_.size(); ++i) {
+        // The first of two equal names wins, as a lookup by name finds the first field.
+        const QString key = names_.at(i).toLower();
+        if (!index_.contains(key)) index_.insert(key, i);
+    }
+}
+
+int Recordset::indexOf(const QString& field) const { return index_.value(field.toLower(), -1); }
+
+QVariant Recordset::value(const QString& field) const {
+    const int i = indexOf(field);
+    if (i < 0) {
+        throw DbError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                           "requested name or ordinal: %1")
+                                .arg(field));
+    }
+    return value(i);
+}
+
+QVariant Recordset::value(int index) const {
+    if (pos_ < 0 || pos_ >= rows_.size()) {
+        throw DbError(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    }
+    if (index < 0 || index >= names_.size()) {
+        throw DbError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                           "requested name or ordinal: %1")
+                                .arg(index));
+    }
+    return rows_.at(pos_).value(index);
+}
+
+QDateTime Recordset::toDateTime(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) return {};
+    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate) return value.toDate().startOfDay();
+    const QString text = value.toString().trimmed();
+    for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
+                               "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+        const QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(format));
+        if (dt.isValid()) return dt;
+    }
+    return {};
+}
+
+}  // namespace vantrel::db

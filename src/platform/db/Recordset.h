@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace vantrel::db {
+
+// A fully fetched, detached snapshot of a query's rows with a current-row cursor.
+// Fields are found by name without regard to letter case. A statement that returns no rows
+// gives a closed, empty record set.
+class Recordset {
+public:
+    Recordset() = default;
+    Recordset(QStringList fieldNames, QVector<QVariantList> rows);
+
+    bool isOpen() const { return open_; }
+    int fieldCount() const { return static_cast<int>(names_.size()); }
+    QString fieldName(int index) const { return names_.value(index); }
+    const QStringList& fieldNames() const { return names_; }
+    int indexOf(const QString& field) const;  // -1 when the record set has no such field
+
+    qsizetype recordCount() const { return rows_.size(); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    bool eof() const { return pos_ >= rows_.size(); }
+    bool bof() const { return pos_ < 0 || rows_.isEmpty(); }
+    void moveFirst() { pos_ = 0; }
+    void moveNext() {
+        if (pos_ < rows_.size()) ++pos_;
+    }
+    qsizetype position() const { return pos_; }
+    void setPosition(qsizetype pos) { pos_ = pos; }
+
+    // The value of a field in the current row; throws DbError past the end or for an unknown field.
+    QVariant value(const QString& field) const;
+    QVariant value(int index) const;
+    QVariant at(qsizetype row, int column) const { return rows_.at(row).value(column); }
+    const QVector<QVariantList>& rows() const { return rows_; }
+
+    // Reads a date/time value whatever the engine handed back (ISO text or a date/time).
+    static QDateTime toDateTime(const QVariant& value);
+
+private:
+    bool open_ = false;
+    QStringList names_;
+    QHash<QString, int> index_;  // lower-case name -> column
+    QVector<QVariantList> rows_;
+    qsizetype pos_ = 0;
+};
+
+}  // namespace vantrel::db

@@ -1,0 +1,80 @@
+#include "platform/prompt/Prompts.h"
+
+#include <QObject>
+#include <cstdio>
+
+namespace vantrel::prompt {
+
+namespace {
+
+// Used where no window system prompter was installed (command-line tools): prints and declines.
+class ConsolePrompter final : public Prompter {
+public:
+    Answer message(const Prompt& p) override {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(p.title), qUtf8Printable(p.text));
+        switch (p.buttons) {
+        case Buttons::Ok:
+        case Buttons::OkCancel:
+            return Answer::Ok;
+        case Buttons::YesNo:
+        case Buttons::YesNoCancel:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+        }
+    }
+    QString input(const Prompt& p) override {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(p.title), qUtf8Printable(p.text));
+        return QString();
+    }
+    QString file(const Prompt&) override { return QString(); }
+    int dialog(QObject*) override { return 0; }
+};
+
+ConsolePrompter& fallback() {
+    static ConsolePrompter instance;
+    return instance;
+}
+
+Prompter* g_current = nullptr;
+
+}  // namespace
+
+Prompter& current() { return g_current ? *g_current : fallback(); }
+
+Prompter* install(Prompter* prompter) {
+    Prompter* previous = g_current;
+    g_current = prompter;
+    return previous;
+}
+
+Answer MsgBox(const QString& text, const QString& title, Icon icon, Buttons buttons) {
+    Prompt p;
+    p.kind = Kind::Message;
+    p.text = text;
+    p.title = title;
+    p.icon = icon;
+    p.buttons = buttons;
+    return current().message(p);
+}
+
+QString InputBox(const QString& text, const QString& title, const QString& defaultText) {
+    Prompt p;
+    p.kind = Kind::Input;
+    p.text = text;
+    p.title = title;
+    p.defaultText = defaultText;
+    return current().input(p);
+}
+
+QString OpenFileName(const QString& title, const QString& filter) {
+    Prompt p;
+    p.kind = Kind::OpenFile;
+    p.title = title;
+    p.defaultText = filter;
+    return current().file(p);
+}
+
+int ShowModal(QObject* dialog) { return current().dialog(dialog); }
+
+}  // namespace vantrel::prompt

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+namespace vantrel::prompt {
+
+enum class Icon { None, Critical, Question, Exclamation, Information };
+enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class Answer { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+enum class Kind { Message, Input, OpenFile, SaveFile, Dialog };
+
+// One question put to the user, as a test responder records it.
+struct Prompt {
+    Kind kind = Kind::Message;
+    QString text;
+    QString title;
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+    QString defaultText;  // input boxes: the text offered; file dialogs: the filter
+    QString objectName;   // modal dialogs: the dialog's name
+};
+
+// Every message box, input box, file dialog and modal dialog goes through here, so that
+// tests can answer them.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual Answer message(const Prompt& prompt) = 0;
+    // The typed text; "" when the user cancels, as an input box reports it.
+    virtual QString input(const Prompt& prompt) = 0;
+    // The chosen path; "" when cancelled.
+    virtual QString file(const Prompt& prompt) = 0;
+    // Shows a dialog (a QDialog) modally and returns its result code.
+    virtual int dialog(QObject* dialog) = 0;
+};
+
+Prompter& current();
+// Installs a prompter (not owned); nullptr restores the console fallback. Returns the previous one.
+Prompter* install(Prompter* prompter);
+
+Answer MsgBox(const QString& text, const QString& title, Icon icon = Icon::None, Buttons buttons = Buttons::Ok);
+QString InputBox(const QString& text, const QString& title, const QString& defaultText = QString());
+QString OpenFileName(const QString& title, const QString& filter);
+int ShowModal(QObject* dialog);
+
+// Installs a prompter for the life of a scope.
+class ScopedPrompter {
+public:
+    explicit ScopedPrompter(Prompter& prompter) : previous_(install(&prompter)) {}
+    ~ScopedPrompter() { install(previous_); }
+    ScopedPrompter(const ScopedPrompter&) = delete;
+    ScopedPrompter& operator=(const ScopedPrompter&) = delete;
+
+private:
+    Prompter* previous_;
+};
+
+}  // namespace vantrel::prompt

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/prompt/Prompts.h"
+
+namespace vantrel::prompt {
+
+// The prompter of the real programs: Qt message boxes, input boxes and file dialogs.
+class QtPrompter final : public Prompter {
+public:
+    Answer message(const Prompt& prompt) override;
+    QString input(const Prompt& prompt) override;
+    QString file(const Prompt& prompt) override;
+    int dialog(QObject* dialog) override;
+};
+
+}  // namespace vantrel::prompt

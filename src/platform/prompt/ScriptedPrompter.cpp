@@ -1,0 +1,97 @@
+#include "platform/prompt/ScriptedPrompter.h"
+
+#include <QObject>
+#include <QVariant>
+
+namespace vantrel::prompt {
+
+namespace {
+const char* kindName(Kind kind) {
+    switch (kind) {
+    case Kind::Message:
+        return "message box";
+    case Kind::Input:
+        return "input box";
+    case Kind::OpenFile:
+    case Kind::SaveFile:
+        return "file dialog";
+    case Kind::Dialog:
+        return "dialog";
+    }
+    return "prompt";
+}
+}  // namespace
+
+ScriptedPrompter& ScriptedPrompter::answer(Answer answer) {
+    script_.push_back({Kind::Message, answer, {}, {}});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::type(const QString& text) {
+    script_.push_back({Kind::Input, Answer::None, text, {}});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::chooseFile(const QString& path) {
+    script_.push_back({Kind::OpenFile, Answer::None, path, {}});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::onDialog(DialogScript script) {
+    script_.push_back({Kind::Dialog, Answer::None, {}, std::move(script)});
+    return *this;
+}
+
+bool ScriptedPrompter::take(Kind kind, const Prompt& prompt, Reply& reply) {
+    seen_ << prompt;
+    const Kind expected = kind == Kind::SaveFile ? Kind::OpenFile : kind;
+    if (script_.empty() || script_.front().kind != expected) {
+        unexpected_ << QStringLiteral("unexpected %1 \"%2\" (%3)")
+                           .arg(QString::fromLatin1(kindName(kind)), prompt.text, prompt.title);
+        return false;
+    }
+    reply = std::move(script_.front());
+    script_.pop_front();
+    return true;
+}
+
+Answer ScriptedPrompter::message(const Prompt& prompt) {
+    Reply reply;
+    if (!take(Kind::Message, prompt, reply)) {
+        return prompt.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+    }
+    return reply.answer;
+}
+
+QString ScriptedPrompter::input(const Prompt& prompt) {
+    Reply reply;
+    if (!take(Kind::Input, prompt, reply)) return QString();
+    return reply.text;
+}
+
+QString ScriptedPrompter::file(const Prompt& prompt) {
+    Reply reply;
+    if (!take(prompt.kind, prompt, reply)) return QString();
+    return reply.text;
+}
+
+int ScriptedPrompter::dialog(QObject* dialog) {
+    Prompt prompt;
+    prompt.kind = Kind::Dialog;
+    prompt.objectName = dialog ? dialog->objectName() : QString();
+    prompt.title = dialog ? dialog->property("windowTitle").toString() : QString();
+    prompt.text = prompt.objectName;
+    Reply reply;
+    if (!take(Kind::Dialog, prompt, reply)) return 0;
+    return reply.dialog ? reply.dialog(dialog) : 0;
+}
+
+QStringList ScriptedPrompter::messages() const {
+    QStringList texts;
+    for (const Prompt& p : seen_) {
+        if (p.kind == Kind::Message) texts << p.text;
+    }
+    return texts;
+}
+
+}  // namespace vantrel::prompt

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QStringList>
+#include <QVector>
+#include <deque>
+#include <functional>
+
+#include "platform/prompt/Prompts.h"
+
+namespace vantrel::prompt {
+
+// The test responder: answers prompts from a script, in order, and records every prompt.
+// A prompt that the script does not expect is recorded in unexpected() and declined,
+// so a test never blocks on a modal window.
+class ScriptedPrompter final : public Prompter {
+public:
+    using DialogScript = std::function<int(QObject* dialog)>;
+
+    ScriptedPrompter& answer(Answer answer);
+    ScriptedPrompter& type(const QString& text);  // the reply to an input box
+    ScriptedPrompter& chooseFile(const QString& path);
+    ScriptedPrompter& onDialog(DialogScript script);
+
+    Answer message(const Prompt& prompt) override;
+    QString input(const Prompt& prompt) override;
+    QString file(const Prompt& prompt) override;
+    int dialog(QObject* dialog) override;
+
+    const QVector<Prompt>& seen() const { return seen_; }
+    const QStringList& unexpected() const { return unexpected_; }
+    qsizetype pending() const { return static_cast<qsizetype>(script_.size()); }
+    // Texts of the message boxes seen, in order.
+    QStringList messages() const;
+
+private:
+    struct Reply {
+        Kind kind;
+        Answer answer = Answer::None;
+        QString text;
+        DialogScript dialog;
+    };
+    bool take(Kind kind, const Prompt& prompt, Reply& reply);
+
+    std::deque<Reply> script_;
+    QVector<Prompt> seen_;
+    QStringList unexpected_;
+};
+
+}  // namespace vantrel::prompt

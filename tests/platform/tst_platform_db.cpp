@@ -1,0 +1,268 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Currency.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlScript.h"
+#include "support/TestDatabase.h"
+
+using namespace vantrel;
+using db::Currency;
+
+class TestPlatformDb : public QObject {
+    Q_OBJECT
+
+
+private slots:
+    void connectionString_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("keys ignore case") << "provider=sqlite; DATA SOURCE=a.db;" << "Data Source" << "a.db";
+        QTest::newRow("blanks around") << "  Provider = PostgreSQL ;Server= db1 ;" << "server" << "db1";
+        QTest::newRow("quoted semicolon") << "Provider=PostgreSQL; Password=\"p;w\"\"x\"; User ID=u;" << "password"
+                                          << "p;w\"x";
+        QTest::newRow("single quoted") << "Password='it''s'; Server=s" << "password" << "it's";
+        QTest::newRow("last pair without ;") << "Provider=SQLite; Data Source=x.db" << "data source" << "x.db";
+        QTest::newRow("missing key") << "Provider=SQLite;" << "port" << "";
+    }
+    void connectionString() {
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QCOMPARE(db::ConnectionString::parse(text).value(key), value);
+    }
+
+    void providerIsUpperCasedAsWritten() {
+        QCOMPARE(db::ConnectionString::parse(" provider = sqlite ; x=1").provider(), QStringLiteral("SQLITE"));
+    }
+
+    void currencyParse_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qlonglong>("units");
+        QTest::newRow("plain") << "1234.5" << true << 12345000LL;
+        QTest::newRow("negative") << "-0.25" << true << -2500LL;
+        QTest::newRow("grouping") << "1,500.00" << true << 15000000LL;
+        QTest::newRow("rounds half up") << "1.23455" << true << 12346LL;
+        QTest::newRow("large exact") << "123456789012.3456" << true << 1234567890123456LL;
+        QTest::newRow("word") << "abc" << false << 0LL;
+        QTest::newRow("two points") << "1.2.3" << false << 0LL;
+        QTest::newRow("empty") << "" << false << 0LL;
+        QTest::newRow("sign only") << "-" << false << 0LL;
+    }
+    void currencyParse() {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(qlonglong, units);
+        const auto c = Currency::parse(text);
+        QCOMPARE(c.has_value(), valid);
+        if (valid) QCOMPARE(static_cast<qlonglong>(c->units()), units);
+    }
+
+    void currencyArithmeticIsExact() {
+        Currency sum;
+        for (int i = 0; i < 10; ++i) sum += *Currency::parse("0.1");
+        QCOMPARE(sum, *Currency::parse("1"));
+        QCOMPARE(Currency::fromDouble(0.1 + 0.2), *Currency::parse("0.3"));
+        QCOMPARE(Currency::parse("-1234.5")->toString(), QStringLiteral("-1234.5000"));
+        QCOMPARE(Currency::parse("1500")->toPlainString(), QStringLiteral("1500"));
+        QCOMPARE(Currency::fromVariant(QVariant(QStringLiteral("250000.0000"))), *Currency::parse("250000"));
+        QCOMPARE(Currency::fromVariant(QVariant()), Currency());
+    }
+
+    void scriptSplitting() {
+        const QStringList parts = db::SplitSqlScript(QStringLiteral(
+            "-- a comment; with a semicolon\nCREATE TABLE a (x TEXT);\nINSERT INTO a VALUES ('x;y');"
+            "\nINSERT INTO a VALUES ('it''s');  \n  -- trailing\n"));
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(parts.at(1), QStringLiteral("INSERT INTO a VALUES ('x;y')"));
+        QCOMPARE(parts.at(2), QStringLiteral("INSERT INTO a VALUES ('it''s')"));
+    }
+
+    void openFailsWithoutCreatingAnything_data() {
+        QTest::addColumn<QString>("connection");
+        QTest::newRow("missing sqlite file") << "Provider=SQLite; Data Source=Database/None.db;";
+        QTest::newRow("no data source") << "Provider=SQLite;";
+        QTest::newRow("a folder") << "Provider=SQLite; Data Source=.;";
+        QTest::newRow("not a database") << "Provider=SQLite; Data Source=notes.txt;";
+        QTest::newRow("access file") << "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=C:\\Vantrel.mdb;";
+        QTest::newRow("sql server") << "Provider=SQLOLEDB; Data Source=srv; Initial Catalog=Vantrel;";
+        QTest::newRow("oracle") << "Provider=MSDAORA; Data Source=orcl;";
+        QTest::newRow("unknown provider") << "Provider=Foo; Data Source=x;";
+        QTest::newRow("empty") << "";
+        QTest::newRow("unreachable server")
+            << "Provider=PostgreSQL; Server=127.0.0.1; Port=1; Database=vantrel; User ID=u; Password=p;";
+    }
+    void openFailsWithoutCreatingAnything() {
+        QFETCH(QString, connection);
+        QTemporaryDir dir;
+        QFile notes(dir.filePath("notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("This is not a database, just some text that is long enough to be read as a header.\n");
+        notes.close();
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        db::Connection c;
+        try {
+            c.open(connection, dir.path());
+            QFAIL("open should have failed");
+        } catch (const db::DbError& e) {
+            QVERIFY(!e.description().isEmpty());
+        }
+        QVERIFY(!c.isOpen());
+        QCOMPARE(c.state(), 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, c.query("SELECT 1"));
+    }
+
+    void hostileTextRoundTrips_data() { test::AddEngineRows(); }
+    void hostileTextRoundTrips() {
+        QFETCH(QString, engine);
+        test::TestDatabase t(engine);
+        auto& c = t.connection();
+        const QStringList texts = {
+            QStringLiteral("O'Brien"),         QStringLiteral("50% of_all"),       QStringLiteral("Łódź Ünïcødé 東京"),
+            QStringLiteral("</Cases><FILE>&amp;"), QStringLiteral("\"quoted\" \\ back"), QStringLiteral("line\nbreak\ttab"),
+            QString(5000, QLatin1Char('x')),   QStringLiteral("'; DROP TABLE Applicant; --"),
+        };
+        for (const QString& s : texts) {
+            const qint64 id = c.insertReturningKey(
+                "INSERT INTO Applicant (CaseID, Surname, FirstName) VALUES (?, ?, ?)", {1, s, QStringLiteral("F")},
+                "ApplicantID");
+            const db::Recordset rs = c.query("SELECT Surname FROM Applicant WHERE ApplicantID = ?", {id});
+            QCOMPARE(rs.recordCount(), 1);
+            QCOMPARE(rs.value("Surname").toString(), s);
+            QCOMPARE(c.query("SELECT ApplicantID FROM Applicant WHERE Surname = ?", {s}).recordCount(), 1);
+        }
+        QCOMPARE(c.query("SELECT count(*) AS n FROM Applicant").value("n").toInt(), texts.size());
+    }
+
+    void amountsAndDatesAreExact_data() { test::AddEngineRows(); }
+    void amountsAndDatesAreExact() {
+        QFETCH(QString, engine);
+        test::TestDatabase t(engine);
+        auto& c = t.connection();
+        const Currency big = *Currency::parse("98765432109.8765");
+        const Currency tenth = *Currency::parse("0.1");
+        const QDateTime when(QDate(2026, 3, 5), QTime(14, 7, 9));
+        c.execute("INSERT INTO CedingCase (ApplicationID, TotalFaceAmt, EnteredDate) VALUES (?, ?, ?)",
+                  {"A1", QVariant::fromValue(big), when});
+        for (int i = 0; i < 3; ++i) {
+            c.execute("INSERT INTO CedingCase (ApplicationID, TotalFaceAmt) VALUES (?, ?)", {"T", QVariant::fromValue(tenth)});
+        }
+        db::Recordset rs = c.query("SELECT TotalFaceAmt, EnteredDate FROM CedingCase WHERE ApplicationID = ?", {"A1"});
+        QCOMPARE(Currency::fromVariant(rs.value("TotalFaceAmt")), big);
+        QCOMPARE(db::Recordset::toDateTime(rs.value("EnteredDate")), when);
+        rs = c.query("SELECT SUM(TotalFaceAmt) AS s FROM CedingCase WHERE ApplicationID = ?", {"T"});
+        QCOMPARE(Currency::fromVariant(rs.value("s")), *Currency::parse("0.3"));
+        rs = c.query("SELECT count(*) AS n FROM CedingCase WHERE EnteredDate = ?", {when});
+        QCOMPARE(rs.value("n").toInt(), 1);
+    }
+
+    void textComparesWithoutCase_data() { test::AddEngineRows(); }
+    void textComparesWithoutCase() {
+        QFETCH(QString, engine);
+        test::TestDatabase t(engine);
+        auto& c = t.connection();
+        c.execute("INSERT INTO Applicant (CaseID, Surname, FirstName) VALUES (1, ?, 'Ann')", {"O'Brien"});
+        QCOMPARE(c.query("SELECT ApplicantID FROM Applicant WHERE Surname = ?", {"o'BRIEN"}).recordCount(), 1);
+        db::Recordset rs = c.query("SELECT Surname FROM Applicant WHERE Surname LIKE ?", {"o'b%"});
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.value("SURNAME").toString(), QStringLiteral("O'Brien"));
+        QCOMPARE(rs.value("surname").toString(), QStringLiteral("O'Brien"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, rs.value("NoSuchField"));
+    }
+
+    void failedChangeRollsBack_data() { test::AddEngineRows(); }
+    void failedChangeRollsBack() {
+        QFETCH(QString, engine);
+        test::TestDatabase t(engine);
+        auto& c = t.connection();
+        try {
+            db::Transaction outer(c);
+            c.execute("INSERT INTO CedingCase (ApplicationID) VALUES (?)", {"ROLLED"});
+            {
+                db::Transaction inner(c);
+                c.execute("INSERT INTO CedingCase (ApplicationID) VALUES (?)", {"ROLLED"});
+                inner.commit();
+            }
+            c.execute("INSERT INTO NoSuchTable (x) VALUES (?)", {1});
+            outer.commit();
+            QFAIL("the bad statement should have thrown");
+        } catch (const db::DbError& e) {
+            QVERIFY(!e.description().isEmpty());
+        }
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(c.query("SELECT CaseID FROM CedingCase WHERE ApplicationID = ?", {"ROLLED"}).recordCount(), 0);
+        // The connection stays usable after the rollback.
+        c.execute("INSERT INTO CedingCase (ApplicationID) VALUES (?)", {"KEPT"});
+        QCOMPARE(c.query("SELECT CaseID FROM CedingCase WHERE ApplicationID = ?", {"KEPT"}).recordCount(), 1);
+    }
+
+    void generatedKeysAreNeverReused_data() { test::AddEngineRows(); }
+    void generatedKeysAreNeverReused() {
+        QFETCH(QString, engine);
+        test::TestDatabase t(engine);
+        auto& c = t.connection();
+        const qint64 first = c.insertReturningKey("INSERT INTO CedingCase (ApplicationID) VALUES (?)", {"K1"}, "CaseID");
+        const qint64 second = c.insertReturningKey("INSERT INTO CedingCase (ApplicationID) VALUES (?)", {"K2"}, "CaseID");
+        QVERIFY(second > first);
+        QCOMPARE(c.execute("DELETE FROM CedingCase WHERE CaseID = ?", {second}), 1);
+        const qint64 third = c.insertReturningKey("INSERT INTO CedingCase (ApplicationID) VALUES (?)", {"K3"}, "CaseID");
+        QVERIFY(third > second);
+        const db::Recordset update = c.query("UPDATE CedingCase SET ApplicationID = ? WHERE CaseID = ?", {"K1b", first});
+        QVERIFY(!update.isOpen());
+        QCOMPARE(update.recordCount(), 0);
+        QCOMPARE(c.query("SELECT ApplicationID FROM CedingCase WHERE CaseID = ?", {first}).value(0).toString(),
+                 QStringLiteral("K1b"));
+    }
+
+    // Two programs (here two threads with a connection each) writing one SQLite file at once.
+    void twoWritersShareOneSQLiteFile() {
+        test::TestDatabase t(QStringLiteral("sqlite"));
+        t.connection().close();
+        std::atomic<int> failures{0};
+        QString firstError;
+        std::mutex errorLock;
+        auto writer = [&](const QString& tag) {
+            db::Connection c;
+            try {
+                c.open(t.connectionString(), t.folder());
+                for (int i = 0; i < 150; ++i) {
+                    if (i % 2 == 0) {
+                        db::Transaction tx(c);
+                        const qint64 id = c.insertReturningKey("INSERT INTO CedingCase (ApplicationID) VALUES (?)",
+                                                               {tag}, "CaseID");
+                        c.execute("INSERT INTO XMLSendQueue (ID, ContactID, SendStatus) VALUES (?, 1, 'Pending')", {id});
+                        tx.commit();
+                    } else {
+                        c.execute("INSERT INTO CedingCase (ApplicationID) VALUES (?)", {tag});
+                        c.query("SELECT count(*) FROM CedingCase");
+                    }
+                }
+            } catch (const db::DbError& e) {
+                ++failures;
+                std::lock_guard<std::mutex> lock(errorLock);
+                if (firstError.isEmpty()) firstError = e.description();
+            }
+        };
+        std::thread a(writer, QStringLiteral("A"));
+        std::thread b(writer, QStringLiteral("B"));
+        a.join();
+        b.join();
+        QVERIFY2(failures == 0, qPrintable(firstError));
+        db::Connection check;
+        check.open(t.connectionString(), t.folder());
+        QCOMPARE(check.query("SELECT count(*) FROM CedingCase").value(0).toInt(), 300);
+        QCOMPARE(check.query("SELECT count(*) FROM XMLSendQueue").value(0).toInt(), 150);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlatformDb)
+#include "tst_platform_db.moc"

@@ -1,0 +1,72 @@
+#include "support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QUuid>
+#include <QtTest>
+
+#include "platform/db/ConnectionString.h"
+
+namespace vantrel::test {
+
+QString PostgresAdminConnectionString() { return qEnvironmentVariable("VANTREL_TEST_PG"); }
+
+QStringList Engines() {
+    QStringList engines{QStringLiteral("sqlite")};
+    if (!PostgresAdminConnectionString().isEmpty()) engines << QStringLiteral("postgresql");
+    return engines;
+}
+
+void AddEngineRows() {
+    QTest::addColumn<QString>("engine");
+    for (const QString& e : Engines()) QTest::newRow(qPrintable(e)) << e;
+}
+
+dbsetup::Options TestDatabase::sampleOptions() {
+    dbsetup::Options options;
+    options.adminUser = QStringLiteral("test.admin");
+    options.sampleData = true;
+    return options;
+}
+
+namespace {
+QString withDatabase(const QString& adminString, const QString& database) {
+    const db::ConnectionString cs = db::ConnectionString::parse(adminString);
+    return QStringLiteral("Provider=PostgreSQL; Server=%1; Port=%2; Database=%3; User ID=%4; Password=%5;")
+        .arg(cs.value(QStringLiteral("server")), cs.value(QStringLiteral("port")), database,
+             cs.value(QStringLiteral("user id")), cs.value(QStringLiteral("password")));
+}
+}  // namespace
+
+TestDatabase::TestDatabase(const QString& engine, const dbsetup::Options& options)
+    : engine_(engine), connection_(std::make_unique<db::Connection>()) {
+    if (engine == QLatin1String("postgresql")) {
+        const QString admin = PostgresAdminConnectionString();
+        pgDatabase_ = QStringLiteral("vt_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16).toLower());
+        db::Connection server;
+        server.open(admin, QString());
+        server.executeRaw(QStringLiteral("CREATE DATABASE %1").arg(pgDatabase_));
+        connectionString_ = withDatabase(admin, pgDatabase_);
+        connection_->open(connectionString_, QString());
+        dbsetup::SetUpDatabase(*connection_, options);
+    } else {
+        const QString path = QDir(dir_.path()).filePath(QStringLiteral("Database/Vantrel.db"));
+        dbsetup::CreateSQLiteDatabase(path, options);
+        connectionString_ = QStringLiteral("Provider=SQLite; Data Source=Database/Vantrel.db;");
+        connection_->open(connectionString_, dir_.path());
+    }
+}
+
+TestDatabase::~TestDatabase() {
+    connection_->close();
+    if (!pgDatabase_.isEmpty()) {
+        try {
+            db::Connection server;
+            server.open(PostgresAdminConnectionString(), QString());
+            server.executeRaw(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase_));
+        } catch (...) {
+        }
+    }
+}
+
+}  // namespace vantrel::test

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/db/Connection.h"
+#include "setup/DatabaseSetup.h"
+
+namespace vantrel::test {
+
+// The engines a data test runs on: "sqlite" always, "postgresql" when VANTREL_TEST_PG holds a
+// connection string to a server on which the test may create databases.
+QStringList Engines();
+QString PostgresAdminConnectionString();
+// Adds the column "engine" with one row per engine to a Qt Test data table.
+void AddEngineRows();
+
+// A fresh database with the schema and delivered rows, removed again when the object goes.
+class TestDatabase {
+public:
+    explicit TestDatabase(const QString& engine, const dbsetup::Options& options = sampleOptions());
+    ~TestDatabase();
+
+    static dbsetup::Options sampleOptions();
+
+    // A connection string to the database: for SQLite relative to folder().
+    const QString& connectionString() const { return connectionString_; }
+    // A temporary folder standing for the program's folder (config.xml, Database/Vantrel.db).
+    QString folder() const { return dir_.path(); }
+    const QString& engine() const { return engine_; }
+    // A connection of the test's own, open.
+    db::Connection& connection() { return *connection_; }
+
+private:
+    QString engine_;
+    QTemporaryDir dir_;
+    QString connectionString_;
+    QString pgDatabase_;
+    std::unique_ptr<db::Connection> connection_;
+};
+
+}  // namespace vantrel::test
