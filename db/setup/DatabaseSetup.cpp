@@ -65,7 +65,7 @@ QString SchemaScript(const db::Connection& connection) {
 
 QString ReferenceScript() { return readResource(QStringLiteral("data/reference.sql")); }
 
-QString SampleScript() { return readResource(QStringLiteral("data/sample.sql")); }
+QString SampleScript() { return readResource(QStringLiteral("sample-data/sample.sql")); }
 
 void SetUpDatabase(db::Connection& connection, const Options& options) {
     db::Transaction transaction(connection);
