@@ -8,8 +8,9 @@
 namespace vantrel::data {
 
 db::Connection& dbConn() {
-    static db::Connection connection;
-    return connection;
+    // Never destroyed: the driver registry it would unregister from may be gone at exit.
+    static auto* connection = new db::Connection();
+    return *connection;
 }
 
 bool EnsureConnectionOpen() {

@@ -16,6 +16,13 @@ public:
     // The Provider value as written, trimmed and upper-cased.
     QString provider() const;
 
+    // The string with its password value replaced by kHiddenPassword, for showing it.
+    static QString hidePassword(const QString& text);
+    // An answer to a prompt that showed hidePassword(original): where the answer still holds the
+    // hidden value, the original password is put back.
+    static QString restorePassword(const QString& answer, const QString& original);
+    static inline const QString kHiddenPassword = QStringLiteral("********");
+
 private:
     QMap<QString, QString> values_;  // lower-case key -> value
 };

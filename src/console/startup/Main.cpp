@@ -1,0 +1,244 @@
+#include "console/startup/Main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <cstdlib>
+
+#include "console/cases/CaseMgt.h"
+#include "console/data/Database.h"
+#include "console/startup/PictureButton.h"
+#include "console/startup/Startup.h"
+#include "console/startup/User.h"
+#include "platform/core/Error.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/os/ShellAndWait.h"
+#include "platform/prompt/Prompts.h"
+#include "shared/ConfigFile.h"
+#include "shared/ProgramFolder.h"
+#include "shared/ShowError.h"
+#include "shared/UserNames.h"
+#include "shared/frmLogin.h"
+
+namespace vantrel::startup {
+
+namespace {
+
+constexpr int kTwips = 15;
+QRect twips(int left, int top, int width, int height) {
+    return QRect(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
+}
+
+// Image list indexes: the highlighted picture of a button, then its resting one.
+constexpr int kReportsHighlighted = 1;
+constexpr int kCaseManagementHighlighted = 3;
+constexpr int kAdminHighlighted = 5;
+constexpr int kExitHighlighted = 7;
+
+const QString kTitle = QStringLiteral("Vantrel");
+
+}  // namespace
+
+Main::Main(QWidget* parent) : QWidget(parent), commandLine_(shared::CommandLineText()) {
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(kTitle);
+    setFixedSize(9000 / kTwips, 8400 / kTwips);
+    setMouseTracking(true);
+
+    ImgLstButtons.resize(9);
+    const char* files[] = {nullptr,     "reports_hi", "reports", "casemgt_hi", "casemgt",
+                           "admin_hi",  "admin",      "exit_hi", "exit"};
+    for (int i = 1; i <= 8; ++i) ImgLstButtons[i] = QPixmap(QStringLiteral(":/buttons/%1.png").arg(QLatin1String(files[i])));
+
+    picCaseManagement = new PictureButton(QStringLiteral("picCaseManagement"), this);
+    picCaseManagement->setGeometry(twips(2520, 2760, 3915, 675));
+    picReports = new PictureButton(QStringLiteral("picReports"), this);
+    picReports->setGeometry(twips(2520, 3960, 3915, 675));
+    picAdmin = new PictureButton(QStringLiteral("picAdmin"), this);
+    picAdmin->setGeometry(twips(2520, 5160, 3915, 675));
+    picExit = new PictureButton(QStringLiteral("picExit"), this);
+    picExit->setGeometry(twips(8040, 7440, 795, 675));
+    setTabOrder(picCaseManagement, picReports);
+    setTabOrder(picReports, picAdmin);
+    setTabOrder(picAdmin, picExit);
+    for (PictureButton* b : {picCaseManagement, picReports, picAdmin, picExit}) {
+        setResting(b);
+        connect(b, &PictureButton::mouseMoved, this, [this, b] { highlight(b); });
+    }
+    connect(picCaseManagement, &PictureButton::clicked, this, &Main::picCaseManagement_Click);
+    connect(picReports, &PictureButton::clicked, this, &Main::picReports_Click);
+    connect(picAdmin, &PictureButton::clicked, this, &Main::picAdmin_Click);
+    connect(picExit, &PictureButton::clicked, this, &Main::picExit_Click);
+
+    exitAction_ = [] { std::exit(0); };
+    connect(&cases::CaseMgt::instance(), &cases::CaseMgt::closed, this, [this] { show(); });
+}
+
+void Main::Form_Load() {
+    try {
+        mblnQuit = false;
+        setWindowTitle(kTitle);
+        shared::EnsureConfigFile();
+        data::dbConn().close();
+        QString s = shared::GetConnectionString();
+        while (!data::EnsureConnectionOpen()) {
+            // The string is offered again, but a password in it is not shown.
+            const QString answer = prompt::InputBox(ConnectionPromptText(), kTitle, db::ConnectionString::hidePassword(s));
+            s = db::ConnectionString::restorePassword(answer, s);
+            if (s.trimmed().isEmpty()) {
+                mblnQuit = true;
+                return;
+            }
+            shared::SaveConnectionString(s);
+        }
+
+        if (!AuthenticateUser()) {
+            mblnQuit = true;
+            data::dbConn().close();
+            if (!mblnLoginCancelled) prompt::MsgBox(kNoAccessMessage, kTitle, prompt::Icon::Critical);
+            return;
+        }
+
+        const QString level = QString::number(CurrentUser().AccessLevel).trimmed();
+        if (level == QLatin1String("1")) {
+            picCaseManagement->setEnabled(true);
+            picReports->setEnabled(true);
+            picAdmin->setEnabled(true);
+        } else if (level == QLatin1String("2") || level == QLatin1String("3") || level == QLatin1String("4")) {
+            picCaseManagement->setEnabled(true);
+            picReports->setEnabled(true);
+            picAdmin->setEnabled(false);
+        } else {
+            prompt::MsgBox(kNoAccessMessage, kTitle, prompt::Icon::Critical);
+            mblnQuit = true;
+            data::dbConn().close();
+            return;
+        }
+        for (PictureButton* b : {picCaseManagement, picReports, picAdmin, picExit}) setResting(b);
+    } catch (const Error& e) {
+        shared::ShowError(kLoadErrorContext, e);
+        mblnQuit = true;
+    }
+}
+
+bool Main::AuthenticateUser() {
+    User& user = CurrentUser();
+    QString name = user.UserName;
+    const QString logon = shared::GetWindowsUserName();
+    if (!IsLoginScreenEnabled()) {
+        if (name.trimmed().isEmpty()) name = logon;
+        if (name.trimmed().isEmpty()) return false;
+        return user.GetUserInfo(name);
+    }
+
+    // A name from the command line is not vouched for by the operating system: it needs its password.
+    QString typed;
+    if (name.trimmed().isEmpty()) {
+        const QString fromCommandLine = shared::GetCommandLineUser(commandLine_);
+        if (!fromCommandLine.trimmed().isEmpty() && fromCommandLine.compare(logon, Qt::CaseInsensitive) != 0) {
+            typed = fromCommandLine;
+        } else {
+            name = logon;
+            if (name.trimmed().isEmpty()) return false;
+        }
+    }
+    if (typed.isEmpty() && user.GetUserInfo(name)) return true;
+
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        shared::frmLogin dialog(this);
+        if (attempt > 1) {
+            dialog.lblMessage->setText(kLoginRetryMessage);
+        } else if (!typed.isEmpty()) {
+            dialog.txtUserName->setText(typed);
+            dialog.lblMessage->setText(kLoginPasswordMessage);
+        }
+        prompt::ShowModal(&dialog);
+        mblnLoginCancelled = dialog.bLoginCancelled;
+        if (mblnLoginCancelled) return false;
+        if (user.GetUserInfoWithPassword(dialog.sUserName.trimmed(), dialog.sPassword)) return true;
+    }
+    return false;
+}
+
+void Main::setResting(PictureButton* button) {
+    const int highlighted = button == picReports           ? kReportsHighlighted
+                            : button == picCaseManagement ? kCaseManagementHighlighted
+                            : button == picAdmin          ? kAdminHighlighted
+                                                          : kExitHighlighted;
+    button->setImage(highlighted + 1, ImgLstButtons.at(highlighted + 1));
+}
+
+void Main::highlight(PictureButton* button) {
+    if (!button->isEnabled() || button->imageIndex() % 2 == 1) return;
+    const int highlighted = button->imageIndex() - 1;
+    button->setImage(highlighted, ImgLstButtons.at(highlighted));
+}
+
+void Main::Form_MouseMove() {
+    for (PictureButton* b : {picCaseManagement, picReports, picAdmin, picExit}) {
+        if (b->imageIndex() % 2 == 1) setResting(b);
+    }
+}
+
+void Main::mouseMoveEvent(QMouseEvent* event) {
+    QWidget::mouseMoveEvent(event);
+    Form_MouseMove();
+}
+
+void Main::picCaseManagement_Click() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    cases::CaseMgt::instance().show();
+    QApplication::restoreOverrideCursor();
+    setResting(picCaseManagement);
+    hide();
+}
+
+int Main::ShellAndWait(const QString& program, const QStringList& arguments) {
+    return os::ShellAndWait(program, arguments);
+}
+
+void Main::picReports_Click() {
+    hide();
+    ShellAndWait(QDir(shared::ProgramFolder()).filePath(QStringLiteral("VantrelConsoleReports")), {});
+    show();
+    activateWindow();
+}
+
+void Main::picAdmin_Click() {
+    hide();
+    // The name travels in double quotes as one argument, so the started program reads it back whole.
+    ShellAndWait(QDir(shared::ProgramFolder()).filePath(QStringLiteral("VantrelConsoleAdmin")),
+                 {QStringLiteral("/u"), QLatin1Char('"') + CurrentUser().UserName + QLatin1Char('"')});
+    show();
+    activateWindow();
+}
+
+void Main::picExit_Click() { exitAction_(); }
+
+void Main::closeEvent(QCloseEvent* event) {
+    if (data::dbConn().state() == 1) data::dbConn().close();
+    QWidget::closeEvent(event);
+}
+
+// The menu's own background: a band with the product name above the buttons.
+void Main::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    QPainter p(this);
+    QLinearGradient sky(0, 0, 0, height());
+    sky.setColorAt(0, QColor(0xe9, 0xf1, 0xf9));
+    sky.setColorAt(1, QColor(0xc4, 0xd8, 0xec));
+    p.fillRect(rect(), sky);
+    p.fillRect(QRect(0, 0, width(), 2280 / kTwips), QColor(0x1f, 0x3f, 0x66));
+    p.setPen(Qt::white);
+    QFont f = font();
+    f.setPixelSize(44);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 240 / kTwips, width(), 1080 / kTwips), Qt::AlignCenter, kTitle);
+}
+
+}  // namespace vantrel::startup

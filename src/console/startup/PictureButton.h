@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLabel>
+
+namespace vantrel::startup {
+
+// A picture box that shows one picture and reports clicks and mouse moves.
+class PictureButton : public QLabel {
+    Q_OBJECT
+public:
+    explicit PictureButton(const QString& name, QWidget* parent);
+
+    int imageIndex() const { return imageIndex_; }
+    void setImage(int index, const QPixmap& picture);
+
+signals:
+    void clicked();
+    void mouseMoved();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    int imageIndex_ = 0;
+    bool pressed_ = false;
+};
+
+}  // namespace vantrel::startup

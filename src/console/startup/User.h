@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace vantrel::startup {
+
+// The main program's current user, filled once at start-up.
+class User {
+public:
+    QString UserName;  // as the database holds it
+    int AccessLevel = 0;
+    qint64 ContactID = 0;
+
+    // Looks the name up among the active ceding contacts and fills the user; for the name the
+    // operating system vouches for.
+    bool GetUserInfo(const QString& sUserName);
+    // The same for a name typed or passed on the command line: admitted only with that contact's
+    // password. A contact without a password cannot be admitted this way.
+    bool GetUserInfoWithPassword(const QString& sUserName, const QString& sPassword);
+};
+
+User& CurrentUser();
+
+}  // namespace vantrel::startup

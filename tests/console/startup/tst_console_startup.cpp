@@ -1,0 +1,516 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "console/cases/CaseMgt.h"
+#include "console/data/Database.h"
+#include "console/startup/Main.h"
+#include "console/startup/PictureButton.h"
+#include "console/startup/Startup.h"
+#include "console/startup/User.h"
+#include "platform/os/LogonName.h"
+#include "platform/os/ShellAndWait.h"
+#include "platform/prompt/ScriptedPrompter.h"
+#include "shared/ConfigFile.h"
+#include "shared/Password.h"
+#include "shared/ProgramFolder.h"
+#include "shared/UserNames.h"
+#include "shared/frmAbout.h"
+#include "shared/frmLogin.h"
+#include "support/TestDatabase.h"
+
+using namespace vantrel;
+using prompt::Answer;
+using prompt::ScriptedPrompter;
+
+namespace {
+
+// Answers one login dialog with a name and a password, or cancels it.
+ScriptedPrompter::DialogScript login(const QString& name, const QString& password, QString* shownName = nullptr,
+                                     QString* shownMessage = nullptr) {
+    return [=](QObject* d) {
+        auto* dialog = qobject_cast<shared::frmLogin*>(d);
+        if (!dialog) return 0;
+        if (shownName) *shownName = dialog->txtUserName->text();
+        if (shownMessage) *shownMessage = dialog->lblMessage->text();
+        if (dialog->txtPassword->echoMode() != QLineEdit::Password) return 0;
+        dialog->txtUserName->setText(name);
+        dialog->txtPassword->setText(password);
+        dialog->cmdOK->click();
+        return dialog->result();
+    };
+}
+
+ScriptedPrompter::DialogScript cancelLogin() {
+    return [](QObject* d) {
+        auto* dialog = qobject_cast<shared::frmLogin*>(d);
+        if (!dialog) return 0;
+        dialog->cmdCancel->click();
+        return dialog->result();
+    };
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeScript(const QString& path, const QByteArray& body) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n" + body);
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+}  // namespace
+
+class TestConsoleStartup : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> db_;
+    QString logon_ = os::LogonUserName();
+
+    // A fresh delivered database whose administrator is the logon user, and a default config.xml.
+    void freshDatabase(int loginScreen) {
+        data::dbConn().close();
+        dbsetup::Options options = test::TestDatabase::sampleOptions();
+        options.adminUser = logon_;
+        db_ = std::make_unique<test::TestDatabase>(QStringLiteral("sqlite"), options);
+        if (loginScreen >= 0) {
+            db_->connection().execute("INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES (?, '', ?)",
+                                      {"LoginScreenEnabled", loginScreen});
+        }
+        shared::SetProgramFolder(db_->folder());
+        shared::EnsureConfigFile();
+        startup::CurrentUser() = startup::User();
+    }
+
+    void addContact(const QString& name, int level, const QString& password) {
+        db_->connection().execute(
+            "INSERT INTO CedingContact (UserType, FirstName, LastName, Username, AccessLevel, Active, PasswordHash) "
+            "VALUES ('Underwriter', 'T', 'T', ?, ?, 1, ?)",
+            {name, level, password.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(shared::HashPassword(password))});
+    }
+
+    void setLogonLevel(const QVariant& level) {
+        db_->connection().execute("UPDATE CedingContact SET AccessLevel = ? WHERE Username = ?", {level, logon_});
+    }
+
+private slots:
+    void cleanup() {
+        data::dbConn().close();
+        db_.reset();
+        shared::SetProgramFolder(QString());
+    }
+
+    void commandLineUser_data() {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("quoted with a blank") << "/u \"Dana O'Hara\"" << "Dana O'Hara";
+        QTest::newRow("unquoted, more after") << "/u dana -x other" << "dana";
+        QTest::newRow("after other arguments") << "-v /u dana" << "dana";
+        QTest::newRow("no closing quote") << "/u \"Dana" << "Dana";
+        QTest::newRow("capital U is not it") << "/U dana" << "";
+        QTest::newRow("none") << "-x" << "";
+        QTest::newRow("nothing after") << "/u" << "";
+    }
+    void commandLineUser() {
+        QFETCH(QString, commandLine);
+        QFETCH(QString, name);
+        QCOMPARE(shared::GetCommandLineUser(commandLine), name);
+    }
+
+    void emptyAnswerAtTheConnectionPromptEnds() {
+        freshDatabase(1);
+        shared::SaveConnectionString(QStringLiteral("Provider=SQLite; Data Source=Database/Gone.db;"));
+        const QByteArray before = readFile(QDir(db_->folder()).filePath("config.xml"));
+        ScriptedPrompter script;
+        script.type(QStringLiteral("   "));
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.Form_Load();
+        QVERIFY(menu.quitRequested());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.seen().size(), 1);
+        QCOMPARE(data::dbConn().state(), 0);
+        QCOMPARE(readFile(QDir(db_->folder()).filePath("config.xml")), before);
+    }
+
+    void promptComesBackWithTheLastAnswer() {
+        freshDatabase(1);
+        const QString bad = QStringLiteral("Provider=SQLite; Data Source=Database/Gone.db;");
+        const QString alsoBad = QStringLiteral("Provider=SQLite; Data Source=Database/AlsoGone.db;");
+        shared::SaveConnectionString(bad);
+        ScriptedPrompter script;
+        script.type(alsoBad).type(QString());
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.Form_Load();
+        QVERIFY(menu.quitRequested());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.seen().size(), 2);
+        QCOMPARE(script.seen().at(0).text, startup::ConnectionPromptText());
+        QCOMPARE(script.seen().at(0).title, QStringLiteral("Vantrel"));
+        QCOMPARE(script.seen().at(0).defaultText, bad);
+        QCOMPARE(script.seen().at(1).defaultText, alsoBad);
+        // The typed string was saved and tried; trying it created no database.
+        QCOMPARE(shared::GetConnectionString(), alsoBad);
+        QVERIFY(!QFile::exists(QDir(db_->folder()).filePath("Database/AlsoGone.db")));
+    }
+
+    void promptTextListsTheTwoForms() {
+        const QStringList lines = startup::ConnectionPromptText().split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 10);  // nine lines, each ending with CR LF
+        QCOMPARE(lines.at(0), QStringLiteral("Unable to connect to the database."));
+        QCOMPARE(lines.at(2), QStringLiteral("Please enter a valid connect string of the format: "));
+        QCOMPARE(lines.at(4), QStringLiteral("SQLite"));
+        QCOMPARE(lines.at(7), QStringLiteral("PostgreSQL"));
+        QCOMPARE(lines.at(9), QString());
+    }
+
+    void typedStringIsSavedAndUsed() {
+        freshDatabase(0);
+        shared::SaveConnectionString("Provider=Nonsense;");
+        ScriptedPrompter script;
+        script.type(db_->connectionString());
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.Form_Load();
+        QVERIFY(!menu.quitRequested());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(shared::GetConnectionString(), db_->connectionString());
+        QCOMPARE(data::dbConn().state(), 1);
+        QCOMPARE(startup::CurrentUser().UserName, logon_);
+    }
+
+    void passwordInAStoredStringIsNotShown() {
+        freshDatabase(1);
+        const QString stored =
+            QStringLiteral("Provider=PostgreSQL; Server=127.0.0.1; Port=1; Database=v; User ID=u; Password=Sup3r;Secret;");
+        shared::SaveConnectionString(stored);
+        ScriptedPrompter script;
+        // The user changes only the port and keeps the hidden password.
+        script.type(QStringLiteral("Provider=PostgreSQL; Server=127.0.0.1; Port=2; Database=v; User ID=u; Password=********;Secret;"))
+            .type(QString());
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.Form_Load();
+        QVERIFY(menu.quitRequested());
+        for (const prompt::Prompt& p : script.seen()) QVERIFY2(!p.defaultText.contains("Sup3r"), qPrintable(p.defaultText));
+        QCOMPARE(shared::GetConnectionString(),
+                 QStringLiteral("Provider=PostgreSQL; Server=127.0.0.1; Port=2; Database=v; User ID=u; Password=Sup3r;Secret;"));
+    }
+
+    void loginScreenOffTrustsTheLogonNameOnly() {
+        freshDatabase(0);
+        addContact(QStringLiteral("Dana O'Hara"), 1, QStringLiteral("pw"));
+        setLogonLevel(3);
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.setCommandLine(QStringLiteral("/u \"Dana O'Hara\""));
+        menu.Form_Load();
+        QVERIFY(!menu.quitRequested());
+        QCOMPARE(startup::CurrentUser().UserName, logon_);
+        QCOMPARE(startup::CurrentUser().AccessLevel, 3);
+        QVERIFY(script.seen().isEmpty());
+    }
+
+    void loginScreenOffUnknownLogonIsRefusedWithoutDialog() {
+        freshDatabase(0);
+        db_->connection().execute("UPDATE CedingContact SET Username = 'someone.else' WHERE Username = ?", {logon_});
+        ScriptedPrompter script;
+        script.answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.Form_Load();
+        QVERIFY(menu.quitRequested());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.messages(), QStringList{startup::kNoAccessMessage});
+        QCOMPARE(script.seen().first().icon, prompt::Icon::Critical);
+        QCOMPARE(data::dbConn().state(), 0);
+    }
+
+    void quotedCommandLineNameNeedsItsPassword() {
+        freshDatabase(1);
+        addContact(QStringLiteral("Dana O'Hara"), 2, QStringLiteral("right one"));
+        QString shownName, shownMessage;
+        ScriptedPrompter script;
+        script.onDialog(login(QStringLiteral("dana o'hara"), QStringLiteral("right one"), &shownName, &shownMessage));
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.setCommandLine(QStringLiteral("/u \"Dana O'Hara\""));
+        menu.Form_Load();
+        QVERIFY(!menu.quitRequested());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(shownName, QStringLiteral("Dana O'Hara"));
+        QCOMPARE(shownMessage, startup::kLoginPasswordMessage);
+        // Stored as the database holds it, not as typed.
+        QCOMPARE(startup::CurrentUser().UserName, QStringLiteral("Dana O'Hara"));
+        QCOMPARE(startup::CurrentUser().AccessLevel, 2);
+        QVERIFY(!menu.picAdmin->isEnabled());
+        QVERIFY(menu.picReports->isEnabled());
+    }
+
+    void commandLineNameOfTheLogonUserIsTrusted() {
+        freshDatabase(1);
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.setCommandLine(QStringLiteral("/u ") + logon_.toUpper() + QStringLiteral(" more"));
+        menu.Form_Load();
+        QVERIFY(!menu.quitRequested());
+        QVERIFY(script.seen().isEmpty());
+        QCOMPARE(startup::CurrentUser().UserName, logon_);
+    }
+
+    void threeWrongPasswordsAreRefused() {
+        freshDatabase(1);
+        db_->connection().execute("UPDATE CedingContact SET Username = 'someone.else' WHERE Username = ?", {logon_});
+        addContact(QStringLiteral("dana"), 1, QStringLiteral("right"));
+        QString second, third;
+        ScriptedPrompter script;
+        script.onDialog(login("dana", "wrong"))
+            .onDialog(login("nobody", "right", nullptr, &second))
+            .onDialog(login("dana", "Right", nullptr, &third))
+            .answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.Form_Load();
+        QVERIFY(menu.quitRequested());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.pending(), 0);
+        QCOMPARE(second, startup::kLoginRetryMessage);
+        QCOMPARE(third, startup::kLoginRetryMessage);
+        QCOMPARE(script.messages(), QStringList{startup::kNoAccessMessage});
+        QCOMPARE(data::dbConn().state(), 0);
+    }
+
+    void contactWithoutPasswordCannotSignInByName() {
+        freshDatabase(1);
+        db_->connection().execute("UPDATE CedingContact SET Username = 'someone.else' WHERE Username = ?", {logon_});
+        addContact(QStringLiteral("nopass"), 1, QString());
+        ScriptedPrompter script;
+        script.onDialog(login("nopass", "")).onDialog(login("nopass", "anything")).onDialog(login("nopass", "x")).answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.Form_Load();
+        QVERIFY(menu.quitRequested());
+        QCOMPARE(script.messages(), QStringList{startup::kNoAccessMessage});
+    }
+
+    void cancelEndsSilently() {
+        freshDatabase(1);
+        db_->connection().execute("UPDATE CedingContact SET Username = 'someone.else' WHERE Username = ?", {logon_});
+        ScriptedPrompter script;
+        script.onDialog(login("nobody", "x")).onDialog(cancelLogin());
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.Form_Load();
+        QVERIFY(menu.quitRequested());
+        QVERIFY(script.unexpected().isEmpty());
+        QVERIFY(script.messages().isEmpty());
+        QCOMPARE(data::dbConn().state(), 0);
+    }
+
+    void accessLevels_data() {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("admitted");
+        QTest::addColumn<bool>("admin");
+        QTest::newRow("0") << 0 << false << false;
+        QTest::newRow("1") << 1 << true << true;
+        QTest::newRow("2") << 2 << true << false;
+        QTest::newRow("3") << 3 << true << false;
+        QTest::newRow("4") << 4 << true << false;
+        QTest::newRow("5") << 5 << false << false;
+    }
+    void accessLevels() {
+        QFETCH(int, level);
+        QFETCH(bool, admitted);
+        QFETCH(bool, admin);
+        freshDatabase(0);
+        setLogonLevel(level);
+        ScriptedPrompter script;
+        if (!admitted) script.answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.Form_Load();
+        QCOMPARE(menu.quitRequested(), !admitted);
+        QVERIFY(script.unexpected().isEmpty());
+        if (!admitted) {
+            QCOMPARE(script.messages(), QStringList{startup::kNoAccessMessage});
+            QCOMPARE(data::dbConn().state(), 0);
+            return;
+        }
+        QVERIFY(menu.picCaseManagement->isEnabled());
+        QVERIFY(menu.picReports->isEnabled());
+        QCOMPARE(menu.picAdmin->isEnabled(), admin);
+        QVERIFY(menu.picExit->isEnabled());
+        // Every button starts with its resting picture.
+        QCOMPARE(menu.picReports->imageIndex(), 2);
+        QCOMPARE(menu.picCaseManagement->imageIndex(), 4);
+        QCOMPARE(menu.picAdmin->imageIndex(), 6);
+        QCOMPARE(menu.picExit->imageIndex(), 8);
+    }
+
+    void missingLoginSettingIsInsertedSwitchedOn() {
+        freshDatabase(-1);
+        addContact(QStringLiteral("dana"), 3, QStringLiteral("pw"));
+        ScriptedPrompter script;
+        script.onDialog(login("dana", "pw"));
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.setCommandLine(QStringLiteral("/u dana"));
+        menu.Form_Load();
+        QVERIFY(!menu.quitRequested());
+        QCOMPARE(startup::CurrentUser().UserName, QStringLiteral("dana"));
+        const db::Recordset rs = db_->connection().query("SELECT LongValue FROM ConfigInfo WHERE ConfigKey = 'LoginScreenEnabled'");
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.value(0).toInt(), 1);
+    }
+
+    void databaseErrorsEndWithTheLoadErrorBox() {
+        freshDatabase(0);
+        setLogonLevel(QVariant(QMetaType::fromType<int>()));
+        ScriptedPrompter script;
+        script.answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.Form_Load();
+        QVERIFY(menu.quitRequested());
+        QCOMPARE(script.messages().size(), 1);
+        QVERIFY(script.messages().first().startsWith(startup::kLoadErrorContext + QStringLiteral(": 94\r\n")));
+
+        db_->connection().execute("DROP TABLE ConfigInfo");
+        data::dbConn().close();
+        startup::Main again;
+        script.answer(Answer::Ok);
+        again.Form_Load();
+        QVERIFY(again.quitRequested());
+        QVERIFY(script.messages().last().startsWith(startup::kLoadErrorContext + QStringLiteral(": ")));
+    }
+
+    void menuHighlightsUnderTheMouse() {
+        freshDatabase(0);
+        setLogonLevel(2);
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.Form_Load();
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QTest::mouseMove(menu.picReports, QPoint(20, 20));
+        QTRY_COMPARE(menu.picReports->imageIndex(), 1);
+        QTest::mouseMove(menu.picExit, QPoint(5, 5));
+        QTRY_COMPARE(menu.picExit->imageIndex(), 7);
+        QCOMPARE(menu.picReports->imageIndex(), 1);  // only the free area puts pictures back
+        menu.Form_MouseMove();
+        QCOMPARE(menu.picReports->imageIndex(), 2);
+        QCOMPARE(menu.picExit->imageIndex(), 8);
+        // A disabled button never lights up.
+        emit menu.picAdmin->mouseMoved();
+        QCOMPARE(menu.picAdmin->imageIndex(), 6);
+        QVERIFY(script.seen().isEmpty());
+    }
+
+    void caseManagementHidesTheMenuUntilTheCaseWindowCloses() {
+        freshDatabase(0);
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.Form_Load();
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        menu.picCaseManagement->setImage(3, menu.ImgLstButtons.at(3));
+        QTest::mouseClick(menu.picCaseManagement, Qt::LeftButton);
+        auto& caseWindow = cases::CaseMgt::instance();
+        QVERIFY(caseWindow.isVisible());
+        QVERIFY(!menu.isVisible());
+        QCOMPARE(menu.picCaseManagement->imageIndex(), 4);
+        caseWindow.close();
+        QVERIFY(menu.isVisible());
+    }
+
+    void administrationGetsTheUserNameWholeAndWaits() {
+        freshDatabase(0);
+        db_->connection().execute("UPDATE CedingContact SET Username = ? WHERE Username = ?", {logon_ + " Jr", logon_});
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        // The logon name with a blank would not be found, so sign in the way start-up does, by hand.
+        QVERIFY(startup::CurrentUser().GetUserInfo(logon_ + " Jr"));
+        const QString record = QDir(db_->folder()).filePath("admin-args.txt");
+        writeScript(QDir(db_->folder()).filePath("VantrelConsoleAdmin"),
+                    QStringLiteral("for a in \"$@\"; do echo \"$a\" >> '%1'; done\nsleep 0.3\n").arg(record).toUtf8());
+        menu.show();
+        menu.picAdmin->setImage(5, menu.ImgLstButtons.at(5));
+        QElapsedTimer timer;
+        timer.start();
+        menu.picAdmin_Click();
+        QVERIFY(timer.elapsed() >= 250);  // it waited for the program to end
+        QVERIFY(menu.isVisible());
+        QCOMPARE(menu.picAdmin->imageIndex(), 5);  // stays lit until the mouse moves over the free area
+        QFile f(record);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("/u\n\"%1 Jr\"\n").arg(logon_));
+        QCOMPARE(shared::GetCommandLineUser(QStringLiteral("/u \"%1 Jr\"").arg(logon_)), logon_ + " Jr");
+    }
+
+    void missingReportsProgramBringsTheMenuBackAtOnce() {
+        freshDatabase(0);
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.show();
+        menu.picReports_Click();
+        QVERIFY(menu.isVisible());
+        QVERIFY(script.seen().isEmpty());
+    }
+
+    void shellAndWaitReturnsTheExitCode() {
+        QTemporaryDir dir;
+        const QString helper = dir.filePath("helper");
+        writeScript(helper, "exit 7\n");
+        QCOMPARE(os::ShellAndWait(helper, {}), 7);
+        QCOMPARE(os::ShellAndWait(dir.filePath("missing"), {}), -1);
+        QCOMPARE(os::ShellAndWait(QStringLiteral("relative/helper"), {}), -1);
+    }
+
+    void exitEndsTheProgram() {
+        startup::Main menu;
+        bool exited = false;
+        menu.setExitAction([&] { exited = true; });
+        QTest::mouseClick(menu.picExit, Qt::LeftButton);
+        QVERIFY(exited);
+    }
+
+    void aboutBox() {
+        shared::frmAbout about;
+        QCOMPARE(about.windowTitle(), QStringLiteral("About Vantrel - tst_console_startup"));
+        QCOMPARE(shared::frmAbout::VersionText(3, 6, 2), QStringLiteral("Version 3.6.2"));
+        QVERIFY(about.lblVersion->text().startsWith(QStringLiteral("Version ")));
+        QCOMPARE(about.lblDescription->text(),
+                 QStringLiteral("Vantrel provides connectivity between direct writers and all reinsurers."));
+        QCOMPARE(about.lblTitle->text(), QStringLiteral("Vantrel"));
+        QVERIFY(!about.lblCopyright->text().isEmpty());
+        QCOMPARE(about.Line1.size(), 4);
+        ScriptedPrompter script;
+        script.onDialog([](QObject* d) {
+            auto* box = qobject_cast<shared::frmAbout*>(d);
+            box->show();
+            box->cmdOK->click();
+            return box->result();
+        });
+        prompt::ScopedPrompter scope(script);
+        QCOMPARE(prompt::ShowModal(&about), int(QDialog::Accepted));
+        QVERIFY(!about.isVisible());
+    }
+};
+
+QTEST_MAIN(TestConsoleStartup)
+#include "tst_console_startup.moc"
