@@ -3,24 +3,16 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
+#include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "shared/ProgramVersion.h"
 
 namespace vantrel::shared {
-
-namespace {
-constexpr int kTwips = 15;
-QRect twips(int left, int top, int width, int height) {
-    return QRect(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
-}
-}  // namespace
 
 QString frmAbout::VersionText(int major, int minor, int revision) {
     return QStringLiteral("Version %1.%2.%3").arg(major).arg(minor).arg(revision);
@@ -28,7 +20,7 @@ QString frmAbout::VersionText(int major, int minor, int revision) {
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
-    setFixedSize(6450 / kTwips, 4200 / kTwips);
+    setFixedSize(Twips(6450), Twips(4200));
     const QString fileName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     setWindowTitle(QStringLiteral("About ") + kProductName + QStringLiteral(" - ") + fileName);
 
@@ -39,30 +31,30 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
         l->setGeometry(geometry);
         return l;
     };
-    lblTitle = label("lblTitle", ProgramTitle(), twips(1200, 240, 4900, 480));
+    lblTitle = label("lblTitle", ProgramTitle(), Twips(1200, 240, 4900, 480));
     QFont big = lblTitle->font();
     big.setPointSize(big.pointSize() + 8);
     big.setBold(true);
     lblTitle->setFont(big);
     lblVersion = label("lblVersion", VersionText(kVersionMajor, kVersionMinor, kVersionRevision),
-                       twips(1200, 780, 4900, 240));
+                       Twips(1200, 780, 4900, 240));
     lblDescription = label("lblDescription",
                            kProductName + QStringLiteral(" provides connectivity between direct writers and all reinsurers."),
-                           twips(1200, 1125, 4900, 570));
-    lblCopyright = label("lblCopyright", kRightsNotice, twips(1200, 1800, 4900, 240));
+                           Twips(1200, 1125, 4900, 570));
+    lblCopyright = label("lblCopyright", kRightsNotice, Twips(1200, 1800, 4900, 240));
     lblDisclaimer = label(
         "lblDisclaimer",
         QStringLiteral("Warning: this program is protected by copyright law and international treaties. ") +
             QStringLiteral("Unauthorized reproduction or distribution of this program, or of any part of it, ") +
             QStringLiteral("may result in civil and criminal penalties, ") +
             QStringLiteral("and will be prosecuted to the fullest extent permitted by law."),
-        twips(240, 2700, 4620, 1200));
+        Twips(240, 2700, 4620, 1200));
     QFont small = lblDisclaimer->font();
     small.setPointSize(qMax(6, small.pointSize() - 1));
     lblDisclaimer->setFont(small);
 
-    const QRect lines[] = {twips(120, 2460, 6210, 15), twips(120, 2475, 6210, 15), twips(1080, 120, 15, 2220),
-                           twips(1095, 120, 15, 2220)};
+    const QRect lines[] = {Twips(120, 2460, 6210, 15), Twips(120, 2475, 6210, 15), Twips(1080, 120, 15, 2220),
+                           Twips(1095, 120, 15, 2220)};
     for (int i = 0; i < 4; ++i) {
         auto* line = new QFrame(this);
         line->setObjectName(QStringLiteral("Line1_%1").arg(i));
@@ -75,16 +67,13 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdOK->setGeometry(twips(5040, 2850, 1260, 375));
+    cmdOK->setGeometry(Twips(5040, 2850, 1260, 375));
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void frmAbout::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    }
+    CenterOnScreen(this);
 }
 
 // The fixed background: a pale band behind the logo column.
@@ -94,13 +83,13 @@ void frmAbout::paintEvent(QPaintEvent* event) {
     QLinearGradient band(0, 0, 0, height());
     band.setColorAt(0, QColor(0x1f, 0x4e, 0x79));
     band.setColorAt(1, QColor(0x9d, 0xc3, 0xe6));
-    p.fillRect(QRect(0, 0, 1080 / kTwips, 2460 / kTwips), band);
+    p.fillRect(QRect(0, 0, Twips(1080), Twips(2460)), band);
     p.setPen(Qt::white);
     QFont f = font();
     f.setPointSize(f.pointSize() + 14);
     f.setBold(true);
     p.setFont(f);
-    p.drawText(QRect(0, 0, 1080 / kTwips, 1200 / kTwips), Qt::AlignCenter, QStringLiteral("V"));
+    p.drawText(QRect(0, 0, Twips(1080), Twips(1200)), Qt::AlignCenter, QStringLiteral("V"));
 }
 
 }  // namespace vantrel::shared

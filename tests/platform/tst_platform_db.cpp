@@ -43,6 +43,25 @@ private slots:
         QCOMPARE(db::ConnectionString::parse(" provider = sqlite ; x=1").provider(), QStringLiteral("SQLITE"));
     }
 
+    void passwordIsHiddenAndPutBack_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "Provider=PostgreSQL; User ID=u; Password=abc; Port=5"
+                               << "Provider=PostgreSQL; User ID=u; Password=********; Port=5";
+        QTest::newRow("quoted with ;") << "Password=\"a;b\"; Server=s" << "Password=********; Server=s";
+        QTest::newRow("last, no ;") << "Server=s; pwd=xyz" << "Server=s; pwd=********";
+        QTest::newRow("none") << "Provider=SQLite; Data Source=a.db;" << "Provider=SQLite; Data Source=a.db;";
+    }
+    void passwordIsHiddenAndPutBack() {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(db::ConnectionString::hidePassword(stored), shown);
+        QCOMPARE(db::ConnectionString::restorePassword(shown, stored), stored);
+        // A password typed anew replaces the old one.
+        const QString typed = QString(shown).replace("********", "new");
+        QCOMPARE(db::ConnectionString::restorePassword(typed, stored), typed);
+    }
+
     void currencyParse_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");

@@ -19,6 +19,8 @@
 #include "platform/os/ShellAndWait.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
+#include "shared/Geometry.h"
+#include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "shared/ShowError.h"
 #include "shared/UserNames.h"
@@ -26,12 +28,10 @@
 
 namespace vantrel::startup {
 
+using shared::Twips;
+
 namespace {
 
-constexpr int kTwips = 15;
-QRect twips(int left, int top, int width, int height) {
-    return QRect(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
-}
 
 // Image list indexes: the highlighted picture of a button, then its resting one.
 constexpr int kReportsHighlighted = 1;
@@ -46,7 +46,7 @@ const QString kTitle = QStringLiteral("Vantrel");
 Main::Main(QWidget* parent) : QWidget(parent), commandLine_(shared::CommandLineText()) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(kTitle);
-    setFixedSize(9000 / kTwips, 8400 / kTwips);
+    setFixedSize(Twips(9000), Twips(8400));
     setMouseTracking(true);
 
     ImgLstButtons.resize(9);
@@ -55,13 +55,13 @@ Main::Main(QWidget* parent) : QWidget(parent), commandLine_(shared::CommandLineT
     for (int i = 1; i <= 8; ++i) ImgLstButtons[i] = QPixmap(QStringLiteral(":/buttons/%1.png").arg(QLatin1String(files[i])));
 
     picCaseManagement = new PictureButton(QStringLiteral("picCaseManagement"), this);
-    picCaseManagement->setGeometry(twips(2520, 2760, 3915, 675));
+    picCaseManagement->setGeometry(Twips(2520, 2760, 3915, 675));
     picReports = new PictureButton(QStringLiteral("picReports"), this);
-    picReports->setGeometry(twips(2520, 3960, 3915, 675));
+    picReports->setGeometry(Twips(2520, 3960, 3915, 675));
     picAdmin = new PictureButton(QStringLiteral("picAdmin"), this);
-    picAdmin->setGeometry(twips(2520, 5160, 3915, 675));
+    picAdmin->setGeometry(Twips(2520, 5160, 3915, 675));
     picExit = new PictureButton(QStringLiteral("picExit"), this);
-    picExit->setGeometry(twips(8040, 7440, 795, 675));
+    picExit->setGeometry(Twips(8040, 7440, 795, 675));
     setTabOrder(picCaseManagement, picReports);
     setTabOrder(picReports, picAdmin);
     setTabOrder(picAdmin, picExit);
@@ -232,13 +232,13 @@ void Main::paintEvent(QPaintEvent* event) {
     sky.setColorAt(0, QColor(0xe9, 0xf1, 0xf9));
     sky.setColorAt(1, QColor(0xc4, 0xd8, 0xec));
     p.fillRect(rect(), sky);
-    p.fillRect(QRect(0, 0, width(), 2280 / kTwips), QColor(0x1f, 0x3f, 0x66));
+    p.fillRect(QRect(0, 0, width(), Twips(2280)), QColor(0x1f, 0x3f, 0x66));
     p.setPen(Qt::white);
     QFont f = font();
     f.setPixelSize(44);
     f.setBold(true);
     p.setFont(f);
-    p.drawText(QRect(0, 240 / kTwips, width(), 1080 / kTwips), Qt::AlignCenter, kTitle);
+    p.drawText(QRect(0, Twips(240), width(), Twips(1080)), Qt::AlignCenter, kTitle);
 }
 
 }  // namespace vantrel::startup

@@ -1,108 +1,73 @@
 #include "platform/db/ConnectionString.h"
 
+#include <QVector>
+
 namespace vantrel::db {
 
 namespace {
 
-struct Span {
-    qsizetype start = -1;  // of the value
-    qsizetype end = -1;
+struct Pair {
+    QString key;            // lower case
+    QString value;          // quotes removed
+    qsizetype valueStart;   // where the value stands as written, quotes included
+    qsizetype valueEnd;
 };
 
-// Where the value of the Password key stands in the text, as parse() reads it.
-Span passwordSpan(const QString& text) {
+// Reads "Key=Value;" pairs. A value in double or single quotes may hold ';' and its own quote doubled.
+QVector<Pair> split(const QString& text) {
+    QVector<Pair> pairs;
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
         const qsizetype eq = text.indexOf(QLatin1Char('='), i);
         if (eq < 0) break;
-        const QString key = text.mid(i, eq - i).trimmed().toLower();
+        Pair pair;
+        pair.key = text.mid(i, eq - i).trimmed().toLower();
         qsizetype j = eq + 1;
         while (j < n && text.at(j) == QLatin1Char(' ')) ++j;
-        qsizetype valueStart = j;
-        qsizetype valueEnd;
-        qsizetype next;
+        pair.valueStart = j;
         if (j < n && (text.at(j) == QLatin1Char('"') || text.at(j) == QLatin1Char('\''))) {
-            const QChar quote = text.at(j);
-            qsizetype k = j + 1;
-            while (k < n) {
-                if (text.at(k) == quote) {
-                    if (k + 1 < n && text.at(k + 1) == quote) {
-                        k += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++k;
-            }
-            valueEnd = qMin(k + 1, n);
-            const qsizetype semi = text.indexOf(QLatin1Char(';'), valueEnd);
-            next = semi < 0 ? n : semi + 1;
-        } else {
-            const qsizetype semi = text.indexOf(QLatin1Char(';'), j);
-            valueEnd = semi < 0 ? n : semi;
-            while (valueEnd > valueStart && text.at(valueEnd - 1) == QLatin1Char(' ')) --valueEnd;
-            next = semi < 0 ? n : semi + 1;
-        }
-        if (key == QLatin1String("password") || key == QLatin1String("pwd")) return {valueStart, valueEnd};
-        i = next;
-    }
-    return {};
-}
-
-}  // namespace
-
-QString ConnectionString::hidePassword(const QString& text) {
-    const Span span = passwordSpan(text);
-    if (span.start < 0 || span.end <= span.start) return text;
-    return text.left(span.start) + kHiddenPassword + text.mid(span.end);
-}
-
-QString ConnectionString::restorePassword(const QString& answer, const QString& original) {
-    const Span span = passwordSpan(answer);
-    if (span.start < 0 || answer.mid(span.start, span.end - span.start) != kHiddenPassword) return answer;
-    const Span old = passwordSpan(original);
-    if (old.start < 0) return answer;
-    return answer.left(span.start) + original.mid(old.start, old.end - old.start) + answer.mid(span.end);
-}
-
-ConnectionString ConnectionString::parse(const QString& text) {
-    ConnectionString cs;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
-        if (eq < 0) break;
-        const QString key = text.mid(i, eq - i).trimmed().toLower();
-        qsizetype j = eq + 1;
-        while (j < n && text.at(j) == QLatin1Char(' ')) ++j;
-        QString value;
-        if (j < n && (text.at(j) == QLatin1Char('"') || text.at(j) == QLatin1Char('\''))) {
-            const QChar quote = text.at(j);
-            ++j;
-            // A doubled quote inside a quoted value stands for one quote.
+            const QChar quote = text.at(j++);
             while (j < n) {
                 if (text.at(j) == quote) {
                     if (j + 1 < n && text.at(j + 1) == quote) {
-                        value += quote;
+                        pair.value += quote;
                         j += 2;
                         continue;
                     }
                     ++j;
                     break;
                 }
-                value += text.at(j++);
+                pair.value += text.at(j++);
             }
+            pair.valueEnd = j;
             const qsizetype semi = text.indexOf(QLatin1Char(';'), j);
             i = semi < 0 ? n : semi + 1;
         } else {
             const qsizetype semi = text.indexOf(QLatin1Char(';'), j);
-            const qsizetype end = semi < 0 ? n : semi;
-            value = text.mid(j, end - j).trimmed();
+            qsizetype end = semi < 0 ? n : semi;
             i = end + 1;
+            while (end > j && text.at(end - 1).isSpace()) --end;
+            pair.value = text.mid(j, end - j);
+            pair.valueEnd = end;
         }
-        if (!key.isEmpty()) cs.values_.insert(key, value);
+        if (!pair.key.isEmpty()) pairs << pair;
     }
+    return pairs;
+}
+
+const Pair* passwordOf(const QVector<Pair>& pairs) {
+    for (const Pair& p : pairs) {
+        if (p.key == QLatin1String("password") || p.key == QLatin1String("pwd")) return &p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ConnectionString ConnectionString::parse(const QString& text) {
+    ConnectionString cs;
+    for (const Pair& p : split(text)) cs.values_.insert(p.key, p.value);
     return cs;
 }
 
@@ -111,5 +76,23 @@ bool ConnectionString::has(const QString& key) const { return values_.contains(k
 QString ConnectionString::value(const QString& key) const { return values_.value(key.toLower()); }
 
 QString ConnectionString::provider() const { return value(QStringLiteral("provider")).trimmed().toUpper(); }
+
+QString ConnectionString::hidePassword(const QString& text) {
+    const QVector<Pair> pairs = split(text);
+    const Pair* p = passwordOf(pairs);
+    if (!p || p->valueEnd <= p->valueStart) return text;
+    return text.left(p->valueStart) + kHiddenPassword + text.mid(p->valueEnd);
+}
+
+QString ConnectionString::restorePassword(const QString& answer, const QString& original) {
+    const QVector<Pair> answerPairs = split(answer);
+    const Pair* p = passwordOf(answerPairs);
+    if (!p || answer.mid(p->valueStart, p->valueEnd - p->valueStart) != kHiddenPassword) return answer;
+    const QVector<Pair> originalPairs = split(original);
+    const Pair* old = passwordOf(originalPairs);
+    if (!old) return answer;
+    return answer.left(p->valueStart) + original.mid(old->valueStart, old->valueEnd - old->valueStart) +
+           answer.mid(p->valueEnd);
+}
 
 }  // namespace vantrel::db
