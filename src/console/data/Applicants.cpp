@@ -1,0 +1,164 @@
+#include "console/data/Applicants.h"
+
+#include <QSet>
+#include <QStringList>
+#include <optional>
+
+#include "console/data/CaseWindowState.h"
+#include "console/data/Database.h"
+#include "platform/core/Error.h"
+
+namespace vantrel::data {
+
+namespace {
+
+const QString kSearchColumns = QStringLiteral(
+    "SELECT Applicant.Surname, Applicant.FirstName, Applicant.MiddleName, Applicant.DOB, Applicant.CaseID, "
+    "CedingCase.ApplicationID FROM CedingCase INNER JOIN Applicant ON CedingCase.CaseID = Applicant.CaseID ");
+
+// The first plan of that name; nullopt when there is none.
+std::optional<qint64> planId(const QString& planName) {
+    const db::Recordset rs =
+        OpenRecordset(QStringLiteral("SELECT PlanID FROM Plans WHERE PlanName = ? ORDER BY PlanID"), {planName});
+    if (rs.isEmpty()) return std::nullopt;
+    return rs.value(0).toLongLong();
+}
+
+}  // namespace
+
+int InsertApplicant(const ApplicantFields& a) {
+    try {
+        const qint64 caseId = CurrentCaseID();
+        EnsureConnectionOpen();
+        // The duplicate test and the insert form one change, so two saves cannot both pass the test.
+        db::Transaction transaction(dbConn());
+        const db::Recordset duplicate = OpenRecordset(
+            QStringLiteral("SELECT ApplicantID FROM Applicant WHERE CaseID = ? AND FirstName = ? AND BirthStateCode = ? "
+                           "AND NationalIdentifier = ?"),
+            {caseId, a.FirstName, a.BirthStateCode, a.NationalIdentifier});
+        if (!duplicate.isEmpty()) return kApplicantDuplicate;
+        const std::optional<qint64> plan = planId(a.PlanName);
+        if (!plan) return kApplicantNotInserted;
+        const qint64 applicantId = InsertAndGetKey(
+            QStringLiteral("INSERT INTO Applicant (CaseID, Surname, FirstName, MiddleName, NationalIdentifier, "
+                           "BirthStateCode, BirthCountryCode, ResidenceStateCode, ResidenceCountryCode, Occupation, "
+                           "UserDefText, DOB, PrimaryFlag, Gender, SmokeFlag, ProductPlan) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {caseId, a.Surname, a.FirstName, a.MiddleName, a.NationalIdentifier, a.BirthStateCode, a.BirthCountryCode,
+             a.ResidenceStateCode, a.ResidenceCountryCode, a.Occupation, a.UserDefText, a.DOB.startOfDay(), a.PrimaryFlag,
+             a.Gender, a.SmokeFlag, *plan},
+            QStringLiteral("ApplicantID"));
+        transaction.commit();
+        CaseWindow().setMlngApplicantID(applicantId);
+        return kApplicantInserted;
+    } catch (const Error&) {
+        return kApplicantNotInserted;
+    }
+}
+
+bool UpdateApplicant(qint64 ApplicantID, const ApplicantFields& a) {
+    try {
+        const std::optional<qint64> plan = planId(a.PlanName);
+        if (!plan) return false;
+        ExecuteSQL(QStringLiteral("UPDATE Applicant SET CaseID = ?, Surname = ?, FirstName = ?, MiddleName = ?, DOB = ?, "
+                                  "NationalIdentifier = ?, BirthStateCode = ?, BirthCountryCode = ?, "
+                                  "ResidenceStateCode = ?, ResidenceCountryCode = ?, Occupation = ?, Gender = ?, "
+                                  "SmokeFlag = ?, UserDefText = ?, PrimaryFlag = ?, ProductPlan = ? WHERE ApplicantID = ?"),
+                   {CurrentCaseID(), a.Surname, a.FirstName, a.MiddleName, a.DOB.startOfDay(), a.NationalIdentifier,
+                    a.BirthStateCode, a.BirthCountryCode, a.ResidenceStateCode, a.ResidenceCountryCode, a.Occupation,
+                    a.Gender, a.SmokeFlag, a.UserDefText, a.PrimaryFlag, *plan, ApplicantID});
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool AddCurrentApplicantImpairment(const QString& Description) {
+    try {
+        const db::Recordset rs = OpenRecordset(
+            QStringLiteral("SELECT ImpairmentID FROM ImpairmentRef WHERE Description = ? ORDER BY ImpairmentID"),
+            {Description});
+        if (rs.isEmpty()) return false;
+        ExecuteSQL(QStringLiteral("INSERT INTO ApplicantImpairments (ApplicantID, ImpairmentID) VALUES (?, ?)"),
+                   {CaseWindow().mlngApplicantID(), rs.value(0).toLongLong()});
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool DeleteCurrentApplicantImpairments() {
+    try {
+        ExecuteSQL(QStringLiteral("DELETE FROM ApplicantImpairments WHERE ApplicantID = ?"), {CaseWindow().mlngApplicantID()});
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+qint64 GetPrimaryApplicantID() {
+    const db::Recordset rs = OpenRecordset(
+        QStringLiteral("SELECT ApplicantID FROM Applicant WHERE CaseID = ? AND PrimaryFlag = 1 ORDER BY ApplicantID"),
+        {CurrentCaseID()});
+    return rs.isEmpty() ? -1 : rs.value(0).toLongLong();
+}
+
+db::Recordset FindCasesByApplicationNumber(const QString& Prefix) {
+    return OpenRecordset(kSearchColumns + QStringLiteral("WHERE CedingCase.ApplicationID LIKE ? AND Applicant.PrimaryFlag = 1 "
+                                                         "ORDER BY Applicant.Surname, Applicant.FirstName"),
+                         {Prefix + QLatin1Char('%')});
+}
+
+db::Recordset FindCasesBySurname(const QString& Prefix) {
+    return OpenRecordset(kSearchColumns + QStringLiteral("WHERE Applicant.Surname LIKE ?"), {Prefix + QLatin1Char('%')});
+}
+
+db::Recordset FindCasesByCaseIDs(db::Recordset& CaseIDs) {
+    if (CaseIDs.eof()) return db::Recordset();
+    QStringList ids;
+    QSet<qint64> seen;
+    for (CaseIDs.moveFirst(); !CaseIDs.eof(); CaseIDs.moveNext()) {
+        bool ok = false;
+        const qint64 id = CaseIDs.value(QStringLiteral("CaseID")).toString().trimmed().toLongLong(&ok);
+        if (ok && !seen.contains(id)) {
+            seen.insert(id);
+            ids << QString::number(id);
+        }
+    }
+    // The ids travel as one bound list, however many there are.
+    EnsureConnectionOpen();
+    const QString inList = dbConn().dialect() == db::Dialect::PostgreSQL
+                               ? QStringLiteral("Applicant.CaseID = ANY (string_to_array(?, ',')::bigint[])")
+                               : QStringLiteral("Applicant.CaseID IN (SELECT value FROM json_each(?))");
+    const QString list = dbConn().dialect() == db::Dialect::PostgreSQL ? ids.join(QLatin1Char(','))
+                                                                       : QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+    return OpenRecordset(kSearchColumns + QStringLiteral("WHERE ") + inList +
+                             QStringLiteral(" AND Applicant.PrimaryFlag = 1 ORDER BY Applicant.Surname, Applicant.FirstName"),
+                         {list});
+}
+
+db::Recordset GetCurrentApplicant() {
+    return OpenRecordset(QStringLiteral("SELECT * FROM Applicant WHERE ApplicantID = ? AND CaseID = ?"),
+                         {CaseWindow().mlngApplicantID(), CurrentCaseID()});
+}
+
+db::Recordset GetCurrentApplicantName() { return GetApplicantName(CaseWindow().mlngApplicantID()); }
+
+db::Recordset GetApplicantName(qint64 ApplicantID) {
+    return OpenRecordset(QStringLiteral("SELECT Surname, FirstName, MiddleName FROM Applicant WHERE ApplicantID = ?"),
+                         {ApplicantID});
+}
+
+db::Recordset GetCaseApplicantIDs() {
+    return OpenRecordset(QStringLiteral("SELECT ApplicantID FROM Applicant WHERE CaseID = ? ORDER BY ApplicantID"),
+                         {CurrentCaseID()});
+}
+
+db::Recordset GetCurrentApplicantImpairments() {
+    return OpenRecordset(QStringLiteral("SELECT * FROM ImpairmentRef INNER JOIN ApplicantImpairments ON "
+                                        "ImpairmentRef.ImpairmentID = ApplicantImpairments.ImpairmentID "
+                                        "WHERE ApplicantImpairments.ApplicantID = ? ORDER BY ImpairmentRef.ImpairmentID"),
+                         {CaseWindow().mlngApplicantID()});
+}
+
+}  // namespace vantrel::data

@@ -1,0 +1,238 @@
+#include "console/data/CaseRecords.h"
+
+#include <QDateTime>
+
+#include "console/data/CaseWindowState.h"
+#include "console/data/Database.h"
+#include "console/data/UNCConverter.h"
+#include "platform/core/Error.h"
+#include "shared/Schema.h"
+
+namespace vantrel::data {
+
+namespace {
+
+constexpr int kTypeMismatch = 13;
+
+QVariant dateOrNull(const std::optional<QDate>& date) {
+    return date ? QVariant(date->startOfDay()) : QVariant(QMetaType::fromType<QDateTime>());
+}
+
+qint64 caseKey(const QString& text) {
+    bool ok = false;
+    const qint64 id = text.trimmed().toLongLong(&ok);
+    if (!ok) throw Error(kTypeMismatch, QStringLiteral("Type mismatch"));
+    return id;
+}
+
+db::Recordset currentCaseColumns(const QString& columns) {
+    return OpenRecordset(QStringLiteral("SELECT %1 FROM CedingCase WHERE CaseID = ?").arg(columns), {CurrentCaseID()});
+}
+
+// A change of several statements on the program's connection, all or nothing.
+template <typename Change>
+void inOneChange(Change change) {
+    EnsureConnectionOpen();
+    db::Transaction transaction(dbConn());
+    change();
+    transaction.commit();
+}
+
+}  // namespace
+
+QString GetCedingStatusCode(const QString& Name) {
+    const db::Recordset rs = OpenRecordset(
+        QStringLiteral("SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = ? ORDER BY CedingStatusCode"), {Name});
+    return rs.value(0).toString().trimmed();
+}
+
+bool CreateCase(const QString& ApplicationID, const QString& StatusName) {
+    const QDateTime moment = QDateTime::currentDateTime();
+    const db::Recordset status = OpenRecordset(
+        QStringLiteral("SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = ? ORDER BY CedingStatusCode"),
+        {StatusName});
+    if (status.isEmpty()) return false;
+    // The key comes from the insert itself; the entered date is the day alone.
+    const qint64 caseId = InsertAndGetKey(
+        QStringLiteral("INSERT INTO CedingCase (ApplicationID, EnteredDate, StatusCode, ManualCedingStatusCode) "
+                       "VALUES (?, ?, ?, ?)"),
+        {ApplicationID, moment.date().startOfDay(), schema::case_status::kIncomplete, status.value(0).toLongLong()},
+        QStringLiteral("CaseID"));
+    // The case just created is the one the window goes on with, whichever applicant it began with.
+    CaseWindow().setPlngCaseID(QString::number(caseId));
+    return true;
+}
+
+bool UpdateCaseSpecificInfo(db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
+                            int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate) {
+    try {
+        const qint64 caseId = CurrentCaseID();
+        const QString code = GetCedingStatusCode(StatusName);
+        // An end date without the date the case was entered cannot be written.
+        if (FinalActionDate && !EnteredDate) return false;
+        inOneChange([&] {
+            ExecuteSQL(QStringLiteral("UPDATE CedingCase SET TotalFaceAmt = ?, ManualCedingStatusCode = ? WHERE CaseID = ?"),
+                       {QVariant::fromValue(TotalFaceAmt), code.toLongLong(), caseId});
+            if (EnteredDate) {
+                ExecuteSQL(QStringLiteral("UPDATE CedingCase SET JointFlag = ?, AutoVantrel = ?, BestOffer = ?, "
+                                          "FinalActionDate = ?, EnteredDate = ? WHERE CaseID = ?"),
+                           {JointFlag, AutoVantrel, BestOffer, dateOrNull(FinalActionDate), dateOrNull(EnteredDate), caseId});
+            } else {
+                ExecuteSQL(QStringLiteral("UPDATE CedingCase SET JointFlag = ?, AutoVantrel = ?, BestOffer = ?, "
+                                          "FinalActionDate = ? WHERE CaseID = ?"),
+                           {JointFlag, AutoVantrel, BestOffer, dateOrNull(FinalActionDate), caseId});
+            }
+        });
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+void SetCaseStatus(const QString& StatusCode) {
+    const qint64 caseId = CurrentCaseID();
+    // The code of the shown status is found before anything is written, so a name that is no
+    // status leaves the case and its responses as they were.
+    const QString code = GetCedingStatusCode(CaseWindow().cboStatusText());
+    inOneChange([&] {
+        if (StatusCode.trimmed().toUpper() == schema::case_status::kClosed) {
+            ExecuteSQL(QStringLiteral("UPDATE Response SET StatusCode = ? WHERE CaseID = ?"), {StatusCode, caseId});
+        }
+        ExecuteSQL(QStringLiteral("UPDATE CedingCase SET StatusCode = ?, ManualCedingStatusCode = ? WHERE CaseID = ?"),
+                   {StatusCode, code.toLongLong(), caseId});
+    });
+}
+
+void MarkCaseSubmitted() {
+    const qint64 caseId = CurrentCaseID();
+    CaseWindow().setMblnClick(false);
+    CaseWindow().setCboStatusText(schema::ceding_status::kOpen);
+    inOneChange([&] {
+        ExecuteSQL(QStringLiteral("UPDATE CedingCase SET StatusCode = ? WHERE CaseID = ?"),
+                   {schema::case_status::kOpen, caseId});
+        ExecuteSQL(QStringLiteral("UPDATE Request SET Sent = 1 WHERE CaseID = ?"), {caseId});
+    });
+}
+
+bool IsCaseSubmitted() {
+    try {
+        return !OpenRecordset(QStringLiteral("SELECT CaseID FROM CedingCase WHERE CaseID = ? AND StatusCode <> ?"),
+                              {CurrentCaseID(), schema::case_status::kIncomplete})
+                    .isEmpty();
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool IsCaseClosed() {
+    const db::Recordset rs = currentCaseColumns(QStringLiteral("StatusCode"));
+    return !rs.isEmpty() && rs.value(0).toString().trimmed().toUpper() == schema::case_status::kClosed;
+}
+
+bool SaveCaseContactInfo(const QString& PublicComments, const QString& CedingCompanyName, qint64 AdminContactID,
+                         qint64 UWContactID) {
+    try {
+        const db::Recordset company = OpenRecordset(
+            QStringLiteral("SELECT CedingCompanyID FROM CedingCompany WHERE Name = ? ORDER BY CedingCompanyID"),
+            {CedingCompanyName});
+        if (company.isEmpty()) return false;
+        ExecuteSQL(QStringLiteral("UPDATE CedingCase SET CedingCompanyID = ?, CedingUWContactID = ?, "
+                                  "CedingAdminContactID = ?, PublicComments = ? WHERE CaseID = ?"),
+                   {company.value(0).toLongLong(), UWContactID, AdminContactID, PublicComments, CurrentCaseID()});
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool SaveReferredTo(const QString& ReferredTo) {
+    try {
+        ExecuteSQL(QStringLiteral("UPDATE CedingCase SET ReferredTo = ? WHERE CaseID = ?"), {ReferredTo, CurrentCaseID()});
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool AddCaseImage(const QString& Path, const QString& FileName, int OriginalFlag, const QString& Status,
+                  const os::MountTable* mounts) {
+    try {
+        QString folder = Path;
+        if (!folder.startsWith(QLatin1String("//")) && !folder.startsWith(QLatin1String("\\\\"))) {
+            folder = mounts ? GetUNCPath(Path, *mounts) : GetUNCPath(Path);
+            // A document on a network mount whose network name cannot be had would be stored
+            // without a folder, and could never be sent.
+            if (folder.isEmpty()) return false;
+        }
+        ExecuteSQL(QStringLiteral("INSERT INTO CaseImage (CaseID, Path, FileName, OriginalFlag, Status) VALUES (?, ?, ?, ?, ?)"),
+                   {CurrentCaseID(), folder, FileName, OriginalFlag, Status});
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool DeleteCaseImages() {
+    try {
+        ExecuteSQL(QStringLiteral("DELETE FROM CaseImage WHERE CaseID = ?"), {CurrentCaseID()});
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+void UpdateApplicationNumber(const QString& CaseID, const QString& NewApplicationID) {
+    ExecuteSQL(QStringLiteral("UPDATE CedingCase SET ApplicationID = ? WHERE CaseID = ?"), {NewApplicationID, caseKey(CaseID)});
+}
+
+bool ApplicationNumberExists(const QString& ApplicationID) {
+    return !OpenRecordset(QStringLiteral("SELECT CaseID FROM CedingCase WHERE ApplicationID = ?"), {ApplicationID}).isEmpty();
+}
+
+QString GetChangedApplicationNumber(const QString& CaseID, const QString& TypedApplicationID) {
+    if (CaseID.trimmed().isEmpty()) return TypedApplicationID.trimmed().isEmpty() ? QString() : TypedApplicationID;
+    const db::Recordset rs =
+        OpenRecordset(QStringLiteral("SELECT ApplicationID FROM CedingCase WHERE CaseID = ?"), {caseKey(CaseID)});
+    if (rs.isEmpty()) return QString();
+    return rs.value(0).toString() != TypedApplicationID ? TypedApplicationID : QString();
+}
+
+QString GetApplicationNumber(const QString& CaseID) {
+    const db::Recordset rs =
+        OpenRecordset(QStringLiteral("SELECT ApplicationID FROM CedingCase WHERE CaseID = ?"), {caseKey(CaseID)});
+    return rs.isEmpty() ? QString() : rs.value(0).toString().trimmed();
+}
+
+void DeleteCase(const QString& CaseID) {
+    const qint64 caseId = caseKey(CaseID);
+    inOneChange([&] {
+        for (const schema::DeleteStep& step : schema::kCaseDeleteOrder) {
+            if (step.via.isEmpty()) {
+                ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE CaseID = ?").arg(step.table), {caseId});
+            } else {
+                ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %3 WHERE CaseID = ?)")
+                               .arg(step.table, step.keyColumn, step.via),
+                           {caseId});
+            }
+        }
+    });
+}
+
+db::Recordset GetCaseSpecificInfo() {
+    return currentCaseColumns(QStringLiteral("TotalFaceAmt, JointFlag, ReferredTo, ApplicationID, EnteredDate, "
+                                             "ManualCedingStatusCode, AutoVantrel, FinalActionDate, BestOffer"));
+}
+
+db::Recordset GetCaseContactInfo() {
+    return currentCaseColumns(QStringLiteral("PublicComments, CedingCompanyID, CedingUWContactID, CedingAdminContactID"));
+}
+
+db::Recordset GetPublicComments() { return currentCaseColumns(QStringLiteral("PublicComments")); }
+
+db::Recordset GetInternalComments() { return currentCaseColumns(QStringLiteral("InternalComments")); }
+
+db::Recordset GetCaseImages() {
+    return OpenRecordset(QStringLiteral("SELECT * FROM CaseImage WHERE CaseID = ? ORDER BY ImageID"), {CurrentCaseID()});
+}
+
+}  // namespace vantrel::data

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+namespace vantrel::data {
+
+// What the data services read and set of the case window: its current case and applicant, the
+// "Primary" box, the status combo, the flag that makes the combo ignore its next click, and the
+// caption label arrays. The case window implements it; tests fake it.
+class CaseWindowState {
+public:
+    virtual ~CaseWindowState() = default;
+
+    // The current case key as text; "" when no case is loaded.
+    virtual QString plngCaseID() const = 0;
+    virtual void setPlngCaseID(const QString& caseId) = 0;
+    virtual qint64 mlngApplicantID() const = 0;
+    virtual void setMlngApplicantID(qint64 applicantId) = 0;
+    // optPrimary's value is 1.
+    virtual bool optPrimary() const = 0;
+    // The text cboStatus shows, and setting it (which runs the combo's rules as a user's choice would).
+    virtual QString cboStatusText() const = 0;
+    virtual void setCboStatusText(const QString& text) = 0;
+    virtual void setMblnClick(bool value) = 0;
+    // An element of one of the label arrays ("lblApplicant", ...): false when the array has no such
+    // element.
+    virtual bool hasLabel(const QString& array, int index) const = 0;
+    virtual QString labelCaption(const QString& array, int index) const = 0;
+    virtual void setLabelCaption(const QString& array, int index, const QString& caption) = 0;
+};
+
+// The case window the services work for; set by the window when it loads (tests set a fake).
+void SetCaseWindow(CaseWindowState* window);
+CaseWindowState& CaseWindow();
+
+// The current case key; throws vantrel::Error (13, "Type mismatch") when no case is loaded or the
+// text is not a key, as using an empty key in a statement would fail.
+qint64 CurrentCaseID();
+
+}  // namespace vantrel::data

@@ -1,0 +1,253 @@
+#include <QtTest>
+
+#include "console/data/Applicants.h"
+#include "console/data/Database.h"
+#include "platform/core/Error.h"
+#include "shared/ProgramFolder.h"
+#include "support/CaseFixture.h"
+#include "support/FakeCaseWindow.h"
+
+using namespace vantrel;
+
+namespace {
+
+data::ApplicantFields person(const QString& first, const QString& surname, const QString& ssn = QString(),
+                             const QString& birthState = QStringLiteral("CA")) {
+    data::ApplicantFields a;
+    a.FirstName = first;
+    a.Surname = surname;
+    a.MiddleName = QStringLiteral("Q");
+    a.NationalIdentifier = ssn;
+    a.DOB = QDate(1980, 7, 14);
+    a.BirthCountryCode = QStringLiteral("USA");
+    a.BirthStateCode = birthState;
+    a.ResidenceCountryCode = QStringLiteral("CAN");
+    a.ResidenceStateCode = QStringLiteral("ON");
+    a.Occupation = QStringLiteral("Pilot");
+    a.UserDefText = QStringLiteral("udt");
+    a.Gender = 0;
+    a.SmokeFlag = 1;
+    a.PrimaryFlag = 1;
+    a.PlanName = QStringLiteral("Sample Term 20");
+    return a;
+}
+
+QStringList column(db::Recordset rs, const QString& field) {
+    QStringList out;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) out << rs.value(field).toString();
+    return out;
+}
+
+}  // namespace
+
+class TestDataApplicants : public QObject {
+    Q_OBJECT
+
+    struct World {
+        explicit World(const QString& engine) : t(engine), rows(t) {
+            test::MakeProgramDatabase(t);
+            caseId = rows.addCase("APP-1");
+            window.caseId = QString::number(caseId);
+        }
+        test::TestDatabase t;
+        test::CaseFixture rows;
+        test::FakeCaseWindow window;
+        qint64 caseId = 0;
+    };
+
+private slots:
+    void cleanup() {
+        data::dbConn().close();
+        shared::SetProgramFolder(QString());
+    }
+
+    void insertAndTheDuplicateRule_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<QString>("ssn");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("result");
+        for (const QString& e : test::Engines()) {
+            // The case already holds Ann Lee, SSN 123, born in CA.
+            QTest::addRow("%s same person", qPrintable(e)) << e << "Ann" << "Lee" << "123" << "CA" << 2;
+            QTest::addRow("%s other surname still a duplicate", qPrintable(e)) << e << "ann" << "Smith" << "123" << "CA" << 2;
+            QTest::addRow("%s other SSN", qPrintable(e)) << e << "Ann" << "Lee" << "456" << "CA" << 0;
+            QTest::addRow("%s other birth state", qPrintable(e)) << e << "Ann" << "Lee" << "123" << "NY" << 0;
+            QTest::addRow("%s other first name", qPrintable(e)) << e << "Bob" << "Lee" << "123" << "CA" << 0;
+        }
+    }
+    void insertAndTheDuplicateRule() {
+        QFETCH(QString, engine);
+        QFETCH(QString, first);
+        QFETCH(QString, surname);
+        QFETCH(QString, ssn);
+        QFETCH(QString, state);
+        QFETCH(int, result);
+        World w(engine);
+        QCOMPARE(data::InsertApplicant(person("Ann", "Lee", "123")), int(data::kApplicantInserted));
+        const qint64 firstId = w.window.applicantId;
+        QVERIFY(firstId > 0);
+        QCOMPARE(data::InsertApplicant(person(first, surname, ssn, state)), result);
+        QCOMPARE(w.rows.count("Applicant", "CaseID = ?", {w.caseId}), result == 0 ? 2 : 1);
+        // The new applicant is the one just written, even when it has the same names as another.
+        if (result == 0) {
+            QVERIFY(w.window.applicantId > firstId);
+            const db::Recordset rs = data::GetCurrentApplicant();
+            QCOMPARE(rs.value("NationalIdentifier").toString(), ssn);
+            QCOMPARE(rs.value("BirthStateCode").toString(), state);
+        } else {
+            QCOMPARE(w.window.applicantId, firstId);
+        }
+    }
+
+    void insertedValues_data() { test::AddEngineRows(); }
+    void insertedValues() {
+        QFETCH(QString, engine);
+        World w(engine);
+        data::ApplicantFields a = person(QStringLiteral("Zoë"), QStringLiteral("O'Brien-Łukasz"), "");
+        a.Occupation = QString(3000, QLatin1Char('o'));
+        QCOMPARE(data::InsertApplicant(a), 0);
+        const db::Recordset rs = data::GetCurrentApplicant();
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.value("Surname").toString(), a.Surname);
+        QCOMPARE(rs.value("FirstName").toString(), a.FirstName);
+        QCOMPARE(rs.value("Occupation").toString(), a.Occupation);
+        QCOMPARE(db::Recordset::toDateTime(rs.value("DOB")).date(), a.DOB);
+        QCOMPARE(rs.value("ResidenceStateCode").toString(), QStringLiteral("ON"));
+        QCOMPARE(rs.value("Gender").toInt(), 0);
+        QCOMPARE(rs.value("SmokeFlag").toInt(), 1);
+        QCOMPARE(rs.value("ProductPlan").toLongLong(),
+                 w.rows.scalar("SELECT PlanID FROM Plans WHERE PlanName = 'Sample Term 20'").toLongLong());
+        // Two empty identifiers with equal first names and birth states are the same person.
+        QCOMPARE(data::InsertApplicant(person(QStringLiteral("Zoë"), "Other", "")), 2);
+        QCOMPARE(data::GetCurrentApplicantName().value("Surname").toString(), a.Surname);
+        QCOMPARE(data::GetApplicantName(w.window.applicantId).value("FirstName").toString(), a.FirstName);
+        // Another case's current applicant is not this case's.
+        w.window.caseId = QString::number(w.rows.addCase("APP-2"));
+        QCOMPARE(data::GetCurrentApplicant().recordCount(), 0);
+    }
+
+    void unknownPlanWritesNothing_data() { test::AddEngineRows(); }
+    void unknownPlanWritesNothing() {
+        QFETCH(QString, engine);
+        World w(engine);
+        for (const QString& plan : {QStringLiteral("No Such Plan"), QString()}) {
+            data::ApplicantFields a = person("Ann", "Lee");
+            a.PlanName = plan;
+            QCOMPARE(data::InsertApplicant(a), int(data::kApplicantNotInserted));
+        }
+        QCOMPARE(w.rows.count("Applicant"), 0);
+        w.window.caseId.clear();
+        QCOMPARE(data::InsertApplicant(person("Ann", "Lee")), int(data::kApplicantNotInserted));
+    }
+
+    void update_data() { test::AddEngineRows(); }
+    void update() {
+        QFETCH(QString, engine);
+        World w(engine);
+        QCOMPARE(data::InsertApplicant(person("Ann", "Lee", "1")), 0);
+        const qint64 id = w.window.applicantId;
+        data::ApplicantFields changed = person("Anne", "Lee-Smith", "2", "NY");
+        changed.PlanName = "sample universal life";
+        changed.PrimaryFlag = 0;
+        QVERIFY(data::UpdateApplicant(id, changed));
+        db::Recordset rs = data::GetCurrentApplicant();
+        QCOMPARE(rs.value("FirstName").toString(), QStringLiteral("Anne"));
+        QCOMPARE(rs.value("BirthStateCode").toString(), QStringLiteral("NY"));
+        QCOMPARE(rs.value("PrimaryFlag").toInt(), 0);
+        QCOMPARE(rs.value("ProductPlan").toLongLong(),
+                 w.rows.scalar("SELECT PlanID FROM Plans WHERE PlanName = 'Sample Universal Life'").toLongLong());
+        changed.PlanName = "Gone";
+        changed.Surname = "Never";
+        QVERIFY(!data::UpdateApplicant(id, changed));
+        QCOMPARE(data::GetCurrentApplicant().value("Surname").toString(), QStringLiteral("Lee-Smith"));
+    }
+
+    void impairments_data() { test::AddEngineRows(); }
+    void impairments() {
+        QFETCH(QString, engine);
+        World w(engine);
+        QCOMPARE(data::InsertApplicant(person("Ann", "Lee")), 0);
+        const QStringList known = column(w.t.connection().query("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID"),
+                                         "Description");
+        QVERIFY(data::AddCurrentApplicantImpairment(known.at(0)));
+        QVERIFY(data::AddCurrentApplicantImpairment(known.at(2).toUpper()));
+        QVERIFY(!data::AddCurrentApplicantImpairment("No such impairment"));
+        QVERIFY(!data::AddCurrentApplicantImpairment(known.at(0)));  // already there
+        const db::Recordset rs = data::GetCurrentApplicantImpairments();
+        QCOMPARE(column(rs, "Description"), QStringList({known.at(0), known.at(2)}));
+        QVERIFY(rs.indexOf("ApplicantID") >= 0);
+        QVERIFY(data::DeleteCurrentApplicantImpairments());
+        QCOMPARE(data::GetCurrentApplicantImpairments().recordCount(), 0);
+    }
+
+    void primaryApplicant_data() { test::AddEngineRows(); }
+    void primaryApplicant() {
+        QFETCH(QString, engine);
+        World w(engine);
+        QCOMPARE(data::GetPrimaryApplicantID(), qint64(-1));
+        const qint64 second = w.rows.addApplicant(w.caseId, "B", "B", false);
+        const qint64 primary = w.rows.addApplicant(w.caseId, "A", "A", true);
+        QCOMPARE(data::GetPrimaryApplicantID(), primary);
+        QCOMPARE(column(data::GetCaseApplicantIDs(), "ApplicantID"),
+                 QStringList({QString::number(second), QString::number(primary)}));
+        w.window.caseId.clear();
+        QVERIFY_THROWS_EXCEPTION(Error, data::GetPrimaryApplicantID());
+    }
+
+    void searches_data() { test::AddEngineRows(); }
+    void searches() {
+        QFETCH(QString, engine);
+        World w(engine);
+        const qint64 c1 = w.caseId;
+        const qint64 c2 = w.rows.addCase("APX-9");
+        const qint64 c3 = w.rows.addCase("ZZ-1");
+        const qint64 c4 = w.rows.addCase("50%_OFF");
+        w.rows.addApplicant(c1, "Young", "Amy", true);
+        w.rows.addApplicant(c1, "O'Brien", "Sean", false);
+        w.rows.addApplicant(c2, "Adams", "Zed", true);
+        w.rows.addApplicant(c2, "Adams", "Abe", true);
+        w.rows.addApplicant(c3, "obrian", "Pat", true);
+        w.rows.addApplicant(c4, "Ng", "Al", true);
+
+        db::Recordset rs = data::FindCasesByApplicationNumber("ap");
+        QCOMPARE(rs.fieldNames().join(',').toLower(), QStringLiteral("surname,firstname,middlename,dob,caseid,applicationid"));
+        // Primary applicants only, by surname then first name; "_" in the prefix stands for any character.
+        QCOMPARE(column(rs, "FirstName"), QStringList({"Abe", "Zed", "Amy"}));
+        QCOMPARE(column(data::FindCasesByApplicationNumber("A_X"), "ApplicationID"), QStringList({"APX-9", "APX-9"}));
+        QCOMPARE(column(data::FindCasesByApplicationNumber("50%_"), "Surname"), QStringList{"Ng"});
+        QCOMPARE(data::FindCasesByApplicationNumber("QQ").recordCount(), 0);
+
+        // Any applicant whose surname begins with the prefix, in any letter case.
+        db::Recordset bySurname = data::FindCasesBySurname("o'b");
+        QCOMPARE(column(bySurname, "FirstName"), QStringList{"Sean"});
+        QCOMPARE(data::FindCasesBySurname("OB").recordCount(), 1);
+        QCOMPARE(data::FindCasesBySurname("").recordCount(), 6);
+
+        // The primary applicants of the cases found: Sean is no primary, Amy of his case is.
+        db::Recordset ids = data::FindCasesBySurname("o");
+        QCOMPARE(ids.recordCount(), 2);
+        QCOMPARE(column(data::FindCasesByCaseIDs(ids), "FirstName"), QStringList({"Pat", "Amy"}));
+        QVERIFY(ids.eof());
+        const db::Recordset none = data::FindCasesByCaseIDs(ids);
+        QVERIFY(!none.isOpen());
+        QCOMPARE(none.recordCount(), 0);
+    }
+
+    // A long list of case ids travels as one value.
+    void manyCaseIds_data() { test::AddEngineRows(); }
+    void manyCaseIds() {
+        QFETCH(QString, engine);
+        World w(engine);
+        QVector<QVariantList> data;
+        for (int i = 1; i <= 3000; ++i) data << QVariantList{(w.caseId + i) * 7};
+        data << QVariantList{QString::number(w.caseId) + QStringLiteral(" ")};
+        w.rows.addApplicant(w.caseId, "Lee", "Ann", true);
+        db::Recordset input({"CaseID"}, data);
+        QCOMPARE(data::FindCasesByCaseIDs(input).recordCount(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataApplicants)
+#include "tst_data_applicants.moc"

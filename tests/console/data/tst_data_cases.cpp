@@ -1,0 +1,291 @@
+#include <QFile>
+#include <QtTest>
+
+#include "console/data/CaseRecords.h"
+#include "console/data/Database.h"
+#include "platform/core/Error.h"
+#include "platform/os/MountTable.h"
+#include "shared/ProgramFolder.h"
+#include "support/CaseFixture.h"
+#include "support/FakeCaseWindow.h"
+
+using namespace vantrel;
+using db::Currency;
+
+namespace {
+Currency amount(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }
+}  // namespace
+
+class TestDataCases : public QObject {
+    Q_OBJECT
+
+    // A fresh database that the program's connection opens, a fake case window, and a fixture.
+    struct World {
+        explicit World(const QString& engine) : t(engine), rows(t) { test::MakeProgramDatabase(t); }
+        test::TestDatabase t;
+        test::CaseFixture rows;
+        test::FakeCaseWindow window;
+        QString openCode() { return rows.scalar("SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = 'Open'").toString(); }
+    };
+
+private slots:
+    void cleanup() {
+        data::dbConn().close();
+        shared::SetProgramFolder(QString());
+    }
+
+    void createCase_data() { test::AddEngineRows(); }
+    void createCase() {
+        QFETCH(QString, engine);
+        World w(engine);
+        w.window.primary = false;  // the new case becomes current all the same
+        QVERIFY(data::CreateCase("APP-1", "Open"));
+        const qint64 first = w.window.caseId.toLongLong();
+        QVERIFY(first > 0);
+        QCOMPARE(w.rows.scalar("SELECT StatusCode FROM CedingCase WHERE CaseID = ?", {first}).toString(),
+                 QStringLiteral("CASE_INCOMPLETE"));
+        QCOMPARE(w.rows.scalar("SELECT ManualCedingStatusCode FROM CedingCase WHERE CaseID = ?", {first}).toString(),
+                 w.openCode());
+        const QDateTime entered = db::Recordset::toDateTime(w.rows.scalar("SELECT EnteredDate FROM CedingCase WHERE CaseID = ?", {first}));
+        QCOMPARE(entered, QDate::currentDate().startOfDay());
+        // A second case with the same number within the same second is a case of its own.
+        QVERIFY(data::CreateCase("APP-1", "Open"));
+        QVERIFY(w.window.caseId.toLongLong() > first);
+        QCOMPARE(w.rows.count("CedingCase", "ApplicationID = 'APP-1'"), 2);
+
+        const QString before = w.window.caseId;
+        QVERIFY(!data::CreateCase("APP-2", "No Such Status"));
+        QCOMPARE(w.window.caseId, before);
+        QCOMPARE(w.rows.count("CedingCase"), 2);
+    }
+
+    void caseHeader_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QDate>("entered");
+        QTest::addColumn<QDate>("final");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QDate>("storedEntered");
+        QTest::addColumn<QDate>("storedFinal");
+        const QDate original = QDate::currentDate();
+        const QDate e(2026, 2, 3), f(2026, 11, 30);
+        for (const QString& engine : test::Engines()) {
+            QTest::addRow("%s both dates", qPrintable(engine)) << engine << e << f << true << e << f;
+            QTest::addRow("%s entered only", qPrintable(engine)) << engine << e << QDate() << true << e << QDate();
+            QTest::addRow("%s no dates", qPrintable(engine)) << engine << QDate() << QDate() << true << original << QDate();
+            QTest::addRow("%s final without entered", qPrintable(engine)) << engine << QDate() << f << false << original << QDate();
+        }
+    }
+    void caseHeader() {
+        QFETCH(QString, engine);
+        QFETCH(QDate, entered);
+        QFETCH(QDate, final);
+        QFETCH(bool, written);
+        QFETCH(QDate, storedEntered);
+        QFETCH(QDate, storedFinal);
+        World w(engine);
+        const qint64 id = w.rows.addCase("H-1");
+        w.window.caseId = QString::number(id);
+        const auto opt = [](QDate d) { return d.isValid() ? std::optional<QDate>(d) : std::nullopt; };
+        QCOMPARE(data::UpdateCaseSpecificInfo(amount("2500000.75"), 1, "Declined", 1, 2, opt(entered), opt(final)), written);
+        const db::Recordset rs = data::GetCaseSpecificInfo();
+        QCOMPARE(db::Recordset::toDateTime(rs.value("EnteredDate")).date(), storedEntered);
+        QCOMPARE(db::Recordset::toDateTime(rs.value("FinalActionDate")).date(), storedFinal);
+        if (written) {
+            QCOMPARE(Currency::fromVariant(rs.value("TotalFaceAmt")), amount("2500000.75"));
+            QCOMPARE(rs.value("JointFlag").toInt(), 1);
+            QCOMPARE(rs.value("AutoVantrel").toInt(), 1);
+            QCOMPARE(rs.value("BestOffer").toInt(), 2);
+            QCOMPARE(rs.value("ManualCedingStatusCode").toString(),
+                     w.rows.scalar("SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = 'Declined'").toString());
+        } else {
+            // Nothing at all is written, not even the amount.
+            QCOMPARE(Currency::fromVariant(rs.value("TotalFaceAmt")), amount("1000000"));
+        }
+        QVERIFY(!data::UpdateCaseSpecificInfo(amount("1"), 0, "No Such Status", 0, 0, entered, {}));
+        QCOMPARE(Currency::fromVariant(data::GetCaseSpecificInfo().value("TotalFaceAmt")),
+                 written ? amount("2500000.75") : amount("1000000"));
+    }
+
+    void caseStatus_data() { test::AddEngineRows(); }
+    void caseStatus() {
+        QFETCH(QString, engine);
+        World w(engine);
+        const qint64 id = w.rows.addCase("S-1");
+        const qint64 other = w.rows.addCase("S-2");
+        const qint64 applicant = w.rows.addApplicant(id, "Lee", "Ann");
+        const qint64 benefit = w.rows.addBenefit(id, applicant, 4, amount("100000"));
+        const qint64 answered = w.rows.addRequest(benefit, id, 2);
+        w.rows.addRequest(benefit, id, 3);
+        const qint64 elsewhere = w.rows.addRequest(w.rows.addBenefit(other, w.rows.addApplicant(other, "B", "B"), 4, amount("1")), other, 2);
+        w.t.connection().execute("UPDATE Response SET StatusCode = 'Recieved' WHERE RequestID = ?", {answered});
+        w.window.caseId = QString::number(id);
+
+        QVERIFY(!data::IsCaseClosed());
+        w.window.statusText = "Open";
+        data::SetCaseStatus("CASE_INCOMPLETE");
+        QCOMPARE(w.rows.count("Response", "CaseID = ? AND StatusCode = 'Recieved'", {id}), 1);
+
+        // A combo text that names no status changes nothing at all.
+        w.window.statusText = "Nonsense";
+        QVERIFY_THROWS_EXCEPTION(Error, data::SetCaseStatus("CASE_CLOSED"));
+        QCOMPARE(w.rows.count("Response", "StatusCode = 'CASE_CLOSED'"), 0);
+
+        w.window.statusText = "Placed";
+        data::SetCaseStatus("CASE_CLOSED");
+        QVERIFY(data::IsCaseClosed());
+        QVERIFY(data::IsCaseSubmitted());
+        QCOMPARE(w.rows.count("Response", "CaseID = ? AND StatusCode = 'CASE_CLOSED'", {id}), 2);
+        QVERIFY(w.rows.scalar("SELECT StatusCode FROM Response WHERE RequestID = ?", {elsewhere}).isNull());
+        QCOMPARE(w.rows.scalar("SELECT ManualCedingStatusCode FROM CedingCase WHERE CaseID = ?", {id}).toString(),
+                 data::GetCedingStatusCode("Placed"));
+
+        w.window.caseId = QString::number(other);
+        QVERIFY(!data::IsCaseSubmitted());
+        w.window.caseId = "999999";
+        QVERIFY(!data::IsCaseSubmitted());
+        QVERIFY(!data::IsCaseClosed());
+        w.window.caseId.clear();
+        QVERIFY(!data::IsCaseSubmitted());
+        QVERIFY_THROWS_EXCEPTION(Error, data::IsCaseClosed());
+    }
+
+    void markSubmitted_data() { test::AddEngineRows(); }
+    void markSubmitted() {
+        QFETCH(QString, engine);
+        World w(engine);
+        const qint64 id = w.rows.addCase("M-1");
+        const qint64 benefit = w.rows.addBenefit(id, w.rows.addApplicant(id, "Lee", "Ann"), 4, amount("5"));
+        w.rows.addRequest(benefit, id, 2);
+        w.rows.addRequest(benefit, id, 3);
+        w.window.caseId = QString::number(id);
+        w.window.statusText = "Declined";
+        data::MarkCaseSubmitted();
+        QCOMPARE(w.window.click, false);
+        QCOMPARE(w.window.statusTextsSet, QStringList{"Open"});
+        QCOMPARE(w.rows.scalar("SELECT StatusCode FROM CedingCase WHERE CaseID = ?", {id}).toString(), QStringLiteral("CASE_OPEN"));
+        QCOMPARE(w.rows.count("Request", "CaseID = ? AND Sent = 1", {id}), 2);
+    }
+
+    void contactsAndComments_data() { test::AddEngineRows(); }
+    void contactsAndComments() {
+        QFETCH(QString, engine);
+        World w(engine);
+        const qint64 id = w.rows.addCase("C-1");
+        w.window.caseId = QString::number(id);
+        const QString comments = QStringLiteral("Don't \"rush\" <b>&</b> 50%_off — Łódź");
+        QVERIFY(!data::SaveCaseContactInfo(comments, "No Such Company", 3, 2));
+        QVERIFY(data::GetPublicComments().value(0).isNull());
+        QVERIFY(data::SaveCaseContactInfo(comments, "sample mutual life insurance company", 3, 2));
+        const db::Recordset rs = data::GetCaseContactInfo();
+        QCOMPARE(rs.value("PublicComments").toString(), comments);
+        QCOMPARE(rs.value("CedingAdminContactID").toLongLong(), 3);
+        QCOMPARE(rs.value("CedingUWContactID").toLongLong(), 2);
+        QCOMPARE(rs.value("CedingCompanyID").toLongLong(), 1);
+        QVERIFY(data::SaveReferredTo("Dr. O'Neil"));
+        QCOMPARE(data::GetCaseSpecificInfo().value("ReferredTo").toString(), QStringLiteral("Dr. O'Neil"));
+        w.window.caseId.clear();
+        QVERIFY(!data::SaveReferredTo("x"));
+    }
+
+    void caseImages_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("storedPath");
+        for (const QString& e : test::Engines()) {
+            QTest::addRow("%s share", qPrintable(e)) << e << "/mnt/cases/2026/" << true << "//fileserver/underwriting/2026/";
+            QTest::addRow("%s network form", qPrintable(e)) << e << "//srv/share/x/" << true << "//srv/share/x/";
+            QTest::addRow("%s local", qPrintable(e)) << e << "/home/uw/scans/" << true << "/home/uw/scans/";
+            QTest::addRow("%s no network name", qPrintable(e)) << e << "/mnt/broken/a/" << false << "";
+        }
+    }
+    void caseImages() {
+        QFETCH(QString, engine);
+        QFETCH(QString, path);
+        QFETCH(bool, stored);
+        QFETCH(QString, storedPath);
+        QFile f(QStringLiteral(VANTREL_FIXTURES_DIR "/mountinfo.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const os::MountTable mounts = os::MountTable::parse(QString::fromUtf8(f.readAll()));
+        World w(engine);
+        const qint64 id = w.rows.addCase("I-1");
+        w.window.caseId = QString::number(id);
+        QCOMPARE(data::AddCaseImage(path, "it's \"a\".pdf", 1, "Pending", &mounts), stored);
+        const db::Recordset rs = data::GetCaseImages();
+        QCOMPARE(rs.recordCount(), stored ? 1 : 0);
+        if (stored) {
+            QCOMPARE(rs.value("Path").toString(), storedPath);
+            QCOMPARE(rs.value("FileName").toString(), QStringLiteral("it's \"a\".pdf"));
+            QCOMPARE(rs.value("Status").toString(), QStringLiteral("Pending"));
+        }
+        QVERIFY(data::DeleteCaseImages());
+        QCOMPARE(w.rows.count("CaseImage"), 0);
+    }
+
+    void applicationNumbers_data() { test::AddEngineRows(); }
+    void applicationNumbers() {
+        QFETCH(QString, engine);
+        World w(engine);
+        const qint64 id = w.rows.addCase(" A-100 ");
+        const QString key = QString::number(id);
+        QVERIFY(data::ApplicationNumberExists(" A-100 "));
+        QVERIFY(!data::ApplicationNumberExists("A-100"));
+        QCOMPARE(data::GetApplicationNumber(key), QStringLiteral("A-100"));
+        QCOMPARE(data::GetApplicationNumber("999999"), QString());
+        QCOMPARE(data::GetChangedApplicationNumber("", "   "), QString());
+        QCOMPARE(data::GetChangedApplicationNumber(" ", "B-1"), QStringLiteral("B-1"));
+        QCOMPARE(data::GetChangedApplicationNumber(key, " A-100 "), QString());
+        QCOMPARE(data::GetChangedApplicationNumber(key, "A-100"), QStringLiteral("A-100"));
+        QCOMPARE(data::GetChangedApplicationNumber("999999", "A-100"), QString());
+        data::UpdateApplicationNumber(key, "A-200");
+        QVERIFY(data::ApplicationNumberExists("a-200"));
+        QVERIFY_THROWS_EXCEPTION(Error, data::UpdateApplicationNumber("", "x"));
+    }
+
+    void deleteCase_data() { test::AddEngineRows(); }
+    void deleteCase() {
+        QFETCH(QString, engine);
+        World w(engine);
+        auto build = [&](const QString& number) {
+            const qint64 id = w.rows.addCase(number);
+            for (const char* name : {"Ann", "Bob"}) {
+                const qint64 a = w.rows.addApplicant(id, "Lee", QString::fromLatin1(name));
+                w.rows.addImpairment(a, 1);
+                const qint64 b = w.rows.addBenefit(id, a, 4, amount("10"));
+                w.rows.addRequest(b, id, 2);
+                w.rows.addRequest(b, id, 3);
+            }
+            w.rows.addImage(id, "/x/", "a.pdf");
+            w.rows.addSendQueueRow(id, 2);
+            w.rows.addResponseQueueRow(id, 2);
+            return id;
+        };
+        const qint64 doomed = build("D-1");
+        const qint64 kept = build("D-2");
+        const QStringList tables = {"CedingCase", "Applicant", "ApplicantImpairments", "CedingCaseBenefit",
+                                    "CaseImage", "Request", "Response", "Placed"};
+        QMap<QString, int> before;
+        for (const QString& table : tables) before[table] = w.rows.count(table);
+
+        // A failure part-way through leaves every row where it was.
+        test::ForceFailureOn(w.t, "Request", "DELETE");
+        QVERIFY_THROWS_EXCEPTION(Error, data::DeleteCase(QString::number(doomed)));
+        for (const QString& table : tables) QCOMPARE(w.rows.count(table), before[table]);
+        w.t.connection().executeRaw(engine == "sqlite" ? "DROP TRIGGER forced_request_delete"
+                                                       : "DROP TRIGGER forced_request_delete ON Request");
+
+        data::DeleteCase(QString::number(doomed));
+        for (const QString& table : tables) QCOMPARE(w.rows.count(table), before[table] / 2);
+        QCOMPARE(w.rows.count("Applicant", "CaseID = ?", {kept}), 2);
+        QCOMPARE(w.rows.count("XMLSendQueue", "ID = ?", {doomed}), 1);
+        QCOMPARE(w.rows.count("XMLResponseQueue", "ID = ?", {doomed}), 1);
+
+        // A case with nothing hanging from it goes too.
+        const qint64 bare = w.rows.addCase("D-3");
+        data::DeleteCase(QString::number(bare));
+        QCOMPARE(w.rows.count("CedingCase", "CaseID = ?", {bare}), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataCases)
+#include "tst_data_cases.moc"
