@@ -5,6 +5,7 @@
 #include <QUuid>
 #include <QtTest>
 
+#include "console/data/Database.h"
 #include "platform/db/ConnectionString.h"
 
 namespace vantrel::test {
@@ -20,6 +21,10 @@ QStringList Engines() {
 void AddEngineRows() {
     QTest::addColumn<QString>("engine");
     for (const QString& e : Engines()) QTest::newRow(qPrintable(e)) << e;
+}
+
+QTestData& EngineRow(const QString& engine, const char* name) {
+    return QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(name))) << engine;
 }
 
 dbsetup::Options TestDatabase::sampleOptions() {
@@ -58,6 +63,8 @@ TestDatabase::TestDatabase(const QString& engine, const dbsetup::Options& option
 }
 
 TestDatabase::~TestDatabase() {
+    // The program's own connection may be on this database too.
+    data::dbConn().close();
     connection_->close();
     if (!pgDatabase_.isEmpty()) {
         try {

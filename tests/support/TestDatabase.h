@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtTest>
 #include <memory>
 
 #include "platform/db/Connection.h"
@@ -16,6 +17,8 @@ QStringList Engines();
 QString PostgresAdminConnectionString();
 // Adds the column "engine" with one row per engine to a Qt Test data table.
 void AddEngineRows();
+// A data row of a table whose first column is "engine", named after the engine and the case.
+QTestData& EngineRow(const QString& engine, const char* name);
 
 // A fresh database with the schema and delivered rows, removed again when the object goes.
 class TestDatabase {

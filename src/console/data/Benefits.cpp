@@ -1,1 +1,182 @@
 #include "console/data/Benefits.h"
+
+#include <optional>
+
+#include "console/data/CaseWindowState.h"
+#include "console/data/Database.h"
+#include "platform/core/Error.h"
+#include "shared/Schema.h"
+
+namespace vantrel::data {
+
+namespace {
+
+constexpr int kTypeMismatch = 13;
+constexpr int kNoCurrentRecord = 3021;
+// Benefits 4, 6 and 7: an applicant with this many rows has them all.
+constexpr qsizetype kBenefitsPerApplicant = 3;
+
+// The one row of (case, applicant, benefit).
+const QString kBenefitRowOf = QStringLiteral(" WHERE CaseID = ? AND ApplicantID = ? AND BenefitRefID = ?");
+
+// The RateID of a rating as its combo shows it ("50 : Table 2/B"), found by the factor before the
+// colon; none for an empty text. Throws when the text names no rate.
+std::optional<qint64> RateIDOfText(const QString& rateText) {
+    const QString text = rateText.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int factor = colon < 0 ? 0 : text.left(colon).trimmed().toInt(&ok);
+    if (!ok) throw Error(kTypeMismatch, QStringLiteral("Type mismatch"));
+    const db::Recordset rs =
+        OpenRecordset(QStringLiteral("SELECT RateID FROM Rate WHERE Factor = ? ORDER BY RateID"), {factor});
+    if (rs.isEmpty()) throw Error(kNoCurrentRecord, QStringLiteral("No rating has the factor %1.").arg(factor));
+    return rs.value(QStringLiteral("RateID")).toLongLong();
+}
+
+// A new benefit row; without a rating CedingCoRateID stays null.
+qint64 InsertBenefit(qint64 caseId, qint64 applicantId, int benefitRefId, const std::optional<qint64>& rateId,
+                     db::Currency amount, const QString& userDefText, const QVariant& userDefNumber) {
+    QString columns = QStringLiteral("CaseID, ApplicantID, BenefitRefID, ReinsuranceAmt, UserDefText, UserDefNumber");
+    QString marks = QStringLiteral("?, ?, ?, ?, ?, ?");
+    QVariantList params = {caseId, applicantId, benefitRefId, QVariant::fromValue(amount), userDefText, userDefNumber};
+    if (rateId) {
+        columns += QStringLiteral(", CedingCoRateID");
+        marks += QStringLiteral(", ?");
+        params << *rateId;
+    }
+    return InsertAndGetKey(QStringLiteral("INSERT INTO CedingCaseBenefit (%1) VALUES (%2)").arg(columns, marks), params,
+                           QStringLiteral("CedingCaseBenefitID"));
+}
+
+db::Recordset CaseBenefitColumns(const QString& columns) {
+    return OpenRecordset(QStringLiteral("SELECT %1 FROM CedingCaseBenefit WHERE CaseID = ?").arg(columns),
+                         {CurrentCaseID()});
+}
+
+db::Recordset ApplicantBenefitColumns(const QString& columns, qint64 applicantId) {
+    return OpenRecordset(
+        QStringLiteral("SELECT %1 FROM CedingCaseBenefit WHERE CaseID = ? AND ApplicantID = ?").arg(columns),
+        {CurrentCaseID(), applicantId});
+}
+
+}  // namespace
+
+bool SaveBenefit(qint64 ApplicantID, int BenefitRefID, const QString& RateText, db::Currency ReinsuranceAmt,
+                 const QString& UserDefText, double UserDefNumber, const QString& InternalComments) {
+    try {
+        const qint64 caseId = CurrentCaseID();
+        const std::optional<qint64> rateId = RateIDOfText(RateText);
+        const QVariantList row = {caseId, ApplicantID, BenefitRefID};
+        const QString find = QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit") + kBenefitRowOf;
+        if (OpenRecordset(find, row).isEmpty()) {
+            InsertBenefit(caseId, ApplicantID, BenefitRefID, rateId, ReinsuranceAmt, UserDefText, UserDefNumber);
+        } else {
+            // Without a rating chosen the row keeps the one it has.
+            QString sets = QStringLiteral("ReinsuranceAmt = ?, UserDefText = ?, UserDefNumber = ?");
+            QVariantList params = {QVariant::fromValue(ReinsuranceAmt), UserDefText, UserDefNumber};
+            if (rateId) {
+                sets += QStringLiteral(", CedingCoRateID = ?");
+                params << *rateId;
+            }
+            ExecuteSQL(QStringLiteral("UPDATE CedingCaseBenefit SET ") + sets + kBenefitRowOf, params + row);
+        }
+        ExecuteSQL(QStringLiteral("UPDATE CedingCase SET InternalComments = ? WHERE CaseID = ?"),
+                   {InternalComments, caseId});
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+int CheckTotalReinsuranceAmount(qint64 ApplicantID) {
+    const db::Recordset rs = OpenRecordset(
+        QStringLiteral("SELECT c.TotalFaceAmt, b.ReinsuranceAmt FROM CedingCase c, CedingCaseBenefit b "
+                       "WHERE c.CaseID = ? AND b.CaseID = c.CaseID AND b.ApplicantID = ? AND b.BenefitRefID = ?"),
+        {CurrentCaseID(), ApplicantID, schema::benefit::kTotalReinsurance});
+    // An applicant without its base benefit has no row here, and reading it fails for the caller.
+    const db::Currency face = db::Currency::fromVariant(rs.value(QStringLiteral("TotalFaceAmt")));
+    const db::Currency amount = db::Currency::fromVariant(rs.value(QStringLiteral("ReinsuranceAmt")));
+    if (amount == db::Currency()) return kTotalMissing;
+    if (face < amount) return kTotalAboveFaceAmount;
+    return kTotalCorrect;
+}
+
+void DeleteApplicantBenefit(qint64 ApplicantID, int BenefitRefID) {
+    EnsureConnectionOpen();
+    db::Transaction tx(dbConn());
+    const db::Recordset rs =
+        OpenRecordset(QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit") + kBenefitRowOf,
+                      {CurrentCaseID(), ApplicantID, BenefitRefID});
+    if (rs.isEmpty()) return;
+    const QVariantList benefit = {rs.value(QStringLiteral("CedingCaseBenefitID"))};
+    ExecuteSQL(QStringLiteral("DELETE FROM Placed WHERE CedingCaseBenefitID = ?"), benefit);
+    ExecuteSQL(QStringLiteral("DELETE FROM Response WHERE RequestID IN "
+                              "(SELECT RequestID FROM Request WHERE CedingCaseBenefitID = ?)"),
+               benefit);
+    ExecuteSQL(QStringLiteral("DELETE FROM Request WHERE CedingCaseBenefitID = ?"), benefit);
+    ExecuteSQL(QStringLiteral("DELETE FROM CedingCaseBenefit WHERE CedingCaseBenefitID = ?"), benefit);
+    tx.commit();
+}
+
+bool ApplicantHasEveryBenefit(qint64 ApplicantID) {
+    return ApplicantBenefitColumns(QStringLiteral("BenefitRefID"), ApplicantID).recordCount() == kBenefitsPerApplicant;
+}
+
+qint64 InsertBenefitRow(qint64 ApplicantID, int BenefitRefID, qint64 CedingCoRateID, db::Currency ReinsuranceAmt,
+                        const QString& UserDefText, qint64 UserDefNumber) {
+    try {
+        const std::optional<qint64> rateId =
+            CedingCoRateID != 0 ? std::optional<qint64>(CedingCoRateID) : std::optional<qint64>();
+        return InsertBenefit(CurrentCaseID(), ApplicantID, BenefitRefID, rateId, ReinsuranceAmt, UserDefText,
+                             UserDefNumber);
+    } catch (const Error&) {
+        return -1;
+    }
+}
+
+bool UpdateBenefitUserDefFields(const QString& UserDefText, const QString& UserDefNumber, qint64 ApplicantID) {
+    try {
+        bool ok = false;
+        const double number = UserDefNumber.trimmed().toDouble(&ok);
+        if (!ok) return false;
+        ExecuteSQL(QStringLiteral("UPDATE CedingCaseBenefit SET UserDefText = ?, UserDefNumber = ? "
+                                  "WHERE CaseID = ? AND ApplicantID = ?"),
+                   {UserDefText, number, CurrentCaseID(), ApplicantID});
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+void DeleteBenefitRow(qint64 CedingCaseBenefitID) {
+    ExecuteSQL(QStringLiteral("DELETE FROM CedingCaseBenefit WHERE CedingCaseBenefitID = ?"), {CedingCaseBenefitID});
+}
+
+bool CaseHasBenefits() {
+    return !OpenRecordset(QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit WHERE CaseID = ? LIMIT 1"),
+                          {CurrentCaseID()})
+                .isEmpty();
+}
+
+db::Recordset GetApplicantBenefits(qint64 ApplicantID) {
+    return ApplicantBenefitColumns(QStringLiteral("*"), ApplicantID);
+}
+
+db::Recordset GetApplicantBenefitAmounts(qint64 ApplicantID) {
+    return ApplicantBenefitColumns(
+        QStringLiteral("CaseID, UserDefText, UserDefNumber, ApplicantID, BenefitRefID, ReinsuranceAmt"), ApplicantID);
+}
+
+db::Recordset GetCaseBenefitAmounts() { return CaseBenefitColumns(QStringLiteral("CedingCaseBenefitID, ReinsuranceAmt")); }
+
+db::Recordset GetCaseBenefitIDs() { return CaseBenefitColumns(QStringLiteral("CedingCaseBenefitID")); }
+
+db::Recordset GetCaseRateIDs() { return CaseBenefitColumns(QStringLiteral("CedingCoRateID")); }
+
+db::Recordset GetPlacedAmounts(qint64 CedingCaseBenefitID) {
+    return OpenRecordset(QStringLiteral("SELECT PlacedReinsuranceAmt FROM Placed WHERE CedingCaseBenefitID = ?"),
+                         {CedingCaseBenefitID});
+}
+
+}  // namespace vantrel::data

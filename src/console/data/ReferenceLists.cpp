@@ -1,1 +1,113 @@
 #include "console/data/ReferenceLists.h"
+
+#include <limits>
+
+#include "console/data/CaseWindowState.h"
+#include "console/data/Database.h"
+#include "shared/Schema.h"
+#include "shared/SqlValues.h"
+
+// None of these trap errors: the window's handler that asked for the list reports them.
+
+namespace vantrel::data {
+
+db::Recordset GetCedingStatusNames() {
+    return OpenRecordset(QStringLiteral("SELECT Name FROM CedingStatusRef ORDER BY CedingStatusCode"));
+}
+
+db::Recordset GetCedingStatusName(int CedingStatusCode) {
+    return OpenRecordset(QStringLiteral("SELECT Name FROM CedingStatusRef WHERE CedingStatusCode = ?"),
+                         {CedingStatusCode});
+}
+
+db::Recordset GetActiveCedingCompanyNames() {
+    return OpenRecordset(QStringLiteral("SELECT Name FROM CedingCompany WHERE Active = 1 ORDER BY CedingCompanyID"));
+}
+
+db::Recordset GetCedingCompanyByID(qint64 CedingCompanyID) {
+    return OpenRecordset(QStringLiteral("SELECT * FROM CedingCompany WHERE CedingCompanyID = ?"), {CedingCompanyID});
+}
+
+namespace {
+db::Recordset ActiveCedingContactsOfType(const QString& userType) {
+    return OpenRecordset(QStringLiteral("SELECT CedingContactID, FirstName, LastName FROM CedingContact "
+                                        "WHERE UserType = ? AND Active = 1 ORDER BY LastName, CedingContactID"),
+                         {userType});
+}
+}  // namespace
+
+db::Recordset GetActiveAdministrators() { return ActiveCedingContactsOfType(schema::access::kUserTypeAdministrator); }
+
+db::Recordset GetActiveUnderwriters() { return ActiveCedingContactsOfType(schema::access::kUserTypeUnderwriter); }
+
+db::Recordset GetCedingContactName(qint64 CedingContactID) {
+    return OpenRecordset(
+        QStringLiteral("SELECT FirstName, LastName, CedingContactID FROM CedingContact WHERE CedingContactID = ?"),
+        {CedingContactID});
+}
+
+db::Recordset GetCedingContactDefaults(qint64 CedingContactID) {
+    return OpenRecordset(QStringLiteral("SELECT FirstName, LastName, DefaultCedingCompanyID FROM CedingContact "
+                                        "WHERE CedingContactID = ?"),
+                         {CedingContactID});
+}
+
+db::Recordset GetActiveReinsurerContacts() {
+    // Inner joins: a contact whose receive method has no row is not offered. The reinsurer's own
+    // Active is deliberately not tested; Submit skips inactive reinsurers instead.
+    return OpenRecordset(QStringLiteral(
+        "SELECT RC.ReinsurerContactID, RC.FirstName, RC.MiddleName, RC.LastName, RM.ReceiveMethod, R.Name, RC.Active "
+        "FROM ReinsurerContact RC "
+        "INNER JOIN Reinsurer R ON R.ReinsurerID = RC.ReinsurerID "
+        "INNER JOIN ReceiveMethod RM ON RM.ReceiveMethodID = RC.ReceiveMethodID "
+        "WHERE RC.Active = 1 ORDER BY R.Name, RC.ReinsurerContactID"));
+}
+
+db::Recordset GetReinsurerNames() {
+    return OpenRecordset(QStringLiteral("SELECT Name, Active FROM Reinsurer ORDER BY ReinsurerID"));
+}
+
+db::Recordset GetRateTable() {
+    return OpenRecordset(QStringLiteral("SELECT TableDesc, Factor FROM Rate ORDER BY Factor, RateID"));
+}
+
+db::Recordset GetRateByID(qint64 RateID) {
+    return OpenRecordset(QStringLiteral("SELECT TableDesc, Factor FROM Rate WHERE RateID = ?"), {RateID});
+}
+
+db::Recordset GetPlans() { return OpenRecordset(QStringLiteral("SELECT * FROM Plans ORDER BY PlanID")); }
+
+db::Recordset GetImpairmentDescriptions() {
+    return OpenRecordset(QStringLiteral("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID"));
+}
+
+db::Recordset GetStates() { return OpenRecordset(QStringLiteral("SELECT * FROM StateRef ORDER BY Name, State_Code")); }
+
+db::Recordset GetCountries() {
+    return OpenRecordset(QStringLiteral("SELECT * FROM CountryRef ORDER BY Name, CountryCode"));
+}
+
+void ApplyCustomLabels() {
+    db::Recordset rs =
+        OpenRecordset(QStringLiteral("SELECT FieldName, lIndex, FieldValue FROM Labels "
+                                     "ORDER BY FieldName, lIndex"));
+    CaseWindowState& window = CaseWindow();
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString array = shared::NullToString(rs.value(QStringLiteral("FieldName")));
+        if (!schema::kLabelArrays.contains(array)) continue;
+        bool ok = false;
+        const qint64 index = rs.value(QStringLiteral("lIndex")).toLongLong(&ok);
+        // An index the array lacks (or one that would wrap when narrowed) is passed over, so one
+        // stray row never stops the window from activating.
+        if (!ok || index < 0 || index > std::numeric_limits<int>::max()) continue;
+        if (!window.hasLabel(array, static_cast<int>(index))) continue;
+        const QVariant value = rs.value(QStringLiteral("FieldValue"));
+        if (value.isNull()) continue;
+        const QString caption = value.toString();
+        if (window.labelCaption(array, static_cast<int>(index)) != caption) {
+            window.setLabelCaption(array, static_cast<int>(index), caption);
+        }
+    }
+}
+
+}  // namespace vantrel::data

@@ -1,1 +1,197 @@
 #include "console/data/Requests.h"
+
+#include <QDateTime>
+#include <optional>
+
+#include "console/data/CaseWindowState.h"
+#include "console/data/Database.h"
+#include "platform/core/Error.h"
+#include "platform/db/Currency.h"
+#include "shared/Schema.h"
+
+namespace vantrel::data {
+
+namespace {
+
+// The requests of the current case and a contact (parameters: case, contact).
+const QString kContactRequests = QStringLiteral(" WHERE CaseID = ? AND ContactID = ?");
+// ...of them, those never submitted (parameters: case, contact, pending status).
+const QString kUnsentRequests = kContactRequests + QStringLiteral(" AND StatusCode = ? AND Sent = 0");
+
+// The reinsurer a contact belongs to now; none when the contact does not exist.
+std::optional<qint64> ReinsurerOfContact(qint64 contactId) {
+    const db::Recordset rs = OpenRecordset(
+        QStringLiteral("SELECT ReinsurerID FROM ReinsurerContact WHERE ReinsurerContactID = ?"), {contactId});
+    if (rs.isEmpty()) return std::nullopt;
+    return rs.value(QStringLiteral("ReinsurerID")).toLongLong();
+}
+
+// The rows born with a request: its empty response and the placed row of its reinsurer and contact.
+void InsertResponseAndPlacedRows(qint64 requestId, qint64 caseId, qint64 reinsurerId, qint64 benefitId,
+                                 qint64 contactId, const QVariant& placedAmount) {
+    ExecuteSQL(QStringLiteral("INSERT INTO Response (RequestID, CaseID) VALUES (?, ?)"), {requestId, caseId});
+    ExecuteSQL(QStringLiteral("INSERT INTO Placed (ReinsurerID, CedingCaseBenefitID, ContactID, "
+                              "PlacedReinsuranceAmt) VALUES (?, ?, ?, ?)"),
+               {reinsurerId, benefitId, contactId, placedAmount});
+}
+
+bool CaseHasRequestWhere(const QString& condition, const QVariantList& params) {
+    return !OpenRecordset(QStringLiteral("SELECT RequestID FROM Request WHERE CaseID = ? AND ") + condition +
+                              QStringLiteral(" LIMIT 1"),
+                          QVariantList{CurrentCaseID()} + params)
+                .isEmpty();
+}
+
+}  // namespace
+
+bool CreatePendingRequest(qint64 CedingCaseBenefitID, qint64 ContactID) {
+    try {
+        const qint64 caseId = CurrentCaseID();
+        const QDateTime moment = QDateTime::currentDateTime();
+        EnsureConnectionOpen();
+        db::Transaction tx(dbConn());
+        const std::optional<qint64> reinsurerId = ReinsurerOfContact(ContactID);
+        if (!reinsurerId) return false;
+        const QString sameRequest = QStringLiteral(" WHERE CedingCaseBenefitID = ? AND CaseID = ? AND ContactID = ?");
+        const QVariantList request = {CedingCaseBenefitID, caseId, ContactID};
+        if (!OpenRecordset(QStringLiteral("SELECT RequestID FROM Request") + sameRequest, request).isEmpty()) {
+            // Offered again: Sent and the date of the first offer stay.
+            ExecuteSQL(QStringLiteral("UPDATE Request SET StatusCode = ?") + sameRequest,
+                       QVariantList{schema::request_status::kPending} + request);
+        } else {
+            const qint64 requestId = InsertAndGetKey(
+                QStringLiteral("INSERT INTO Request (CedingCaseBenefitID, CaseID, ReinsurerID, ContactID, StatusCode, "
+                               "RequestDate, Sent) VALUES (?, ?, ?, ?, ?, ?, 0)"),
+                {CedingCaseBenefitID, caseId, *reinsurerId, ContactID, schema::request_status::kPending, moment},
+                QStringLiteral("RequestID"));
+            InsertResponseAndPlacedRows(requestId, caseId, *reinsurerId, CedingCaseBenefitID, ContactID,
+                                        QVariant::fromValue(db::Currency()));
+        }
+        tx.commit();
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+void SetContactRequestsPending(qint64 ContactID) {
+    ExecuteSQL(QStringLiteral("UPDATE Request SET StatusCode = ?") + kContactRequests,
+               {schema::request_status::kPending, CurrentCaseID(), ContactID});
+}
+
+bool ContactHasNoPendingRequest(qint64 ContactID) {
+    return !CaseHasRequestWhere(QStringLiteral("ContactID = ? AND StatusCode = ?"),
+                                {ContactID, schema::request_status::kPending});
+}
+
+void RemoveUnsentContact(qint64 ContactID) {
+    const qint64 caseId = CurrentCaseID();
+    const QVariantList unsent = {caseId, ContactID, schema::request_status::kPending};
+    ExecuteSQL(QStringLiteral("DELETE FROM Response WHERE RequestID IN (SELECT RequestID FROM Request") +
+                   kUnsentRequests + QStringLiteral(")"),
+               unsent);
+    ExecuteSQL(QStringLiteral("DELETE FROM XMLSendQueue WHERE ID = ? AND ContactID = ? AND SendStatus = ?"),
+               {caseId, ContactID, schema::send_status::kPending});
+    ExecuteSQL(QStringLiteral("DELETE FROM Placed WHERE ContactID = ? AND CedingCaseBenefitID IN "
+                              "(SELECT CedingCaseBenefitID FROM Request") +
+                   kUnsentRequests + QStringLiteral(")"),
+               QVariantList{ContactID} + unsent);
+    ExecuteSQL(QStringLiteral("DELETE FROM Request") + kUnsentRequests, unsent);
+}
+
+void MarkContactSent(qint64 ContactID) {
+    const qint64 caseId = CurrentCaseID();
+    ExecuteSQL(QStringLiteral("UPDATE Request SET StatusCode = ?") + kContactRequests + QStringLiteral(" AND Sent = 1"),
+               {schema::request_status::kSent, caseId, ContactID});
+    ExecuteSQL(QStringLiteral("UPDATE XMLSendQueue SET SendStatus = ? WHERE ID = ? AND ContactID = ?"),
+               {schema::send_status::kSent, caseId, ContactID});
+}
+
+bool SaveContactSpecificComments(qint64 ContactID, const QString& Comments) {
+    try {
+        ExecuteSQL(QStringLiteral("UPDATE Request SET SpecificComments = ?") + kContactRequests,
+                   {Comments, CurrentCaseID(), ContactID});
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+db::Recordset GetContactSpecificComments(qint64 ContactID) {
+    return OpenRecordset(QStringLiteral("SELECT SpecificComments FROM Request") + kContactRequests,
+                         {CurrentCaseID(), ContactID});
+}
+
+db::Recordset GetCaseContactIDs() {
+    return OpenRecordset(QStringLiteral("SELECT DISTINCT ContactID FROM Request WHERE CaseID = ?"), {CurrentCaseID()});
+}
+
+qint64 InsertSentRequest(qint64 CedingCaseBenefitID, qint64 ContactID) {
+    try {
+        const qint64 caseId = CurrentCaseID();
+        const std::optional<qint64> reinsurerId = ReinsurerOfContact(ContactID);
+        if (!reinsurerId) return -1;
+        // Sent is left to the table: the request never went out with a submission.
+        return InsertAndGetKey(
+            QStringLiteral("INSERT INTO Request (CedingCaseBenefitID, CaseID, ReinsurerID, ContactID, RequestDate, "
+                           "StatusCode) VALUES (?, ?, ?, ?, ?, ?)"),
+            {CedingCaseBenefitID, caseId, *reinsurerId, ContactID, QDateTime::currentDateTime(),
+             schema::request_status::kSent},
+            QStringLiteral("RequestID"));
+    } catch (const Error&) {
+        return -1;
+    }
+}
+
+bool InsertResponseAndPlaced(qint64 RequestID, qint64 CedingCaseBenefitID, qint64 ContactID) {
+    try {
+        const qint64 caseId = CurrentCaseID();
+        EnsureConnectionOpen();
+        db::Transaction tx(dbConn());
+        const std::optional<qint64> reinsurerId = ReinsurerOfContact(ContactID);
+        if (!reinsurerId) return false;
+        // No placed amount until a reply is saved.
+        InsertResponseAndPlacedRows(RequestID, caseId, *reinsurerId, CedingCaseBenefitID, ContactID, QVariant());
+        tx.commit();
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+void DeleteRequestChain(qint64 CedingCaseBenefitID, qint64 RequestID) {
+    EnsureConnectionOpen();
+    db::Transaction tx(dbConn());
+    // Only the request's own placed row: the benefit's other contacts keep theirs.
+    ExecuteSQL(QStringLiteral("DELETE FROM Placed WHERE CedingCaseBenefitID = ? AND EXISTS (SELECT RequestID FROM "
+                              "Request r WHERE r.RequestID = ? AND r.ReinsurerID = Placed.ReinsurerID AND "
+                              "r.ContactID = Placed.ContactID)"),
+               {CedingCaseBenefitID, RequestID});
+    ExecuteSQL(QStringLiteral("DELETE FROM Response WHERE RequestID = ?"), {RequestID});
+    ExecuteSQL(QStringLiteral("DELETE FROM Request WHERE RequestID = ?"), {RequestID});
+    tx.commit();
+}
+
+bool CaseHasSentRequests() { return CaseHasRequestWhere(QStringLiteral("Sent = 1"), {}); }
+
+bool CaseHasPendingRequests() {
+    return CaseHasRequestWhere(QStringLiteral("StatusCode = ?"), {schema::request_status::kPending});
+}
+
+bool CaseHasNonPendingRequest() {
+    db::Recordset rs = OpenRecordset(QStringLiteral("SELECT StatusCode FROM Request WHERE CaseID = ?"), {CurrentCaseID()});
+    for (; !rs.eof(); rs.moveNext()) {
+        const QVariant status = rs.value(QStringLiteral("StatusCode"));
+        // A request without a status has not been sent either.
+        if (status.isNull()) continue;
+        if (status.toString().trimmed().toUpper() != schema::request_status::kPending) return true;
+    }
+    return false;
+}
+
+bool CaseHasResponses() {
+    return !OpenRecordset(QStringLiteral("SELECT RequestID FROM Response WHERE CaseID = ? LIMIT 1"), {CurrentCaseID()})
+                .isEmpty();
+}
+
+}  // namespace vantrel::data

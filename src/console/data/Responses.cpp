@@ -1,1 +1,146 @@
 #include "console/data/Responses.h"
+
+#include <optional>
+
+#include "console/data/CaseWindowState.h"
+#include "console/data/Database.h"
+#include "console/data/ReferenceLists.h"
+#include "platform/core/Error.h"
+#include "shared/SqlValues.h"
+
+namespace vantrel::data {
+
+namespace {
+
+// An id handed over as text; nullopt when it is blank or not a whole number, which no key can be.
+std::optional<qint64> IdFromText(const QString& text) {
+    bool ok = false;
+    const qint64 id = text.trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return id;
+}
+
+// The caller's record set is either the filled list or empty: never a half-read one.
+bool Fill(db::Recordset& rs, const QString& sql, const QVariantList& params) {
+    try {
+        rs = OpenRecordset(sql, params);
+    } catch (const Error&) {
+        rs = db::Recordset();
+        return false;
+    }
+    return !rs.isEmpty();
+}
+
+}  // namespace
+
+bool GetCaseBenefitReinsurerList(db::Recordset& rs) {
+    qint64 caseId = 0;
+    try {
+        caseId = CurrentCaseID();
+    } catch (const Error&) {
+        rs = db::Recordset();
+        return false;
+    }
+    // The request is not tied to the benefit: every benefit row of the case meets every
+    // (reinsurer, contact) that has a request in it, so a benefit added later shows all contacts.
+    // The names are quoted because the grid captions its columns with them, on every engine alike.
+    return Fill(rs,
+                QStringLiteral(
+                    "SELECT DISTINCT C.ApplicationID AS \"ApplicationID\", A.FirstName AS \"FirstName\", "
+                    "A.Surname AS \"Surname\", B.Name AS \"Name\", CB.ReinsuranceAmt AS \"ReinsuranceAmt\", "
+                    "B.BenefitID AS \"BenefitID\", A.ApplicantID AS \"ApplicantID\", R.ReinsurerID AS \"ReinsurerID\", "
+                    "C.CaseID AS \"CaseID\", Q.ContactID AS \"ContactID\" "
+                    "FROM CedingCase C, Applicant A, Reinsurer R, Request Q, CedingCaseBenefit CB, BenefitRef B "
+                    "WHERE C.CaseID = ? AND A.ApplicantID = CB.ApplicantID AND C.CaseID = Q.CaseID "
+                    "AND R.ReinsurerID = Q.ReinsurerID AND B.BenefitID = CB.BenefitRefID AND CB.CaseID = Q.CaseID "
+                    "ORDER BY A.ApplicantID, B.BenefitID, R.ReinsurerID, Q.ContactID"),
+                {caseId});
+}
+
+QString ResponsesForBenefitStatement(const QString& connectionString) {
+    // A Jet string ("Provider=Microsoft.Jet...") reads "Microsoft" at characters 10 to 18; that engine
+    // compares the stored codes through int().
+    const bool jet = connectionString.mid(9, 9) == QLatin1String("Microsoft");
+    const QString finalCode =
+        jet ? QStringLiteral("int(R.FinalFlatExtraCode)") : QStringLiteral("R.FinalFlatExtraCode");
+    const QString initialCode =
+        jet ? QStringLiteral("int(R.InitialFlatExtraCode)") : QStringLiteral("R.InitialFlatExtraCode");
+    return QStringLiteral(
+               "SELECT RI.Name, "
+               "(SELECT S.Name FROM ReinsurerStatusRef S WHERE S.ReinsurerStatusCode = R.ReinsurerStatusCode) "
+               "AS Status, "
+               "R.ApprovedReinsuranceAmt, R.FinalRateID, "
+               "(SELECT F.Abbreviation FROM FlatExtraRef F WHERE F.FlatExtraCode = %1) AS FinalFlatExtraCode, "
+               "R.FinalFlatExtraTime, R.FinalFlatExtraAmt, P.PlacedReinsuranceAmt, R.InitialRateID, "
+               "(SELECT F.Abbreviation FROM FlatExtraRef F WHERE F.FlatExtraCode = %2) AS InitialFlatExtraCode, "
+               "R.InitialFlatExtraTime, R.InitialFlatExtraAmt, Q.SubmittedDate, R.UserDefNumber, R.UserDefText, "
+               "RC.FirstName, RC.LastName, Q.RequestID, Q.CedingCaseBenefitID, R.ReinsurerComments, "
+               "R.FirstResponseDate "
+               "FROM Request Q, Response R, CedingCaseBenefit CB, Applicant A, BenefitRef B, Placed P, Reinsurer RI, "
+               "ReinsurerContact RC "
+               "WHERE Q.RequestID = R.RequestID "
+               "AND Q.CedingCaseBenefitID = CB.CedingCaseBenefitID AND Q.CaseID = CB.CaseID "
+               "AND CB.ApplicantID = A.ApplicantID AND CB.BenefitRefID = B.BenefitID "
+               "AND P.CedingCaseBenefitID = Q.CedingCaseBenefitID AND P.ReinsurerID = Q.ReinsurerID "
+               "AND P.ContactID = Q.ContactID "
+               "AND Q.CaseID = ? AND A.ApplicantID = ? "
+               "AND RC.ReinsurerID = RI.ReinsurerID AND RC.ReinsurerContactID = Q.ContactID "
+               "AND CB.BenefitRefID = ? "
+               "ORDER BY RI.ReinsurerID, Q.RequestID")
+        .arg(finalCode, initialCode);
+}
+
+bool GetResponsesForBenefit(db::Recordset& rs, const QString& ApplicantID, const QString& CaseID,
+                            const QString& BenefitRefID) {
+    const auto applicant = IdFromText(ApplicantID);
+    const auto caseId = IdFromText(CaseID);
+    const auto benefit = IdFromText(BenefitRefID);
+    if (!applicant || !caseId || !benefit) {
+        rs = db::Recordset();
+        return false;
+    }
+    // Only SQLite and PostgreSQL connections open here, never a Jet one, so the plain columns apply.
+    return Fill(rs, ResponsesForBenefitStatement(QString()), {*caseId, *applicant, *benefit});
+}
+
+QString FormatRateText(const QString& RateID) {
+    const auto id = IdFromText(RateID);
+    if (!id) return QString();
+    try {
+        const db::Recordset rs = GetRateByID(*id);
+        if (rs.isEmpty()) return QString();
+        const QString factor = shared::NullToString(rs.value(QStringLiteral("Factor")));
+        const QString description = shared::NullToString(rs.value(QStringLiteral("TableDesc")));
+        // The response save reads the factor back from before " : ".
+        return description.isEmpty() ? factor : factor + QStringLiteral(" : ") + description;
+    } catch (const Error&) {
+        return QString();
+    }
+}
+
+int GetFirstResponseState(qint64 CaseID, qint64 RequestID) {
+    constexpr int kAnswered = 1;
+    constexpr int kNotAnswered = 0;
+    constexpr int kNoResponse = 2;
+    try {
+        const db::Recordset rs =
+            OpenRecordset(QStringLiteral("SELECT FirstResponseDate FROM Response WHERE RequestID = ? AND CaseID = ?"),
+                          {RequestID, CaseID});
+        if (rs.isEmpty()) return kNoResponse;
+        return shared::NullToString(rs.value(QStringLiteral("FirstResponseDate"))).isEmpty() ? kNotAnswered : kAnswered;
+    } catch (const Error&) {
+        return kNoResponse;
+    }
+}
+
+db::Recordset GetFlatExtraCodes() {
+    return OpenRecordset(
+        QStringLiteral("SELECT FlatExtraCode, Description, Abbreviation FROM FlatExtraRef ORDER BY FlatExtraCode"));
+}
+
+db::Recordset GetReinsurerStatuses() {
+    return OpenRecordset(
+        QStringLiteral("SELECT ReinsurerStatusCode, Name FROM ReinsurerStatusRef ORDER BY ReinsurerStatusCode"));
+}
+
+}  // namespace vantrel::data

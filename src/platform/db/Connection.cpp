@@ -71,6 +71,7 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
         if (dialect == Dialect::SQLite) {
             const QString source = cs.value(QStringLiteral("data source"));
             if (source.trimmed().isEmpty()) {
+                db = QSqlDatabase();
                 QSqlDatabase::removeDatabase(name_);
                 throw DbError(kCannotOpen, QStringLiteral("The connection string names no Data Source."));
             }
@@ -200,10 +201,9 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params, std::
     QSqlQuery& q = prepared(sql);
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, bindable(params.at(i)));
     if (!q.exec()) {
+        // The prepared statement stays valid: what failed was this execution (a constraint, a lock).
         const QSqlError error = q.lastError();
         q.finish();
-        // A statement that failed may be invalid from now on (a schema change); prepare it anew next time.
-        statements_.remove(sql);
         fail(error);
     }
     return q;

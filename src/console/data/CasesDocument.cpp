@@ -1,0 +1,188 @@
+#include "console/data/CasesDocument.h"
+
+#include "console/data/Database.h"
+#include "console/data/SendQueue.h"
+#include "console/data/Submission.h"
+#include "platform/core/Error.h"
+#include "platform/db/Currency.h"
+#include "platform/prompt/Prompts.h"
+#include "shared/Schema.h"
+#include "shared/SqlValues.h"
+#include "shared/XmlText.h"
+
+namespace vantrel::data {
+
+namespace {
+
+const QString kStopPrefix = QStringLiteral("This case will not be sent because ");
+
+bool stop(const QString& message) {
+    prompt::MsgBox(message, QStringLiteral("Send Case"), prompt::Icon::Critical, prompt::Buttons::Ok);
+    return false;
+}
+
+void attribute(pugi::xml_node element, const char* name, const QString& value) { shared::SetAttribute(element, name, value); }
+
+qint64 requiredKey(const QVariant& value, const QString& what) {
+    bool ok = false;
+    const qint64 key = value.toString().trimmed().toLongLong(&ok);
+    if (value.isNull() || !ok) throw Error(13, QStringLiteral("the case has no %1.").arg(what));
+    return key;
+}
+
+// Attributes taken as they stand from columns of the current row, in the order given.
+struct Column {
+    const char* attribute;
+    const char* field;
+};
+void plainAttributes(pugi::xml_node element, const db::Recordset& rs, std::initializer_list<Column> columns) {
+    for (const Column& c : columns) attribute(element, c.attribute, PlainText(rs.value(QString::fromLatin1(c.field))));
+}
+
+void cedingContact(pugi::xml_node element, const db::Recordset& rs) {
+    plainAttributes(element, rs,
+                    {{"CedingContactID", "CedingContactID"}, {"Type", "UserType"}, {"FirstName", "FirstName"},
+                     {"LastName", "LastName"}, {"Email", "Email"}, {"Phone", "Phone"}, {"Fax", "Fax"}});
+}
+
+}  // namespace
+
+QString PlainText(const QVariant& value) {
+    if (value.isNull()) return QString();
+    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) return DateText(value);
+    if (value.typeId() == QMetaType::Double) return db::Currency::fromDouble(value.toDouble()).toPlainString();
+    return value.toString();
+}
+
+QString DateText(const QVariant& value) {
+    const QDateTime when = db::Recordset::toDateTime(value);
+    if (when.isValid()) return shared::DefaultDateText(when);
+    return value.isNull() ? QString() : value.toString();
+}
+
+QString AmountText(const QVariant& value) {
+    if (value.isNull()) return QString();
+    return db::Currency::fromVariant(value).toPlainString();
+}
+
+QString FlagText(const QVariant& value) {
+    return !value.isNull() && value.toString().trimmed() == QLatin1String("0") ? QStringLiteral("N") : QStringLiteral("Y");
+}
+
+bool BuildCasesDocument(const QString& RequestID, pugi::xml_document& doc) {
+    shared::XmlFromString(doc, QStringLiteral("<?xml version=\"1.0\"?><Cases></Cases>"));
+    pugi::xml_node cases = doc.child("Cases");
+
+    const db::Recordset caseRow = GetCaseForRequest(RequestID);
+    if (caseRow.isEmpty()) return stop(kStopPrefix + QStringLiteral("a case record could not be found."));
+    const QString caseId = caseRow.value("CaseID").toString();
+    pugi::xml_node theCase = cases.append_child("Case");
+    attribute(theCase, "CaseID", PlainText(caseRow.value("CaseID")));
+    attribute(theCase, "ApplicationID", PlainText(caseRow.value("ApplicationID")));
+    attribute(theCase, "DateEntered", DateText(caseRow.value("EnteredDate")));
+    attribute(theCase, "FaceAmount", AmountText(caseRow.value("TotalFaceAmt")));
+    attribute(theCase, "Comment", PlainText(caseRow.value("PublicComments")));
+    attribute(theCase, "JointCase", FlagText(caseRow.value("JointFlag")));
+
+    const db::Recordset company = GetCaseCedingCompany(caseId);
+    if (company.isEmpty()) return stop(kStopPrefix + QStringLiteral("there aren't ceding company data associated."));
+    pugi::xml_node cedingCompany = theCase.append_child("CedingCompany");
+    plainAttributes(cedingCompany, company,
+                    {{"ID", "CedingCompanyID"}, {"Name", "Name"}, {"MIBNumber", "MIBNumber"}, {"Identity", "ID"}});
+
+    const db::Recordset contactIds = GetCaseCedingContactIDs(KeyFromText(caseId));
+    if (contactIds.isEmpty()) return stop(kStopPrefix + QStringLiteral("there aren't any ceding contacts."));
+    const db::Recordset admin =
+        GetCedingContactByID(requiredKey(contactIds.value("CedingAdminContactID"), QStringLiteral("ceding administrator")));
+    if (admin.isEmpty()) return stop(kStopPrefix + QStringLiteral("there isn't a ceding administrator contact."));
+    cedingContact(cedingCompany.append_child("CedingAdminContact"), admin);
+    const db::Recordset underwriter =
+        GetCedingContactByID(requiredKey(contactIds.value("CedingUWContactID"), QStringLiteral("ceding underwriter")));
+    if (underwriter.isEmpty()) return stop(kStopPrefix + QStringLiteral("there isn't a ceding underwriting contact."));
+    cedingContact(cedingCompany.append_child("CedingUWContact"), underwriter);
+
+    db::Recordset applicants = GetCaseApplicants(caseId);
+    if (applicants.isEmpty()) return stop(kStopPrefix + QStringLiteral("there aren't any applicants."));
+    pugi::xml_node applicantsNode = theCase.append_child("Applicants");
+    for (; !applicants.eof(); applicants.moveNext()) {
+        pugi::xml_node a = applicantsNode.append_child("Applicant");
+        plainAttributes(a, applicants,
+                        {{"ID", "ApplicantID"}, {"FirstName", "FirstName"}, {"LastName", "Surname"}, {"MiddleName", "MiddleName"}});
+        attribute(a, "DOB", DateText(applicants.value("DOB")));
+        plainAttributes(a, applicants,
+                        {{"NationalIdentifier", "NationalIdentifier"}, {"BirthStateCode", "BirthStateCode"},
+                         {"BirthCountryCode", "BirthCountryCode"}, {"ResidenceStateCode", "ResidenceStateCode"},
+                         {"ResidenceCountryCode", "ResidenceCountryCode"}, {"Occupation", "Occupation"}});
+        const QVariant gender = applicants.value("Gender");
+        attribute(a, "Gender", !gender.isNull() && gender.toString().trimmed() == QLatin1String("1") ? "M" : "F");
+        attribute(a, "Smoker", FlagText(applicants.value("SmokeFlag")));
+        attribute(a, "Primary", FlagText(applicants.value("PrimaryFlag")));
+        pugi::xml_node benefitsNode = a.append_child("Benefits");
+        db::Recordset benefits = GetApplicantBenefitsWithNames(applicants.value("ApplicantID").toString());
+        if (benefits.isEmpty()) {
+            return stop(kStopPrefix + QStringLiteral("one of the applicant \"%1 %2\" doesn't have any benefits associated.")
+                                          .arg(PlainText(applicants.value("FirstName")), PlainText(applicants.value("Surname"))));
+        }
+        for (; !benefits.eof(); benefits.moveNext()) {
+            pugi::xml_node b = benefitsNode.append_child("Benefit");
+            plainAttributes(b, benefits, {{"ID", "CedingCaseBenefitID"}, {"BenefitRefID", "BenefitRefID"}, {"BenefitCode", "Name"}});
+            attribute(b, "ReinsuranceAmt", db::Currency::fromVariant(benefits.value("ReinsuranceAmt")).toPlainString());
+            attribute(b, "CurrencyCode", PlainText(benefits.value("CurrencyCode")));
+        }
+    }
+
+    db::Recordset images = GetSendableCaseImages(KeyFromText(caseId));
+    if (images.isEmpty()) return stop(kStopPrefix + QStringLiteral("it doesn't have any files attached."));
+    pugi::xml_node documents = theCase.append_child("Documents");
+    attribute(documents, "Count", QString::number(images.recordCount()));
+    for (; !images.eof(); images.moveNext()) {
+        pugi::xml_node d = documents.append_child("Document");
+        plainAttributes(d, images, {{"ID", "ImageID"}, {"Path", "Path"}, {"Filename", "FileName"}, {"Comment", "CaseComment"}});
+    }
+
+    const db::Recordset request = GetRequestForSending(RequestID);
+    if (request.isEmpty()) return stop(kStopPrefix + QStringLiteral("it has no request records."));
+    pugi::xml_node requests = theCase.append_child("Requests");
+    pugi::xml_node r = requests.append_child("Request");
+    plainAttributes(r, request, {{"ID", "RequestID"}, {"ReinsurerID", "ReinsurerID"}, {"ContactID", "ContactID"}});
+    attribute(r, "RequestDate", DateText(request.value("RequestDate")));
+    attribute(r, "Comments", PlainText(request.value("SpecificComments")));
+    const db::Recordset contact = GetRequestReinsurerContact(RequestID);
+    if (contact.isEmpty()) {
+        return stop(kStopPrefix + QStringLiteral("the request record doesn't have an associated reinsurer."));
+    }
+    pugi::xml_node reinsurer = r.append_child("Reinsurer");
+    // ReceiveMethodID carries the name of the receive method: the send job reads it back to choose
+    // the transport.
+    plainAttributes(reinsurer, contact,
+                    {{"ContactID", "ReinsurerContactID"}, {"ReinsurerName", "Name"}, {"FirstName", "FirstName"},
+                     {"LastName", "LastName"}, {"MiddleName", "MiddleName"}, {"Address1", "Address1"},
+                     {"Address2", "Address2"}, {"City", "City"}, {"State", "State"}, {"Zipcode", "ZipCode"},
+                     {"Fax", "Fax"}, {"Email", "Email"}, {"Phone", "Phone"}, {"ReceiveMethodID", "ReceiveMethod"},
+                     {"NetworkFaxAddress", "NetworkFaxAddress"}});
+
+    return true;
+}
+
+bool SendCaseRequest(const QString& RequestID, QString* failure) {
+    try {
+        pugi::xml_document doc;
+        if (!BuildCasesDocument(RequestID, doc)) return false;
+        const pugi::xml_node r = doc.child("Cases").child("Case").child("Requests").child("Request");
+        const QString caseId = shared::AttributeText(doc.child("Cases").child("Case"), "CaseID");
+        const qint64 contactId = KeyFromText(shared::AttributeText(r, "ContactID"));
+        // The request is pending again only with its send job written.
+        EnsureConnectionOpen();
+        db::Transaction transaction(dbConn());
+        ExecuteSQL(QStringLiteral("UPDATE Request SET StatusCode = ? WHERE RequestID = ?"),
+                   {schema::request_status::kPending, KeyFromText(RequestID)});
+        QueueSendJob(doc, caseId, contactId);
+        transaction.commit();
+        return true;
+    } catch (const Error& e) {
+        if (failure) *failure = e.description();
+        return false;
+    }
+}
+
+}  // namespace vantrel::data

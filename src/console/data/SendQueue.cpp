@@ -1,0 +1,120 @@
+#include "console/data/SendQueue.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include "console/data/Database.h"
+#include "console/data/Submission.h"
+#include "platform/core/Error.h"
+#include "shared/ProgramFolder.h"
+#include "shared/Schema.h"
+#include "shared/XmlText.h"
+
+namespace vantrel::data {
+
+namespace {
+
+QByteArray utf8(const QString& text) { return text.toUtf8(); }
+
+void setText(pugi::xml_node element, const QString& text) { element.text().set(utf8(text).constData()); }
+
+// The proxy rows as attributes, in the order of their keys; a key given twice keeps the value of
+// the last row, since an element cannot carry one attribute twice.
+void addProxyAttributes(pugi::xml_node https) {
+    for (db::Recordset rs = OpenRecordset(QStringLiteral("SELECT ConfigKey, TextValue FROM ConfigInfo WHERE ConfigKey LIKE ? ORDER BY ConfigKey"),
+                                          {schema::config_key::kProxyPrefix + QLatin1Char('%')});
+         !rs.eof(); rs.moveNext()) {
+        const QString key = rs.value(0).toString().toUpper();
+        if (key == QLatin1String("PROXYIP") || key == QLatin1String("PROXYUSERNAME") || key == QLatin1String("PROXYPASSWORD")) {
+            shared::SetAttribute(https, utf8(key).constData(), rs.value(1).toString());
+        }
+    }
+}
+
+// The trimmed TextValue of a setting the send job cannot do without.
+QString requiredSetting(const QString& key, const QString& meaning) {
+    const db::Recordset rs = OpenRecordset(QStringLiteral("SELECT TextValue FROM ConfigInfo WHERE ConfigKey = ?"), {key});
+    if (rs.isEmpty()) {
+        throw Error(Error::kGenericFailure,
+                    QStringLiteral("the configuration has no '%1' setting (%2).").arg(key, meaning));
+    }
+    return rs.value(0).toString().trimmed();
+}
+
+}  // namespace
+
+QString TransportType(const QString& receiveMethodName) {
+    const QString type = receiveMethodName.toUpper().trimmed();
+    return type.contains(QLatin1String("EXTRANET")) ? QStringLiteral("EXTRANET") : type;
+}
+
+QString CaseFilePath(const QString& name) {
+    return QDir(shared::ProgramFolder()).path() + QLatin1Char('/') + name + QStringLiteral(".xml");
+}
+
+QString BuildJob(const JobContent& content) {
+    pugi::xml_document doc;
+    pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    pugi::xml_node job = doc.append_child("Job");
+    job.append_attribute("Retry") = "0";
+    pugi::xml_node files = job.append_child("FILES");
+    for (const QString& file : content.files) setText(files.append_child("FILE"), file);
+    pugi::xml_node reinsurer = job.append_child("REINSURER");
+    shared::SetAttribute(reinsurer, "NAME", content.reinsurerName);
+    pugi::xml_node transport = reinsurer.append_child("TRANSPORT");
+    shared::SetAttribute(transport, "TYPE", content.transportType);
+    pugi::xml_node https = transport.append_child("HTTPS");
+    shared::SetAttribute(https, "PASSWORD", content.httpsPassword);
+    shared::SetAttribute(https, "UNAME", content.httpsUser);
+    addProxyAttributes(https);
+    setText(https, content.httpsText);
+    if (content.mailAndPaper) {
+        pugi::xml_node smtp = transport.append_child("SMTP");
+        shared::SetAttribute(smtp, "CERTPATH", content.certPath);
+        shared::SetAttribute(smtp, "SERVER", content.mailServer);
+        setText(smtp, content.email);
+        setText(transport.append_child("PAPER"), content.printerPath);
+    }
+    return shared::XmlToString(doc, true, true);
+}
+
+void QueueSendJob(const pugi::xml_document& caseDocument, const QString& CaseID, qint64 ContactID) {
+    const db::Recordset party = OpenRecordset(
+        QStringLiteral("SELECT Reinsurer.ExtranetAddress, Reinsurer.ExtranetSubmitPath, Reinsurer.ExtranetPassword, "
+                       "Reinsurer.ExtranetUsername, ReinsurerContact.CertPath, ReinsurerContact.Email FROM Reinsurer "
+                       "INNER JOIN ReinsurerContact ON Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID "
+                       "WHERE ReinsurerContact.ReinsurerContactID = ?"),
+        {ContactID});
+    if (party.isEmpty()) throw Error(Error::kGenericFailure, QStringLiteral("the contact has no reinsurer."));
+    const auto trimmed = [&](const char* field) { return party.value(QString::fromLatin1(field)).toString().trimmed(); };
+
+    const pugi::xml_node cases = caseDocument.child("Cases");
+    const pugi::xml_node theCase = cases.child("Case");
+    const pugi::xml_node reinsurer = theCase.child("Requests").child("Request").child("Reinsurer");
+    JobContent job;
+    job.files << CaseFilePath(shared::AttributeText(theCase, "ApplicationID"));
+    for (pugi::xml_node d = theCase.child("Documents").child("Document"); d; d = d.next_sibling("Document")) {
+        job.files << shared::AttributeText(d, "Path") + shared::AttributeText(d, "Filename");
+    }
+    job.reinsurerName = shared::AttributeText(reinsurer, "ReinsurerName");
+    job.transportType = TransportType(shared::AttributeText(reinsurer, "ReceiveMethodID"));
+    job.httpsPassword = trimmed("ExtranetPassword");
+    job.httpsUser = trimmed("ExtranetUsername");
+    job.httpsText = trimmed("ExtranetAddress") + trimmed("ExtranetSubmitPath");
+    job.certPath = trimmed("CertPath");
+    job.email = trimmed("Email");
+    job.mailServer = requiredSetting(schema::config_key::kEmail, QStringLiteral("the mail server"));
+    job.printerPath = requiredSetting(schema::config_key::kSenderPrinterPath, QStringLiteral("the printer of paper delivery"));
+    const QString jobText = BuildJob(job);
+
+    // One row per pair, whoever writes it at the same moment.
+    ExecuteSQL(QStringLiteral("INSERT INTO XMLSendQueue (ID, ContactID, JobXML, CaseXML, SendStatus, TimeStart) "
+                              "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (ID, ContactID) DO UPDATE SET ErrorMessage = '', "
+                              "CaseXML = excluded.CaseXML, JobXML = excluded.JobXML, TimeStart = excluded.TimeStart, "
+                              "SendStatus = excluded.SendStatus"),
+               {KeyFromText(CaseID), ContactID, jobText, shared::XmlToString(caseDocument, true),
+                schema::send_status::kPending, QDateTime::currentDateTime()});
+}
+
+}  // namespace vantrel::data

@@ -1,0 +1,155 @@
+#include "console/data/Submission.h"
+
+#include <QStringList>
+
+#include "console/data/CasesDocument.h"
+#include "console/data/Database.h"
+#include "console/data/ResponseRequest.h"
+#include "platform/core/Error.h"
+#include "platform/prompt/Prompts.h"
+#include "shared/Schema.h"
+
+namespace vantrel::data {
+
+namespace {
+
+constexpr int kTypeMismatch = 13;
+
+// "Northgate Re, Mara Testwood" for the collected-failure message.
+QString contactLabel(qint64 contactId) {
+    try {
+        const db::Recordset rs = OpenRecordset(
+            QStringLiteral("SELECT Reinsurer.Name, ReinsurerContact.FirstName, ReinsurerContact.LastName FROM "
+                           "ReinsurerContact LEFT JOIN Reinsurer ON Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID "
+                           "WHERE ReinsurerContact.ReinsurerContactID = ?"),
+            {contactId});
+        if (!rs.isEmpty()) {
+            const QString person = QStringLiteral("%1 %2").arg(rs.value(1).toString(), rs.value(2).toString()).trimmed();
+            return QStringLiteral("%1, %2").arg(rs.value(0).toString(), person);
+        }
+    } catch (const Error&) {
+    }
+    return QStringLiteral("contact %1").arg(contactId);
+}
+
+void reportUnqueued(const QStringList& failures) {
+    if (failures.isEmpty()) return;
+    prompt::MsgBox(QStringLiteral("These requests were not queued for sending:\r\n\r\n") + failures.join(QStringLiteral("\r\n")),
+                   QStringLiteral("Send Case"), prompt::Icon::Critical, prompt::Buttons::Ok);
+}
+
+}  // namespace
+
+qint64 KeyFromText(const QString& text) {
+    bool ok = false;
+    const qint64 key = text.trimmed().toLongLong(&ok);
+    if (!ok) throw Error(kTypeMismatch, QStringLiteral("Type mismatch"));
+    return key;
+}
+
+void SendCase(const QString& CaseID, const QString& ContactID) {
+    const db::Recordset requests = GetRequestsToSend(CaseID, ContactID);
+    QStringList failures;
+    try {
+        for (db::Recordset rs = requests; !rs.eof(); rs.moveNext()) {
+            QString reason;
+            if (!SendCaseRequest(rs.value("RequestID").toString(), &reason) && !reason.isEmpty()) {
+                failures << QStringLiteral("%1 (request %2): %3")
+                                .arg(contactLabel(rs.value("ContactID").toLongLong()), rs.value("RequestID").toString(), reason);
+            }
+            const QVariant polling = rs.value("ExtranetPolling");
+            if (!polling.isNull() && polling.toInt() == 1) {
+                SendResponseRequest(rs.value("CaseID").toString(), rs.value("ContactID").toString());
+            }
+        }
+    } catch (...) {
+        reportUnqueued(failures);
+        throw;
+    }
+    reportUnqueued(failures);
+}
+
+db::Recordset GetRequestsToSend(const QString& CaseID, const QString& ContactID) {
+    const QString base = QStringLiteral(
+        "SELECT Request.RequestID, Request.CaseID, Request.ContactID, Reinsurer.ExtranetPolling FROM Request "
+        "INNER JOIN Reinsurer ON Reinsurer.ReinsurerID = Request.ReinsurerID WHERE Reinsurer.Active = 1 AND "
+        "Request.CaseID = ? ");
+    if (ContactID.isEmpty()) {
+        return OpenRecordset(base + QStringLiteral("AND Request.StatusCode = ? ORDER BY Request.RequestID"),
+                             {KeyFromText(CaseID), schema::request_status::kPending});
+    }
+    return OpenRecordset(base + QStringLiteral("AND Request.ContactID = ? ORDER BY Request.RequestID"),
+                         {KeyFromText(CaseID), KeyFromText(ContactID)});
+}
+
+namespace {
+const QString kCaseAndApplicants = QStringLiteral(
+    "SELECT CedingCase.*, Applicant.DOB, Applicant.FirstName, Applicant.Surname, Request.ContactID FROM CedingCase "
+    "INNER JOIN Request ON Request.CaseID = CedingCase.CaseID INNER JOIN Applicant ON Applicant.CaseID = CedingCase.CaseID ");
+}  // namespace
+
+db::Recordset GetCaseForRequest(const QString& RequestID) {
+    return OpenRecordset(kCaseAndApplicants + QStringLiteral("WHERE Request.RequestID = ? ORDER BY Applicant.ApplicantID"),
+                         {KeyFromText(RequestID)});
+}
+
+db::Recordset GetCaseForContact(const QString& CaseID, const QString& ContactID) {
+    return OpenRecordset(kCaseAndApplicants + QStringLiteral("WHERE Request.ContactID = ? AND Request.CaseID = ? "
+                                                             "ORDER BY Applicant.ApplicantID, Request.RequestID"),
+                         {KeyFromText(ContactID), KeyFromText(CaseID)});
+}
+
+db::Recordset GetRequestForSending(const QString& RequestID) {
+    return OpenRecordset(QStringLiteral("SELECT Request.*, ReinsurerContact.ReceiveMethodID FROM Request INNER JOIN "
+                                        "ReinsurerContact ON Request.ContactID = ReinsurerContact.ReinsurerContactID "
+                                        "WHERE Request.RequestID = ? ORDER BY Request.ReinsurerID"),
+                         {KeyFromText(RequestID)});
+}
+
+db::Recordset GetCaseApplicants(const QString& CaseID) {
+    return OpenRecordset(QStringLiteral("SELECT * FROM Applicant WHERE CaseID = ? ORDER BY ApplicantID"), {KeyFromText(CaseID)});
+}
+
+db::Recordset GetCaseCedingContactIDs(qint64 CaseID) {
+    return OpenRecordset(QStringLiteral("SELECT CedingAdminContactID, CedingUWContactID FROM CedingCase WHERE CaseID = ?"),
+                         {CaseID});
+}
+
+db::Recordset GetCedingContactByID(qint64 CedingContactID) {
+    return OpenRecordset(QStringLiteral("SELECT * FROM CedingContact WHERE CedingContactID = ?"), {CedingContactID});
+}
+
+db::Recordset GetApplicantBenefitsWithNames(const QString& ApplicantID) {
+    return OpenRecordset(QStringLiteral("SELECT CedingCaseBenefit.*, BenefitRef.Name FROM CedingCaseBenefit INNER JOIN "
+                                        "BenefitRef ON BenefitRef.BenefitID = CedingCaseBenefit.BenefitRefID WHERE "
+                                        "CedingCaseBenefit.ApplicantID = ? ORDER BY CedingCaseBenefit.CedingCaseBenefitID"),
+                         {KeyFromText(ApplicantID)});
+}
+
+db::Recordset GetSendableCaseImages(qint64 CaseID) {
+    return OpenRecordset(QStringLiteral("SELECT * FROM CaseImage WHERE CaseID = ? AND Status <> ? ORDER BY ImageID"),
+                         {CaseID, schema::image_status::kHold});
+}
+
+db::Recordset GetRequestReinsurerContact(const QString& RequestID) {
+    return OpenRecordset(
+        QStringLiteral("SELECT Reinsurer.ReinsurerID, Reinsurer.Name, Reinsurer.ExtranetPolling, ReinsurerContact.MiddleName, "
+                       "ReinsurerContact.ReinsurerContactID, ReinsurerContact.Address1, ReinsurerContact.Address2, "
+                       "ReinsurerContact.City, ReinsurerContact.State, ReinsurerContact.ZipCode, ReinsurerContact.Fax, "
+                       "ReinsurerContact.Email, ReinsurerContact.Phone, ReinsurerContact.ReceiveMethodID, "
+                       "ReinsurerContact.NetworkFaxAddress, ReinsurerContact.FirstName, ReinsurerContact.LastName, "
+                       "ReceiveMethod.ReceiveMethod FROM Request "
+                       "INNER JOIN ReinsurerContact ON Request.ContactID = ReinsurerContact.ReinsurerContactID "
+                       "INNER JOIN ReceiveMethod ON ReinsurerContact.ReceiveMethodID = ReceiveMethod.ReceiveMethodID "
+                       "INNER JOIN Reinsurer ON Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID "
+                       "WHERE Request.RequestID = ?"),
+        {KeyFromText(RequestID)});
+}
+
+db::Recordset GetCaseCedingCompany(const QString& CaseID) {
+    return OpenRecordset(QStringLiteral("SELECT CedingCompany.* FROM CedingCompany INNER JOIN CedingCase ON "
+                                        "CedingCase.CedingCompanyID = CedingCompany.CedingCompanyID WHERE CedingCase.CaseID = ?"),
+                         {KeyFromText(CaseID)});
+}
+
+}  // namespace vantrel::data

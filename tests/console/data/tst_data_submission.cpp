@@ -1,0 +1,365 @@
+#include <QDir>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "console/data/CasesDocument.h"
+#include "console/data/Database.h"
+#include "console/data/ResponseRequest.h"
+#include "console/data/SendQueue.h"
+#include "console/data/Submission.h"
+#include "platform/core/Error.h"
+#include "platform/prompt/ScriptedPrompter.h"
+#include "shared/ProgramFolder.h"
+#include "shared/XmlText.h"
+#include "support/CaseFixture.h"
+
+using namespace vantrel;
+using prompt::Answer;
+using prompt::ScriptedPrompter;
+
+namespace {
+
+// The send-queue row of (case 1, contact 5) after the case is submitted: the document of the
+// contact's last request, the second applicant's benefit.
+const char* kCaseXmlContact5 =
+    R"(<?xml version="1.0"?><Cases><Case CaseID="1" ApplicationID="APP-77" DateEntered="3/5/2026" FaceAmount="1250000.5" Comment="Please quote &quot;best&quot; &amp; fast" JointCase="Y">)"
+    R"(<CedingCompany ID="1" Name="Sample Mutual Life Insurance Company" MIBNumber="000999" Identity="SAMPLEMUTUAL01">)"
+    R"(<CedingAdminContact CedingContactID="3" Type="Administrator" FirstName="Adam" LastName="Casewell" Email="adam.casewell@samplemutual.example.test" Phone="555-0142" Fax="555-0143"/>)"
+    R"(<CedingUWContact CedingContactID="2" Type="Underwriter" FirstName="Una" LastName="Writerton" Email="una.writerton@samplemutual.example.test" Phone="555-0140" Fax="555-0141"/></CedingCompany>)"
+    R"(<Applicants><Applicant ID="1" FirstName="Ann" LastName="Lee" MiddleName="Q" DOB="7/14/1980" NationalIdentifier="123-45-6789" BirthStateCode="CA" BirthCountryCode="USA" ResidenceStateCode="ON" ResidenceCountryCode="CAN" Occupation="Pilot" Gender="F" Smoker="Y" Primary="Y">)"
+    R"(<Benefits><Benefit ID="1" BenefitRefID="4" BenefitCode="Total Reinsurance Amount" ReinsuranceAmt="500000" CurrencyCode="USD"/>)"
+    R"(<Benefit ID="2" BenefitRefID="6" BenefitCode="Waiver of Premium" ReinsuranceAmt="250000.5" CurrencyCode=""/>)"
+    R"(<Benefit ID="3" BenefitRefID="7" BenefitCode="Accidental Death Benefit" ReinsuranceAmt="0" CurrencyCode=""/></Benefits></Applicant>)"
+    R"(<Applicant ID="2" FirstName="Bob" LastName="Lee" MiddleName="" DOB="5/6/1975" NationalIdentifier="" BirthStateCode="" BirthCountryCode="GBR" ResidenceStateCode="NY" ResidenceCountryCode="USA" Occupation="" Gender="M" Smoker="Y" Primary="N">)"
+    R"(<Benefits><Benefit ID="4" BenefitRefID="4" BenefitCode="Total Reinsurance Amount" ReinsuranceAmt="300000" CurrencyCode=""/></Benefits></Applicant></Applicants>)"
+    R"(<Documents Count="2"><Document ID="1" Path="//fileserver/underwriting/2026/" Filename="app.pdf" Comment="Signed application"/>)"
+    R"(<Document ID="3" Path="//fileserver/underwriting/2026/" Filename="labs &amp; &quot;notes&quot;.txt" Comment=""/></Documents>)"
+    R"(<Requests><Request ID="3" ReinsurerID="3" ContactID="5" RequestDate="3/6/2026 2:07:09 PM" Comments="Rush &lt;please>">)"
+    R"(<Reinsurer ContactID="5" ReinsurerName="Brightwater Reinsurance" FirstName="June" LastName="Placeholder" MiddleName="" Address1="75 Quarry Road" Address2="Floor 2" City="Millbrook" State="MN" Zipcode="55401" Fax="555-0121" Email="june.placeholder@brightwater-re.example.test" Phone="555-0120" ReceiveMethodID="Paper" NetworkFaxAddress=""/>)"
+    R"(</Request></Requests></Case></Cases>)";
+
+const char* kJobXmlContact5 =
+    R"(<?xml version="1.0"?><Job Retry="0"><FILES><FILE>{FOLDER}/APP-77.xml</FILE><FILE>//fileserver/underwriting/2026/app.pdf</FILE>)"
+    R"(<FILE>//fileserver/underwriting/2026/labs &amp; "notes".txt</FILE></FILES><REINSURER NAME="Brightwater Reinsurance">)"
+    R"(<TRANSPORT TYPE="PAPER"><HTTPS PASSWORD="" UNAME="" PROXYIP="10.0.0.1:8080" PROXYPASSWORD="p&amp;ss" PROXYUSERNAME="proxy.user"></HTTPS>)"
+    R"(<SMTP CERTPATH="" SERVER="smtp.example.test">june.placeholder@brightwater-re.example.test</SMTP>)"
+    R"(<PAPER>//printserver/underwriting</PAPER></TRANSPORT></REINSURER></Job>)";
+
+const char* kJobXmlContact1 =
+    R"(<?xml version="1.0"?><Job Retry="0"><FILES><FILE>{FOLDER}/APP-77.xml</FILE><FILE>//fileserver/underwriting/2026/app.pdf</FILE>)"
+    R"(<FILE>//fileserver/underwriting/2026/labs &amp; "notes".txt</FILE></FILES><REINSURER NAME="Northgate Re">)"
+    R"(<TRANSPORT TYPE="EXTRANET"><HTTPS PASSWORD="sample-submit-pw" UNAME="sample.submit" PROXYIP="10.0.0.1:8080" PROXYPASSWORD="p&amp;ss" PROXYUSERNAME="proxy.user">https://extranet.northgate-re.example.test/upload/fileupload.asp</HTTPS>)"
+    R"(<SMTP CERTPATH="" SERVER="smtp.example.test">mara.testwood@northgate-re.example.test</SMTP>)"
+    R"(<PAPER>//printserver/underwriting</PAPER></TRANSPORT></REINSURER></Job>)";
+
+const char* kRequestXmlContact1 =
+    R"(<TXLifeRequest><TransRefGUID>{GUID}</TransRefGUID><TransType tc="1">Vantrel Response Request</TransType><TransExeDate/><TransExeTime/>)"
+    R"(<OLife><SourceInfo><SourceInfoDescription>SAMPLEMUTUAL01</SourceInfoDescription><SourceInfoName>Sample Mutual Life Insurance Company</SourceInfoName></SourceInfo>)"
+    R"(<Holding><Policy><PolNumber>APP-77</PolNumber><PolFirst>Ann</PolFirst><PolLast>Lee</PolLast><PolDOB>07/14/1980</PolDOB></Policy></Holding></OLife></TXLifeRequest>)";
+
+const char* kPollJobContact1 =
+    R"(<?xml version="1.0"?><Job Retry="0"><FILES><FILE>{FOLDER}/APP-77.xml</FILE></FILES><REINSURER NAME="Northgate Re">)"
+    R"(<TRANSPORT TYPE="EXTRANET"><HTTPS PASSWORD="sample-poll-pw" UNAME="sample.poll" PROXYIP="10.0.0.1:8080" PROXYPASSWORD="p&amp;ss" PROXYUSERNAME="proxy.user">/replies/poll.asp</HTTPS>)"
+    R"(</TRANSPORT></REINSURER></Job>)";
+
+QString text(const char* s) { return QString::fromUtf8(s); }
+
+}  // namespace
+
+class TestDataSubmission : public QObject {
+    Q_OBJECT
+
+    // A case with two applicants, four benefits, three documents (one on hold), and requests to a
+    // paper contact (two benefits) and to the contact of a polled extranet.
+    struct World {
+        explicit World(const QString& engine) : t(engine), rows(t) {
+            test::MakeProgramDatabase(t);
+            auto& c = t.connection();
+            c.execute("INSERT INTO CedingCase (ApplicationID, EnteredDate, StatusCode, ManualCedingStatusCode, TotalFaceAmt, "
+                      "JointFlag, PublicComments, CedingCompanyID, CedingUWContactID, CedingAdminContactID) "
+                      "VALUES ('APP-77', '2026-03-05 00:00:00', 'CASE_OPEN', 1, 1250000.5, 1, ?, 1, 2, 3)",
+                      {"Please quote \"best\" & fast"});
+            c.execute("INSERT INTO Applicant (CaseID, Surname, FirstName, MiddleName, NationalIdentifier, BirthStateCode, "
+                      "BirthCountryCode, ResidenceStateCode, ResidenceCountryCode, Occupation, DOB, PrimaryFlag, Gender, SmokeFlag) "
+                      "VALUES (1, 'Lee', 'Ann', 'Q', '123-45-6789', 'CA', 'USA', 'ON', 'CAN', 'Pilot', '1980-07-14 00:00:00', 1, 0, 1)");
+            c.execute("INSERT INTO Applicant (CaseID, Surname, FirstName, MiddleName, NationalIdentifier, BirthStateCode, "
+                      "BirthCountryCode, ResidenceStateCode, ResidenceCountryCode, Occupation, DOB, PrimaryFlag, Gender, SmokeFlag) "
+                      "VALUES (1, 'Lee', 'Bob', '', '', '', 'GBR', 'NY', 'USA', '', '1975-05-06 00:00:00', 0, 1, NULL)");
+            c.execute("INSERT INTO CedingCaseBenefit (CaseID, ApplicantID, BenefitRefID, ReinsuranceAmt, CurrencyCode) VALUES "
+                      "(1, 1, 4, 500000, 'USD')");
+            c.execute("INSERT INTO CedingCaseBenefit (CaseID, ApplicantID, BenefitRefID, ReinsuranceAmt, CurrencyCode) VALUES "
+                      "(1, 1, 6, 250000.5, '')");
+            c.execute("INSERT INTO CedingCaseBenefit (CaseID, ApplicantID, BenefitRefID, ReinsuranceAmt) VALUES (1, 1, 7, NULL)");
+            c.execute("INSERT INTO CedingCaseBenefit (CaseID, ApplicantID, BenefitRefID, ReinsuranceAmt) VALUES (1, 2, 4, 300000)");
+            rows.addImage(1, "//fileserver/underwriting/2026/", "app.pdf");
+            rows.addImage(1, "//fileserver/underwriting/2026/", "old.tif", "Hold");
+            rows.addImage(1, "//fileserver/underwriting/2026/", "labs & \"notes\".txt");
+            c.execute("UPDATE CaseImage SET CaseComment = 'Signed application' WHERE ImageID = 1");
+            rows.addRequest(1, 1, 5);
+            rows.addRequest(1, 1, 1);
+            rows.addRequest(4, 1, 5);
+            c.execute("UPDATE Request SET RequestDate = '2026-03-06 14:07:09', SpecificComments = ? WHERE ContactID = 5",
+                      {"Rush <please>"});
+            c.execute("INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('ProxyIP', '10.0.0.1:8080', 0), "
+                      "('ProxyUsername', 'proxy.user', 0), ('ProxyPassword', 'p&ss', 0)");
+        }
+        QString sendRow(int contact, const char* column) {
+            return rows.scalar(QStringLiteral("SELECT %1 FROM XMLSendQueue WHERE ID = 1 AND ContactID = ?").arg(column), {contact})
+                .toString();
+        }
+        QString pollRow(int contact, const char* column) {
+            return rows.scalar(QStringLiteral("SELECT %1 FROM XMLResponseQueue WHERE ID = 1 AND ContactID = ?").arg(column),
+                               {contact})
+                .toString();
+        }
+        QString folder() const { return QDir(shared::ProgramFolder()).path(); }
+        test::TestDatabase t;
+        test::CaseFixture rows;
+    };
+
+private slots:
+    void cleanup() {
+        data::dbConn().close();
+        shared::SetProgramFolder(QString());
+    }
+
+    void submittedDocumentsAreExact_data() { test::AddEngineRows(); }
+    void submittedDocumentsAreExact() {
+        QFETCH(QString, engine);
+        World w(engine);
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        data::SendCase("1", "");
+        QVERIFY2(script.seen().isEmpty(), qPrintable(script.messages().join(" | ")));
+
+        QCOMPARE(w.rows.count("XMLSendQueue"), 2);
+        QCOMPARE(w.sendRow(5, "CaseXML"), text(kCaseXmlContact5));
+        QCOMPARE(w.sendRow(5, "JobXML"), text(kJobXmlContact5).replace("{FOLDER}", w.folder()));
+        QCOMPARE(w.sendRow(1, "JobXML"), text(kJobXmlContact1).replace("{FOLDER}", w.folder()));
+        QCOMPARE(w.sendRow(5, "SendStatus"), QStringLiteral("Pending"));
+        QVERIFY(w.sendRow(1, "CaseXML").contains(R"(ReceiveMethodID="Northgate Re Extranet")"));
+
+        // Only the polled extranet's contact gets a polling job.
+        QCOMPARE(w.rows.count("XMLResponseQueue"), 1);
+        const QString guid = w.pollRow(1, "RequestGUID");
+        QVERIFY(QRegularExpression("^[0-9A-F]{32}$").match(guid).hasMatch());
+        QCOMPARE(w.pollRow(1, "RequestXML"), text(kRequestXmlContact1).replace("{GUID}", guid));
+        QCOMPARE(w.pollRow(1, "JobXML"), text(kPollJobContact1).replace("{FOLDER}", w.folder()));
+        QCOMPARE(w.pollRow(1, "ResponseStatus"), QStringLiteral("Pending"));
+
+        // Every document parses back.
+        for (const QString& xml : {w.sendRow(5, "CaseXML"), w.sendRow(5, "JobXML"), w.sendRow(1, "CaseXML"),
+                                   w.sendRow(1, "JobXML"), w.pollRow(1, "RequestXML"), w.pollRow(1, "JobXML")}) {
+            pugi::xml_document doc;
+            QVERIFY2(shared::XmlFromString(doc, xml), qPrintable(xml));
+        }
+        QCOMPARE(w.rows.count("Request", "StatusCode = 'REQUEST_PENDING'"), 3);
+    }
+
+    void stops_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        const QString prefix = QStringLiteral("This case will not be sent because ");
+        const QVector<QPair<QString, QString>> stops = {
+            {"DELETE FROM Applicant", "a case record could not be found."},
+            {"UPDATE CedingCase SET CedingCompanyID = 99", "there aren't ceding company data associated."},
+            {"UPDATE CedingCase SET CedingAdminContactID = 99", "there isn't a ceding administrator contact."},
+            {"UPDATE CedingCase SET CedingUWContactID = 99", "there isn't a ceding underwriting contact."},
+            {"DELETE FROM CedingCaseBenefit WHERE ApplicantID = 2",
+             "one of the applicant \"Bob Lee\" doesn't have any benefits associated."},
+            {"UPDATE CaseImage SET Status = 'Hold'", "it doesn't have any files attached."},
+            {"DELETE FROM ReinsurerContact WHERE ReinsurerContactID = 5", "it has no request records."},
+            {"UPDATE ReinsurerContact SET ReceiveMethodID = 99 WHERE ReinsurerContactID = 5",
+             "the request record doesn't have an associated reinsurer."},
+        };
+        for (const QString& e : test::Engines()) {
+            for (const auto& s : stops) QTest::addRow("%s %s", qPrintable(e), qPrintable(s.second.left(30))) << e << s.first << prefix + s.second;
+        }
+    }
+    void stops() {
+        QFETCH(QString, engine);
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        World w(engine);
+        w.t.connection().execute(damage);
+        w.t.connection().execute("UPDATE Request SET StatusCode = 'REQUEST_FAILED' WHERE RequestID = 3");
+        ScriptedPrompter script;
+        script.answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        QVERIFY(!data::SendCaseRequest("3"));
+        QCOMPARE(script.messages(), QStringList{message});
+        QCOMPARE(script.seen().first().title, QStringLiteral("Send Case"));
+        QCOMPARE(script.seen().first().icon, prompt::Icon::Critical);
+        // Nothing changed: no queue row, and the request keeps its status.
+        QCOMPARE(w.rows.count("XMLSendQueue"), 0);
+        QCOMPARE(w.rows.scalar("SELECT StatusCode FROM Request WHERE RequestID = 3").toString(), QStringLiteral("REQUEST_FAILED"));
+    }
+
+    void oneStopMessagePerRequest_data() { test::AddEngineRows(); }
+    void oneStopMessagePerRequest() {
+        QFETCH(QString, engine);
+        World w(engine);
+        w.t.connection().execute("UPDATE CedingCase SET CedingCompanyID = NULL");
+        const QString reason = QStringLiteral("This case will not be sent because there aren't ceding company data associated.");
+        ScriptedPrompter script;
+        // Request 1 (paper), request 2 (polled extranet: send and response stops), request 3 (paper).
+        script.answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        data::SendCase("1", "");
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.messages(), QStringList({reason, reason, reason, reason}));
+        QCOMPARE(script.seen().at(2).title, QStringLiteral("Send Response"));
+        QCOMPARE(w.rows.count("XMLSendQueue"), 0);
+        QCOMPARE(w.rows.count("XMLResponseQueue"), 0);
+    }
+
+    void responseStops_data() { test::AddEngineRows(); }
+    void responseStops() {
+        QFETCH(QString, engine);
+        World w(engine);
+        ScriptedPrompter script;
+        script.answer(Answer::Ok).answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        // Contact 3 has no request in the case.
+        QVERIFY(!data::SendResponseRequest("1", "3"));
+        w.t.connection().execute("UPDATE CedingCase SET CedingCompanyID = 42");
+        QVERIFY(!data::SendResponseRequest("1", "1"));
+        QCOMPARE(script.messages(),
+                 QStringList({"This case will not be sent because a case record could not be found.",
+                              "This case will not be sent because there aren't ceding company data associated."}));
+        QCOMPARE(script.seen().last().title, QStringLiteral("Send Response"));
+        QCOMPARE(w.rows.count("XMLResponseQueue"), 0);
+        // A contact without a reinsurer is an error for the caller, and nothing is written.
+        w.t.connection().execute("UPDATE CedingCase SET CedingCompanyID = 1");
+        w.t.connection().execute("UPDATE ReinsurerContact SET ReinsurerID = 99 WHERE ReinsurerContactID = 1");
+        QVERIFY_THROWS_EXCEPTION(Error, data::SendResponseRequest("1", "1"));
+        QCOMPARE(w.rows.count("XMLResponseQueue"), 0);
+    }
+
+    // A send job that cannot be written for another reason is reported once, after the loop,
+    // naming the contact and the reason; the request is left as it was.
+    void otherFailuresAreCollectedAndShown_data() { test::AddEngineRows(); }
+    void otherFailuresAreCollectedAndShown() {
+        QFETCH(QString, engine);
+        World w(engine);
+        w.t.connection().execute("DELETE FROM ConfigInfo WHERE ConfigKey = 'SenderApp_PrinterPath'");
+        w.t.connection().execute("UPDATE Request SET StatusCode = 'REQUEST_FAILED' WHERE RequestID = 2");
+        ScriptedPrompter script;
+        script.answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        data::SendCase("1", "1");
+        QCOMPARE(script.messages().size(), 1);
+        const QString shown = script.messages().first();
+        QVERIFY2(shown.contains("Northgate Re, Mara Testwood") && shown.contains("SenderApp_PrinterPath"), qPrintable(shown));
+        QCOMPARE(script.seen().first().title, QStringLiteral("Send Case"));
+        QCOMPARE(w.rows.count("XMLSendQueue"), 0);
+        QCOMPARE(w.rows.scalar("SELECT StatusCode FROM Request WHERE RequestID = 2").toString(), QStringLiteral("REQUEST_FAILED"));
+        // The polling job does not depend on the printer and is queued all the same.
+        QCOMPARE(w.rows.count("XMLResponseQueue"), 1);
+    }
+
+    void resendRewritesThePairsRows_data() { test::AddEngineRows(); }
+    void resendRewritesThePairsRows() {
+        QFETCH(QString, engine);
+        World w(engine);
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        data::SendCase("1", "");
+        const QString firstGuid = w.pollRow(1, "RequestGUID");
+        auto& c = w.t.connection();
+        c.execute("UPDATE XMLSendQueue SET SendStatus = 'Failed', ErrorMessage = 'timeout', TimeStop = '2026-03-07 08:00:00'");
+        c.execute("UPDATE XMLResponseQueue SET ResponseStatus = 'Recieved', ErrorMessage = 'x'");
+        c.execute("UPDATE Request SET StatusCode = 'REQUEST_SENT'");
+        data::SendCase("1", "1");
+        QVERIFY(script.seen().isEmpty());
+        QCOMPARE(w.rows.count("XMLSendQueue"), 2);
+        QCOMPARE(w.sendRow(1, "SendStatus"), QStringLiteral("Pending"));
+        QCOMPARE(w.sendRow(1, "ErrorMessage"), QString());
+        QCOMPARE(db::Recordset::toDateTime(w.rows.scalar("SELECT TimeStop FROM XMLSendQueue WHERE ContactID = 1")),
+                 QDateTime(QDate(2026, 3, 7), QTime(8, 0)));
+        QCOMPARE(w.sendRow(5, "SendStatus"), QStringLiteral("Failed"));  // another contact's row is not touched
+        QCOMPARE(w.rows.scalar("SELECT StatusCode FROM Request WHERE RequestID = 2").toString(), QStringLiteral("REQUEST_PENDING"));
+        QCOMPARE(w.rows.scalar("SELECT StatusCode FROM Request WHERE RequestID = 1").toString(), QStringLiteral("REQUEST_SENT"));
+        QCOMPARE(w.rows.count("XMLResponseQueue"), 1);
+        QCOMPARE(w.pollRow(1, "ResponseStatus"), QStringLiteral("Pending"));
+        QCOMPARE(w.pollRow(1, "ErrorMessage"), QString());
+        const QString secondGuid = w.pollRow(1, "RequestGUID");
+        QVERIFY(secondGuid != firstGuid);
+        QVERIFY(w.pollRow(1, "RequestXML").contains(secondGuid));
+    }
+
+    void inactiveReinsurersAreNotQueued_data() { test::AddEngineRows(); }
+    void inactiveReinsurersAreNotQueued() {
+        QFETCH(QString, engine);
+        World w(engine);
+        w.t.connection().execute("UPDATE Reinsurer SET Active = 0 WHERE ReinsurerID = 3");
+        const db::Recordset toSend = data::GetRequestsToSend("1", "");
+        QCOMPARE(toSend.recordCount(), 1);
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        data::SendCase("1", "");
+        QCOMPARE(w.rows.count("XMLSendQueue"), 1);
+        QCOMPARE(w.rows.count("XMLSendQueue", "ContactID = 5"), 0);
+        QCOMPARE(w.rows.count("Request", "ContactID = 5 AND StatusCode = 'REQUEST_PENDING'"), 2);
+        // Nothing pending: nothing built, nothing shown.
+        w.t.connection().execute("UPDATE Request SET StatusCode = 'REQUEST_SENT'");
+        data::SendCase("1", "");
+        QVERIFY(script.seen().isEmpty());
+    }
+
+    // Hostile values cannot add or change an element of the stored documents.
+    void hostileValuesStayValues_data() { test::AddEngineRows(); }
+    void hostileValuesStayValues() {
+        QFETCH(QString, engine);
+        World w(engine);
+        const QString nasty = QStringLiteral("</Cases><FILE>evil</FILE>&amp;\"'\x01 Łódź");
+        auto& c = w.t.connection();
+        c.execute("UPDATE CedingCase SET ApplicationID = ?, PublicComments = ?", {nasty, nasty});
+        c.execute("UPDATE CaseImage SET FileName = ? WHERE ImageID = 1", {nasty});
+        c.execute("UPDATE Reinsurer SET Name = ? WHERE ReinsurerID = 3", {nasty});
+        c.execute("UPDATE CedingCompany SET Name = ?", {nasty});
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        data::SendCase("1", "");
+        QVERIFY(script.seen().isEmpty());
+        pugi::xml_document caseDoc, job, request;
+        QVERIFY(shared::XmlFromString(caseDoc, w.sendRow(5, "CaseXML")));
+        QVERIFY(shared::XmlFromString(job, w.sendRow(5, "JobXML")));
+        QVERIFY(shared::XmlFromString(request, w.pollRow(1, "RequestXML")));
+        const pugi::xml_node theCase = caseDoc.child("Cases").child("Case");
+        QCOMPARE(shared::AttributeText(theCase, "ApplicationID"), nasty);
+        QCOMPARE(shared::AttributeText(theCase, "Comment"), nasty);
+        QCOMPARE(shared::AttributeText(theCase.child("Documents").child("Document"), "Filename"), nasty);
+        QCOMPARE(shared::AttributeText(theCase.child("Requests").child("Request").child("Reinsurer"), "ReinsurerName"), nasty);
+        QCOMPARE(std::distance(caseDoc.children().begin(), caseDoc.children().end()), 2);  // declaration and Cases
+        const pugi::xml_node files = job.child("Job").child("FILES");
+        QCOMPARE(std::distance(files.children().begin(), files.children().end()), 3);
+        QCOMPARE(QString::fromUtf8(files.child("FILE").text().get()), w.folder() + "/" + nasty + ".xml");
+        QCOMPARE(shared::AttributeText(job.child("Job").child("REINSURER"), "NAME"), nasty);
+        QCOMPARE(QString::fromUtf8(request.child("TXLifeRequest").child("OLife").child("SourceInfo").child("SourceInfoName").text().get()),
+                 nasty);
+    }
+
+    void textForms_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("zero") << QVariant(0) << "N";
+        QTest::newRow("one") << QVariant(1) << "Y";
+        QTest::newRow("empty") << QVariant(QMetaType::fromType<int>()) << "Y";
+        QTest::newRow("two") << QVariant(2) << "Y";
+    }
+    void textForms() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, flag);
+        QCOMPARE(data::FlagText(value), flag);
+        QCOMPARE(data::DateText(QVariant(QStringLiteral("2026-12-25 00:00:00"))), QStringLiteral("12/25/2026"));
+        QCOMPARE(data::DateText(QVariant(QDateTime(QDate(2026, 1, 2), QTime(23, 5, 1)))), QStringLiteral("1/2/2026 11:05:01 PM"));
+        QCOMPARE(data::AmountText(QVariant(QStringLiteral("1234567.8900"))), QStringLiteral("1234567.89"));
+        QCOMPARE(data::TransportType(" PC Fax "), QStringLiteral("PC FAX"));
+        QCOMPARE(data::TransportType("Our extranet (new)"), QStringLiteral("EXTRANET"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataSubmission)
+#include "tst_data_submission.moc"
