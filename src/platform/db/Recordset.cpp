@@ -5,15 +5,16 @@
 namespace vantrel::db {
 
 Recordset::Recordset(QStringList fieldNames, QVector<QVariantList> rows)
-    : open_(true), names_(std::move(fieldNames)), rows_(std::move(rows)) {
-    for (int i = 0; i < names_.size(); ++i) {
-        // The first of two equal names wins, as a lookup by name finds the first field.
-        const QString key = names_.at(i).toLower();
-        if (!index_.contains(key)) index_.insert(key, i);
-    }
-}
+    : open_(true), names_(std::move(fieldNames)), rows_(std::move(rows)) {}
 
-int Recordset::indexOf(const QString& field) const { return index_.value(field.toLower(), -1); }
+// A record set has a few dozen fields at most: a scan without allocating beats hashing a
+// lower-cased copy of the name. The first of two equal names wins.
+int Recordset::indexOf(const QString& field) const {
+    for (int i = 0; i < names_.size(); ++i) {
+        if (names_.at(i).compare(field, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
 
 QVariant Recordset::value(const QString& field) const {
     const int i = indexOf(field);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -46,7 +45,6 @@ public:
 private:
     bool open_ = false;
     QStringList names_;
-    QHash<QString, int> index_;  // lower-case name -> column
     QVector<QVariantList> rows_;
     qsizetype pos_ = 0;
 };
