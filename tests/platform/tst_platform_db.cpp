@@ -224,6 +224,32 @@ private slots:
         QCOMPARE(c.query("SELECT CaseID FROM CedingCase WHERE ApplicationID = ?", {"KEPT"}).recordCount(), 1);
     }
 
+    // An inner change that fails is undone alone; the outer change goes on and commits.
+    void innerFailureIsUndoneAlone_data() { test::AddEngineRows(); }
+    void innerFailureIsUndoneAlone() {
+        QFETCH(QString, engine);
+        test::TestDatabase t(engine);
+        auto& c = t.connection();
+        {
+            db::Transaction outer(c);
+            c.execute("INSERT INTO CedingCase (ApplicationID) VALUES ('OUTER')");
+            try {
+                db::Transaction inner(c);
+                c.execute("INSERT INTO CedingCase (ApplicationID) VALUES ('INNER')");
+                c.execute("INSERT INTO NoSuchTable (x) VALUES (1)");
+                inner.commit();
+            } catch (const db::DbError&) {
+            }
+            c.execute("INSERT INTO CedingCase (ApplicationID) VALUES ('AFTER')");
+            outer.commit();
+        }
+        QStringList kept;
+        for (db::Recordset rs = c.query("SELECT ApplicationID FROM CedingCase ORDER BY CaseID"); !rs.eof(); rs.moveNext()) {
+            kept << rs.value(0).toString();
+        }
+        QCOMPARE(kept, QStringList({"OUTER", "AFTER"}));
+    }
+
     void generatedKeysAreNeverReused_data() { test::AddEngineRows(); }
     void generatedKeysAreNeverReused() {
         QFETCH(QString, engine);

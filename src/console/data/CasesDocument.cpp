@@ -69,40 +69,28 @@ QString FlagText(const QVariant& value) {
     return !value.isNull() && value.toString().trimmed() == QLatin1String("0") ? QStringLiteral("N") : QStringLiteral("Y");
 }
 
-bool BuildCasesDocument(const QString& RequestID, pugi::xml_document& doc) {
-    shared::XmlFromString(doc, QStringLiteral("<?xml version=\"1.0\"?><Cases></Cases>"));
-    pugi::xml_node cases = doc.child("Cases");
-
-    const db::Recordset caseRow = GetCaseForRequest(RequestID);
-    if (caseRow.isEmpty()) return stop(kStopPrefix + QStringLiteral("a case record could not be found."));
-    const QString caseId = caseRow.value("CaseID").toString();
-    pugi::xml_node theCase = cases.append_child("Case");
-    attribute(theCase, "CaseID", PlainText(caseRow.value("CaseID")));
-    attribute(theCase, "ApplicationID", PlainText(caseRow.value("ApplicationID")));
-    attribute(theCase, "DateEntered", DateText(caseRow.value("EnteredDate")));
-    attribute(theCase, "FaceAmount", AmountText(caseRow.value("TotalFaceAmt")));
-    attribute(theCase, "Comment", PlainText(caseRow.value("PublicComments")));
-    attribute(theCase, "JointCase", FlagText(caseRow.value("JointFlag")));
-
+// The part of a case's document that is the same for all its requests: company, contacts,
+// applicants with their benefits, documents. "" when built, else the stop message.
+QString buildCasePart(const QString& caseId, pugi::xml_node theCase) {
     const db::Recordset company = GetCaseCedingCompany(caseId);
-    if (company.isEmpty()) return stop(kStopPrefix + QStringLiteral("there aren't ceding company data associated."));
+    if (company.isEmpty()) return kStopPrefix + QStringLiteral("there aren't ceding company data associated.");
     pugi::xml_node cedingCompany = theCase.append_child("CedingCompany");
     plainAttributes(cedingCompany, company,
                     {{"ID", "CedingCompanyID"}, {"Name", "Name"}, {"MIBNumber", "MIBNumber"}, {"Identity", "ID"}});
 
     const db::Recordset contactIds = GetCaseCedingContactIDs(KeyFromText(caseId));
-    if (contactIds.isEmpty()) return stop(kStopPrefix + QStringLiteral("there aren't any ceding contacts."));
+    if (contactIds.isEmpty()) return kStopPrefix + QStringLiteral("there aren't any ceding contacts.");
     const db::Recordset admin =
         GetCedingContactByID(requiredKey(contactIds.value("CedingAdminContactID"), QStringLiteral("ceding administrator")));
-    if (admin.isEmpty()) return stop(kStopPrefix + QStringLiteral("there isn't a ceding administrator contact."));
+    if (admin.isEmpty()) return kStopPrefix + QStringLiteral("there isn't a ceding administrator contact.");
     cedingContact(cedingCompany.append_child("CedingAdminContact"), admin);
     const db::Recordset underwriter =
         GetCedingContactByID(requiredKey(contactIds.value("CedingUWContactID"), QStringLiteral("ceding underwriter")));
-    if (underwriter.isEmpty()) return stop(kStopPrefix + QStringLiteral("there isn't a ceding underwriting contact."));
+    if (underwriter.isEmpty()) return kStopPrefix + QStringLiteral("there isn't a ceding underwriting contact.");
     cedingContact(cedingCompany.append_child("CedingUWContact"), underwriter);
 
     db::Recordset applicants = GetCaseApplicants(caseId);
-    if (applicants.isEmpty()) return stop(kStopPrefix + QStringLiteral("there aren't any applicants."));
+    if (applicants.isEmpty()) return kStopPrefix + QStringLiteral("there aren't any applicants.");
     pugi::xml_node applicantsNode = theCase.append_child("Applicants");
     for (; !applicants.eof(); applicants.moveNext()) {
         pugi::xml_node a = applicantsNode.append_child("Applicant");
@@ -120,8 +108,8 @@ bool BuildCasesDocument(const QString& RequestID, pugi::xml_document& doc) {
         pugi::xml_node benefitsNode = a.append_child("Benefits");
         db::Recordset benefits = GetApplicantBenefitsWithNames(applicants.value("ApplicantID").toString());
         if (benefits.isEmpty()) {
-            return stop(kStopPrefix + QStringLiteral("one of the applicant \"%1 %2\" doesn't have any benefits associated.")
-                                          .arg(PlainText(applicants.value("FirstName")), PlainText(applicants.value("Surname"))));
+            return kStopPrefix + QStringLiteral("one of the applicant \"%1 %2\" doesn't have any benefits associated.")
+                                          .arg(PlainText(applicants.value("FirstName")), PlainText(applicants.value("Surname")));
         }
         for (; !benefits.eof(); benefits.moveNext()) {
             pugi::xml_node b = benefitsNode.append_child("Benefit");
@@ -132,12 +120,41 @@ bool BuildCasesDocument(const QString& RequestID, pugi::xml_document& doc) {
     }
 
     db::Recordset images = GetSendableCaseImages(KeyFromText(caseId));
-    if (images.isEmpty()) return stop(kStopPrefix + QStringLiteral("it doesn't have any files attached."));
+    if (images.isEmpty()) return kStopPrefix + QStringLiteral("it doesn't have any files attached.");
     pugi::xml_node documents = theCase.append_child("Documents");
     attribute(documents, "Count", QString::number(images.recordCount()));
     for (; !images.eof(); images.moveNext()) {
         pugi::xml_node d = documents.append_child("Document");
         plainAttributes(d, images, {{"ID", "ImageID"}, {"Path", "Path"}, {"Filename", "FileName"}, {"Comment", "CaseComment"}});
+    }
+
+    return QString();
+}
+
+bool CasesDocumentBuilder::build(const QString& RequestID, pugi::xml_document& doc) {
+    shared::XmlFromString(doc, QStringLiteral("<?xml version=\"1.0\"?><Cases></Cases>"));
+    pugi::xml_node cases = doc.child("Cases");
+
+    const db::Recordset caseRow = GetCaseForRequest(RequestID);
+    if (caseRow.isEmpty()) return stop(kStopPrefix + QStringLiteral("a case record could not be found."));
+    const QString caseId = caseRow.value("CaseID").toString();
+    pugi::xml_node theCase = cases.append_child("Case");
+    attribute(theCase, "CaseID", PlainText(caseRow.value("CaseID")));
+    attribute(theCase, "ApplicationID", PlainText(caseRow.value("ApplicationID")));
+    attribute(theCase, "DateEntered", DateText(caseRow.value("EnteredDate")));
+    attribute(theCase, "FaceAmount", AmountText(caseRow.value("TotalFaceAmt")));
+    attribute(theCase, "Comment", PlainText(caseRow.value("PublicComments")));
+    attribute(theCase, "JointCase", FlagText(caseRow.value("JointFlag")));
+
+    if (!have_ || caseId_ != caseId) {
+        part_.reset();
+        stop_ = buildCasePart(caseId, part_.append_child("Case"));
+        caseId_ = caseId;
+        have_ = true;
+    }
+    if (!stop_.isEmpty()) return stop(stop_);
+    for (pugi::xml_node child = part_.child("Case").first_child(); child; child = child.next_sibling()) {
+        theCase.append_copy(child);
     }
 
     const db::Recordset request = GetRequestForSending(RequestID);
@@ -164,10 +181,13 @@ bool BuildCasesDocument(const QString& RequestID, pugi::xml_document& doc) {
     return true;
 }
 
-bool SendCaseRequest(const QString& RequestID, QString* failure) {
+bool SendCaseRequest(const QString& RequestID, QString* failure, SubmissionContext* context) {
     try {
+        SubmissionContext own;
+        SubmissionContext& c = context ? *context : own;
         pugi::xml_document doc;
-        if (!BuildCasesDocument(RequestID, doc)) return false;
+        if (!c.builder.build(RequestID, doc)) return false;
+        if (!c.settings) c.settings = SendSettings::read();
         const pugi::xml_node r = doc.child("Cases").child("Case").child("Requests").child("Request");
         const QString caseId = shared::AttributeText(doc.child("Cases").child("Case"), "CaseID");
         const qint64 contactId = KeyFromText(shared::AttributeText(r, "ContactID"));
@@ -176,7 +196,7 @@ bool SendCaseRequest(const QString& RequestID, QString* failure) {
         db::Transaction transaction(dbConn());
         ExecuteSQL(QStringLiteral("UPDATE Request SET StatusCode = ? WHERE RequestID = ?"),
                    {schema::request_status::kPending, KeyFromText(RequestID)});
-        QueueSendJob(doc, caseId, contactId);
+        QueueSendJob(doc, caseId, contactId, &*c.settings);
         transaction.commit();
         return true;
     } catch (const Error& e) {

@@ -73,6 +73,7 @@ void QueueResponseJob(const pugi::xml_document& request, const QString& CaseID, 
     job.httpsUser = reinsurer.value("ExtranetPollUsername").toString().trimmed();
     job.httpsText = reinsurer.value("ExtranetPollPath").toString().trimmed();
     job.mailAndPaper = false;
+    job.proxies = SendSettings::read().proxies;
     const QString guid = QString::fromUtf8(root.child("TransRefGUID").text().get());
 
     ExecuteSQL(QStringLiteral("INSERT INTO XMLResponseQueue (ID, ContactID, JobXML, RequestXML, ResponseStatus, TimeStart, "

@@ -18,30 +18,39 @@ QByteArray utf8(const QString& text) { return text.toUtf8(); }
 
 void setText(pugi::xml_node element, const QString& text) { element.text().set(utf8(text).constData()); }
 
-// The proxy rows as attributes, in the order of their keys; a key given twice keeps the value of
-// the last row, since an element cannot carry one attribute twice.
-void addProxyAttributes(pugi::xml_node https) {
-    for (db::Recordset rs = OpenRecordset(QStringLiteral("SELECT ConfigKey, TextValue FROM ConfigInfo WHERE ConfigKey LIKE ? ORDER BY ConfigKey"),
+// The trimmed TextValue of a setting; none when the row is missing.
+std::optional<QString> setting(const QString& key) {
+    const db::Recordset rs = OpenRecordset(QStringLiteral("SELECT TextValue FROM ConfigInfo WHERE ConfigKey = ?"), {key});
+    if (rs.isEmpty()) return std::nullopt;
+    return rs.value(0).toString().trimmed();
+}
+
+QString required(const std::optional<QString>& value, const QString& key, const QString& meaning) {
+    if (!value) {
+        throw Error(Error::kGenericFailure, QStringLiteral("the configuration has no '%1' setting (%2).").arg(key, meaning));
+    }
+    return *value;
+}
+
+}  // namespace
+
+// The proxy rows in the order of their keys; a key given twice keeps the value of the last row,
+// since an element cannot carry one attribute twice.
+SendSettings SendSettings::read() {
+    SendSettings s;
+    for (db::Recordset rs = OpenRecordset(QStringLiteral("SELECT ConfigKey, TextValue FROM ConfigInfo WHERE ConfigKey LIKE ? "
+                                                         "ORDER BY ConfigKey"),
                                           {schema::config_key::kProxyPrefix + QLatin1Char('%')});
          !rs.eof(); rs.moveNext()) {
         const QString key = rs.value(0).toString().toUpper();
         if (key == QLatin1String("PROXYIP") || key == QLatin1String("PROXYUSERNAME") || key == QLatin1String("PROXYPASSWORD")) {
-            shared::SetAttribute(https, utf8(key).constData(), rs.value(1).toString());
+            s.proxies.append({key, rs.value(1).toString()});
         }
     }
+    s.mailServer = setting(schema::config_key::kEmail);
+    s.printerPath = setting(schema::config_key::kSenderPrinterPath);
+    return s;
 }
-
-// The trimmed TextValue of a setting the send job cannot do without.
-QString requiredSetting(const QString& key, const QString& meaning) {
-    const db::Recordset rs = OpenRecordset(QStringLiteral("SELECT TextValue FROM ConfigInfo WHERE ConfigKey = ?"), {key});
-    if (rs.isEmpty()) {
-        throw Error(Error::kGenericFailure,
-                    QStringLiteral("the configuration has no '%1' setting (%2).").arg(key, meaning));
-    }
-    return rs.value(0).toString().trimmed();
-}
-
-}  // namespace
 
 QString TransportType(const QString& receiveMethodName) {
     const QString type = receiveMethodName.toUpper().trimmed();
@@ -67,7 +76,7 @@ QString BuildJob(const JobContent& content) {
     pugi::xml_node https = transport.append_child("HTTPS");
     shared::SetAttribute(https, "PASSWORD", content.httpsPassword);
     shared::SetAttribute(https, "UNAME", content.httpsUser);
-    addProxyAttributes(https);
+    for (const auto& [name, value] : content.proxies) shared::SetAttribute(https, utf8(name).constData(), value);
     setText(https, content.httpsText);
     if (content.mailAndPaper) {
         pugi::xml_node smtp = transport.append_child("SMTP");
@@ -79,7 +88,10 @@ QString BuildJob(const JobContent& content) {
     return shared::XmlToString(doc, true, true);
 }
 
-void QueueSendJob(const pugi::xml_document& caseDocument, const QString& CaseID, qint64 ContactID) {
+void QueueSendJob(const pugi::xml_document& caseDocument, const QString& CaseID, qint64 ContactID,
+                  const SendSettings* settings) {
+    const SendSettings own = settings ? SendSettings() : SendSettings::read();
+    const SendSettings& config = settings ? *settings : own;
     const db::Recordset party = OpenRecordset(
         QStringLiteral("SELECT Reinsurer.ExtranetAddress, Reinsurer.ExtranetSubmitPath, Reinsurer.ExtranetPassword, "
                        "Reinsurer.ExtranetUsername, ReinsurerContact.CertPath, ReinsurerContact.Email FROM Reinsurer "
@@ -104,8 +116,10 @@ void QueueSendJob(const pugi::xml_document& caseDocument, const QString& CaseID,
     job.httpsText = trimmed("ExtranetAddress") + trimmed("ExtranetSubmitPath");
     job.certPath = trimmed("CertPath");
     job.email = trimmed("Email");
-    job.mailServer = requiredSetting(schema::config_key::kEmail, QStringLiteral("the mail server"));
-    job.printerPath = requiredSetting(schema::config_key::kSenderPrinterPath, QStringLiteral("the printer of paper delivery"));
+    job.mailServer = required(config.mailServer, schema::config_key::kEmail, QStringLiteral("the mail server"));
+    job.printerPath = required(config.printerPath, schema::config_key::kSenderPrinterPath,
+                               QStringLiteral("the printer of paper delivery"));
+    job.proxies = config.proxies;
     const QString jobText = BuildJob(job);
 
     // One row per pair, whoever writes it at the same moment.

@@ -1,10 +1,21 @@
 #pragma once
 
 #include <QString>
+#include <QPair>
 #include <QStringList>
+#include <QVector>
+#include <optional>
 #include <pugixml.hpp>
 
 namespace vantrel::data {
+
+// The ConfigInfo rows the jobs take their servers and proxy from, read once per submission.
+struct SendSettings {
+    QVector<QPair<QString, QString>> proxies;  // attribute name (PROXYIP, ...) and value, in key order
+    std::optional<QString> mailServer;         // 'Email', trimmed; none when the row is missing
+    std::optional<QString> printerPath;        // 'SenderApp_PrinterPath', trimmed
+    static SendSettings read();
+};
 
 // What a job document tells an outside service: the files, the reinsurer, the transport and its
 // servers and credentials.
@@ -20,10 +31,11 @@ struct JobContent {
     QString mailServer;
     QString email;
     QString printerPath;
+    QVector<QPair<QString, QString>> proxies;
 };
 
 // The job document as text: declaration, Job, FILES, REINSURER/TRANSPORT with HTTPS (and SMTP, PAPER),
-// the proxy settings of ConfigInfo as attributes of HTTPS.
+// the proxy settings as attributes of HTTPS.
 QString BuildJob(const JobContent& content);
 // The transport of a receive method's name: "EXTRANET" for any extranet method, else the name
 // upper-cased and trimmed.
@@ -33,6 +45,7 @@ QString CaseFilePath(const QString& name);
 
 // Writes the send job of a finished Cases document into XMLSendQueue: one row per (case, contact),
 // set back to "Pending" with an empty ErrorMessage. Throws vantrel::Error, naming what is missing.
-void QueueSendJob(const pugi::xml_document& caseDocument, const QString& CaseID, qint64 ContactID);
+void QueueSendJob(const pugi::xml_document& caseDocument, const QString& CaseID, qint64 ContactID,
+                  const SendSettings* settings = nullptr);
 
 }  // namespace vantrel::data

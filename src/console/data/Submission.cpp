@@ -1,6 +1,8 @@
 #include "console/data/Submission.h"
 
 #include <QStringList>
+#include <QVector>
+#include <exception>
 
 #include "console/data/CasesDocument.h"
 #include "console/data/Database.h"
@@ -38,6 +40,27 @@ void reportUnqueued(const QStringList& failures) {
                    QStringLiteral("Send Case"), prompt::Icon::Critical, prompt::Buttons::Ok);
 }
 
+// Holds the messages of a submission (they have an OK button only) and shows them afterwards, in order.
+class DeferredMessages final : public prompt::Prompter {
+public:
+    explicit DeferredMessages(prompt::Prompter& target) : target_(target) {}
+    prompt::Answer message(const prompt::Prompt& p) override {
+        held_ << p;
+        return prompt::Answer::Ok;
+    }
+    QString input(const prompt::Prompt& p) override { return target_.input(p); }
+    QString file(const prompt::Prompt& p) override { return target_.file(p); }
+    int dialog(QObject* d) override { return target_.dialog(d); }
+    void replay() {
+        for (const prompt::Prompt& p : held_) target_.message(p);
+        held_.clear();
+    }
+
+private:
+    prompt::Prompter& target_;
+    QVector<prompt::Prompt> held_;
+};
+
 }  // namespace
 
 qint64 KeyFromText(const QString& text) {
@@ -50,23 +73,39 @@ qint64 KeyFromText(const QString& text) {
 void SendCase(const QString& CaseID, const QString& ContactID) {
     const db::Recordset requests = GetRequestsToSend(CaseID, ContactID);
     QStringList failures;
-    try {
-        for (db::Recordset rs = requests; !rs.eof(); rs.moveNext()) {
-            QString reason;
-            if (!SendCaseRequest(rs.value("RequestID").toString(), &reason) && !reason.isEmpty()) {
-                failures << QStringLiteral("%1 (request %2): %3")
-                                .arg(contactLabel(rs.value("ContactID").toLongLong()), rs.value("RequestID").toString(), reason);
+    SubmissionContext context;
+    DeferredMessages deferred(prompt::current());
+    std::exception_ptr error;
+    {
+        // One transaction for the whole submission (each request is a savepoint of its own), and
+        // the messages wait until it is committed, so no write lock is held while a message waits.
+        prompt::ScopedPrompter hold(deferred);
+        EnsureConnectionOpen();
+        db::Transaction transaction(dbConn());
+        try {
+            for (db::Recordset rs = requests; !rs.eof(); rs.moveNext()) {
+                QString reason;
+                if (!SendCaseRequest(rs.value("RequestID").toString(), &reason, &context) && !reason.isEmpty()) {
+                    failures << QStringLiteral("%1 (request %2): %3")
+                                    .arg(contactLabel(rs.value("ContactID").toLongLong()), rs.value("RequestID").toString(),
+                                         reason);
+                }
+                const QVariant polling = rs.value("ExtranetPolling");
+                if (!polling.isNull() && polling.toInt() == 1) {
+                    db::Transaction polled(dbConn());
+                    SendResponseRequest(rs.value("CaseID").toString(), rs.value("ContactID").toString());
+                    polled.commit();
+                }
             }
-            const QVariant polling = rs.value("ExtranetPolling");
-            if (!polling.isNull() && polling.toInt() == 1) {
-                SendResponseRequest(rs.value("CaseID").toString(), rs.value("ContactID").toString());
-            }
+        } catch (...) {
+            // What was queued before the error stays queued.
+            error = std::current_exception();
         }
-    } catch (...) {
-        reportUnqueued(failures);
-        throw;
+        transaction.commit();
     }
+    deferred.replay();
     reportUnqueued(failures);
+    if (error) std::rethrow_exception(error);
 }
 
 db::Recordset GetRequestsToSend(const QString& CaseID, const QString& ContactID) {

@@ -119,7 +119,6 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
 void Connection::close() {
     statements_.clear();
     depth_ = 0;
-    rollbackOnly_ = false;
     if (QSqlDatabase::contains(name_)) {
         {
             QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -259,36 +258,36 @@ void Connection::executeRaw(const QString& sql) {
     if (!q.exec(sql)) fail(q.lastError());
 }
 
+// The outermost level is the engine's transaction; inner levels are savepoints, so an inner
+// change that fails is undone alone and the outer one goes on.
 void Connection::begin() {
     requireOpen();
     if (depth_ == 0) {
         // IMMEDIATE takes the write lock at once, so two writers wait for each other instead of
         // failing on a lock upgrade.
         executeRaw(dialect_ == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-        rollbackOnly_ = false;
+    } else {
+        executeRaw(QStringLiteral("SAVEPOINT vantrel_%1").arg(depth_));
     }
     ++depth_;
 }
 
 void Connection::commit() {
     if (depth_ <= 0) return;
-    if (--depth_ > 0) return;
-    if (rollbackOnly_) {
-        rollbackOnly_ = false;
-        executeRaw(QStringLiteral("ROLLBACK"));
-        throw DbError(Error::kGenericFailure, QStringLiteral("The change was rolled back."));
-    }
-    executeRaw(QStringLiteral("COMMIT"));
+    --depth_;
+    executeRaw(depth_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT vantrel_%1").arg(depth_));
 }
 
 void Connection::rollback() {
     if (depth_ <= 0) return;
-    if (--depth_ > 0) {
-        rollbackOnly_ = true;
-        return;
+    --depth_;
+    if (!isOpen()) return;
+    if (depth_ == 0) {
+        executeRaw(QStringLiteral("ROLLBACK"));
+    } else {
+        executeRaw(QStringLiteral("ROLLBACK TO SAVEPOINT vantrel_%1").arg(depth_));
+        executeRaw(QStringLiteral("RELEASE SAVEPOINT vantrel_%1").arg(depth_));
     }
-    rollbackOnly_ = false;
-    if (isOpen()) executeRaw(QStringLiteral("ROLLBACK"));
 }
 
 }  // namespace vantrel::db

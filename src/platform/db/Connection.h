@@ -45,7 +45,7 @@ public:
     // Runs a statement text as it stands, without preparing it (schema scripts).
     void executeRaw(const QString& sql);
 
-    // Transactions nest: only the outermost begin/commit reach the engine.
+    // Transactions nest: the outermost is the engine's transaction, inner ones are savepoints.
     void begin();
     void commit();
     void rollback();
@@ -62,7 +62,6 @@ private:
     QString provider_;
     Dialect dialect_ = Dialect::None;
     int depth_ = 0;
-    bool rollbackOnly_ = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
 };
 

@@ -259,6 +259,24 @@ private slots:
         QCOMPARE(w.rows.count("XMLResponseQueue"), 1);
     }
 
+    // An error of the polling branch ends the submission and reaches the caller; what was queued
+    // before it stays queued, and the messages held meanwhile are shown.
+    void pollingErrorKeepsWhatWasQueued_data() { test::AddEngineRows(); }
+    void pollingErrorKeepsWhatWasQueued() {
+        QFETCH(QString, engine);
+        World w(engine);
+        w.t.connection().execute("UPDATE ReinsurerContact SET ReinsurerID = 99 WHERE ReinsurerContactID = 1");
+        ScriptedPrompter script;
+        script.answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        QVERIFY_THROWS_EXCEPTION(Error, data::SendCase("1", ""));
+        QCOMPARE(script.messages(),
+                 QStringList{"This case will not be sent because the request record doesn't have an associated reinsurer."});
+        QCOMPARE(w.rows.count("XMLSendQueue"), 1);
+        QVERIFY(w.sendRow(5, "CaseXML").contains(R"(<Request ID="1")"));  // request 3 was not reached
+        QCOMPARE(w.rows.count("XMLResponseQueue"), 0);
+    }
+
     void resendRewritesThePairsRows_data() { test::AddEngineRows(); }
     void resendRewritesThePairsRows() {
         QFETCH(QString, engine);
