@@ -217,19 +217,17 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
         QStringList names;
         names.reserve(record.count());
         for (int i = 0; i < record.count(); ++i) names << record.fieldName(i);
-        QVector<QVariantList> rows;
+        const int columns = static_cast<int>(names.size());
+        QVector<QVariant> cells;
         while (q.next()) {
-            QVariantList row;
-            row.reserve(names.size());
-            for (int i = 0; i < names.size(); ++i) row << q.value(i);
-            rows << std::move(row);
+            for (int i = 0; i < columns; ++i) cells.append(q.value(i));
         }
         if (q.lastError().isValid()) {
             const QSqlError error = q.lastError();
             q.finish();
             fail(error);
         }
-        rs = Recordset(std::move(names), std::move(rows));
+        rs = Recordset::fromCells(std::move(names), std::move(cells));
     }
     // Releases the statement so that SQLite holds no read lock between calls.
     q.finish();

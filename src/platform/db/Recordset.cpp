@@ -4,8 +4,22 @@
 
 namespace vantrel::db {
 
-Recordset::Recordset(QStringList fieldNames, QVector<QVariantList> rows)
-    : open_(true), names_(std::move(fieldNames)), rows_(std::move(rows)) {}
+Recordset::Recordset(QStringList fieldNames, const QVector<QVariantList>& rows)
+    : open_(true), names_(std::move(fieldNames)), count_(rows.size()) {
+    cells_.reserve(count_ * names_.size());
+    for (const QVariantList& row : rows) {
+        for (int i = 0; i < names_.size(); ++i) cells_ << row.value(i);
+    }
+}
+
+Recordset Recordset::fromCells(QStringList fieldNames, QVector<QVariant> cells) {
+    Recordset rs;
+    rs.open_ = true;
+    rs.names_ = std::move(fieldNames);
+    rs.cells_ = std::move(cells);
+    rs.count_ = rs.names_.isEmpty() ? 0 : rs.cells_.size() / rs.names_.size();
+    return rs;
+}
 
 // A record set has a few dozen fields at most: a scan without allocating beats hashing a
 // lower-cased copy of the name. The first of two equal names wins.
@@ -27,7 +41,7 @@ QVariant Recordset::value(const QString& field) const {
 }
 
 QVariant Recordset::value(int index) const {
-    if (pos_ < 0 || pos_ >= rows_.size()) {
+    if (pos_ < 0 || pos_ >= count_) {
         throw DbError(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     }
     if (index < 0 || index >= names_.size()) {
@@ -35,7 +49,7 @@ QVariant Recordset::value(int index) const {
                                            "requested name or ordinal: %1")
                                 .arg(index));
     }
-    return rows_.at(pos_).value(index);
+    return cells_.at(pos_ * names_.size() + index);
 }
 
 QDateTime Recordset::toDateTime(const QVariant& value) {

@@ -14,7 +14,9 @@ namespace vantrel::db {
 class Recordset {
 public:
     Recordset() = default;
-    Recordset(QStringList fieldNames, QVector<QVariantList> rows);
+    Recordset(QStringList fieldNames, const QVector<QVariantList>& rows);
+    // The cells row by row, fieldNames.size() to a row.
+    static Recordset fromCells(QStringList fieldNames, QVector<QVariant> cells);
 
     bool isOpen() const { return open_; }
     int fieldCount() const { return static_cast<int>(names_.size()); }
@@ -22,13 +24,13 @@ public:
     const QStringList& fieldNames() const { return names_; }
     int indexOf(const QString& field) const;  // -1 when the record set has no such field
 
-    qsizetype recordCount() const { return rows_.size(); }
-    bool isEmpty() const { return rows_.isEmpty(); }
-    bool eof() const { return pos_ >= rows_.size(); }
-    bool bof() const { return pos_ < 0 || rows_.isEmpty(); }
+    qsizetype recordCount() const { return count_; }
+    bool isEmpty() const { return count_ == 0; }
+    bool eof() const { return pos_ >= count_; }
+    bool bof() const { return pos_ < 0 || count_ == 0; }
     void moveFirst() { pos_ = 0; }
     void moveNext() {
-        if (pos_ < rows_.size()) ++pos_;
+        if (pos_ < count_) ++pos_;
     }
     qsizetype position() const { return pos_; }
     void setPosition(qsizetype pos) { pos_ = pos; }
@@ -36,8 +38,9 @@ public:
     // The value of a field in the current row; throws DbError past the end or for an unknown field.
     QVariant value(const QString& field) const;
     QVariant value(int index) const;
-    QVariant at(qsizetype row, int column) const { return rows_.at(row).value(column); }
-    const QVector<QVariantList>& rows() const { return rows_; }
+    QVariant at(qsizetype row, int column) const {
+        return column >= 0 && column < names_.size() ? cells_.at(row * names_.size() + column) : QVariant();
+    }
 
     // Reads a date/time value whatever the engine handed back (ISO text or a date/time).
     static QDateTime toDateTime(const QVariant& value);
@@ -45,7 +48,8 @@ public:
 private:
     bool open_ = false;
     QStringList names_;
-    QVector<QVariantList> rows_;
+    QVector<QVariant> cells_;  // one allocation for the whole snapshot, not one a row
+    qsizetype count_ = 0;
     qsizetype pos_ = 0;
 };
 

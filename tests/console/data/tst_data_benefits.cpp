@@ -366,7 +366,7 @@ private slots:
 
         const db::Recordset ids = data::GetCaseBenefitIDs();
         QSet<qint64> found;
-        for (const QVariantList& r : ids.rows()) found << r.value(0).toLongLong();
+        for (qsizetype r = 0; r < ids.recordCount(); ++r) found << ids.at(r, 0).toLongLong();
         QCOMPARE(found, (QSet<qint64>{base, wp}));
         QCOMPARE(data::GetCaseBenefitAmounts().recordCount(), 2);
         QCOMPARE(data::GetCaseRateIDs().recordCount(), 2);

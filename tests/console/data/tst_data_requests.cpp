@@ -321,7 +321,7 @@ private slots:
         c.rows.addRequest(other.benefit, other.caseId, 5);
         QList<qint64> contacts;
         const db::Recordset rs = data::GetCaseContactIDs();
-        for (const QVariantList& row : rs.rows()) contacts << row.value(0).toLongLong();
+        for (qsizetype r = 0; r < rs.recordCount(); ++r) contacts << rs.at(r, 0).toLongLong();
         std::sort(contacts.begin(), contacts.end());
         QCOMPARE(contacts, (QList<qint64>{1, 3}));
     }
