@@ -131,40 +131,57 @@ QString buildCasePart(const QString& caseId, pugi::xml_node theCase) {
     return QString();
 }
 
-bool CasesDocumentBuilder::build(const QString& RequestID, pugi::xml_document& doc) {
+// The request's row from the rows read with the case; the per-request reader when there are none.
+db::Recordset CasesDocumentBuilder::requestRow(const QString& RequestID, bool contact) {
+    const db::Recordset& rows = contact ? contacts_ : requests_;
+    if (!rows.isOpen()) return contact ? GetRequestReinsurerContact(RequestID) : GetRequestForSending(RequestID);
+    const int key = rows.indexOf(contact ? QStringLiteral("RequestOfRow") : QStringLiteral("RequestID"));
+    const qint64 id = KeyFromText(RequestID);
+    for (qsizetype i = 0; i < rows.recordCount(); ++i) {
+        if (rows.at(i, key).toLongLong() == id) return rows.row(i);
+    }
+    return db::Recordset::fromCells(rows.fieldNames(), {});
+}
+
+bool CasesDocumentBuilder::build(const QString& RequestID, pugi::xml_document& doc, const QString& caseHint) {
     shared::XmlFromString(doc, QStringLiteral("<?xml version=\"1.0\"?><Cases></Cases>"));
     pugi::xml_node cases = doc.child("Cases");
 
-    const db::Recordset caseRow = GetCaseForRequest(RequestID);
-    if (caseRow.isEmpty()) return stop(kStopPrefix + QStringLiteral("a case record could not be found."));
-    const QString caseId = caseRow.value("CaseID").toString();
-    pugi::xml_node theCase = cases.append_child("Case");
-    attribute(theCase, "CaseID", PlainText(caseRow.value("CaseID")));
-    attribute(theCase, "ApplicationID", PlainText(caseRow.value("ApplicationID")));
-    attribute(theCase, "DateEntered", DateText(caseRow.value("EnteredDate")));
-    attribute(theCase, "FaceAmount", AmountText(caseRow.value("TotalFaceAmt")));
-    attribute(theCase, "Comment", PlainText(caseRow.value("PublicComments")));
-    attribute(theCase, "JointCase", FlagText(caseRow.value("JointFlag")));
-
-    if (!have_ || caseId_ != caseId) {
-        part_.reset();
-        stop_ = buildCasePart(caseId, part_.append_child("Case"));
-        caseId_ = caseId;
-        have_ = true;
+    // A request of the case built last needs no second reading of the case.
+    if (!have_ || caseHint.isEmpty() || caseHint != caseId_) {
+        const db::Recordset caseRow = GetCaseForRequest(RequestID);
+        if (caseRow.isEmpty()) return stop(kStopPrefix + QStringLiteral("a case record could not be found."));
+        const QString caseId = caseRow.value("CaseID").toString();
+        if (!have_ || caseId_ != caseId) {
+            part_.reset();
+            pugi::xml_node theCase = part_.append_child("Case");
+            attribute(theCase, "CaseID", PlainText(caseRow.value("CaseID")));
+            attribute(theCase, "ApplicationID", PlainText(caseRow.value("ApplicationID")));
+            attribute(theCase, "DateEntered", DateText(caseRow.value("EnteredDate")));
+            attribute(theCase, "FaceAmount", AmountText(caseRow.value("TotalFaceAmt")));
+            attribute(theCase, "Comment", PlainText(caseRow.value("PublicComments")));
+            attribute(theCase, "JointCase", FlagText(caseRow.value("JointFlag")));
+            stop_ = buildCasePart(caseId, theCase);
+            caseId_ = caseId;
+            have_ = true;
+            requests_ = contacts_ = db::Recordset();
+            if (!caseHint.isEmpty()) {
+                requests_ = GetCaseRequestsForSending(KeyFromText(caseId));
+                contacts_ = GetCaseRequestReinsurerContacts(KeyFromText(caseId));
+            }
+        }
     }
     if (!stop_.isEmpty()) return stop(stop_);
-    for (pugi::xml_node child = part_.child("Case").first_child(); child; child = child.next_sibling()) {
-        theCase.append_copy(child);
-    }
+    pugi::xml_node theCase = cases.append_copy(part_.child("Case"));
 
-    const db::Recordset request = GetRequestForSending(RequestID);
+    const db::Recordset request = requestRow(RequestID, false);
     if (request.isEmpty()) return stop(kStopPrefix + QStringLiteral("it has no request records."));
     pugi::xml_node requests = theCase.append_child("Requests");
     pugi::xml_node r = requests.append_child("Request");
     plainAttributes(r, request, {{"ID", "RequestID"}, {"ReinsurerID", "ReinsurerID"}, {"ContactID", "ContactID"}});
     attribute(r, "RequestDate", DateText(request.value("RequestDate")));
     attribute(r, "Comments", PlainText(request.value("SpecificComments")));
-    const db::Recordset contact = GetRequestReinsurerContact(RequestID);
+    const db::Recordset contact = requestRow(RequestID, true);
     if (contact.isEmpty()) {
         return stop(kStopPrefix + QStringLiteral("the request record doesn't have an associated reinsurer."));
     }
@@ -181,23 +198,25 @@ bool CasesDocumentBuilder::build(const QString& RequestID, pugi::xml_document& d
     return true;
 }
 
-bool SendCaseRequest(const QString& RequestID, QString* failure, SubmissionContext* context) {
+bool SendCaseRequest(const QString& RequestID, QString* failure, SubmissionContext* context, const QString& caseHint) {
     try {
         SubmissionContext own;
         SubmissionContext& c = context ? *context : own;
         pugi::xml_document doc;
-        if (!c.builder.build(RequestID, doc)) return false;
+        if (!c.builder.build(RequestID, doc, caseHint)) return false;
         if (!c.settings) c.settings = SendSettings::read();
         const pugi::xml_node r = doc.child("Cases").child("Case").child("Requests").child("Request");
-        const QString caseId = shared::AttributeText(doc.child("Cases").child("Case"), "CaseID");
-        const qint64 contactId = KeyFromText(shared::AttributeText(r, "ContactID"));
-        // The request is pending again only with its send job written.
-        EnsureConnectionOpen();
-        db::Transaction transaction(dbConn());
-        ExecuteSQL(QStringLiteral("UPDATE Request SET StatusCode = ? WHERE RequestID = ?"),
-                   {schema::request_status::kPending, KeyFromText(RequestID)});
-        QueueSendJob(doc, caseId, contactId, &*c.settings);
-        transaction.commit();
+        QueuedJob job;
+        job.caseId = KeyFromText(shared::AttributeText(doc.child("Cases").child("Case"), "CaseID"));
+        job.contactId = KeyFromText(shared::AttributeText(r, "ContactID"));
+        job.requestId = KeyFromText(RequestID);
+        job.job = SendJobText(doc, job.contactId, *c.settings, &c.parties);
+        job.document = shared::XmlToString(doc, true);
+        if (context && context->deferWrites) {
+            context->sendJobs << job;
+            return true;
+        }
+        WriteSendJobs({job});
         return true;
     } catch (const Error& e) {
         if (failure) *failure = e.description();

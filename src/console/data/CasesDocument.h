@@ -3,6 +3,8 @@
 #include <QString>
 #include <pugixml.hpp>
 #include <QVariant>
+
+#include "platform/db/Recordset.h"
 #include <optional>
 
 #include "console/data/SendQueue.h"
@@ -13,27 +15,38 @@ namespace vantrel::data {
 // benefits, documents), so that the requests of one case submitted together read it once.
 class CasesDocumentBuilder {
 public:
-    // False after a stop message; throws vantrel::Error on other failures.
-    bool build(const QString& RequestID, pugi::xml_document& document);
+    // False after a stop message; throws vantrel::Error on other failures. caseHint, when given, is
+    // the case the request belongs to.
+    bool build(const QString& RequestID, pugi::xml_document& document, const QString& caseHint = QString());
 
 private:
+    db::Recordset requestRow(const QString& RequestID, bool contact);
+
     QString caseId_;
     pugi::xml_document part_;
     QString stop_;
     bool have_ = false;
+    // The request rows of the cached case, read with it when the case is known beforehand.
+    db::Recordset requests_;
+    db::Recordset contacts_;
 };
 
-// What one submission reads once for all its requests.
+// What one submission reads once for all its requests, and, when its writes are deferred, the
+// jobs waiting to be written together.
 struct SubmissionContext {
     CasesDocumentBuilder builder;
     std::optional<SendSettings> settings;
+    PartyCache parties;
+    bool deferWrites = false;
+    QVector<QueuedJob> sendJobs;
 };
 
 // Builds the Cases document of one request and queues its send job. A case that lacks a part the
 // document needs is stopped with a "Send Case" message. On success the request is set back to
 // "REQUEST_PENDING" together with its queue row. Any other failure gives False without a message,
 // and its reason in *failure.
-bool SendCaseRequest(const QString& RequestID, QString* failure = nullptr, SubmissionContext* context = nullptr);
+bool SendCaseRequest(const QString& RequestID, QString* failure = nullptr, SubmissionContext* context = nullptr,
+                     const QString& caseHint = QString());
 
 // Text forms of the documents, the same on every machine.
 QString PlainText(const QVariant& value);

@@ -27,11 +27,52 @@ pugi::xml_node child(pugi::xml_node parent, const char* name, const QString& tex
     return element;
 }
 
+template <typename Key, typename Read>
+db::Recordset cached(QHash<Key, db::Recordset>* cache, const Key& key, Read read) {
+    if (cache && cache->contains(key)) return cache->value(key);
+    db::Recordset rs = read();
+    if (cache) cache->insert(key, rs);
+    return rs;
+}
+
+QueuedJob pollingJob(const pugi::xml_document& request, qint64 caseId, qint64 contactId, ResponseCache* cache) {
+    const db::Recordset reinsurer = cached(cache ? &cache->reinsurers : nullptr, contactId, [&] {
+        return OpenRecordset(
+            QStringLiteral("SELECT Reinsurer.Name, Reinsurer.ExtranetPollPath, Reinsurer.ExtranetPollPassword, "
+                           "Reinsurer.ExtranetPollUsername FROM Reinsurer INNER JOIN ReinsurerContact ON "
+                           "Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID WHERE ReinsurerContact.ReinsurerContactID = ?"),
+            {contactId});
+    });
+    if (reinsurer.isEmpty()) throw Error(Error::kGenericFailure, QStringLiteral("The contact %1 has no reinsurer.").arg(contactId));
+    const pugi::xml_node root = request.child("TXLifeRequest");
+    JobContent job;
+    job.files << CaseFilePath(QString::fromUtf8(root.child("OLife").child("Holding").child("Policy").child("PolNumber").text().get()));
+    job.reinsurerName = reinsurer.value("Name").toString().trimmed();
+    job.transportType = QStringLiteral("EXTRANET");
+    job.httpsPassword = reinsurer.value("ExtranetPollPassword").toString().trimmed();
+    job.httpsUser = reinsurer.value("ExtranetPollUsername").toString().trimmed();
+    job.httpsText = reinsurer.value("ExtranetPollPath").toString().trimmed();
+    job.mailAndPaper = false;
+    if (cache && !cache->proxies) cache->proxies = SendSettings::read().proxies;
+    job.proxies = cache ? *cache->proxies : SendSettings::read().proxies;
+    QueuedJob queued;
+    queued.caseId = caseId;
+    queued.contactId = contactId;
+    queued.job = BuildJob(job);
+    queued.document = shared::XmlToString(request, false);
+    queued.guid = QString::fromUtf8(root.child("TransRefGUID").text().get());
+    return queued;
+}
+
 }  // namespace
 
-bool SendResponseRequest(const QString& CaseID, const QString& ContactID) {
-    const db::Recordset caseRow = GetCaseForContact(CaseID, ContactID);
-    if (caseRow.isEmpty()) return stop(QStringLiteral("a case record could not be found."));
+std::optional<QueuedJob> BuildResponseRequest(const QString& CaseID, const QString& ContactID, ResponseCache* cache) {
+    const db::Recordset caseRow = cached(cache ? &cache->caseRows : nullptr, CaseID + QLatin1Char('/') + ContactID,
+                                         [&] { return GetCaseForContact(CaseID, ContactID); });
+    if (caseRow.isEmpty()) {
+        stop(QStringLiteral("a case record could not be found."));
+        return std::nullopt;
+    }
     pugi::xml_document doc;
     shared::XmlFromString(doc, QStringLiteral("<TXLifeRequest></TXLifeRequest>"));
     pugi::xml_node root = doc.child("TXLifeRequest");
@@ -40,8 +81,11 @@ bool SendResponseRequest(const QString& CaseID, const QString& ContactID) {
     root.append_child("TransExeDate");
     root.append_child("TransExeTime");
 
-    const db::Recordset company = GetCaseCedingCompany(CaseID);
-    if (company.isEmpty()) return stop(QStringLiteral("there aren't ceding company data associated."));
+    const db::Recordset company = cached(cache ? &cache->companies : nullptr, CaseID, [&] { return GetCaseCedingCompany(CaseID); });
+    if (company.isEmpty()) {
+        stop(QStringLiteral("there aren't ceding company data associated."));
+        return std::nullopt;
+    }
     pugi::xml_node olife = root.append_child("OLife");
     pugi::xml_node source = olife.append_child("SourceInfo");
     child(source, "SourceInfoDescription", company.value("ID").toString());
@@ -52,37 +96,18 @@ bool SendResponseRequest(const QString& CaseID, const QString& ContactID) {
     child(policy, "PolLast", caseRow.value("Surname").toString());
     const QDateTime dob = db::Recordset::toDateTime(caseRow.value("DOB"));
     child(policy, "PolDOB", dob.isValid() ? dob.toString(QStringLiteral("MM/dd/yyyy")) : QString());
+    return pollingJob(doc, KeyFromText(CaseID), KeyFromText(ContactID), cache);
+}
 
-    QueueResponseJob(doc, CaseID, KeyFromText(ContactID));
+bool SendResponseRequest(const QString& CaseID, const QString& ContactID) {
+    const std::optional<QueuedJob> job = BuildResponseRequest(CaseID, ContactID);
+    if (!job) return false;
+    WritePollJobs({*job});
     return true;
 }
 
 void QueueResponseJob(const pugi::xml_document& request, const QString& CaseID, qint64 ContactID) {
-    const db::Recordset reinsurer = OpenRecordset(
-        QStringLiteral("SELECT Reinsurer.Name, Reinsurer.ExtranetPollPath, Reinsurer.ExtranetPollPassword, "
-                       "Reinsurer.ExtranetPollUsername FROM Reinsurer INNER JOIN ReinsurerContact ON "
-                       "Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID WHERE ReinsurerContact.ReinsurerContactID = ?"),
-        {ContactID});
-    if (reinsurer.isEmpty()) throw Error(Error::kGenericFailure, QStringLiteral("The contact %1 has no reinsurer.").arg(ContactID));
-    const pugi::xml_node root = request.child("TXLifeRequest");
-    JobContent job;
-    job.files << CaseFilePath(QString::fromUtf8(root.child("OLife").child("Holding").child("Policy").child("PolNumber").text().get()));
-    job.reinsurerName = reinsurer.value("Name").toString().trimmed();
-    job.transportType = QStringLiteral("EXTRANET");
-    job.httpsPassword = reinsurer.value("ExtranetPollPassword").toString().trimmed();
-    job.httpsUser = reinsurer.value("ExtranetPollUsername").toString().trimmed();
-    job.httpsText = reinsurer.value("ExtranetPollPath").toString().trimmed();
-    job.mailAndPaper = false;
-    job.proxies = SendSettings::read().proxies;
-    const QString guid = QString::fromUtf8(root.child("TransRefGUID").text().get());
-
-    ExecuteSQL(QStringLiteral("INSERT INTO XMLResponseQueue (ID, ContactID, JobXML, RequestXML, ResponseStatus, TimeStart, "
-                              "RequestGUID) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (ID, ContactID) DO UPDATE SET "
-                              "ErrorMessage = '', RequestXML = excluded.RequestXML, JobXML = excluded.JobXML, "
-                              "TimeStart = excluded.TimeStart, RequestGUID = excluded.RequestGUID, "
-                              "ResponseStatus = excluded.ResponseStatus"),
-               {KeyFromText(CaseID), ContactID, BuildJob(job), shared::XmlToString(request, false),
-                schema::poll_status::kPending, QDateTime::currentDateTime(), guid});
+    WritePollJobs({pollingJob(request, KeyFromText(CaseID), ContactID, nullptr)});
 }
 
 }  // namespace vantrel::data

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
+#include <functional>
 
 #include "console/data/Database.h"
 #include "console/data/Submission.h"
@@ -88,21 +90,24 @@ QString BuildJob(const JobContent& content) {
     return shared::XmlToString(doc, true, true);
 }
 
-void QueueSendJob(const pugi::xml_document& caseDocument, const QString& CaseID, qint64 ContactID,
-                  const SendSettings* settings) {
-    const SendSettings own = settings ? SendSettings() : SendSettings::read();
-    const SendSettings& config = settings ? *settings : own;
-    const db::Recordset party = OpenRecordset(
-        QStringLiteral("SELECT Reinsurer.ExtranetAddress, Reinsurer.ExtranetSubmitPath, Reinsurer.ExtranetPassword, "
-                       "Reinsurer.ExtranetUsername, ReinsurerContact.CertPath, ReinsurerContact.Email FROM Reinsurer "
-                       "INNER JOIN ReinsurerContact ON Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID "
-                       "WHERE ReinsurerContact.ReinsurerContactID = ?"),
-        {ContactID});
+QString SendJobText(const pugi::xml_document& caseDocument, qint64 ContactID, const SendSettings& config,
+                    PartyCache* parties) {
+    db::Recordset party;
+    if (parties && parties->contains(ContactID)) {
+        party = parties->value(ContactID);
+    } else {
+        party = OpenRecordset(
+            QStringLiteral("SELECT Reinsurer.ExtranetAddress, Reinsurer.ExtranetSubmitPath, Reinsurer.ExtranetPassword, "
+                           "Reinsurer.ExtranetUsername, ReinsurerContact.CertPath, ReinsurerContact.Email FROM Reinsurer "
+                           "INNER JOIN ReinsurerContact ON Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID "
+                           "WHERE ReinsurerContact.ReinsurerContactID = ?"),
+            {ContactID});
+        if (parties) parties->insert(ContactID, party);
+    }
     if (party.isEmpty()) throw Error(Error::kGenericFailure, QStringLiteral("the contact has no reinsurer."));
     const auto trimmed = [&](const char* field) { return party.value(QString::fromLatin1(field)).toString().trimmed(); };
 
-    const pugi::xml_node cases = caseDocument.child("Cases");
-    const pugi::xml_node theCase = cases.child("Case");
+    const pugi::xml_node theCase = caseDocument.child("Cases").child("Case");
     const pugi::xml_node reinsurer = theCase.child("Requests").child("Request").child("Reinsurer");
     JobContent job;
     job.files << CaseFilePath(shared::AttributeText(theCase, "ApplicationID"));
@@ -120,15 +125,96 @@ void QueueSendJob(const pugi::xml_document& caseDocument, const QString& CaseID,
     job.printerPath = required(config.printerPath, schema::config_key::kSenderPrinterPath,
                                QStringLiteral("the printer of paper delivery"));
     job.proxies = config.proxies;
-    const QString jobText = BuildJob(job);
+    return BuildJob(job);
+}
 
-    // One row per pair, whoever writes it at the same moment.
-    ExecuteSQL(QStringLiteral("INSERT INTO XMLSendQueue (ID, ContactID, JobXML, CaseXML, SendStatus, TimeStart) "
-                              "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (ID, ContactID) DO UPDATE SET ErrorMessage = '', "
-                              "CaseXML = excluded.CaseXML, JobXML = excluded.JobXML, TimeStart = excluded.TimeStart, "
-                              "SendStatus = excluded.SendStatus"),
-               {KeyFromText(CaseID), ContactID, jobText, shared::XmlToString(caseDocument, true),
-                schema::send_status::kPending, QDateTime::currentDateTime()});
+namespace {
+
+// The last job of each (case, contact) pair, in the order the pairs first came.
+QVector<QueuedJob> lastPerPair(const QVector<QueuedJob>& jobs) {
+    QVector<QueuedJob> out;
+    QHash<QPair<qint64, qint64>, qsizetype> at;
+    for (const QueuedJob& j : jobs) {
+        const auto key = qMakePair(j.caseId, j.contactId);
+        if (at.contains(key)) {
+            out[at.value(key)] = j;
+        } else {
+            at.insert(key, out.size());
+            out << j;
+        }
+    }
+    return out;
+}
+
+// One upsert statement for many rows; a queue keeps one row per pair whoever writes it at once.
+constexpr qsizetype kRowsPerStatement = 100;
+
+void upsert(const QString& table, const QString& columns, const QString& updates, int width,
+            const QVector<QueuedJob>& jobs, const std::function<QVariantList(const QueuedJob&)>& values) {
+    const QVector<QueuedJob> rows = lastPerPair(jobs);
+    const QString one = QStringLiteral("(") + QStringList(width, QStringLiteral("?")).join(QStringLiteral(", ")) +
+                        QStringLiteral(")");
+    for (qsizetype from = 0; from < rows.size(); from += kRowsPerStatement) {
+        const qsizetype n = qMin(kRowsPerStatement, rows.size() - from);
+        QVariantList params;
+        for (qsizetype i = from; i < from + n; ++i) params << values(rows.at(i));
+        ExecuteSQL(QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT (ID, ContactID) DO UPDATE SET %4")
+                       .arg(table, columns, QStringList(n, one).join(QStringLiteral(", ")), updates),
+                   params);
+    }
+}
+
+}  // namespace
+
+void WriteSendJobs(const QVector<QueuedJob>& jobs) {
+    if (jobs.isEmpty()) return;
+    const QDateTime now = QDateTime::currentDateTime();
+    EnsureConnectionOpen();
+    db::Transaction transaction(dbConn());
+    QStringList marks;
+    QVariantList requests;
+    for (const QueuedJob& j : jobs) {
+        if (j.requestId == 0) continue;
+        marks << QStringLiteral("?");
+        requests << j.requestId;
+    }
+    if (!requests.isEmpty()) {
+        ExecuteSQL(QStringLiteral("UPDATE Request SET StatusCode = ? WHERE RequestID IN (%1)").arg(marks.join(QStringLiteral(", "))),
+                   QVariantList{schema::request_status::kPending} + requests);
+    }
+    upsert(QStringLiteral("XMLSendQueue"), QStringLiteral("ID, ContactID, JobXML, CaseXML, SendStatus, TimeStart"),
+           QStringLiteral("ErrorMessage = '', CaseXML = excluded.CaseXML, JobXML = excluded.JobXML, "
+                          "TimeStart = excluded.TimeStart, SendStatus = excluded.SendStatus"),
+           6, jobs, [&](const QueuedJob& j) {
+               return QVariantList{j.caseId, j.contactId, j.job, j.document, schema::send_status::kPending, now};
+           });
+    transaction.commit();
+}
+
+void WritePollJobs(const QVector<QueuedJob>& jobs) {
+    if (jobs.isEmpty()) return;
+    const QDateTime now = QDateTime::currentDateTime();
+    EnsureConnectionOpen();
+    db::Transaction transaction(dbConn());
+    upsert(QStringLiteral("XMLResponseQueue"),
+           QStringLiteral("ID, ContactID, JobXML, RequestXML, ResponseStatus, TimeStart, RequestGUID"),
+           QStringLiteral("ErrorMessage = '', RequestXML = excluded.RequestXML, JobXML = excluded.JobXML, "
+                          "TimeStart = excluded.TimeStart, RequestGUID = excluded.RequestGUID, "
+                          "ResponseStatus = excluded.ResponseStatus"),
+           7, jobs, [&](const QueuedJob& j) {
+               return QVariantList{j.caseId, j.contactId, j.job, j.document, schema::poll_status::kPending, now, j.guid};
+           });
+    transaction.commit();
+}
+
+void QueueSendJob(const pugi::xml_document& caseDocument, const QString& CaseID, qint64 ContactID,
+                  const SendSettings* settings) {
+    QueuedJob job;
+    job.caseId = KeyFromText(CaseID);
+    job.contactId = ContactID;
+    job.job = SendJobText(caseDocument, ContactID, settings ? *settings : SendSettings::read());
+    job.document = shared::XmlToString(caseDocument, true);
+    WriteSendJobs({job});
 }
 
 }  // namespace vantrel::data

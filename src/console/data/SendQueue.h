@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QHash>
 #include <QPair>
 #include <QStringList>
 #include <QVector>
 #include <optional>
 #include <pugixml.hpp>
+
+#include "platform/db/Recordset.h"
 
 namespace vantrel::data {
 
@@ -43,8 +46,29 @@ QString TransportType(const QString& receiveMethodName);
 // Where the job says the case file of a document lies: the program's folder, the name and ".xml".
 QString CaseFilePath(const QString& name);
 
-// Writes the send job of a finished Cases document into XMLSendQueue: one row per (case, contact),
-// set back to "Pending" with an empty ErrorMessage. Throws vantrel::Error, naming what is missing.
+// A queue row ready to be written, and for a send job the request it was built for.
+struct QueuedJob {
+    qint64 caseId = 0;
+    qint64 contactId = 0;
+    qint64 requestId = 0;
+    QString job;
+    QString document;  // CaseXML or RequestXML
+    QString guid;      // polling jobs: the TransRefGUID
+};
+
+// The reinsurer and contact values of the jobs, by contact, read once per submission.
+using PartyCache = QHash<qint64, db::Recordset>;
+
+// The send job text of a finished Cases document. Throws vantrel::Error, naming what is missing.
+QString SendJobText(const pugi::xml_document& caseDocument, qint64 ContactID, const SendSettings& settings,
+                    PartyCache* parties = nullptr);
+// Sets the jobs' requests back to "REQUEST_PENDING" and writes their XMLSendQueue rows (one per
+// pair, the last job of a pair wins, "Pending", ErrorMessage emptied), all in one change.
+void WriteSendJobs(const QVector<QueuedJob>& jobs);
+// Writes polling jobs into XMLResponseQueue the same way, in one change.
+void WritePollJobs(const QVector<QueuedJob>& jobs);
+
+// Writes the send job of a finished Cases document into XMLSendQueue. Throws vantrel::Error.
 void QueueSendJob(const pugi::xml_document& caseDocument, const QString& CaseID, qint64 ContactID,
                   const SendSettings* settings = nullptr);
 

@@ -61,6 +61,34 @@ private:
     QVector<prompt::Prompt> held_;
 };
 
+// Writes the jobs of a submission in one change; when that fails, each job on its own, so that
+// one bad job cannot keep the others from being queued.
+void writeJobs(const QVector<QueuedJob>& sendJobs, const QVector<QueuedJob>& pollJobs, QStringList& failures) {
+    try {
+        EnsureConnectionOpen();
+        db::Transaction transaction(dbConn());
+        WriteSendJobs(sendJobs);
+        WritePollJobs(pollJobs);
+        transaction.commit();
+        return;
+    } catch (const Error&) {
+    }
+    for (const QueuedJob& job : sendJobs) {
+        try {
+            WriteSendJobs({job});
+        } catch (const Error& e) {
+            failures << QStringLiteral("%1 (request %2): %3").arg(contactLabel(job.contactId)).arg(job.requestId).arg(e.description());
+        }
+    }
+    for (const QueuedJob& job : pollJobs) {
+        try {
+            WritePollJobs({job});
+        } catch (const Error& e) {
+            failures << QStringLiteral("%1 (polling job): %2").arg(contactLabel(job.contactId), e.description());
+        }
+    }
+}
+
 }  // namespace
 
 qint64 KeyFromText(const QString& text) {
@@ -74,34 +102,34 @@ void SendCase(const QString& CaseID, const QString& ContactID) {
     const db::Recordset requests = GetRequestsToSend(CaseID, ContactID);
     QStringList failures;
     SubmissionContext context;
+    context.deferWrites = true;
+    ResponseCache responses;
+    QVector<QueuedJob> pollJobs;
     DeferredMessages deferred(prompt::current());
     std::exception_ptr error;
     {
-        // One transaction for the whole submission (each request is a savepoint of its own), and
-        // the messages wait until it is committed, so no write lock is held while a message waits.
+        // The messages wait until the jobs are written, so no write lock is held while one waits.
         prompt::ScopedPrompter hold(deferred);
-        EnsureConnectionOpen();
-        db::Transaction transaction(dbConn());
         try {
             for (db::Recordset rs = requests; !rs.eof(); rs.moveNext()) {
+                const QString requestId = rs.value("RequestID").toString();
                 QString reason;
-                if (!SendCaseRequest(rs.value("RequestID").toString(), &reason, &context) && !reason.isEmpty()) {
+                if (!SendCaseRequest(requestId, &reason, &context, rs.value("CaseID").toString()) && !reason.isEmpty()) {
                     failures << QStringLiteral("%1 (request %2): %3")
-                                    .arg(contactLabel(rs.value("ContactID").toLongLong()), rs.value("RequestID").toString(),
-                                         reason);
+                                    .arg(contactLabel(rs.value("ContactID").toLongLong()), requestId, reason);
                 }
                 const QVariant polling = rs.value("ExtranetPolling");
                 if (!polling.isNull() && polling.toInt() == 1) {
-                    db::Transaction polled(dbConn());
-                    SendResponseRequest(rs.value("CaseID").toString(), rs.value("ContactID").toString());
-                    polled.commit();
+                    const std::optional<QueuedJob> job =
+                        BuildResponseRequest(rs.value("CaseID").toString(), rs.value("ContactID").toString(), &responses);
+                    if (job) pollJobs << *job;
                 }
             }
         } catch (...) {
-            // What was queued before the error stays queued.
+            // What was built before the error is queued all the same.
             error = std::current_exception();
         }
-        transaction.commit();
+        writeJobs(context.sendJobs, pollJobs, failures);
     }
     deferred.replay();
     reportUnqueued(failures);
@@ -138,11 +166,34 @@ db::Recordset GetCaseForContact(const QString& CaseID, const QString& ContactID)
                          {KeyFromText(ContactID), KeyFromText(CaseID)});
 }
 
+namespace {
+const QString kRequestForSending = QStringLiteral(
+    "SELECT Request.*, ReinsurerContact.ReceiveMethodID FROM Request INNER JOIN ReinsurerContact ON "
+    "Request.ContactID = ReinsurerContact.ReinsurerContactID ");
+const QString kRequestReinsurerContact = QStringLiteral(
+    "SELECT Reinsurer.ReinsurerID, Reinsurer.Name, Reinsurer.ExtranetPolling, ReinsurerContact.MiddleName, "
+    "ReinsurerContact.ReinsurerContactID, ReinsurerContact.Address1, ReinsurerContact.Address2, "
+    "ReinsurerContact.City, ReinsurerContact.State, ReinsurerContact.ZipCode, ReinsurerContact.Fax, "
+    "ReinsurerContact.Email, ReinsurerContact.Phone, ReinsurerContact.ReceiveMethodID, "
+    "ReinsurerContact.NetworkFaxAddress, ReinsurerContact.FirstName, ReinsurerContact.LastName, "
+    "ReceiveMethod.ReceiveMethod, Request.RequestID AS RequestOfRow FROM Request "
+    "INNER JOIN ReinsurerContact ON Request.ContactID = ReinsurerContact.ReinsurerContactID "
+    "INNER JOIN ReceiveMethod ON ReinsurerContact.ReceiveMethodID = ReceiveMethod.ReceiveMethodID "
+    "INNER JOIN Reinsurer ON Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID ");
+}  // namespace
+
 db::Recordset GetRequestForSending(const QString& RequestID) {
-    return OpenRecordset(QStringLiteral("SELECT Request.*, ReinsurerContact.ReceiveMethodID FROM Request INNER JOIN "
-                                        "ReinsurerContact ON Request.ContactID = ReinsurerContact.ReinsurerContactID "
-                                        "WHERE Request.RequestID = ? ORDER BY Request.ReinsurerID"),
+    return OpenRecordset(kRequestForSending + QStringLiteral("WHERE Request.RequestID = ? ORDER BY Request.ReinsurerID"),
                          {KeyFromText(RequestID)});
+}
+
+db::Recordset GetCaseRequestsForSending(qint64 CaseID) {
+    return OpenRecordset(kRequestForSending + QStringLiteral("WHERE Request.CaseID = ? ORDER BY Request.RequestID"), {CaseID});
+}
+
+db::Recordset GetCaseRequestReinsurerContacts(qint64 CaseID) {
+    return OpenRecordset(kRequestReinsurerContact + QStringLiteral("WHERE Request.CaseID = ? ORDER BY Request.RequestID"),
+                         {CaseID});
 }
 
 db::Recordset GetCaseApplicants(const QString& CaseID) {
@@ -171,18 +222,7 @@ db::Recordset GetSendableCaseImages(qint64 CaseID) {
 }
 
 db::Recordset GetRequestReinsurerContact(const QString& RequestID) {
-    return OpenRecordset(
-        QStringLiteral("SELECT Reinsurer.ReinsurerID, Reinsurer.Name, Reinsurer.ExtranetPolling, ReinsurerContact.MiddleName, "
-                       "ReinsurerContact.ReinsurerContactID, ReinsurerContact.Address1, ReinsurerContact.Address2, "
-                       "ReinsurerContact.City, ReinsurerContact.State, ReinsurerContact.ZipCode, ReinsurerContact.Fax, "
-                       "ReinsurerContact.Email, ReinsurerContact.Phone, ReinsurerContact.ReceiveMethodID, "
-                       "ReinsurerContact.NetworkFaxAddress, ReinsurerContact.FirstName, ReinsurerContact.LastName, "
-                       "ReceiveMethod.ReceiveMethod FROM Request "
-                       "INNER JOIN ReinsurerContact ON Request.ContactID = ReinsurerContact.ReinsurerContactID "
-                       "INNER JOIN ReceiveMethod ON ReinsurerContact.ReceiveMethodID = ReceiveMethod.ReceiveMethodID "
-                       "INNER JOIN Reinsurer ON Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID "
-                       "WHERE Request.RequestID = ?"),
-        {KeyFromText(RequestID)});
+    return OpenRecordset(kRequestReinsurerContact + QStringLiteral("WHERE Request.RequestID = ?"), {KeyFromText(RequestID)});
 }
 
 db::Recordset GetCaseCedingCompany(const QString& CaseID) {

@@ -27,6 +27,10 @@ db::Recordset GetApplicantBenefitsWithNames(const QString& ApplicantID);
 db::Recordset GetSendableCaseImages(qint64 CaseID);
 db::Recordset GetRequestReinsurerContact(const QString& RequestID);
 db::Recordset GetCaseCedingCompany(const QString& CaseID);
+// GetRequestForSending and GetRequestReinsurerContact for every request of a case at once, each row
+// with its RequestID, for a submission of the whole case.
+db::Recordset GetCaseRequestsForSending(qint64 CaseID);
+db::Recordset GetCaseRequestReinsurerContacts(qint64 CaseID);
 
 // A key given as text; throws vantrel::Error (13) when it is none.
 qint64 KeyFromText(const QString& text);

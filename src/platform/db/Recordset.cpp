@@ -23,6 +23,11 @@ Recordset Recordset::fromCells(QStringList fieldNames, QVector<QVariant> cells) 
 
 // A record set has a few dozen fields at most: a scan without allocating beats hashing a
 // lower-cased copy of the name. The first of two equal names wins.
+Recordset Recordset::row(qsizetype index) const {
+    const qsizetype width = names_.size();
+    return fromCells(names_, cells_.mid(index * width, width));
+}
+
 int Recordset::indexOf(const QString& field) const {
     for (int i = 0; i < names_.size(); ++i) {
         if (names_.at(i).compare(field, Qt::CaseInsensitive) == 0) return i;

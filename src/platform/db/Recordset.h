@@ -17,6 +17,8 @@ public:
     Recordset(QStringList fieldNames, const QVector<QVariantList>& rows);
     // The cells row by row, fieldNames.size() to a row.
     static Recordset fromCells(QStringList fieldNames, QVector<QVariant> cells);
+    // A record set of one of this one's rows.
+    Recordset row(qsizetype index) const;
 
     bool isOpen() const { return open_; }
     int fieldCount() const { return static_cast<int>(names_.size()); }

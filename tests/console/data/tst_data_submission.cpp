@@ -194,6 +194,14 @@ private slots:
         // Nothing changed: no queue row, and the request keeps its status.
         QCOMPARE(w.rows.count("XMLSendQueue"), 0);
         QCOMPARE(w.rows.scalar("SELECT StatusCode FROM Request WHERE RequestID = 3").toString(), QStringLiteral("REQUEST_FAILED"));
+
+        // Resending the contact builds both its requests, with what is read once for the case.
+        ScriptedPrompter again;
+        again.answer(Answer::Ok).answer(Answer::Ok);
+        prompt::ScopedPrompter second(again);
+        data::SendCase("1", "5");
+        QCOMPARE(again.messages(), QStringList({message, message}));
+        QCOMPARE(w.rows.count("XMLSendQueue"), 0);
     }
 
     void oneStopMessagePerRequest_data() { test::AddEngineRows(); }
