@@ -213,7 +213,7 @@ void BM_SubmitCaseToFiveContacts(benchmark::State& state) {
 }
 
 void BM_DeleteCase(benchmark::State& state) {
-    std::size_t next = 0;
+    static std::size_t next = 0;  // every repetition deletes cases of its own
     for (auto _ : state) {
         if (next >= g_subject.deletable.size()) {
             state.SkipWithError("no cases left to delete");
@@ -271,22 +271,26 @@ long peakKilobytes() {
     return -1;
 }
 
-// Loads the own-cases list of the contact whose list is nearest 10,000 rows, and reports how much
-// the peak resident memory grew while it was loaded and held.
+// How much the peak resident memory grows while a list is loaded and held: the own-cases list of
+// the busiest underwriter (about 10,000 rows at size 1) and the whole Submissions list.
 void measureMemory() {
     const db::Recordset busiest = query(
         "SELECT CedingUWContactID, count(*) FROM CedingCase GROUP BY CedingUWContactID ORDER BY count(*) DESC LIMIT 1");
-    data::QueueListQuery q = listQuery(3, true);
-    q.ContactID = busiest.value(0).toLongLong();
-    data::LoadMyCasesRows(q);  // warm the connection and the statement cache
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");  // resets the peak to the current size
-    clear.close();
-    const long before = peakKilobytes();
-    const db::Recordset rows = data::LoadMyCasesRows(q);
-    const long after = peakKilobytes();
-    std::printf("rows %lld, peak resident memory grew by %.1f MB\n", static_cast<long long>(rows.recordCount()),
-                (after - before) / 1024.0);
+    data::QueueListQuery own = listQuery(3, true);
+    own.ContactID = busiest.value(0).toLongLong();
+    const data::QueueListQuery all = listQuery(1, true);
+    for (const auto& [name, q] : {std::pair{"own cases of the busiest underwriter", own}, std::pair{"every submission", all}}) {
+        data::LoadMyCasesRows(q);  // warms the connection and the statement cache
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly)) clear.write("5");  // the peak starts again from the current size
+        clear.close();
+        const long before = peakKilobytes();
+        const db::Recordset rows = data::LoadMyCasesRows(q);
+        const long after = peakKilobytes();
+        const double mb = (after - before) / 1024.0;
+        std::printf("%s: %lld rows, peak resident memory grew by %.1f MB (%.1f MB per 10,000 rows)\n", name,
+                    static_cast<long long>(rows.recordCount()), mb, rows.isEmpty() ? 0.0 : mb * 10000 / rows.recordCount());
+    }
 }
 
 }  // namespace
