@@ -12,17 +12,8 @@ namespace vantrel::data {
 
 namespace {
 
-constexpr int kTypeMismatch = 13;
-
 QVariant dateOrNull(const std::optional<QDate>& date) {
     return date ? QVariant(date->startOfDay()) : QVariant(QMetaType::fromType<QDateTime>());
-}
-
-qint64 caseKey(const QString& text) {
-    bool ok = false;
-    const qint64 id = text.trimmed().toLongLong(&ok);
-    if (!ok) throw Error(kTypeMismatch, QStringLiteral("Type mismatch"));
-    return id;
 }
 
 db::Recordset currentCaseColumns(const QString& columns) {
@@ -182,7 +173,7 @@ bool DeleteCaseImages() {
 }
 
 void UpdateApplicationNumber(const QString& CaseID, const QString& NewApplicationID) {
-    ExecuteSQL(QStringLiteral("UPDATE CedingCase SET ApplicationID = ? WHERE CaseID = ?"), {NewApplicationID, caseKey(CaseID)});
+    ExecuteSQL(QStringLiteral("UPDATE CedingCase SET ApplicationID = ? WHERE CaseID = ?"), {NewApplicationID, KeyFromText(CaseID)});
 }
 
 bool ApplicationNumberExists(const QString& ApplicationID) {
@@ -192,19 +183,19 @@ bool ApplicationNumberExists(const QString& ApplicationID) {
 QString GetChangedApplicationNumber(const QString& CaseID, const QString& TypedApplicationID) {
     if (CaseID.trimmed().isEmpty()) return TypedApplicationID.trimmed().isEmpty() ? QString() : TypedApplicationID;
     const db::Recordset rs =
-        OpenRecordset(QStringLiteral("SELECT ApplicationID FROM CedingCase WHERE CaseID = ?"), {caseKey(CaseID)});
+        OpenRecordset(QStringLiteral("SELECT ApplicationID FROM CedingCase WHERE CaseID = ?"), {KeyFromText(CaseID)});
     if (rs.isEmpty()) return QString();
     return rs.value(0).toString() != TypedApplicationID ? TypedApplicationID : QString();
 }
 
 QString GetApplicationNumber(const QString& CaseID) {
     const db::Recordset rs =
-        OpenRecordset(QStringLiteral("SELECT ApplicationID FROM CedingCase WHERE CaseID = ?"), {caseKey(CaseID)});
+        OpenRecordset(QStringLiteral("SELECT ApplicationID FROM CedingCase WHERE CaseID = ?"), {KeyFromText(CaseID)});
     return rs.isEmpty() ? QString() : rs.value(0).toString().trimmed();
 }
 
 void DeleteCase(const QString& CaseID) {
-    const qint64 caseId = caseKey(CaseID);
+    const qint64 caseId = KeyFromText(CaseID);
     inOneChange([&] {
         for (const schema::DeleteStep& step : schema::kCaseDeleteOrder) {
             if (step.via.isEmpty()) {

@@ -17,11 +17,13 @@ CaseWindowState& CaseWindow() {
     return *g_window;
 }
 
-qint64 CurrentCaseID() {
+qint64 KeyFromText(const QString& text) {
     bool ok = false;
-    const qint64 id = CaseWindow().plngCaseID().trimmed().toLongLong(&ok);
+    const qint64 key = text.trimmed().toLongLong(&ok);
     if (!ok) throw Error(kTypeMismatch, QStringLiteral("Type mismatch"));
-    return id;
+    return key;
 }
+
+qint64 CurrentCaseID() { return KeyFromText(CaseWindow().plngCaseID()); }
 
 }  // namespace vantrel::data

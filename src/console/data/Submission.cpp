@@ -15,8 +15,6 @@ namespace vantrel::data {
 
 namespace {
 
-constexpr int kTypeMismatch = 13;
-
 // "Northgate Re, Mara Testwood" for the collected-failure message.
 QString contactLabel(qint64 contactId) {
     try {
@@ -90,13 +88,6 @@ void writeJobs(const QVector<QueuedJob>& sendJobs, const QVector<QueuedJob>& pol
 }
 
 }  // namespace
-
-qint64 KeyFromText(const QString& text) {
-    bool ok = false;
-    const qint64 key = text.trimmed().toLongLong(&ok);
-    if (!ok) throw Error(kTypeMismatch, QStringLiteral("Type mismatch"));
-    return key;
-}
 
 void SendCase(const QString& CaseID, const QString& ContactID) {
     const db::Recordset requests = GetRequestsToSend(CaseID, ContactID);

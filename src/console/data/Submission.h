@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "console/data/CaseWindowState.h"
 #include "platform/db/Recordset.h"
 
 namespace vantrel::data {
@@ -31,8 +32,5 @@ db::Recordset GetCaseCedingCompany(const QString& CaseID);
 // with its RequestID, for a submission of the whole case.
 db::Recordset GetCaseRequestsForSending(qint64 CaseID);
 db::Recordset GetCaseRequestReinsurerContacts(qint64 CaseID);
-
-// A key given as text; throws vantrel::Error (13) when it is none.
-qint64 KeyFromText(const QString& text);
 
 }  // namespace vantrel::data
