@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QtGlobal>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <sqlite3.h>
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Currency.h"
@@ -117,6 +119,7 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
 }
 
 void Connection::close() {
+    finalizeSqliteStatements();
     statements_.clear();
     depth_ = 0;
     if (QSqlDatabase::contains(name_)) {
@@ -208,7 +211,96 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params, std::
     return q;
 }
 
+namespace {
+
+// SQLite's statements read straight through its own interface: the generic driver's per-value
+// layers cost as much as the engine itself on a list of many rows.
+sqlite3* sqliteHandle(const QString& connectionName) {
+    const QVariant handle = QSqlDatabase::database(connectionName, false).driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+QVariant columnValue(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                                   sqlite3_column_bytes(statement, column)));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                          sqlite3_column_bytes(statement, column)));
+    }
+}
+
+}  // namespace
+
+void Connection::finalizeSqliteStatements() {
+    for (sqlite3_stmt* statement : std::as_const(sqliteStatements_)) sqlite3_finalize(statement);
+    sqliteStatements_.clear();
+}
+
+Recordset Connection::querySqlite(sqlite3* db, const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* statement = sqliteStatements_.value(sql);
+    if (!statement) {
+        if (sqliteStatements_.size() >= kStatementCacheLimit) finalizeSqliteStatements();
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            throw DbError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+        }
+        sqliteStatements_.insert(sql, statement);
+    }
+    // Always back to a clean statement, so no read lock outlives the call.
+    struct Reset {
+        sqlite3_stmt* s;
+        ~Reset() {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+    } reset{statement};
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant v = bindable(params.at(i));
+        int rc;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(statement, i + 1);
+        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt ||
+                   v.typeId() == QMetaType::Short) {
+            rc = sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+        } else if (v.typeId() == QMetaType::Double) {
+            rc = sqlite3_bind_double(statement, i + 1, v.toDouble());
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray bytes = v.toByteArray();
+            rc = sqlite3_bind_blob(statement, i + 1, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        } else {
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text(statement, i + 1, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) throw DbError(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    const int columns = sqlite3_column_count(statement);
+    QStringList names;
+    for (int i = 0; i < columns; ++i) names << QString::fromUtf8(sqlite3_column_name(statement, i));
+    QVector<QVariant> cells;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int i = 0; i < columns; ++i) cells.append(columnValue(statement, i));
+    }
+    if (rc != SQLITE_DONE) throw DbError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    // A statement without a result set gives a closed, empty record set, as through the driver.
+    return columns == 0 ? Recordset() : Recordset::fromCells(std::move(names), std::move(cells));
+}
+
 Recordset Connection::query(const QString& sql, const QVariantList& params) {
+    if (dialect_ == Dialect::SQLite) {
+        requireOpen();
+        if (sqlite3* db = sqliteHandle(name_)) return querySqlite(db, sql, params);
+    }
     std::unique_ptr<QSqlQuery> holder;
     QSqlQuery& q = run(sql, params, holder);
     Recordset rs;

@@ -9,6 +9,8 @@
 
 class QSqlQuery;
 class QSqlError;
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vantrel::db {
 
@@ -63,6 +65,9 @@ private:
     Dialect dialect_ = Dialect::None;
     int depth_ = 0;
     QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+    QHash<QString, sqlite3_stmt*> sqliteStatements_;
+    Recordset querySqlite(sqlite3* db, const QString& sql, const QVariantList& params);
+    void finalizeSqliteStatements();
 };
 
 // Rolls back unless committed; for changes of several statements that must not half-happen.
