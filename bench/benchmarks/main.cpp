@@ -251,14 +251,9 @@ void printStatements() {
                                                            data::QueueListParameters(data::QueueList::Replies, q)));
         }
     }
-    const QString search = QStringLiteral(
-        "SELECT Applicant.Surname, Applicant.FirstName, Applicant.MiddleName, Applicant.DOB, Applicant.CaseID, "
-        "CedingCase.ApplicationID FROM CedingCase INNER JOIN Applicant ON CedingCase.CaseID = Applicant.CaseID ");
-    lines.emplace_back("BM_SearchBySurname", inlined(search + "WHERE Applicant.Surname LIKE ?", {g_subject.surnamePrefix + "%"}));
+    lines.emplace_back("BM_SearchBySurname", inlined(data::FindCasesBySurnameStatement(), {g_subject.surnamePrefix + "%"}));
     lines.emplace_back("BM_SearchByApplicationNumber",
-                       inlined(search + "WHERE CedingCase.ApplicationID LIKE ? AND Applicant.PrimaryFlag = 1 "
-                                        "ORDER BY Applicant.Surname, Applicant.FirstName",
-                               {g_subject.applicationPrefix + "%"}));
+                       inlined(data::FindCasesByApplicationNumberStatement(), {g_subject.applicationPrefix + "%"}));
     for (const auto& [name, sql] : lines) std::printf("%s\t%s;\n", qUtf8Printable(name), qUtf8Printable(sql));
 }
 

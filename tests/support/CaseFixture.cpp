@@ -8,6 +8,14 @@
 
 namespace vantrel::test {
 
+QStringList ColumnValues(db::Recordset rs, const QString& field) { return ColumnValues(rs, rs.indexOf(field)); }
+
+QStringList ColumnValues(db::Recordset rs, int column) {
+    QStringList values;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) values << rs.value(column).toString();
+    return values;
+}
+
 void MakeProgramDatabase(TestDatabase& t) {
     data::dbConn().close();
     shared::SetProgramFolder(t.folder());

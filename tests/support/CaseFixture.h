@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "platform/db/Currency.h"
@@ -15,6 +16,10 @@ void MakeProgramDatabase(TestDatabase& t);
 // Makes every statement of the given kind ("INSERT", "UPDATE" or "DELETE") on a table fail from
 // now on, to show that a change of several statements leaves nothing half-done.
 void ForceFailureOn(TestDatabase& t, const QString& table, const QString& operation);
+
+// The values of one field of every row, as text ("" for null), in the record set's order.
+QStringList ColumnValues(db::Recordset rs, const QString& field);
+QStringList ColumnValues(db::Recordset rs, int column);
 
 // Rows written straight into the tables, for tests that need a case to work on. Keys are those the
 // inserts generated. The sample data provides the parties: reinsurer contacts 1 to 7 (1 and 2 of the

@@ -103,14 +103,19 @@ qint64 GetPrimaryApplicantID() {
     return rs.isEmpty() ? -1 : rs.value(0).toLongLong();
 }
 
+QString FindCasesByApplicationNumberStatement() {
+    return kSearchColumns + QStringLiteral("WHERE CedingCase.ApplicationID LIKE ? AND Applicant.PrimaryFlag = 1 "
+                                           "ORDER BY Applicant.Surname, Applicant.FirstName");
+}
+
+QString FindCasesBySurnameStatement() { return kSearchColumns + QStringLiteral("WHERE Applicant.Surname LIKE ?"); }
+
 db::Recordset FindCasesByApplicationNumber(const QString& Prefix) {
-    return OpenRecordset(kSearchColumns + QStringLiteral("WHERE CedingCase.ApplicationID LIKE ? AND Applicant.PrimaryFlag = 1 "
-                                                         "ORDER BY Applicant.Surname, Applicant.FirstName"),
-                         {Prefix + QLatin1Char('%')});
+    return OpenRecordset(FindCasesByApplicationNumberStatement(), {Prefix + QLatin1Char('%')});
 }
 
 db::Recordset FindCasesBySurname(const QString& Prefix) {
-    return OpenRecordset(kSearchColumns + QStringLiteral("WHERE Applicant.Surname LIKE ?"), {Prefix + QLatin1Char('%')});
+    return OpenRecordset(FindCasesBySurnameStatement(), {Prefix + QLatin1Char('%')});
 }
 
 db::Recordset FindCasesByCaseIDs(db::Recordset& CaseIDs) {

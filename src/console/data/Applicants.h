@@ -39,6 +39,9 @@ qint64 GetPrimaryApplicantID();
 
 // Search results: Surname, FirstName, MiddleName, DOB, CaseID, ApplicationID.
 db::Recordset FindCasesByApplicationNumber(const QString& Prefix);
+// The statements of the two prefix searches (one "?": the prefix followed by "%").
+QString FindCasesByApplicationNumberStatement();
+QString FindCasesBySurnameStatement();
 // The primary applicants of the cases whose CaseID the given record set holds; leaves it at its end.
 db::Recordset FindCasesByCaseIDs(db::Recordset& CaseIDs);
 db::Recordset FindCasesBySurname(const QString& Prefix);

@@ -32,12 +32,6 @@ data::ApplicantFields person(const QString& first, const QString& surname, const
     return a;
 }
 
-QStringList column(db::Recordset rs, const QString& field) {
-    QStringList out;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) out << rs.value(field).toString();
-    return out;
-}
-
 }  // namespace
 
 class TestDataApplicants : public QObject {
@@ -169,14 +163,14 @@ private slots:
         QFETCH(QString, engine);
         World w(engine);
         QCOMPARE(data::InsertApplicant(person("Ann", "Lee")), 0);
-        const QStringList known = column(w.t.connection().query("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID"),
+        const QStringList known = test::ColumnValues(w.t.connection().query("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID"),
                                          "Description");
         QVERIFY(data::AddCurrentApplicantImpairment(known.at(0)));
         QVERIFY(data::AddCurrentApplicantImpairment(known.at(2).toUpper()));
         QVERIFY(!data::AddCurrentApplicantImpairment("No such impairment"));
         QVERIFY(!data::AddCurrentApplicantImpairment(known.at(0)));  // already there
         const db::Recordset rs = data::GetCurrentApplicantImpairments();
-        QCOMPARE(column(rs, "Description"), QStringList({known.at(0), known.at(2)}));
+        QCOMPARE(test::ColumnValues(rs, "Description"), QStringList({known.at(0), known.at(2)}));
         QVERIFY(rs.indexOf("ApplicantID") >= 0);
         QVERIFY(data::DeleteCurrentApplicantImpairments());
         QCOMPARE(data::GetCurrentApplicantImpairments().recordCount(), 0);
@@ -190,7 +184,7 @@ private slots:
         const qint64 second = w.rows.addApplicant(w.caseId, "B", "B", false);
         const qint64 primary = w.rows.addApplicant(w.caseId, "A", "A", true);
         QCOMPARE(data::GetPrimaryApplicantID(), primary);
-        QCOMPARE(column(data::GetCaseApplicantIDs(), "ApplicantID"),
+        QCOMPARE(test::ColumnValues(data::GetCaseApplicantIDs(), "ApplicantID"),
                  QStringList({QString::number(second), QString::number(primary)}));
         w.window.caseId.clear();
         QVERIFY_THROWS_EXCEPTION(Error, data::GetPrimaryApplicantID());
@@ -214,21 +208,21 @@ private slots:
         db::Recordset rs = data::FindCasesByApplicationNumber("ap");
         QCOMPARE(rs.fieldNames().join(',').toLower(), QStringLiteral("surname,firstname,middlename,dob,caseid,applicationid"));
         // Primary applicants only, by surname then first name; "_" in the prefix stands for any character.
-        QCOMPARE(column(rs, "FirstName"), QStringList({"Abe", "Zed", "Amy"}));
-        QCOMPARE(column(data::FindCasesByApplicationNumber("A_X"), "ApplicationID"), QStringList({"APX-9", "APX-9"}));
-        QCOMPARE(column(data::FindCasesByApplicationNumber("50%_"), "Surname"), QStringList{"Ng"});
+        QCOMPARE(test::ColumnValues(rs, "FirstName"), QStringList({"Abe", "Zed", "Amy"}));
+        QCOMPARE(test::ColumnValues(data::FindCasesByApplicationNumber("A_X"), "ApplicationID"), QStringList({"APX-9", "APX-9"}));
+        QCOMPARE(test::ColumnValues(data::FindCasesByApplicationNumber("50%_"), "Surname"), QStringList{"Ng"});
         QCOMPARE(data::FindCasesByApplicationNumber("QQ").recordCount(), 0);
 
         // Any applicant whose surname begins with the prefix, in any letter case.
         db::Recordset bySurname = data::FindCasesBySurname("o'b");
-        QCOMPARE(column(bySurname, "FirstName"), QStringList{"Sean"});
+        QCOMPARE(test::ColumnValues(bySurname, "FirstName"), QStringList{"Sean"});
         QCOMPARE(data::FindCasesBySurname("OB").recordCount(), 1);
         QCOMPARE(data::FindCasesBySurname("").recordCount(), 6);
 
         // The primary applicants of the cases found: Sean is no primary, Amy of his case is.
         db::Recordset ids = data::FindCasesBySurname("o");
         QCOMPARE(ids.recordCount(), 2);
-        QCOMPARE(column(data::FindCasesByCaseIDs(ids), "FirstName"), QStringList({"Pat", "Amy"}));
+        QCOMPARE(test::ColumnValues(data::FindCasesByCaseIDs(ids), "FirstName"), QStringList({"Pat", "Amy"}));
         QVERIFY(ids.eof());
         const db::Recordset none = data::FindCasesByCaseIDs(ids);
         QVERIFY(!none.isOpen());

@@ -8,16 +8,6 @@
 using namespace vantrel;
 using data::QueueListQuery;
 
-namespace {
-
-QStringList rowsOf(db::Recordset rs, int column) {
-    QStringList out;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) out << rs.value(column).toString();
-    return out;
-}
-
-}  // namespace
-
 class TestDataMyCases : public QObject {
     Q_OBJECT
 
@@ -97,7 +87,7 @@ private slots:
         q.SortDirection = direction;
         const db::Recordset rs = data::LoadMyCasesRows(q);
         QCOMPARE(rs.fieldCount(), 8);
-        QCOMPARE(rowsOf(rs, column), expected);
+        QCOMPARE(test::ColumnValues(rs, column), expected);
     }
 
     void submissionRowsCarryTheirValues_data() { test::AddEngineRows(); }
@@ -137,10 +127,10 @@ private slots:
         World w(engine);
         QueueListQuery q;
         q.ViewAll = viewAll;
-        QCOMPARE(rowsOf(data::LoadRepliesRows(q), 5), expected);
+        QCOMPARE(test::ColumnValues(data::LoadRepliesRows(q), 5), expected);
         q.AccessLevel = 3;
         q.ContactID = 3;
-        QCOMPARE(rowsOf(data::LoadRepliesRows(q), 5), QStringList{"Sending"});
+        QCOMPARE(test::ColumnValues(data::LoadRepliesRows(q), 5), QStringList{"Sending"});
     }
 };
 

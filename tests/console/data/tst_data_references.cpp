@@ -49,12 +49,6 @@ const QMap<QString, IdReader>& IdReaders() {
     return readers;
 }
 
-QStringList Column(db::Recordset rs, const QString& field) {
-    QStringList values;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) values << shared::NullToString(rs.value(field));
-    return values;
-}
-
 void Run(test::TestDatabase& t, const QStringList& statements) {
     for (const QString& sql : statements) t.connection().execute(sql);
 }
@@ -143,7 +137,7 @@ private slots:
         test::TestDatabase t(engine);
         test::MakeProgramDatabase(t);
         Run(t, setup);
-        const QStringList values = Column(Readers().value(reader)(), field);
+        const QStringList values = test::ColumnValues(Readers().value(reader)(), field);
         if (whole) {
             QCOMPARE(values, expected);
         } else {
@@ -165,7 +159,7 @@ private slots:
                    "SELECT ReinsurerID, 1, 'Gus', 'Gone', 0 FROM Reinsurer WHERE Name = 'Northgate Re'",
                });
         db::Recordset rs = data::GetActiveReinsurerContacts();
-        QCOMPARE(Column(rs, "LastName"), QStringList({"Placeholder", "Mockridge", "Samplesen", "Demoulin", "Testwood",
+        QCOMPARE(test::ColumnValues(rs, "LastName"), QStringList({"Placeholder", "Mockridge", "Samplesen", "Demoulin", "Testwood",
                                                       "Fairlamb", "Oldfield"}));
         QStringList names;
         for (const QString& n : rs.fieldNames()) names << n.toLower();
@@ -210,7 +204,7 @@ private slots:
                    "INSERT INTO CedingContact (CedingContactID, DefaultCedingCompanyID, UserType, FirstName, "
                    "LastName, Active) VALUES (40001, 40000, 'Underwriter', 'Ina', 'Retired', 0)",
                });
-        const QStringList values = Column(IdReaders().value(reader)(id), field);
+        const QStringList values = test::ColumnValues(IdReaders().value(reader)(id), field);
         QCOMPARE(values, expected.isEmpty() ? QStringList() : QStringList{expected});
     }
 
