@@ -3,19 +3,26 @@
 //
 //   VantrelBench --connection "Provider=SQLite; Data Source=/tmp/vantrel-bench-1.db;" [benchmark flags]
 //   VantrelBench --connection "..." --print-sql      the list and search statements, values inlined
-//   VantrelBench --connection "..." --memory         peak memory of loading a list of about 10,000 rows
+//   VantrelBench --connection "..." --twins [--rounds N]   each list and search against its API twin
+//   VantrelBench --connection "..." --memory [--rounds N]  what a list adds to the peak resident memory
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSet>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <stdexcept>
 #include <vector>
 
+#include "benchmarks/ApiTwins.h"
 #include "benchmarks/BenchCaseWindow.h"
 #include "console/data/Applicants.h"
 #include "console/data/Benefits.h"
@@ -223,6 +230,34 @@ void BM_DeleteCase(benchmark::State& state) {
     }
 }
 
+// The list and search statements of the benchmarks, each with the product's own call.
+struct ListStatement {
+    QString name;
+    QString sql;
+    QVariantList params;
+    std::function<db::Recordset()> product;
+};
+
+std::vector<ListStatement> listStatements() {
+    std::vector<ListStatement> out;
+    for (int level : {1, 3}) {
+        for (bool viewAll : {true, false}) {
+            const data::QueueListQuery q = listQuery(level, viewAll);
+            const QString tag = QStringLiteral("/%1/%2").arg(level).arg(viewAll ? 1 : 0);
+            out.push_back({"BM_Submissions" + tag, data::QueueListStatement(data::QueueList::Submissions, q),
+                           data::QueueListParameters(data::QueueList::Submissions, q), [q] { return data::LoadMyCasesRows(q); }});
+            out.push_back({"BM_Replies" + tag, data::QueueListStatement(data::QueueList::Replies, q),
+                           data::QueueListParameters(data::QueueList::Replies, q), [q] { return data::LoadRepliesRows(q); }});
+        }
+    }
+    out.push_back({"BM_SearchBySurname", data::FindCasesBySurnameStatement(), {g_subject.surnamePrefix + "%"},
+                   [] { return data::FindCasesBySurname(g_subject.surnamePrefix); }});
+    out.push_back({"BM_SearchByApplicationNumber", data::FindCasesByApplicationNumberStatement(),
+                   {g_subject.applicationPrefix + "%"},
+                   [] { return data::FindCasesByApplicationNumber(g_subject.applicationPrefix); }});
+    return out;
+}
+
 // The list and search statements with their values written in, for the engine's own client.
 QString inlined(const QString& sql, const QVariantList& params) {
     QString out;
@@ -240,21 +275,73 @@ QString inlined(const QString& sql, const QVariantList& params) {
 }
 
 void printStatements() {
-    std::vector<std::pair<QString, QString>> lines;
-    for (int level : {1, 3}) {
-        for (bool viewAll : {true, false}) {
-            const data::QueueListQuery q = listQuery(level, viewAll);
-            const QString tag = QStringLiteral("/%1/%2").arg(level).arg(viewAll ? 1 : 0);
-            lines.emplace_back("BM_Submissions" + tag, inlined(data::QueueListStatement(data::QueueList::Submissions, q),
-                                                               data::QueueListParameters(data::QueueList::Submissions, q)));
-            lines.emplace_back("BM_Replies" + tag, inlined(data::QueueListStatement(data::QueueList::Replies, q),
-                                                           data::QueueListParameters(data::QueueList::Replies, q)));
-        }
+    for (const ListStatement& s : listStatements()) {
+        std::printf("%s\t%s;\n", qUtf8Printable(s.name), qUtf8Printable(inlined(s.sql, s.params)));
     }
-    lines.emplace_back("BM_SearchBySurname", inlined(data::FindCasesBySurnameStatement(), {g_subject.surnamePrefix + "%"}));
-    lines.emplace_back("BM_SearchByApplicationNumber",
-                       inlined(data::FindCasesByApplicationNumberStatement(), {g_subject.applicationPrefix + "%"}));
-    for (const auto& [name, sql] : lines) std::printf("%s\t%s;\n", qUtf8Printable(name), qUtf8Printable(sql));
+}
+
+double microsecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Spread {
+    double median, low, high;
+};
+
+Spread spreadOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.front(), v.back()};
+}
+
+// Each list and search through the product and through its API twin, in interleaved rounds after a
+// warm-up (which order goes first alternates from round to round). A round of a short statement
+// repeats it until it lasts about 20 ms; the figures are per run.
+int compareWithTwins(const QString& connection, int rounds) {
+    const std::unique_ptr<bench::ApiTwin> twin = bench::ApiTwin::open(connection, QDir::currentPath());
+    std::printf("%-30s %8s %5s  %-28s %-28s %s\n", "statement", "rows", "runs", "product ms (min-max)",
+                "API twin ms (min-max)", "ratio (min-max)");
+    for (const ListStatement& s : listStatements()) {
+        auto start = std::chrono::steady_clock::now();
+        const qsizetype rows = s.product().recordCount();
+        const double warm = microsecondsSince(start);
+        const qint64 twinRows = twin->run(s.sql, s.params);
+        if (twinRows != rows) {
+            std::fprintf(stderr, "%s: the product read %lld rows, the twin %lld\n", qUtf8Printable(s.name),
+                         static_cast<long long>(rows), static_cast<long long>(twinRows));
+            return 1;
+        }
+        const int batch = std::max(1, static_cast<int>(20000 / std::max(warm, 1.0)));
+        auto product = [&] {
+            start = std::chrono::steady_clock::now();
+            for (int i = 0; i < batch; ++i) benchmark::DoNotOptimize(s.product().recordCount());
+            return microsecondsSince(start) / batch;
+        };
+        auto api = [&] {
+            start = std::chrono::steady_clock::now();
+            for (int i = 0; i < batch; ++i) benchmark::DoNotOptimize(twin->run(s.sql, s.params));
+            return microsecondsSince(start) / batch;
+        };
+        std::vector<double> ours, theirs, ratios;
+        for (int r = 0; r < rounds; ++r) {
+            if (r % 2 == 0) {
+                ours.push_back(product());
+                theirs.push_back(api());
+            } else {
+                theirs.push_back(api());
+                ours.push_back(product());
+            }
+            ratios.push_back(ours.back() / theirs.back());
+        }
+        const Spread a = spreadOf(ours), b = spreadOf(theirs), q = spreadOf(ratios);
+        const auto cell = [](const Spread& x) {
+            return QStringLiteral("%1 (%2-%3)").arg(x.median / 1000, 0, 'f', 3).arg(x.low / 1000, 0, 'f', 3).arg(x.high / 1000, 0, 'f', 3);
+        };
+        std::printf("%-30s %8lld %5d  %-28s %-28s %.2f (%.2f-%.2f)\n", qUtf8Printable(s.name), static_cast<long long>(rows),
+                    batch, qUtf8Printable(cell(a)), qUtf8Printable(cell(b)), a.median / b.median, q.low, q.high);
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 long peakKilobytes() {
@@ -266,33 +353,77 @@ long peakKilobytes() {
     return -1;
 }
 
-// How much the peak resident memory grows while a list is loaded and held: the own-cases list of
-// the busiest underwriter (about 10,000 rows at size 1) and the whole Submissions list.
-void measureMemory() {
+const char* const kMemoryVariants[] = {"none", "own", "all", "api-all"};
+
+// One process's part of the memory figures: the same set-up every time, then the variant's list
+// loaded and held (none, the own cases of the busiest underwriter, every submission, or every
+// submission through the API twin with the engine's whole result held); prints the rows and the peak
+// resident memory in kB.
+int memoryProbe(const QString& connection, const QString& variant) {
+    const std::unique_ptr<bench::ApiTwin> twin = bench::ApiTwin::open(connection, QDir::currentPath());
     const db::Recordset busiest = query(
         "SELECT CedingUWContactID, count(*) FROM CedingCase GROUP BY CedingUWContactID ORDER BY count(*) DESC LIMIT 1");
     data::QueueListQuery own = listQuery(3, true);
     own.ContactID = busiest.value(0).toLongLong();
     const data::QueueListQuery all = listQuery(1, true);
-    for (const auto& [name, q] : {std::pair{"own cases of the busiest underwriter", own}, std::pair{"every submission", all}}) {
-        data::LoadMyCasesRows(q);  // warms the connection and the statement cache
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly)) clear.write("5");  // the peak starts again from the current size
-        clear.close();
-        const long before = peakKilobytes();
-        const db::Recordset rows = data::LoadMyCasesRows(q);
-        const long after = peakKilobytes();
-        const double mb = (after - before) / 1024.0;
-        std::printf("%s: %lld rows, peak resident memory grew by %.1f MB (%.1f MB per 10,000 rows)\n", name,
-                    static_cast<long long>(rows.recordCount()), mb, rows.isEmpty() ? 0.0 : mb * 10000 / rows.recordCount());
+    db::Recordset held;
+    qint64 rows = 0;
+    if (variant == QLatin1String("own")) {
+        held = data::LoadMyCasesRows(own);
+        rows = held.recordCount();
+    } else if (variant == QLatin1String("all")) {
+        held = data::LoadMyCasesRows(all);
+        rows = held.recordCount();
+    } else if (variant == QLatin1String("api-all")) {
+        rows = twin->runAndHold(data::QueueListStatement(data::QueueList::Submissions, all),
+                                data::QueueListParameters(data::QueueList::Submissions, all));
+    } else if (variant != QLatin1String("none")) {
+        std::fprintf(stderr, "unknown memory variant %s\n", qUtf8Printable(variant));
+        return 2;
     }
+    std::printf("%lld %ld\n", static_cast<long long>(rows), peakKilobytes());
+    return 0;
+}
+
+// Peak memory by pairs of fresh processes: each variant's peak resident memory less that of the
+// same run without a list (medians over the given number of rounds, the variants interleaved).
+int measureMemory(const QString& connection, int rounds) {
+    std::map<QString, std::vector<double>> peaks;
+    std::map<QString, qint64> rows;
+    for (int r = 0; r < rounds; ++r) {
+        for (const char* variant : kMemoryVariants) {
+            QProcess probe;
+            probe.start(QCoreApplication::applicationFilePath(),
+                        {"--connection", connection, "--memory-probe", QString::fromLatin1(variant)});
+            if (!probe.waitForFinished(-1) || probe.exitCode() != 0) {
+                std::fprintf(stderr, "memory probe %s failed: %s\n", variant, probe.readAllStandardError().constData());
+                return 1;
+            }
+            const QList<QByteArray> out = probe.readAllStandardOutput().trimmed().split(' ');
+            rows[variant] = out.value(0).toLongLong();
+            peaks[variant].push_back(out.value(1).toDouble() / 1024);
+        }
+    }
+    const double base = spreadOf(peaks["none"]).median;
+    std::printf("without a list: peak %.1f MB (median of %d)\n", base, rounds);
+    for (const char* variant : kMemoryVariants) {
+        if (!std::strcmp(variant, "none")) continue;
+        std::vector<double> added;
+        for (int r = 0; r < rounds; ++r) added.push_back(peaks[variant][r] - peaks["none"][r]);
+        const Spread s = spreadOf(added);
+        const qint64 n = rows[variant];
+        std::printf("%-8s %7lld rows: adds %.1f MB (%.1f-%.1f), %.2f MB per 10,000 rows\n", variant,
+                    static_cast<long long>(n), s.median, s.low, s.high, n ? s.median * 10000 / n : 0.0);
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QString connection;
-    bool print = false, memory = false;
+    QString connection, probe;
+    bool print = false, memory = false, twins = false;
+    int rounds = 0;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--connection") && i + 1 < argc) {
@@ -301,6 +432,12 @@ int main(int argc, char** argv) {
             print = true;
         } else if (!std::strcmp(argv[i], "--memory")) {
             memory = true;
+        } else if (!std::strcmp(argv[i], "--twins")) {
+            twins = true;
+        } else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
+            rounds = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--memory-probe") && i + 1 < argc) {
+            probe = QString::fromLatin1(argv[++i]);
         } else {
             rest.push_back(argv[i]);
         }
@@ -308,7 +445,8 @@ int main(int argc, char** argv) {
     int restCount = static_cast<int>(rest.size());
     QCoreApplication app(restCount, rest.data());
     if (connection.isEmpty()) {
-        std::fprintf(stderr, "usage: VantrelBench --connection \"Provider=...;\" [--print-sql | --memory] [benchmark flags]\n");
+        std::fprintf(stderr, "usage: VantrelBench --connection \"Provider=...;\" [--print-sql | --twins | --memory] [--rounds N] "
+                     "[benchmark flags]\n");
         return 2;
     }
     // The program's folder holds config.xml naming the database, as for the real program.
@@ -328,12 +466,14 @@ int main(int argc, char** argv) {
             printStatements();
             return 0;
         }
-        if (memory) {
-            measureMemory();
-            return 0;
-        }
+        if (!probe.isEmpty()) return memoryProbe(connection, probe);
+        if (memory) return measureMemory(connection, rounds > 0 ? rounds : 5);
+        if (twins) return compareWithTwins(connection, rounds > 0 ? rounds : 11);
     } catch (const Error& e) {
         std::fprintf(stderr, "VantrelBench: %s\n", qUtf8Printable(e.description()));
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "VantrelBench: %s\n", e.what());
         return 1;
     }
     std::fprintf(stderr, "subject case %s, %s\n", qUtf8Printable(g_subject.caseId), qUtf8Printable(connection.section(';', 0, 0)));

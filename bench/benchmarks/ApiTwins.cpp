@@ -1,0 +1,199 @@
+#include "benchmarks/ApiTwins.h"
+
+#include <QDir>
+#include <QHash>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/db/ConnectionString.h"
+
+namespace vantrel::bench {
+
+namespace {
+
+// What the reads add up to, so that no read can be left out by the compiler.
+volatile quint64 g_sink = 0;
+
+std::runtime_error failure(const QString& what, const char* detail) {
+    return std::runtime_error(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(detail).trimmed()).toStdString());
+}
+
+class SqliteTwin final : public ApiTwin {
+public:
+    explicit SqliteTwin(const QString& path) {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            const std::runtime_error e = failure(QStringLiteral("sqlite3_open_v2"), sqlite3_errmsg(db_));
+            sqlite3_close(db_);
+            throw e;
+        }
+    }
+    ~SqliteTwin() override {
+        for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
+        sqlite3_close(db_);
+    }
+
+    qint64 run(const QString& sql, const QVariantList& params) override {
+        sqlite3_stmt* s = statement(sql);
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant& v = params.at(i);
+            if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+                sqlite3_bind_int64(s, i + 1, v.toLongLong());
+            } else {
+                const QByteArray text = v.toString().toUtf8();
+                sqlite3_bind_text(s, i + 1, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            }
+        }
+        const int columns = sqlite3_column_count(s);
+        quint64 sum = 0;
+        qint64 rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(s, c)) {
+                case SQLITE_INTEGER:
+                    sum += static_cast<quint64>(sqlite3_column_int64(s, c));
+                    break;
+                case SQLITE_FLOAT:
+                    sum += static_cast<quint64>(sqlite3_column_double(s, c));
+                    break;
+                case SQLITE_NULL:
+                    ++sum;
+                    break;
+                case SQLITE_BLOB:
+                    sum += reinterpret_cast<quintptr>(sqlite3_column_blob(s, c)) + sqlite3_column_bytes(s, c);
+                    break;
+                default:
+                    sum += reinterpret_cast<quintptr>(sqlite3_column_text(s, c)) + sqlite3_column_bytes(s, c);
+                }
+            }
+        }
+        const bool done = rc == SQLITE_DONE;
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (!done) throw failure(QStringLiteral("sqlite3_step"), sqlite3_errmsg(db_));
+        g_sink = g_sink + sum;
+        return rows;
+    }
+    // SQLite hands rows over one at a time: it has no whole result to hold.
+    qint64 runAndHold(const QString& sql, const QVariantList& params) override { return run(sql, params); }
+
+private:
+    sqlite3_stmt* statement(const QString& sql) {
+        sqlite3_stmt* s = statements_.value(sql);
+        if (s) return s;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &s, nullptr) != SQLITE_OK) {
+            throw failure(QStringLiteral("sqlite3_prepare_v2"), sqlite3_errmsg(db_));
+        }
+        statements_.insert(sql, s);
+        return s;
+    }
+
+    sqlite3* db_ = nullptr;
+    QHash<QString, sqlite3_stmt*> statements_;
+};
+
+class PostgresTwin final : public ApiTwin {
+public:
+    explicit PostgresTwin(const db::ConnectionString& cs) {
+        const QByteArray host = cs.value(QStringLiteral("server")).toUtf8();
+        const QByteArray port = cs.value(QStringLiteral("port")).toUtf8();
+        const QByteArray name = cs.value(QStringLiteral("database")).toUtf8();
+        const QByteArray user = cs.value(QStringLiteral("user id")).toUtf8();
+        const QByteArray password = cs.value(QStringLiteral("password")).toUtf8();
+        const char* keys[] = {"host", "port", "dbname", "user", "password", "client_encoding", nullptr};
+        const char* values[] = {host.constData(), port.isEmpty() ? nullptr : port.constData(), name.constData(),
+                                user.constData(), password.constData(), "UTF8", nullptr};
+        conn_ = PQconnectdbParams(keys, values, 0);
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            const std::runtime_error e = failure(QStringLiteral("PQconnectdbParams"), PQerrorMessage(conn_));
+            PQfinish(conn_);
+            throw e;
+        }
+    }
+    ~PostgresTwin() override {
+        PQclear(held_);
+        PQfinish(conn_);
+    }
+
+    qint64 run(const QString& sql, const QVariantList& params) override { return execute(sql, params, false); }
+    qint64 runAndHold(const QString& sql, const QVariantList& params) override { return execute(sql, params, true); }
+
+private:
+    qint64 execute(const QString& sql, const QVariantList& params, bool hold) {
+        PQclear(held_);
+        held_ = nullptr;
+        const QByteArray name = statement(sql, static_cast<int>(params.size()));
+        std::vector<QByteArray> texts;
+        std::vector<const char*> values;
+        texts.reserve(params.size());
+        for (const QVariant& v : params) texts.push_back(v.toString().toUtf8());
+        for (const QByteArray& t : texts) values.push_back(t.constData());
+        PGresult* r = PQexecPrepared(conn_, name.constData(), static_cast<int>(values.size()), values.data(), nullptr,
+                                     nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            const std::runtime_error e = failure(QStringLiteral("PQexecPrepared"), PQresultErrorMessage(r));
+            PQclear(r);
+            throw e;
+        }
+        const int rows = PQntuples(r);
+        const int columns = PQnfields(r);
+        quint64 sum = 0;
+        for (int row = 0; row < rows; ++row) {
+            for (int c = 0; c < columns; ++c) {
+                sum += PQgetisnull(r, row, c) ? 1 : reinterpret_cast<quintptr>(PQgetvalue(r, row, c)) + PQgetlength(r, row, c);
+            }
+        }
+        g_sink = g_sink + sum;
+        if (hold) {
+            held_ = r;
+        } else {
+            PQclear(r);
+        }
+        return rows;
+    }
+
+    QByteArray statement(const QString& sql, int parameters) {
+        QByteArray name = statements_.value(sql);
+        if (!name.isEmpty()) return name;
+        // "?" placeholders become "$1", "$2", ...: the benchmark statements have no "?" in their text.
+        QByteArray text;
+        int n = 0;
+        for (const char ch : sql.toUtf8()) {
+            if (ch == '?') {
+                text += '$' + QByteArray::number(++n);
+            } else {
+                text += ch;
+            }
+        }
+        if (n != parameters) throw std::runtime_error("placeholders and parameters differ in number");
+        name = "twin_" + QByteArray::number(statements_.size() + 1);
+        PGresult* r = PQprepare(conn_, name.constData(), text.constData(), 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        const std::runtime_error e = failure(QStringLiteral("PQprepare"), PQresultErrorMessage(r));
+        PQclear(r);
+        if (!ok) throw e;
+        statements_.insert(sql, name);
+        return name;
+    }
+
+    PGconn* conn_ = nullptr;
+    PGresult* held_ = nullptr;
+    QHash<QString, QByteArray> statements_;
+};
+
+}  // namespace
+
+std::unique_ptr<ApiTwin> ApiTwin::open(const QString& connectionString, const QString& baseFolder) {
+    const db::ConnectionString cs = db::ConnectionString::parse(connectionString);
+    if (cs.provider() == QLatin1String("SQLITE")) {
+        return std::make_unique<SqliteTwin>(QDir(baseFolder).absoluteFilePath(cs.value(QStringLiteral("data source")).trimmed()));
+    }
+    if (cs.provider() == QLatin1String("POSTGRESQL")) return std::make_unique<PostgresTwin>(cs);
+    throw std::runtime_error("the connection string names neither SQLite nor PostgreSQL");
+}
+
+}  // namespace vantrel::bench
