@@ -243,7 +243,7 @@ std::vector<ListStatement> listStatements() {
     for (int level : {1, 3}) {
         for (bool viewAll : {true, false}) {
             const data::QueueListQuery q = listQuery(level, viewAll);
-            const QString tag = QStringLiteral("/%1/%2").arg(level).arg(viewAll ? 1 : 0);
+            const QString tag = QStringLiteral("/%1/%2").arg(QString::number(level), QString::number(viewAll ? 1 : 0));
             out.push_back({"BM_Submissions" + tag, data::QueueListStatement(data::QueueList::Submissions, q),
                            data::QueueListParameters(data::QueueList::Submissions, q), [q] { return data::LoadMyCasesRows(q); }});
             out.push_back({"BM_Replies" + tag, data::QueueListStatement(data::QueueList::Replies, q),
@@ -335,7 +335,8 @@ int compareWithTwins(const QString& connection, int rounds) {
         }
         const Spread a = spreadOf(ours), b = spreadOf(theirs), q = spreadOf(ratios);
         const auto cell = [](const Spread& x) {
-            return QStringLiteral("%1 (%2-%3)").arg(x.median / 1000, 0, 'f', 3).arg(x.low / 1000, 0, 'f', 3).arg(x.high / 1000, 0, 'f', 3);
+            const auto ms = [](double us) { return QString::number(us / 1000, 'f', 3); };
+            return QStringLiteral("%1 (%2-%3)").arg(ms(x.median), ms(x.low), ms(x.high));
         };
         std::printf("%-30s %8lld %5d  %-28s %-28s %.2f (%.2f-%.2f)\n", qUtf8Printable(s.name), static_cast<long long>(rows),
                     batch, qUtf8Printable(cell(a)), qUtf8Printable(cell(b)), a.median / b.median, q.low, q.high);

@@ -11,6 +11,7 @@ class QSqlQuery;
 class QSqlError;
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
 
 namespace vantrel::db {
 
@@ -68,6 +69,10 @@ private:
     QHash<QString, sqlite3_stmt*> sqliteStatements_;
     Recordset querySqlite(sqlite3* db, const QString& sql, const QVariantList& params);
     void finalizeSqliteStatements();
+    QHash<QString, QByteArray> postgresStatements_;  // statement text to prepared statement name
+    quint64 postgresStatementCount_ = 0;
+    Recordset queryPostgres(pg_conn* pg, const QString& sql, const QVariantList& params);
+    QByteArray postgresStatement(pg_conn* pg, const QString& sql);
 };
 
 // Rolls back unless committed; for changes of several statements that must not half-happen.

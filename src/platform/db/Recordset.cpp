@@ -1,33 +1,309 @@
 #include "platform/db/Recordset.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
 #include "platform/db/DbError.h"
 
 namespace vantrel::db {
 
-Recordset::Recordset(QStringList fieldNames, const QVector<QVariantList>& rows)
-    : open_(true), names_(std::move(fieldNames)), count_(rows.size()) {
-    cells_.reserve(count_ * names_.size());
-    for (const QVariantList& row : rows) {
-        for (int i = 0; i < names_.size(); ++i) cells_ << row.value(i);
+namespace detail {
+
+// A growing array of plain values. It grows by realloc, which moves a large block by remapping its
+// pages instead of copying them, so a list never holds two copies of its cells while it is read.
+template <typename T>
+class Block {
+public:
+    Block() = default;
+    ~Block() { std::free(data_); }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+
+    qsizetype size() const { return size_; }
+    const T* data() const { return data_; }
+    T operator[](qsizetype i) const { return data_[i]; }
+    void push(T value) {
+        if (size_ == capacity_) reserve(size_ + 1);
+        data_[size_++] = value;
     }
+    T* extend(qsizetype n) {
+        if (size_ + n > capacity_) reserve(size_ + n);
+        T* at = data_ + size_;
+        size_ += n;
+        return at;
+    }
+    void shrink() {
+        if (size_ == capacity_ || size_ == 0) return;
+        if (void* p = std::realloc(data_, static_cast<std::size_t>(size_) * sizeof(T))) {
+            data_ = static_cast<T*>(p);
+            capacity_ = size_;
+        }
+    }
+
+private:
+    void reserve(qsizetype needed) {
+        const qsizetype capacity = std::max(needed, capacity_ < 64 ? qsizetype(64) : capacity_ * 2);
+        void* p = std::realloc(data_, static_cast<std::size_t>(capacity) * sizeof(T));
+        if (!p) throw std::bad_alloc();
+        data_ = static_cast<T*>(p);
+        capacity_ = capacity;
+    }
+
+    T* data_ = nullptr;
+    qsizetype size_ = 0;
+    qsizetype capacity_ = 0;
+};
+
+// What a cell's slot holds.
+enum Kind : quint8 {
+    kInvalid,      // QVariant()
+    kNull,         // a null of the QMetaType id in the slot
+    kBool,
+    kInt,
+    kLongLong,
+    kULongLong,
+    kDouble,       // the bits of the double
+    kUtf8,         // pool offset of a length and UTF-8 text
+    kUtf16,        // pool offset of a length and the QChars of a QString
+    kBytes,        // pool offset of a length and the bytes of a QByteArray
+    kLocalDateTime,  // julian day * 2^27 + milliseconds of the day
+    kDate,         // julian day
+    kTime,         // milliseconds of the day
+    kOther,        // index into the list of values kept as they are
+};
+
+constexpr qint64 kDayShift = qint64(1) << 27;  // more than the milliseconds of a day
+
+struct Cells {
+    Block<quint8> kinds;
+    Block<quint64> values;
+    Block<char> pool;
+    QList<QVariant> others;
+
+    void add(Kind kind, quint64 slot) {
+        kinds.push(kind);
+        values.push(slot);
+    }
+
+    // A length (seven bits a byte, the lowest first) and the bytes.
+    void addPooled(Kind kind, const void* data, qsizetype size) {
+        add(kind, static_cast<quint64>(pool.size()));
+        char buffer[10];
+        int n = 0;
+        auto rest = static_cast<quint64>(size);
+        do {
+            buffer[n++] = static_cast<char>((rest & 0x7f) | (rest > 0x7f ? 0x80 : 0));
+            rest >>= 7;
+        } while (rest);
+        char* at = pool.extend(n + size);
+        std::memcpy(at, buffer, n);
+        if (size) std::memcpy(at + n, data, static_cast<std::size_t>(size));
+    }
+
+    // The bytes a pooled cell's slot points at.
+    QByteArrayView pooled(quint64 slot) const {
+        const char* at = pool.data() + slot;
+        quint64 size = 0;
+        int shift = 0;
+        quint8 byte;
+        do {
+            byte = static_cast<quint8>(*at++);
+            size |= static_cast<quint64>(byte & 0x7f) << shift;
+            shift += 7;
+        } while (byte & 0x80);
+        return QByteArrayView(at, static_cast<qsizetype>(size));
+    }
+
+    void copy(const Cells& from, qsizetype i) {
+        const auto kind = static_cast<Kind>(from.kinds[i]);
+        const quint64 slot = from.values[i];
+        switch (kind) {
+        case kUtf8:
+        case kUtf16:
+        case kBytes: {
+            const QByteArrayView bytes = from.pooled(slot);
+            addPooled(kind, bytes.data(), bytes.size());
+            break;
+        }
+        case kOther:
+            add(kOther, static_cast<quint64>(others.size()));
+            others.append(from.others.at(static_cast<qsizetype>(slot)));
+            break;
+        default:
+            add(kind, slot);
+        }
+    }
+
+    QVariant get(qsizetype i) const {
+        const quint64 slot = values[i];
+        switch (static_cast<Kind>(kinds[i])) {
+        case kInvalid:
+            return QVariant();
+        case kNull:
+            return QVariant(QMetaType(static_cast<int>(slot)), nullptr);
+        case kBool:
+            return QVariant(slot != 0);
+        case kInt:
+            return QVariant(static_cast<int>(static_cast<qint64>(slot)));
+        case kLongLong:
+            return QVariant(static_cast<qlonglong>(slot));
+        case kULongLong:
+            return QVariant(static_cast<qulonglong>(slot));
+        case kDouble: {
+            double d;
+            std::memcpy(&d, &slot, sizeof d);
+            return QVariant(d);
+        }
+        case kUtf8: {
+            const QByteArrayView text = pooled(slot);
+            return QVariant(QString::fromUtf8(text.data(), text.size()));
+        }
+        case kUtf16: {
+            const QByteArrayView bytes = pooled(slot);
+            QString text(bytes.size() / qsizetype(sizeof(QChar)), Qt::Uninitialized);
+            std::memcpy(text.data(), bytes.data(), static_cast<std::size_t>(bytes.size()));
+            return QVariant(text);
+        }
+        case kBytes: {
+            const QByteArrayView bytes = pooled(slot);
+            return QVariant(QByteArray(bytes.data(), bytes.size()));
+        }
+        case kLocalDateTime: {
+            const auto packed = static_cast<qint64>(slot);
+            const qint64 day = packed >> 27;
+            const int msecs = static_cast<int>(packed & (kDayShift - 1));
+            return QVariant(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(msecs)));
+        }
+        case kDate:
+            return QVariant(QDate::fromJulianDay(static_cast<qint64>(slot)));
+        case kTime:
+            return QVariant(QTime::fromMSecsSinceStartOfDay(static_cast<int>(slot)));
+        case kOther:
+            return others.at(static_cast<qsizetype>(slot));
+        }
+        return QVariant();
+    }
+};
+
+}  // namespace detail
+
+using detail::Cells;
+
+Recordset::Builder::Builder(QStringList fieldNames)
+    : names_(std::move(fieldNames)), cells_(std::make_shared<Cells>()) {}
+
+Recordset::Builder::~Builder() = default;
+
+void Recordset::Builder::addNull(QMetaType type) { cells_->add(detail::kNull, static_cast<quint64>(type.id())); }
+void Recordset::Builder::addBool(bool value) { cells_->add(detail::kBool, value ? 1 : 0); }
+void Recordset::Builder::addInt(int value) { cells_->add(detail::kInt, static_cast<quint64>(static_cast<qint64>(value))); }
+void Recordset::Builder::addLongLong(qlonglong value) { cells_->add(detail::kLongLong, static_cast<quint64>(value)); }
+void Recordset::Builder::addULongLong(qulonglong value) { cells_->add(detail::kULongLong, value); }
+
+void Recordset::Builder::addDouble(double value) {
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    cells_->add(detail::kDouble, bits);
 }
 
-Recordset Recordset::fromCells(QStringList fieldNames, QVector<QVariant> cells) {
+void Recordset::Builder::addUtf8(const char* text, qsizetype size) { cells_->addPooled(detail::kUtf8, text, size); }
+void Recordset::Builder::addBytes(const char* data, qsizetype size) { cells_->addPooled(detail::kBytes, data, size); }
+
+void Recordset::Builder::addLocalDateTime(qint64 julianDay, int msecsOfDay) {
+    cells_->add(detail::kLocalDateTime, static_cast<quint64>(julianDay * detail::kDayShift + msecsOfDay));
+}
+
+// Only what reads back exactly as it was goes into a slot or the pool; anything else (a null
+// string inside a valid variant, a time of another zone, a type of its own) is kept as it is.
+void Recordset::Builder::add(const QVariant& value) {
+    Cells& c = *cells_;
+    if (!value.isValid()) return c.add(detail::kInvalid, 0);
+    if (value.isNull()) return addNull(value.metaType());
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return addBool(value.toBool());
+    case QMetaType::Int:
+        return addInt(value.toInt());
+    case QMetaType::LongLong:
+        return addLongLong(value.toLongLong());
+    case QMetaType::ULongLong:
+        return addULongLong(value.toULongLong());
+    case QMetaType::Double:
+        return addDouble(value.toDouble());
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (text.isNull()) break;
+        return c.addPooled(detail::kUtf16, text.constData(), text.size() * qsizetype(sizeof(QChar)));
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
+        if (bytes.isNull()) break;
+        return addBytes(bytes.constData(), bytes.size());
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime& when = *static_cast<const QDateTime*>(value.constData());
+        if (!when.isValid() || when.timeSpec() != Qt::LocalTime) break;
+        return addLocalDateTime(when.date().toJulianDay(), when.time().msecsSinceStartOfDay());
+    }
+    case QMetaType::QDate: {
+        const QDate& day = *static_cast<const QDate*>(value.constData());
+        if (!day.isValid()) break;
+        return c.add(detail::kDate, static_cast<quint64>(day.toJulianDay()));
+    }
+    case QMetaType::QTime: {
+        const QTime& time = *static_cast<const QTime*>(value.constData());
+        if (!time.isValid()) break;
+        return c.add(detail::kTime, static_cast<quint64>(time.msecsSinceStartOfDay()));
+    }
+    default:
+        break;
+    }
+    c.add(detail::kOther, static_cast<quint64>(c.others.size()));
+    c.others.append(value);
+}
+
+Recordset Recordset::Builder::finish() {
     Recordset rs;
     rs.open_ = true;
-    rs.names_ = std::move(fieldNames);
-    rs.cells_ = std::move(cells);
-    rs.count_ = rs.names_.isEmpty() ? 0 : rs.cells_.size() / rs.names_.size();
+    rs.names_ = std::move(names_);
+    const qsizetype width = rs.names_.size();
+    rs.count_ = width == 0 ? 0 : cells_->kinds.size() / width;
+    cells_->kinds.shrink();
+    cells_->values.shrink();
+    cells_->pool.shrink();
+    rs.cells_ = std::move(cells_);
+    cells_ = std::make_shared<Cells>();
     return rs;
+}
+
+Recordset::Recordset(QStringList fieldNames, const QVector<QVariantList>& rows) {
+    Builder b(std::move(fieldNames));
+    const qsizetype width = b.names_.size();
+    for (const QVariantList& row : rows) {
+        for (qsizetype i = 0; i < width; ++i) b.add(row.value(i));
+    }
+    *this = b.finish();
+}
+
+Recordset Recordset::fromCells(QStringList fieldNames, const QVector<QVariant>& cells) {
+    Builder b(std::move(fieldNames));
+    for (const QVariant& v : cells) b.add(v);
+    return b.finish();
+}
+
+Recordset Recordset::row(qsizetype index) const {
+    Builder b(names_);
+    if (index >= 0 && index < count_) {
+        const qsizetype width = names_.size();
+        for (qsizetype i = index * width; i < (index + 1) * width; ++i) b.cells_->copy(*cells_, i);
+    }
+    return b.finish();
 }
 
 // A record set has a few dozen fields at most: a scan without allocating beats hashing a
 // lower-cased copy of the name. The first of two equal names wins.
-Recordset Recordset::row(qsizetype index) const {
-    const qsizetype width = names_.size();
-    return fromCells(names_, cells_.mid(index * width, width));
-}
-
 int Recordset::indexOf(const QString& field) const {
     for (int i = 0; i < names_.size(); ++i) {
         if (names_.at(i).compare(field, Qt::CaseInsensitive) == 0) return i;
@@ -54,7 +330,12 @@ QVariant Recordset::value(int index) const {
                                            "requested name or ordinal: %1")
                                 .arg(index));
     }
-    return cells_.at(pos_ * names_.size() + index);
+    return cells_->get(pos_ * names_.size() + index);
+}
+
+QVariant Recordset::at(qsizetype row, int column) const {
+    if (row < 0 || row >= count_ || column < 0 || column >= names_.size()) return QVariant();
+    return cells_->get(row * names_.size() + column);
 }
 
 QDateTime Recordset::toDateTime(const QVariant& value) {

@@ -5,18 +5,57 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 
 namespace vantrel::db {
+
+namespace detail {
+struct Cells;
+}
 
 // A fully fetched, detached snapshot of a query's rows with a current-row cursor.
 // Fields are found by name without regard to letter case. A statement that returns no rows
 // gives a closed, empty record set.
+//
+// The cells are kept compactly (a fixed slot for a number or a time, text and bytes in one pool) and
+// each value is made when it is read: a list of many rows holds less than the engine's own result.
+// Copies share the cells.
 class Recordset {
 public:
+    // Gathers a result's cells row by row, fieldNames.size() to a row.
+    class Builder {
+    public:
+        explicit Builder(QStringList fieldNames);
+        ~Builder();
+        Builder(const Builder&) = delete;
+        Builder& operator=(const Builder&) = delete;
+
+        void addNull(QMetaType type);  // a null of the column's type
+        void addBool(bool value);
+        void addInt(int value);
+        void addLongLong(qlonglong value);
+        void addULongLong(qulonglong value);
+        void addDouble(double value);
+        void addUtf8(const char* text, qsizetype size);   // read back as a QString
+        void addBytes(const char* data, qsizetype size);  // read back as a QByteArray
+        // A local date and time, read back as a QDateTime of the machine's time zone.
+        void addLocalDateTime(qint64 julianDay, int msecsOfDay);
+        // Any value, read back exactly as it was given.
+        void add(const QVariant& value);
+
+        // The record set of the cells added so far; the builder is empty afterwards.
+        Recordset finish();
+
+    private:
+        friend class Recordset;
+        QStringList names_;
+        std::shared_ptr<detail::Cells> cells_;
+    };
+
     Recordset() = default;
     Recordset(QStringList fieldNames, const QVector<QVariantList>& rows);
     // The cells row by row, fieldNames.size() to a row.
-    static Recordset fromCells(QStringList fieldNames, QVector<QVariant> cells);
+    static Recordset fromCells(QStringList fieldNames, const QVector<QVariant>& cells);
     // A record set of one of this one's rows.
     Recordset row(qsizetype index) const;
 
@@ -40,9 +79,8 @@ public:
     // The value of a field in the current row; throws DbError past the end or for an unknown field.
     QVariant value(const QString& field) const;
     QVariant value(int index) const;
-    QVariant at(qsizetype row, int column) const {
-        return column >= 0 && column < names_.size() ? cells_.at(row * names_.size() + column) : QVariant();
-    }
+    // The value of a cell; an invalid QVariant outside the record set.
+    QVariant at(qsizetype row, int column) const;
 
     // Reads a date/time value whatever the engine handed back (ISO text or a date/time).
     static QDateTime toDateTime(const QVariant& value);
@@ -50,7 +88,7 @@ public:
 private:
     bool open_ = false;
     QStringList names_;
-    QVector<QVariant> cells_;  // one allocation for the whole snapshot, not one a row
+    std::shared_ptr<const detail::Cells> cells_;
     qsizetype count_ = 0;
     qsizetype pos_ = 0;
 };
