@@ -180,6 +180,19 @@ void BM_Replies(benchmark::State& state) {
     for (auto _ : state) state.counters["rows"] = data::LoadRepliesRows(q).recordCount();
 }
 
+// Every cell of the administrator's whole Submissions list read once, as a grid showing all of it.
+void BM_ReadEveryCell(benchmark::State& state) {
+    const db::Recordset rs = data::LoadMyCasesRows(listQuery(1, true));
+    for (auto _ : state) {
+        qsizetype nulls = 0;
+        for (qsizetype row = 0; row < rs.recordCount(); ++row) {
+            for (int column = 0; column < rs.fieldCount(); ++column) nulls += rs.at(row, column).isNull();
+        }
+        benchmark::DoNotOptimize(nulls);
+    }
+    state.counters["cells"] = static_cast<double>(rs.recordCount() * rs.fieldCount());
+}
+
 void BM_CaseBenefitReinsurerList(benchmark::State& state) {
     g_window->caseId = g_subject.caseId;
     for (auto _ : state) {
@@ -488,6 +501,7 @@ int main(int argc, char** argv) {
                     benchmark::RegisterBenchmark("BM_Replies", BM_Replies)}) {
         b->ArgNames({"level", "viewAll"})->Args({1, 1})->Args({1, 0})->Args({3, 1})->Args({3, 0})->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BM_ReadEveryCell", BM_ReadEveryCell)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_CaseBenefitReinsurerList", BM_CaseBenefitReinsurerList)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_SubmitCaseToFiveContacts", BM_SubmitCaseToFiveContacts)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_DeleteCase", BM_DeleteCase)->Iterations(20)->Unit(benchmark::kMillisecond);
