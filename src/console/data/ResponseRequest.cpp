@@ -23,7 +23,7 @@ bool stop(const QString& reason) {
 
 pugi::xml_node child(pugi::xml_node parent, const char* name, const QString& text) {
     pugi::xml_node element = parent.append_child(name);
-    element.text().set(text.toUtf8().constData());
+    shared::SetText(element, text);
     return element;
 }
 

@@ -16,10 +16,6 @@ namespace vantrel::data {
 
 namespace {
 
-QByteArray utf8(const QString& text) { return text.toUtf8(); }
-
-void setText(pugi::xml_node element, const QString& text) { element.text().set(utf8(text).constData()); }
-
 // The trimmed TextValue of a setting; none when the row is missing.
 std::optional<QString> setting(const QString& key) {
     const db::Recordset rs = OpenRecordset(QStringLiteral("SELECT TextValue FROM ConfigInfo WHERE ConfigKey = ?"), {key});
@@ -70,7 +66,7 @@ QString BuildJob(const JobContent& content) {
     pugi::xml_node job = doc.append_child("Job");
     job.append_attribute("Retry") = "0";
     pugi::xml_node files = job.append_child("FILES");
-    for (const QString& file : content.files) setText(files.append_child("FILE"), file);
+    for (const QString& file : content.files) shared::SetText(files.append_child("FILE"), file);
     pugi::xml_node reinsurer = job.append_child("REINSURER");
     shared::SetAttribute(reinsurer, "NAME", content.reinsurerName);
     pugi::xml_node transport = reinsurer.append_child("TRANSPORT");
@@ -78,16 +74,16 @@ QString BuildJob(const JobContent& content) {
     pugi::xml_node https = transport.append_child("HTTPS");
     shared::SetAttribute(https, "PASSWORD", content.httpsPassword);
     shared::SetAttribute(https, "UNAME", content.httpsUser);
-    for (const auto& [name, value] : content.proxies) shared::SetAttribute(https, utf8(name).constData(), value);
-    setText(https, content.httpsText);
+    for (const auto& [name, value] : content.proxies) shared::SetAttribute(https, name.toUtf8().constData(), value);
+    shared::SetText(https, content.httpsText);
     if (content.mailAndPaper) {
         pugi::xml_node smtp = transport.append_child("SMTP");
         shared::SetAttribute(smtp, "CERTPATH", content.certPath);
         shared::SetAttribute(smtp, "SERVER", content.mailServer);
-        setText(smtp, content.email);
-        setText(transport.append_child("PAPER"), content.printerPath);
+        shared::SetText(smtp, content.email);
+        shared::SetText(transport.append_child("PAPER"), content.printerPath);
     }
-    return shared::XmlToString(doc, true, true);
+    return shared::JobXmlToString(doc);
 }
 
 QString SendJobText(const pugi::xml_document& caseDocument, qint64 ContactID, const SendSettings& config,
