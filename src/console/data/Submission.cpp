@@ -75,7 +75,8 @@ void writeJobs(const QVector<QueuedJob>& sendJobs, const QVector<QueuedJob>& pol
         try {
             WriteSendJobs({job});
         } catch (const Error& e) {
-            failures << QStringLiteral("%1 (request %2): %3").arg(contactLabel(job.contactId)).arg(job.requestId).arg(e.description());
+            failures << QStringLiteral("%1 (request %2): %3")
+                            .arg(contactLabel(job.contactId), QString::number(job.requestId), e.description());
         }
     }
     for (const QueuedJob& job : pollJobs) {

@@ -541,6 +541,70 @@ private slots:
         }
     }
 
+    // A name holding "%1", "%2" or "%3" is shown as typed in every message of a submission.
+    void placeholdersInNamesShowAsTyped_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QStringList>("failingTables");
+        QTest::addColumn<QStringList>("messages");
+        const QString prefix = QStringLiteral("These requests were not queued for sending:\r\n\r\n");
+        const QString northgate = QStringLiteral("Halvorsen %3 Re, %1 %2");
+        const QString brightwater = QStringLiteral("Brightwater %1%2 Re, %3 %1");
+        const QString noPrinter =
+            QStringLiteral(": the configuration has no 'SenderApp_PrinterPath' setting (the printer of paper delivery).");
+        const QString noBenefit = QStringLiteral(
+            "This case will not be sent because one of the applicant \"%2 %1\" doesn't have any benefits associated.");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "queued") << QString() << QStringList() << QStringList();
+            test::EngineRow(e, "setting missing")
+                << "DELETE FROM ConfigInfo WHERE ConfigKey = 'SenderApp_PrinterPath'" << QStringList()
+                << QStringList{prefix + brightwater + " (request 1)" + noPrinter + "\r\n" + northgate + " (request 2)" +
+                               noPrinter + "\r\n" + brightwater + " (request 3)" + noPrinter};
+            test::EngineRow(e, "applicant without benefits")
+                << "DELETE FROM CedingCaseBenefit WHERE ApplicantID = 2" << QStringList()
+                << QStringList{noBenefit, noBenefit, noBenefit};
+            // The engine words the reason of a failed write ({reason}), naming the forced failure.
+            const QString failed = QStringLiteral(": {reason}");
+            test::EngineRow(e, "writes fail")
+                << QString() << QStringList{"XMLSendQueue", "XMLResponseQueue"}
+                << QStringList{prefix + brightwater + " (request 1)" + failed + "\r\n" + northgate + " (request 2)" + failed +
+                               "\r\n" + brightwater + " (request 3)" + failed + "\r\n" + northgate + " (polling job)" + failed};
+        }
+    }
+    void placeholdersInNamesShowAsTyped() {
+        QFETCH(QString, engine);
+        QFETCH(QString, damage);
+        QFETCH(QStringList, failingTables);
+        QFETCH(QStringList, messages);
+        World w(engine);
+        auto& c = w.t.connection();
+        c.execute("UPDATE Reinsurer SET Name = 'Halvorsen %3 Re' WHERE ReinsurerID = 1");
+        c.execute("UPDATE Reinsurer SET Name = 'Brightwater %1%2 Re' WHERE ReinsurerID = 3");
+        c.execute("UPDATE ReinsurerContact SET FirstName = '%1', LastName = '%2' WHERE ReinsurerContactID = 1");
+        c.execute("UPDATE ReinsurerContact SET FirstName = '%3', LastName = '%1' WHERE ReinsurerContactID = 5");
+        c.execute("UPDATE Applicant SET FirstName = '%2', Surname = '%1' WHERE ApplicantID = 2");
+        c.execute("UPDATE CaseImage SET FileName = '%1 %2 %3.pdf' WHERE ImageID = 1");
+        if (!damage.isEmpty()) c.execute(damage);
+        for (const QString& table : failingTables) test::ForceFailureOn(w.t, table, "INSERT");
+        ScriptedPrompter script;
+        for (qsizetype i = 0; i < messages.size(); ++i) script.answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        data::SendCase("1", "");
+        QVERIFY(script.unexpected().isEmpty());
+        if (failingTables.isEmpty()) {
+            QCOMPARE(script.messages(), messages);
+        } else {
+            QCOMPARE(script.messages().size(), messages.size());
+            for (qsizetype i = 0; i < messages.size(); ++i) {
+                const QString pattern = QRegularExpression::escape(messages.at(i))
+                                            .replace(QRegularExpression::escape("{reason}"), "[^\\r]*forced failure[^\\r]*");
+                const QRegularExpression shown(QRegularExpression::anchoredPattern(pattern));
+                QVERIFY2(shown.match(script.messages().at(i)).hasMatch(), qPrintable(script.messages().at(i)));
+            }
+        }
+        if (messages.isEmpty()) QVERIFY(w.sendRow(5, "JobXML").contains("/2026/%1 %2 %3.pdf</FILE>"));
+    }
+
     void textForms_data() {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("flag");
