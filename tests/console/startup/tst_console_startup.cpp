@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 
 #include "console/cases/CaseMgt.h"
 #include "console/data/Database.h"
@@ -289,6 +291,36 @@ private slots:
         QCOMPARE(third, startup::kLoginRetryMessage);
         QCOMPARE(script.messages(), QStringList{startup::kNoAccessMessage});
         QCOMPARE(data::dbConn().state(), 0);
+    }
+
+    // A name that does not exist costs a fresh process as much as one that does, so the first
+    // attempt of a start tells nothing about which names exist.
+    void freshProcessesAnswerKnownAndUnknownNamesAlike() {
+        freshDatabase(1);
+        addContact(QStringLiteral("dana"), 3, QStringLiteral("right"));
+        const auto probe = [this](const QString& name, const QString& password, bool admitted) {
+            QProcess process;
+            process.start(QStringLiteral(VANTREL_SIGNIN_PROBE), {db_->folder(), name, password});
+            if (!process.waitForFinished(60000)) qFatal("the sign-in probe did not finish");
+            const QStringList out = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char(' '));
+            if (process.exitCode() != 0 || out.size() != 2 || out.at(0) != (admitted ? "1" : "0")) {
+                qFatal("the sign-in probe failed: %s", process.readAllStandardError().constData());
+            }
+            return out.at(1).trimmed().toLongLong();
+        };
+        probe(QStringLiteral("dana"), QStringLiteral("right"), true);
+        QList<qint64> known, unknown;
+        for (int i = 0; i < 7; ++i) {
+            known << probe(QStringLiteral("dana"), QStringLiteral("wrong"), false);
+            unknown << probe(QStringLiteral("nobody"), QStringLiteral("wrong"), false);
+        }
+        const auto median = [](QList<qint64> v) {
+            std::sort(v.begin(), v.end());
+            return double(v.at(v.size() / 2));
+        };
+        const double ratio = median(unknown) / median(known);
+        QVERIFY2(ratio > 1 / 1.4 && ratio < 1.4,
+                 qPrintable(QStringLiteral("unknown %1 us, known %2 us").arg(median(unknown)).arg(median(known))));
     }
 
     void contactWithoutPasswordCannotSignInByName() {
