@@ -60,10 +60,12 @@ QVector<Pair> split(const QString& text) {
 
 bool isPassword(const Pair& p) { return p.key == QLatin1String("password") || p.key == QLatin1String("pwd"); }
 
-// The value of the n-th pair under key, as written, quotes included.
-std::optional<QString> writtenValue(const QString& text, const QVector<Pair>& pairs, const QString& key, int n) {
+// The value of the n-th password under key ("" for any password key), as written, quotes included.
+std::optional<QString> writtenPassword(const QString& text, const QVector<Pair>& pairs, const QString& key, int n) {
     for (const Pair& p : pairs) {
-        if (p.key == key && n-- == 0) return text.mid(p.valueStart, p.valueEnd - p.valueStart);
+        if (isPassword(p) && (key.isEmpty() || p.key == key) && n-- == 0) {
+            return text.mid(p.valueStart, p.valueEnd - p.valueStart);
+        }
     }
     return std::nullopt;
 }
@@ -102,20 +104,23 @@ QString ConnectionString::hidePassword(const QString& text) {
 QString ConnectionString::restorePassword(const QString& answer, const QString& original) {
     const QVector<Pair> answerPairs = split(answer);
     const QVector<Pair> originalPairs = split(original);
-    // The n-th password under a key in the answer stands for the n-th under that key in the original.
+    // The n-th password under a key in the answer stands for the n-th under that key in the
+    // original; one whose key was renamed, for the password in the same place among them all.
     struct Restore {
         qsizetype start, end;
         QString value;
     };
     QVector<Restore> restores;
     QHash<QString, int> seen;
+    int place = 0;
     for (const Pair& p : answerPairs) {
         if (!isPassword(p)) continue;
         const int n = seen[p.key]++;
+        const int all = place++;
         if (answer.mid(p.valueStart, p.valueEnd - p.valueStart) != kHiddenPassword) continue;
-        if (const auto stored = writtenValue(original, originalPairs, p.key, n)) {
-            restores.append({p.valueStart, p.valueEnd, *stored});
-        }
+        auto stored = writtenPassword(original, originalPairs, p.key, n);
+        if (!stored) stored = writtenPassword(original, originalPairs, QString(), all);
+        if (stored) restores.append({p.valueStart, p.valueEnd, *stored});
     }
     QString restored = answer;
     for (auto r = restores.crbegin(); r != restores.crend(); ++r) restored.replace(r->start, r->end - r->start, r->value);

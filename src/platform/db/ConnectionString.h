@@ -25,7 +25,7 @@ public:
     static QString hidePassword(const QString& text);
     // An answer to a prompt that showed hidePassword(original): where a password of the answer
     // still holds the hidden value, the original's password under the same key and in the same
-    // order is put back.
+    // order is put back (or, for a renamed key, the one in the same place among all passwords).
     static QString restorePassword(const QString& answer, const QString& original);
     static inline const QString kHiddenPassword = QStringLiteral("********");
 

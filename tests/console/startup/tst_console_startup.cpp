@@ -246,6 +246,8 @@ private slots:
         QTest::newRow("Password twice, one typed anew")
             << server.arg(1) + "Password='fi;rst'; password=second2;" << server.arg(2) + "Password=********; password=new3;"
             << server.arg(2) + "Password='fi;rst'; password=new3;" << QStringList{"fi;rst", "second2"};
+        QTest::newRow("Pwd renamed") << server.arg(1) + "Pwd=first1;" << server.arg(2) + "Password=********;"
+                                     << server.arg(2) + "Password=first1;" << QStringList{"first1"};
         QTest::newRow("Pwd left out") << server.arg(1) + "Pwd=first1; Password=second2;"
                                       << server.arg(2) + "Password=********;" << server.arg(2) + "Password=second2;"
                                       << QStringList{"first1", "second2"};
