@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <cstdlib>
+#include <new>
 
 #include "console/cases/CaseMgt.h"
 #include "console/data/Database.h"
@@ -19,7 +20,6 @@
 #include "platform/os/ShellAndWait.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
-#include "shared/Geometry.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "shared/ShowError.h"
@@ -40,6 +40,7 @@ constexpr int kAdminHighlighted = 5;
 constexpr int kExitHighlighted = 7;
 
 const QString kTitle = QStringLiteral("Vantrel");
+constexpr int kOutOfMemory = 7;
 
 }  // namespace
 
@@ -121,6 +122,13 @@ void Main::Form_Load() {
         for (PictureButton* b : {picCaseManagement, picReports, picAdmin, picExit}) setResting(b);
     } catch (const Error& e) {
         shared::ShowError(kLoadErrorContext, e);
+        mblnQuit = true;
+    } catch (const std::bad_alloc&) {
+        shared::ShowError(kLoadErrorContext, kOutOfMemory, QStringLiteral("Out of memory"));
+        mblnQuit = true;
+    } catch (const std::exception& e) {
+        // A failure of a library underneath ends start-up as the program's own errors do.
+        shared::ShowError(kLoadErrorContext, Error::kGenericFailure, QString::fromLocal8Bit(e.what()));
         mblnQuit = true;
     }
 }

@@ -23,11 +23,11 @@ void fill(User& user, const db::Recordset& rs) {
 }
 
 // Checked against when no contact or no hash is found, so that the answer takes as long
-// whether or not the name exists.
-const QString& decoyHash() {
-    static const QString hash = shared::HashPassword(QStringLiteral("no such user"));
-    return hash;
-}
+// whether or not the name exists. Fixed rather than made on first use, which would make the
+// first such answer of a process the slow one. Made with HashPassword's cost settings from
+// random bytes that were thrown away; its result is never used.
+const QString kDecoyHash =
+    QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$RS9nydBvx5WID0Ox6EHj6g$YR+ygCMW5vQTevGJiqm1cp4uJXxxX/ghZfGLWyGemNc");
 
 }  // namespace
 
@@ -47,7 +47,7 @@ bool User::GetUserInfoWithPassword(const QString& sUserName, const QString& sPas
     const db::Recordset rs = data::OpenRecordset(kUserQuery, {sUserName});
     const QString hash = rs.isEmpty() ? QString() : rs.value("PasswordHash").toString();
     if (hash.isEmpty()) {
-        shared::VerifyPassword(sPassword, decoyHash());
+        shared::VerifyPassword(sPassword, kDecoyHash);
         return false;
     }
     if (!shared::VerifyPassword(sPassword, hash)) return false;
