@@ -46,12 +46,15 @@ QString notOurs(const QString& database, const QString& reason) {
     throw DbError(kCannotOpen, notOurs(database, reason));
 }
 
-// The tables the database holds, read without writing anything.
+// The tables the database holds, read without writing anything. On PostgreSQL from the catalog,
+// which lists tables whatever the user's rights on them: a missing right is the engine's to report.
 Recordset tableNames(Connection& connection) {
     return connection.query(connection.dialect() == Dialect::SQLite
                                 ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')")
-                                : QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                                 "WHERE table_schema = ANY (current_schemas(false))"));
+                                : QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c "
+                                                 "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                                 "WHERE c.relkind IN ('r', 'p', 'v') "
+                                                 "AND n.nspname = ANY (current_schemas(false))"));
 }
 
 // Table names compare without regard to case, as the engines compare them.
