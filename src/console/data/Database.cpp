@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "shared/ConfigFile.h"
 #include "shared/ProgramFolder.h"
+#include "shared/Schema.h"
 #include "shared/SqlValues.h"
 
 namespace vantrel::data {
@@ -13,16 +14,28 @@ db::Connection& dbConn() {
     return *connection;
 }
 
+namespace {
+QString& lastOpenError() {
+    static QString text;
+    return text;
+}
+}  // namespace
+
 bool EnsureConnectionOpen() {
     if (dbConn().state() != 0) return true;
     try {
         // Read anew at every opening, so a string changed meanwhile takes effect now.
-        dbConn().open(shared::GetConnectionString(), shared::ProgramFolder());
+        // A database without the system's tables is refused before anything is written to it.
+        dbConn().open(shared::GetConnectionString(), shared::ProgramFolder(), schema::AllTables());
+        lastOpenError().clear();
         return true;
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        lastOpenError() = e.description();
         return false;
     }
 }
+
+QString ConnectionOpenError() { return lastOpenError(); }
 
 db::Recordset OpenRecordset(const QString& sql, const QVariantList& params) {
     EnsureConnectionOpen();

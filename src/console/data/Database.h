@@ -15,6 +15,8 @@ db::Connection& dbConn();
 // Opens the connection with the string config.xml holds now, unless it is open already.
 // False when it cannot be opened; the error itself is not shown.
 bool EnsureConnectionOpen();
+// Why the last opening by EnsureConnectionOpen failed; "" once it has opened.
+QString ConnectionOpenError();
 // Runs a query and returns its rows detached from the connection. Errors reach the caller.
 db::Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
 // Carries out a statement. Errors reach the caller.

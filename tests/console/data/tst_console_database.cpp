@@ -1,7 +1,9 @@
+#include <QCryptographicHash>
 #include <QDir>
 #include <QtTest>
 
 #include "console/data/Database.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "shared/ConfigFile.h"
 #include "shared/ProgramFolder.h"
@@ -71,6 +73,65 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::DbError, data::ExecuteSQL("DELETE FROM CedingCase"));
         shared::SaveConnectionString(t.connectionString());
         QVERIFY(data::EnsureConnectionOpen());
+    }
+
+    // Another program's database, or one that lost a table, is refused with a message naming it
+    // and what is wrong, and left as it was.
+    void databasesOfOtherProgramsAreRefused_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("reason");
+        for (const QString& engine : test::Engines()) {
+            test::EngineRow(engine, "empty") << "empty" << (engine == QLatin1String("sqlite")
+                                                              ? "it is empty."
+                                                              : "it holds none of the Vantrel tables.");
+            test::EngineRow(engine, "another program's") << "other" << "it holds none of the Vantrel tables.";
+            test::EngineRow(engine, "a table dropped") << "dropped" << "the table Labels is missing.";
+        }
+    }
+    void databasesOfOtherProgramsAreRefused() {
+        QFETCH(QString, engine);
+        QFETCH(QString, make);
+        QFETCH(QString, reason);
+        test::TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        const bool sqlite = engine == QLatin1String("sqlite");
+        const QString file = QDir(t.folder()).filePath("Database/Vantrel.db");
+        if (make == QLatin1String("dropped")) {
+            c.executeRaw("DROP TABLE Labels");
+        } else if (sqlite) {
+            c.close();
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.close();
+            if (make == QLatin1String("other")) c.open(t.connectionString(), t.folder());
+        } else {
+            c.executeRaw("DROP SCHEMA public CASCADE");
+            c.executeRaw("CREATE SCHEMA public");
+        }
+        if (make == QLatin1String("other")) c.executeRaw("CREATE TABLE notes (id INTEGER, body TEXT)");
+        c.close();
+        const auto checksum = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                               : QByteArray();
+        };
+        const QByteArray before = checksum();
+        shared::SetProgramFolder(t.folder());
+        shared::EnsureConfigFile();
+        if (!sqlite) shared::SaveConnectionString(t.connectionString());
+        // No journal or shared-memory file is left beside it either.
+        const QDir folder(QFileInfo(file).absolutePath());
+        const QStringList files = folder.entryList(QDir::Files);
+
+        QVERIFY(!data::EnsureConnectionOpen());
+        const db::ConnectionString cs = db::ConnectionString::parse(t.connectionString());
+        const QString database = sqlite ? QStringLiteral("The file %1").arg(file)
+                                        : QStringLiteral("The database %1 on %2").arg(cs.value("database"), cs.value("server"));
+        QCOMPARE(data::ConnectionOpenError(), QStringLiteral("%1 is not a Vantrel database: %2").arg(database, reason));
+        QCOMPARE(data::dbConn().state(), 0);
+        QCOMPARE(checksum(), before);
+        QCOMPARE(folder.entryList(QDir::Files), files);
     }
 };
 
