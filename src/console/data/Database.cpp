@@ -19,6 +19,10 @@ QString& lastOpenError() {
     static QString text;
     return text;
 }
+QString& lastRefusal() {
+    static QString text;
+    return text;
+}
 }  // namespace
 
 bool EnsureConnectionOpen() {
@@ -28,14 +32,20 @@ bool EnsureConnectionOpen() {
         // A database without the system's tables is refused before anything is written to it.
         dbConn().open(shared::GetConnectionString(), shared::ProgramFolder(), schema::AllTables());
         lastOpenError().clear();
+        lastRefusal().clear();
         return true;
+    } catch (const db::ForeignDatabase& e) {
+        lastOpenError() = lastRefusal() = e.description();
+        return false;
     } catch (const db::DbError& e) {
         lastOpenError() = e.description();
+        lastRefusal().clear();
         return false;
     }
 }
 
 QString ConnectionOpenError() { return lastOpenError(); }
+QString ConnectionRefusal() { return lastRefusal(); }
 
 db::Recordset OpenRecordset(const QString& sql, const QVariantList& params) {
     EnsureConnectionOpen();

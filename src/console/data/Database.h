@@ -17,6 +17,8 @@ db::Connection& dbConn();
 bool EnsureConnectionOpen();
 // Why the last opening by EnsureConnectionOpen failed; "" once it has opened.
 QString ConnectionOpenError();
+// The message of the last opening refused because the database is not one of this system's; "" otherwise.
+QString ConnectionRefusal();
 // Runs a query and returns its rows detached from the connection. Errors reach the caller.
 db::Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
 // Carries out a statement. Errors reach the caller.

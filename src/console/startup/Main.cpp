@@ -87,6 +87,8 @@ void Main::Form_Load() {
         data::dbConn().close();
         QString s = shared::GetConnectionString();
         while (!data::EnsureConnectionOpen()) {
+            // A database that opens but is not ours is named, so the user knows what to change.
+            if (!data::ConnectionRefusal().isEmpty()) prompt::MsgBox(data::ConnectionRefusal(), kTitle, prompt::Icon::Critical);
             // The string is offered again, but a password in it is not shown.
             const QString answer = prompt::InputBox(ConnectionPromptText(), kTitle, db::ConnectionString::hidePassword(s));
             s = db::ConnectionString::restorePassword(answer, s);

@@ -43,7 +43,7 @@ QString notOurs(const QString& database, const QString& reason) {
 }
 
 [[noreturn]] void refuse(const QString& database, const QString& reason) {
-    throw DbError(kCannotOpen, notOurs(database, reason));
+    throw ForeignDatabase(kCannotOpen, notOurs(database, reason));
 }
 
 // The tables the database holds, read without writing anything. On PostgreSQL from the catalog,
@@ -126,9 +126,10 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
     QString database;  // the database as the messages name it
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, name_);
-        const auto giveUp = [&](const QString& why) {
+        const auto giveUp = [&](const QString& why, bool foreign = false) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name_);
+            if (foreign) throw ForeignDatabase(kCannotOpen, why);
             throw DbError(kCannotOpen, why);
         };
         if (dialect == Dialect::SQLite) {
@@ -139,7 +140,7 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
             const QFileInfo file(path);
             if (!file.isFile()) giveUp(QStringLiteral("The database file %1 does not exist.").arg(path));
             database = QStringLiteral("The file %1").arg(path);
-            if (!requiredTables.isEmpty() && file.size() == 0) giveUp(notOurs(database, QStringLiteral("it is empty.")));
+            if (!requiredTables.isEmpty() && file.size() == 0) giveUp(notOurs(database, QStringLiteral("it is empty.")), true);
             db.setDatabaseName(path);
             // The driver sets this timeout as soon as the file is open, before any statement.
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));

@@ -539,13 +539,18 @@ private slots:
         QCOMPARE(script.messages().size(), 1);
         QVERIFY(script.messages().first().startsWith(startup::kLoadErrorContext + QStringLiteral(": 94\r\n")));
 
+        // A database that has lost one of its tables is named with what is missing, and the
+        // connection prompt follows; an empty answer ends the program.
         db_->connection().execute("DROP TABLE ConfigInfo");
         data::dbConn().close();
         startup::Main again;
-        script.answer(Answer::Ok);
+        script.answer(Answer::Ok).type(QString());
         again.Form_Load();
         QVERIFY(again.quitRequested());
-        QVERIFY(script.messages().last().startsWith(startup::kLoadErrorContext + QStringLiteral(": ")));
+        QVERIFY(script.unexpected().isEmpty());
+        QVERIFY(script.messages().last().startsWith(QStringLiteral("The file ")));
+        QVERIFY(script.messages().last().endsWith(QStringLiteral(" is not a Vantrel database: the table ConfigInfo is missing.")));
+        QCOMPARE(script.seen().last().text, startup::ConnectionPromptText());
     }
 
     void menuHighlightsUnderTheMouse() {

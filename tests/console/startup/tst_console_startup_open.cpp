@@ -91,8 +91,9 @@ private slots:
         }
     }
 
-    // Start-up given another program's database asks for a connection string again, as for any
-    // string that does not work, and the file stays as it was.
+    // Start-up given a file that is not one of this system's databases names it and what is wrong,
+    // then asks for a connection string again, as for any string that does not work; the file stays
+    // as it was.
     void foreignDatabaseBringsThePromptBack() {
         dbsetup::Options options = test::TestDatabase::sampleOptions();
         options.adminUser = os::LogonUserName();
@@ -108,14 +109,17 @@ private slots:
         shared::SaveConnectionString(foreignString);
         startup::CurrentUser() = startup::User();
         prompt::ScriptedPrompter script;
-        script.type(t.connectionString());
+        script.answer(prompt::Answer::Ok).type(t.connectionString());
         prompt::ScopedPrompter scope(script);
         startup::Main menu;
         menu.Form_Load();
         QVERIFY(script.unexpected().isEmpty());
-        QCOMPARE(script.seen().size(), 1);
-        QCOMPARE(script.seen().at(0).text, startup::ConnectionPromptText());
-        QCOMPARE(script.seen().at(0).defaultText, foreignString);
+        QCOMPARE(script.seen().size(), 2);
+        QCOMPARE(script.seen().at(0).text,
+                 QStringLiteral("The file %1 is not a Vantrel database: it is empty.").arg(foreign));
+        QCOMPARE(script.seen().at(0).icon, prompt::Icon::Critical);
+        QCOMPARE(script.seen().at(1).text, startup::ConnectionPromptText());
+        QCOMPARE(script.seen().at(1).defaultText, foreignString);
         QVERIFY(!menu.quitRequested());
         QCOMPARE(data::dbConn().state(), 1);
         QCOMPARE(QFileInfo(foreign).size(), 0);
