@@ -2,6 +2,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QObject>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,27 +38,28 @@ struct DialogSeen {
     bool asksToOverwrite = true;
 };
 
-// While it lives, closes whatever stays open modally for a second, so that a question nobody answers
-// fails the test instead of hanging it.
+// While it lives, closes whatever has stayed open modally for a second, so that a question nobody
+// answers fails the test instead of hanging it.
 class ModalGuard {
 public:
     ModalGuard() {
-        QObject::connect(&timer_, &QTimer::timeout, [] {
-            while (QWidget* open = QApplication::activeModalWidget()) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* open = QApplication::activeModalWidget();
+            if (open && open == seen_) {
                 if (auto* dialog = qobject_cast<QDialog*>(open)) {
                     dialog->reject();
                 } else {
                     open->close();
                 }
-                QCoreApplication::processEvents();
-                if (QApplication::activeModalWidget() == open) break;
             }
+            seen_ = open;
         });
-        timer_.start(1000);
+        timer_.start(500);
     }
 
 private:
     QTimer timer_;
+    QPointer<QWidget> seen_;
 };
 
 // Answers the file dialog that the next prompt opens: types the given names, or cancels when there are
