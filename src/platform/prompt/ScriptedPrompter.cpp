@@ -91,7 +91,8 @@ std::optional<QStringList> ScriptedPrompter::files(const Prompt& prompt) {
     if (!take(prompt.kind, prompt, reply) || reply.cancelled) return std::nullopt;
     QStringList paths = reply.paths.isEmpty() ? QStringList{reply.text} : reply.paths;
     if (paths.size() > 1 && prompt.kind != Kind::OpenFiles) {
-        unexpected_ << QStringLiteral("%1 files for the one-file dialog \"%2\"").arg(QString::number(paths.size()), prompt.title);
+        unexpected_ << QStringLiteral("%1 files for the one-file dialog \"%2\"")
+                           .arg(QString::number(paths.size()), prompt.title);
         return std::nullopt;
     }
     return paths;
