@@ -17,16 +17,15 @@ db::Recordset readLoginScreenSetting() {
 // Programs starting at once may all find the row missing: the insert adds it only where none is,
 // and no other program's insert can come between its test and its write.
 void insertMissingLoginScreenSetting() {
-    data::EnsureConnectionOpen();
-    db::Transaction transaction(data::dbConn());
-    if (data::dbConn().dialect() == db::Dialect::PostgreSQL) {
-        // Readers go on; a second inserter waits for this transaction's end.
-        data::ExecuteSQL(QStringLiteral("LOCK TABLE ConfigInfo IN SHARE ROW EXCLUSIVE MODE"));
-    }
-    data::ExecuteSQL(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, LongValue) SELECT ?, ? "
-                                    "WHERE NOT EXISTS (SELECT 1 FROM ConfigInfo WHERE ConfigKey = ?)"),
-                     {schema::config_key::kLoginScreenEnabled, 1, schema::config_key::kLoginScreenEnabled});
-    transaction.commit();
+    data::InTransaction([] {
+        if (data::dbConn().dialect() == db::Dialect::PostgreSQL) {
+            // Readers go on; a second inserter waits for this transaction's end.
+            data::ExecuteSQL(QStringLiteral("LOCK TABLE ConfigInfo IN SHARE ROW EXCLUSIVE MODE"));
+        }
+        data::ExecuteSQL(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, LongValue) SELECT ?, ? "
+                                        "WHERE NOT EXISTS (SELECT 1 FROM ConfigInfo WHERE ConfigKey = ?)"),
+                         {schema::config_key::kLoginScreenEnabled, 1, schema::config_key::kLoginScreenEnabled});
+    });
 }
 
 }  // namespace
