@@ -55,14 +55,10 @@ Main::Main(QWidget* parent) : QWidget(parent), commandLine_(shared::CommandLineT
                            "admin_hi",  "admin",      "exit_hi", "exit"};
     for (int i = 1; i <= 8; ++i) ImgLstButtons[i] = QPixmap(QStringLiteral(":/buttons/%1.png").arg(QLatin1String(files[i])));
 
-    picCaseManagement = new PictureButton(QStringLiteral("picCaseManagement"), this);
-    picCaseManagement->setGeometry(Twips(2520, 2760, 3915, 675));
-    picReports = new PictureButton(QStringLiteral("picReports"), this);
-    picReports->setGeometry(Twips(2520, 3960, 3915, 675));
-    picAdmin = new PictureButton(QStringLiteral("picAdmin"), this);
-    picAdmin->setGeometry(Twips(2520, 5160, 3915, 675));
-    picExit = new PictureButton(QStringLiteral("picExit"), this);
-    picExit->setGeometry(Twips(8040, 7440, 795, 675));
+    picCaseManagement = shared::MakeControl<PictureButton>(this, QStringLiteral("picCaseManagement"), {2520, 2760, 3915, 675});
+    picReports = shared::MakeControl<PictureButton>(this, QStringLiteral("picReports"), {2520, 3960, 3915, 675});
+    picAdmin = shared::MakeControl<PictureButton>(this, QStringLiteral("picAdmin"), {2520, 5160, 3915, 675});
+    picExit = shared::MakeControl<PictureButton>(this, QStringLiteral("picExit"), {8040, 7440, 795, 675});
     setTabOrder(picCaseManagement, picReports);
     setTabOrder(picReports, picAdmin);
     setTabOrder(picAdmin, picExit);
@@ -76,7 +72,6 @@ Main::Main(QWidget* parent) : QWidget(parent), commandLine_(shared::CommandLineT
     connect(picExit, &PictureButton::clicked, this, &Main::picExit_Click);
 
     exitAction_ = [] { std::exit(0); };
-    connect(&cases::CaseMgt::instance(), &cases::CaseMgt::closed, this, [this] { show(); });
 }
 
 void Main::Form_Load() {
@@ -201,7 +196,12 @@ void Main::mouseMoveEvent(QMouseEvent* event) {
 
 void Main::picCaseManagement_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    cases::CaseMgt::instance().show();
+    cases::CaseMgt& window = cases::CaseMgt::instance();
+    if (!caseWindowMade_) {
+        connect(&window, &cases::CaseMgt::closed, this, [this] { show(); });
+        caseWindowMade_ = true;
+    }
+    window.show();
     QApplication::restoreOverrideCursor();
     setResting(picCaseManagement);
     hide();
