@@ -101,6 +101,20 @@ private slots:
         // Collapse all, then expand all, leaves every band open.
         g.grid.expandAllRows();
         for (int row = 0; row < 3; ++row) QVERIFY(g.grid.isRowExpanded(row));
+
+        // A reload numbers its bands again; each new band gets a view of its own.
+        m->clear();
+        m->addRow({"A-2"});
+        m->loadChildBandLayout(0, fixture("child-band.dte"), {});
+        m->setCurrentBand(m->childBand(0));
+        m->addRow({"Re 9"});
+        m->setCurrentBand(0);
+        QVERIFY(!g.grid.isRowExpanded(0));
+        g.grid.expandRow(0);
+        QTreeView* reloaded = g.grid.bandView(m->childBand(0));
+        QVERIFY(reloaded && reloaded != child);
+        QTRY_VERIFY(reloaded->isVisible());
+        QCOMPARE(reloaded->model()->rowCount(reloaded->rootIndex()), 1);
     }
 
     // Every event makes its band current and passes that band's indices.

@@ -329,6 +329,11 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), model_(new GridModel(this
     box->addWidget(top_);
     registerView(0, top_);
     setFocusProxy(top_);
+    // Band numbers start again after emptying: the views of the old bands must not stand for new ones.
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        views_.clear();
+        registerView(0, top_);
+    });
     connect(model_, &GridModel::rowAdded, this, &DataGrid::rowAdded);
     connect(model_, &GridModel::cellEdited, this, [this](int band, int row, int column) {
         model_->setCurrentBand(band);
