@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QWindow>
@@ -19,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "benchmarks/PeakMemory.h"
 #include "console/data/Database.h"
 #include "console/data/MyCases.h"
 #include "platform/core/Error.h"
@@ -27,6 +27,8 @@
 #include "shared/ProgramFolder.h"
 
 using namespace vantrel;
+using bench::peakKilobytes;
+using bench::resetPeak;
 
 namespace {
 
@@ -98,20 +100,6 @@ void BM_GridScrollToEnd(benchmark::State& state) {
         scrollToEnd();
     }
     state.counters["rows"] = g_grid->model()->rowCount();
-}
-
-long peakKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-void resetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");  // the peak starts again from the current size
 }
 
 void measureMemory() {
