@@ -1,8 +1,9 @@
 #include "console/data/CasesDocument.h"
 
+#include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "console/data/SendQueue.h"
-#include "console/data/Submission.h"
+#include "console/data/SubmissionReaders.h"
 #include "platform/core/Error.h"
 #include "platform/db/Currency.h"
 #include "platform/prompt/Prompts.h"

@@ -2,10 +2,11 @@
 
 #include <QDateTime>
 
+#include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "console/data/Globals.h"
 #include "console/data/SendQueue.h"
-#include "console/data/Submission.h"
+#include "console/data/SubmissionReaders.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/Schema.h"
