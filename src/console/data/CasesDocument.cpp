@@ -1,7 +1,7 @@
 #include "console/data/CasesDocument.h"
 
-#include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "console/data/SendQueue.h"
 #include "console/data/SubmissionReaders.h"
 #include "platform/core/Error.h"
@@ -25,10 +25,7 @@ bool stop(const QString& message) {
 void attribute(pugi::xml_node element, const char* name, const QString& value) { shared::SetAttribute(element, name, value); }
 
 qint64 requiredKey(const QVariant& value, const QString& what) {
-    bool ok = false;
-    const qint64 key = value.toString().trimmed().toLongLong(&ok);
-    if (value.isNull() || !ok) throw Error(13, QStringLiteral("the case has no %1.").arg(what));
-    return key;
+    return KeyFromText(value.isNull() ? QString() : value.toString(), QStringLiteral("the case has no %1.").arg(what));
 }
 
 // Attributes taken as they stand from columns of the current row, in the order given.

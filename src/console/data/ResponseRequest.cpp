@@ -2,9 +2,9 @@
 
 #include <QDateTime>
 
-#include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "console/data/Globals.h"
+#include "console/data/Keys.h"
 #include "console/data/SendQueue.h"
 #include "console/data/SubmissionReaders.h"
 #include "platform/core/Error.h"

@@ -5,8 +5,8 @@
 #include <QHash>
 #include <functional>
 
-#include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "platform/core/Error.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"

@@ -4,9 +4,9 @@
 #include <QVector>
 #include <exception>
 
-#include "console/data/CaseWindowState.h"
 #include "console/data/CasesDocument.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "console/data/ResponseRequest.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"

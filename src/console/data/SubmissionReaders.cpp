@@ -1,7 +1,7 @@
 #include "console/data/SubmissionReaders.h"
 
-#include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "shared/Schema.h"
 
 namespace vantrel::data {
