@@ -60,8 +60,9 @@ void addAdministrator(db::Connection& connection, const Options& options) {
 }  // namespace
 
 QString SchemaScript(const db::Connection& connection) {
-    return readResource(connection.dialect() == db::Dialect::PostgreSQL ? QStringLiteral("postgresql/schema.sql")
-                                                                        : QStringLiteral("sqlite/schema.sql"));
+    const bool postgres = connection.dialect() == db::Dialect::PostgreSQL;
+    return readResource(postgres ? QStringLiteral("postgresql/schema.sql") : QStringLiteral("sqlite/schema.sql")) +
+           QLatin1Char('\n') + readResource(QStringLiteral("common/indexes.sql"));
 }
 
 QString ReferenceScript() { return readResource(QStringLiteral("data/reference.sql")); }

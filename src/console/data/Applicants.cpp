@@ -6,6 +6,7 @@
 
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "platform/core/Error.h"
 
 namespace vantrel::data {
@@ -123,11 +124,10 @@ db::Recordset FindCasesByCaseIDs(db::Recordset& CaseIDs) {
     QStringList ids;
     QSet<qint64> seen;
     for (CaseIDs.moveFirst(); !CaseIDs.eof(); CaseIDs.moveNext()) {
-        bool ok = false;
-        const qint64 id = CaseIDs.value(QStringLiteral("CaseID")).toString().trimmed().toLongLong(&ok);
-        if (ok && !seen.contains(id)) {
-            seen.insert(id);
-            ids << QString::number(id);
+        const std::optional<qint64> id = ParseKey(CaseIDs.value(QStringLiteral("CaseID")).toString());
+        if (id && !seen.contains(*id)) {
+            seen.insert(*id);
+            ids << QString::number(*id);
         }
     }
     // The ids travel as one bound list, however many there are.

@@ -4,6 +4,7 @@
 
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "console/data/UNCConverter.h"
 #include "platform/core/Error.h"
 #include "shared/Schema.h"
@@ -63,7 +64,7 @@ bool UpdateCaseSpecificInfo(db::Currency TotalFaceAmt, int JointFlag, const QStr
         if (FinalActionDate && !EnteredDate) return false;
         inOneChange([&] {
             ExecuteSQL(QStringLiteral("UPDATE CedingCase SET TotalFaceAmt = ?, ManualCedingStatusCode = ? WHERE CaseID = ?"),
-                       {QVariant::fromValue(TotalFaceAmt), code.toLongLong(), caseId});
+                       {QVariant::fromValue(TotalFaceAmt), ParseKey(code).value_or(0), caseId});
             if (EnteredDate) {
                 ExecuteSQL(QStringLiteral("UPDATE CedingCase SET JointFlag = ?, AutoVantrel = ?, BestOffer = ?, "
                                           "FinalActionDate = ?, EnteredDate = ? WHERE CaseID = ?"),
@@ -90,7 +91,7 @@ void SetCaseStatus(const QString& StatusCode) {
             ExecuteSQL(QStringLiteral("UPDATE Response SET StatusCode = ? WHERE CaseID = ?"), {StatusCode, caseId});
         }
         ExecuteSQL(QStringLiteral("UPDATE CedingCase SET StatusCode = ?, ManualCedingStatusCode = ? WHERE CaseID = ?"),
-                   {StatusCode, code.toLongLong(), caseId});
+                   {StatusCode, ParseKey(code).value_or(0), caseId});
     });
 }
 

@@ -36,7 +36,5 @@ CaseWindowState& CaseWindow();
 // The current case key; throws vantrel::Error (13, "Type mismatch") when no case is loaded or the
 // text is not a key, as using an empty key in a statement would fail.
 qint64 CurrentCaseID();
-// A key given as text; throws vantrel::Error (13, "Type mismatch") when it is none.
-qint64 KeyFromText(const QString& text);
 
 }  // namespace vantrel::data

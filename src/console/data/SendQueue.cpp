@@ -6,8 +6,9 @@
 #include <functional>
 
 #include "console/data/Database.h"
-#include "console/data/Submission.h"
+#include "console/data/Keys.h"
 #include "platform/core/Error.h"
+#include "platform/prompt/Prompts.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
 #include "shared/XmlText.h"
@@ -201,6 +202,12 @@ void WritePollJobs(const QVector<QueuedJob>& jobs) {
                return QVariantList{j.caseId, j.contactId, j.job, j.document, schema::poll_status::kPending, now, j.guid};
            });
     transaction.commit();
+}
+
+bool StopSending(const QString& title, const QString& reason) {
+    prompt::MsgBox(QStringLiteral("This case will not be sent because ") + reason, title, prompt::Icon::Critical,
+                   prompt::Buttons::Ok);
+    return false;
 }
 
 void QueueSendJob(const pugi::xml_document& caseDocument, const QString& CaseID, qint64 ContactID,

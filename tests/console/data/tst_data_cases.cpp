@@ -1,8 +1,11 @@
 #include <QFile>
 #include <QtTest>
+#include <functional>
+#include <limits>
 
 #include "console/data/CaseRecords.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "platform/core/Error.h"
 #include "platform/os/MountTable.h"
 #include "shared/ProgramFolder.h"
@@ -32,6 +35,44 @@ private slots:
     void cleanup() {
         data::dbConn().close();
         shared::SetProgramFolder(QString());
+    }
+
+    // Every service reads the keys it is handed as text through one parser.
+    void keysFromText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("key");  // -1: no key
+        QTest::newRow("plain") << "42" << qint64(42);
+        QTest::newRow("blanks around") << " 7\t" << qint64(7);
+        QTest::newRow("leading zeros") << "007" << qint64(7);
+        QTest::newRow("signed") << "-3" << qint64(-3);
+        QTest::newRow("largest") << "9223372036854775807" << std::numeric_limits<qint64>::max();
+        QTest::newRow("empty") << "" << qint64(-1);
+        QTest::newRow("blank") << "   " << qint64(-1);
+        QTest::newRow("letters after") << "12abc" << qint64(-1);
+        QTest::newRow("fraction") << "3.5" << qint64(-1);
+        QTest::newRow("blank inside") << "1 2" << qint64(-1);
+        QTest::newRow("too large") << "9223372036854775808" << qint64(-1);
+    }
+    void keysFromText() {
+        QFETCH(QString, text);
+        QFETCH(qint64, key);
+        const std::optional<qint64> parsed = data::ParseKey(text);
+        QCOMPARE(parsed.value_or(-1), key);
+        if (parsed) {
+            QCOMPARE(data::KeyFromText(text), key);
+            return;
+        }
+        const auto thrown = [](const std::function<qint64()>& call) {
+            try {
+                call();
+            } catch (const Error& e) {
+                return QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+            }
+            return QStringLiteral("no error");
+        };
+        QCOMPARE(thrown([&] { return data::KeyFromText(text); }), QStringLiteral("13 Type mismatch"));
+        QCOMPARE(thrown([&] { return data::KeyFromText(text, QStringLiteral("the case has no contact.")); }),
+                 QStringLiteral("13 the case has no contact."));
     }
 
     void createCase_data() { test::AddEngineRows(); }

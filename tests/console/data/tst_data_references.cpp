@@ -242,6 +242,10 @@ private slots:
                 test::EngineRow(e, "index that would wrap")
                     << QStringList{only, "INSERT INTO Labels VALUES ('lblContacts', 4294967297, 'No')"}
                     << "lblContacts" << 1 << "before";
+                // SQLite keeps a fraction in an INTEGER column; it is no index and is passed over.
+                test::EngineRow(e, "fractional index")
+                    << QStringList{only, "INSERT INTO Labels VALUES ('lblResponse', 0.5, 'No')"} << "lblResponse" << 1
+                    << "before";
             }
         }
     }
