@@ -103,20 +103,19 @@ int CheckTotalReinsuranceAmount(qint64 ApplicantID) {
 }
 
 void DeleteApplicantBenefit(qint64 ApplicantID, int BenefitRefID) {
-    EnsureConnectionOpen();
-    db::Transaction tx(dbConn());
-    const db::Recordset rs =
-        OpenRecordset(QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit") + kBenefitRowOf,
-                      {CurrentCaseID(), ApplicantID, BenefitRefID});
-    if (rs.isEmpty()) return;
-    const QVariantList benefit = {rs.value(QStringLiteral("CedingCaseBenefitID"))};
-    ExecuteSQL(QStringLiteral("DELETE FROM Placed WHERE CedingCaseBenefitID = ?"), benefit);
-    ExecuteSQL(QStringLiteral("DELETE FROM Response WHERE RequestID IN "
-                              "(SELECT RequestID FROM Request WHERE CedingCaseBenefitID = ?)"),
-               benefit);
-    ExecuteSQL(QStringLiteral("DELETE FROM Request WHERE CedingCaseBenefitID = ?"), benefit);
-    ExecuteSQL(QStringLiteral("DELETE FROM CedingCaseBenefit WHERE CedingCaseBenefitID = ?"), benefit);
-    tx.commit();
+    InTransaction([&] {
+        const db::Recordset rs =
+            OpenRecordset(QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit") + kBenefitRowOf,
+                          {CurrentCaseID(), ApplicantID, BenefitRefID});
+        if (rs.isEmpty()) return;
+        const QVariantList benefit = {rs.value(QStringLiteral("CedingCaseBenefitID"))};
+        ExecuteSQL(QStringLiteral("DELETE FROM Placed WHERE CedingCaseBenefitID = ?"), benefit);
+        ExecuteSQL(QStringLiteral("DELETE FROM Response WHERE RequestID IN "
+                                  "(SELECT RequestID FROM Request WHERE CedingCaseBenefitID = ?)"),
+                   benefit);
+        ExecuteSQL(QStringLiteral("DELETE FROM Request WHERE CedingCaseBenefitID = ?"), benefit);
+        ExecuteSQL(QStringLiteral("DELETE FROM CedingCaseBenefit WHERE CedingCaseBenefitID = ?"), benefit);
+    });
 }
 
 bool ApplicantHasEveryBenefit(qint64 ApplicantID) {

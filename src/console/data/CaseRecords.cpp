@@ -21,15 +21,6 @@ db::Recordset currentCaseColumns(const QString& columns) {
     return OpenRecordset(QStringLiteral("SELECT %1 FROM CedingCase WHERE CaseID = ?").arg(columns), {CurrentCaseID()});
 }
 
-// A change of several statements on the program's connection, all or nothing.
-template <typename Change>
-void inOneChange(Change change) {
-    EnsureConnectionOpen();
-    db::Transaction transaction(dbConn());
-    change();
-    transaction.commit();
-}
-
 }  // namespace
 
 QString GetCedingStatusCode(const QString& Name) {
@@ -62,7 +53,7 @@ bool UpdateCaseSpecificInfo(db::Currency TotalFaceAmt, int JointFlag, const QStr
         const QString code = GetCedingStatusCode(StatusName);
         // An end date without the date the case was entered cannot be written.
         if (FinalActionDate && !EnteredDate) return false;
-        inOneChange([&] {
+        InTransaction([&] {
             ExecuteSQL(QStringLiteral("UPDATE CedingCase SET TotalFaceAmt = ?, ManualCedingStatusCode = ? WHERE CaseID = ?"),
                        {QVariant::fromValue(TotalFaceAmt), ParseKey(code).value_or(0), caseId});
             if (EnteredDate) {
@@ -86,7 +77,7 @@ void SetCaseStatus(const QString& StatusCode) {
     // The code of the shown status is found before anything is written, so a name that is no
     // status leaves the case and its responses as they were.
     const QString code = GetCedingStatusCode(CaseWindow().cboStatusText());
-    inOneChange([&] {
+    InTransaction([&] {
         if (StatusCode.trimmed().toUpper() == schema::case_status::kClosed) {
             ExecuteSQL(QStringLiteral("UPDATE Response SET StatusCode = ? WHERE CaseID = ?"), {StatusCode, caseId});
         }
@@ -99,7 +90,7 @@ void MarkCaseSubmitted() {
     const qint64 caseId = CurrentCaseID();
     CaseWindow().setMblnClick(false);
     CaseWindow().setCboStatusText(schema::ceding_status::kOpen);
-    inOneChange([&] {
+    InTransaction([&] {
         ExecuteSQL(QStringLiteral("UPDATE CedingCase SET StatusCode = ? WHERE CaseID = ?"),
                    {schema::case_status::kOpen, caseId});
         ExecuteSQL(QStringLiteral("UPDATE Request SET Sent = 1 WHERE CaseID = ?"), {caseId});
@@ -197,7 +188,7 @@ QString GetApplicationNumber(const QString& CaseID) {
 
 void DeleteCase(const QString& CaseID) {
     const qint64 caseId = KeyFromText(CaseID);
-    inOneChange([&] {
+    InTransaction([&] {
         for (const schema::DeleteStep& step : schema::kCaseDeleteOrder) {
             if (step.via.isEmpty()) {
                 ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE CaseID = ?").arg(step.table), {caseId});

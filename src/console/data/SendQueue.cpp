@@ -166,42 +166,40 @@ void upsert(const QString& table, const QString& columns, const QString& updates
 void WriteSendJobs(const QVector<QueuedJob>& jobs) {
     if (jobs.isEmpty()) return;
     const QDateTime now = QDateTime::currentDateTime();
-    EnsureConnectionOpen();
-    db::Transaction transaction(dbConn());
-    QStringList marks;
-    QVariantList requests;
-    for (const QueuedJob& j : jobs) {
-        if (j.requestId == 0) continue;
-        marks << QStringLiteral("?");
-        requests << j.requestId;
-    }
-    if (!requests.isEmpty()) {
-        ExecuteSQL(QStringLiteral("UPDATE Request SET StatusCode = ? WHERE RequestID IN (%1)").arg(marks.join(QStringLiteral(", "))),
-                   QVariantList{schema::request_status::kPending} + requests);
-    }
-    upsert(QStringLiteral("XMLSendQueue"), QStringLiteral("ID, ContactID, JobXML, CaseXML, SendStatus, TimeStart"),
-           QStringLiteral("ErrorMessage = '', CaseXML = excluded.CaseXML, JobXML = excluded.JobXML, "
-                          "TimeStart = excluded.TimeStart, SendStatus = excluded.SendStatus"),
-           6, jobs, [&](const QueuedJob& j) {
-               return QVariantList{j.caseId, j.contactId, j.job, j.document, schema::send_status::kPending, now};
-           });
-    transaction.commit();
+    InTransaction([&] {
+        QStringList marks;
+        QVariantList requests;
+        for (const QueuedJob& j : jobs) {
+            if (j.requestId == 0) continue;
+            marks << QStringLiteral("?");
+            requests << j.requestId;
+        }
+        if (!requests.isEmpty()) {
+            ExecuteSQL(QStringLiteral("UPDATE Request SET StatusCode = ? WHERE RequestID IN (%1)").arg(marks.join(QStringLiteral(", "))),
+                       QVariantList{schema::request_status::kPending} + requests);
+        }
+        upsert(QStringLiteral("XMLSendQueue"), QStringLiteral("ID, ContactID, JobXML, CaseXML, SendStatus, TimeStart"),
+               QStringLiteral("ErrorMessage = '', CaseXML = excluded.CaseXML, JobXML = excluded.JobXML, "
+                              "TimeStart = excluded.TimeStart, SendStatus = excluded.SendStatus"),
+               6, jobs, [&](const QueuedJob& j) {
+                   return QVariantList{j.caseId, j.contactId, j.job, j.document, schema::send_status::kPending, now};
+               });
+    });
 }
 
 void WritePollJobs(const QVector<QueuedJob>& jobs) {
     if (jobs.isEmpty()) return;
     const QDateTime now = QDateTime::currentDateTime();
-    EnsureConnectionOpen();
-    db::Transaction transaction(dbConn());
-    upsert(QStringLiteral("XMLResponseQueue"),
-           QStringLiteral("ID, ContactID, JobXML, RequestXML, ResponseStatus, TimeStart, RequestGUID"),
-           QStringLiteral("ErrorMessage = '', RequestXML = excluded.RequestXML, JobXML = excluded.JobXML, "
-                          "TimeStart = excluded.TimeStart, RequestGUID = excluded.RequestGUID, "
-                          "ResponseStatus = excluded.ResponseStatus"),
-           7, jobs, [&](const QueuedJob& j) {
-               return QVariantList{j.caseId, j.contactId, j.job, j.document, schema::poll_status::kPending, now, j.guid};
-           });
-    transaction.commit();
+    InTransaction([&] {
+        upsert(QStringLiteral("XMLResponseQueue"),
+               QStringLiteral("ID, ContactID, JobXML, RequestXML, ResponseStatus, TimeStart, RequestGUID"),
+               QStringLiteral("ErrorMessage = '', RequestXML = excluded.RequestXML, JobXML = excluded.JobXML, "
+                              "TimeStart = excluded.TimeStart, RequestGUID = excluded.RequestGUID, "
+                              "ResponseStatus = excluded.ResponseStatus"),
+               7, jobs, [&](const QueuedJob& j) {
+                   return QVariantList{j.caseId, j.contactId, j.job, j.document, schema::poll_status::kPending, now, j.guid};
+               });
+    });
 }
 
 bool StopSending(const QString& title, const QString& reason) {

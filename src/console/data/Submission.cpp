@@ -64,11 +64,10 @@ private:
 // one bad job cannot keep the others from being queued.
 void writeJobs(const QVector<QueuedJob>& sendJobs, const QVector<QueuedJob>& pollJobs, QStringList& failures) {
     try {
-        EnsureConnectionOpen();
-        db::Transaction transaction(dbConn());
-        WriteSendJobs(sendJobs);
-        WritePollJobs(pollJobs);
-        transaction.commit();
+        InTransaction([&] {
+            WriteSendJobs(sendJobs);
+            WritePollJobs(pollJobs);
+        });
         return;
     } catch (const Error&) {
     }
