@@ -99,6 +99,7 @@ private slots:
         QTest::newRow("no columns") << templateText(f, QString()) << "no columns";
         QTest::newRow("group of no field") << templateText(f, c + R"(<groups><group field="Z"/></groups>)")
                                            << "\"Z\" is not a field";
+        QTest::newRow("section twice") << templateText(f, c + "\n" + c) << "line 2: <columns> is given twice";
         QTest::newRow("page size") << templateText(f, c + R"(<page size="B5"/>)") << "unknown page size";
     }
     void refusesABrokenTemplateSayingWhereAndWhy() {
@@ -247,6 +248,8 @@ private slots:
         QVERIFY(pages.size() > 3);
         QCOMPARE(alone.renderPage(3, 48), pages.at(3));
         QCOMPARE(alone.renderPage(1, 48), pages.at(1));
+        QCOMPARE(inOrder.renderPage(3, 48), pages.at(3));
+        report->setDataSource(db::Recordset());  // the layout keeps what it laid out
         QCOMPARE(inOrder.renderPage(3, 48), pages.at(3));
         QVERIFY(!alone.ensurePage(pages.size()));
         QCOMPARE(alone.pageCount(), pages.size());

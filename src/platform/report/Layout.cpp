@@ -21,7 +21,7 @@ namespace {
 // Lengths are measured at ten times the point grid, so that widths do not snap to whole points.
 constexpr int kMeasureDpi = 720;
 constexpr double kMeasureToPoints = 72.0 / kMeasureDpi;
-constexpr double kPadX = 2, kPadY = 1.5;
+constexpr double kPadX = 3, kPadY = 1.5;
 constexpr double kGroupIndent = 8, kGroupGap = 3, kFooterGap = 3, kHeaderGap = 8;
 
 QPaintDevice* measuringDevice() {
@@ -131,8 +131,10 @@ private:
     double sx_ = 1, sy_ = 1;
 };
 
-ReportLayout::ReportLayout(std::shared_ptr<const Report> report)
-    : report_(std::move(report)), t_(report_->reportTemplate()), fonts_(std::make_unique<Fonts>(t_.fontSize)) {
+// The layout keeps its own copy of the report (the rows are shared, not copied), so a report changed
+// after it was shown cannot pull the pages already laid out from under it.
+ReportLayout::ReportLayout(const std::shared_ptr<const Report>& report)
+    : report_(std::make_shared<const Report>(*report)), t_(report_->reportTemplate()), fonts_(std::make_unique<Fonts>(t_.fontSize)) {
     const db::Recordset& records = report_->dataSource();
     rows_ = records.isOpen() ? records.recordCount() : 0;
     page_ = QPageSize(pageSizeId(t_.pageSize)).size(QPageSize::Point);

@@ -22,7 +22,7 @@ namespace vantrel::report {
 // One drawing routine serves the screen, the printer and PDF files. Lengths are in points.
 class ReportLayout {
 public:
-    explicit ReportLayout(std::shared_ptr<const Report> report);
+    explicit ReportLayout(const std::shared_ptr<const Report>& report);
     ~ReportLayout();
     ReportLayout(const ReportLayout&) = delete;
     ReportLayout& operator=(const ReportLayout&) = delete;

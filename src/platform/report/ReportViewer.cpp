@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -106,20 +106,24 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     scrPage->setBackgroundRole(QPalette::Dark);
     scrPage->setWidget(picPage);
 
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(4, 2, 4, 2);
+    // A narrow window keeps what does not fit in the tool bar's overflow menu.
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("tbrViewer"));
+    bar->setMovable(false);
     for (QWidget* w : std::initializer_list<QWidget*>{cmdFirstPage, cmdPreviousPage, txtPage, lblPageCount, cmdNextPage,
                                                       cmdLastPage, cboZoom, cmdPrint, cmdExport}) {
         bar->addWidget(w);
     }
-    bar->addStretch(1);
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
     bar->addWidget(lblProgress);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     // The window decides the viewer's size, down to nothing at all.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    layout->addLayout(bar);
+    layout->addWidget(bar);
     layout->addWidget(scrPage, 1);
     setMinimumSize(0, 0);
 

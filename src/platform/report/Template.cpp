@@ -40,10 +40,13 @@ public:
         ReportTemplate t;
         t.name = text(root, "name");
         // Fields first: everything else refers to them.
-        for (const pugi::xml_node& n : children(root, "fields", {"field"})) t.fields << field(n, t);
+        for (const pugi::xml_node& n : children(root.child("fields"), {"field"})) t.fields << field(n, t);
+        QStringList seen;
         for (const pugi::xml_node& n : root.children()) {
             if (n.type() != pugi::node_element) continue;
             const QLatin1String name(n.name());
+            if (seen.contains(name)) fail(n, QStringLiteral("<%1> is given twice").arg(name));
+            seen << name;
             if (name == QLatin1String("fields")) continue;
             if (name == QLatin1String("title")) {
                 t.title = QString::fromUtf8(n.child_value());
@@ -53,13 +56,13 @@ public:
             } else if (name == QLatin1String("page")) {
                 page(n, t);
             } else if (name == QLatin1String("header")) {
-                for (const pugi::xml_node& v : children(root, "header", {"value"})) t.headerFields << fieldRef(v, t, "field");
+                for (const pugi::xml_node& v : children(n, {"value"})) t.headerFields << fieldRef(v, t, "field");
             } else if (name == QLatin1String("groups")) {
-                for (const pugi::xml_node& g : children(root, "groups", {"group"})) t.groups << group(g, t);
+                for (const pugi::xml_node& g : children(n, {"group"})) t.groups << group(g, t);
             } else if (name == QLatin1String("columns")) {
-                for (const pugi::xml_node& c : children(root, "columns", {"column"})) t.columns << column(c, t);
+                for (const pugi::xml_node& c : children(n, {"column"})) t.columns << column(c, t);
             } else if (name == QLatin1String("totals")) {
-                for (const pugi::xml_node& c : children(root, "totals", {"total"})) t.totals << total(c, t);
+                for (const pugi::xml_node& c : children(n, {"total"})) t.totals << total(c, t);
             } else {
                 fail(n, QStringLiteral("unknown element <%1>").arg(name));
             }
@@ -76,15 +79,14 @@ private:
     }
     [[noreturn]] void fail(const pugi::xml_node& node, const QString& what) const { fail(node.offset_debug(), what); }
 
-    // The children of <list> under root, each of which must be one of the allowed elements.
-    QVector<pugi::xml_node> children(const pugi::xml_node& root, const char* list,
-                                     std::initializer_list<const char*> allowed) const {
+    // The elements of a list, each of which must be one of the allowed ones.
+    QVector<pugi::xml_node> children(const pugi::xml_node& list, std::initializer_list<const char*> allowed) const {
         QVector<pugi::xml_node> out;
-        for (const pugi::xml_node& n : root.child(list).children()) {
+        for (const pugi::xml_node& n : list.children()) {
             if (n.type() != pugi::node_element) continue;
             bool known = false;
             for (const char* a : allowed) known = known || QLatin1String(n.name()) == QLatin1String(a);
-            if (!known) fail(n, QStringLiteral("unknown element <%1> in <%2>").arg(n.name(), list));
+            if (!known) fail(n, QStringLiteral("unknown element <%1> in <%2>").arg(n.name(), list.name()));
             out << n;
         }
         return out;
