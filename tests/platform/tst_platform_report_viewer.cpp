@@ -153,7 +153,8 @@ private slots:
     void exportsTheWholeReportToTheChosenFile() {
         ScriptedPrompter script;
         const QString chosen = dir_.filePath(QStringLiteral("export"));  // the suffix is added
-        script.chooseFile(chosen).chooseFile(QString());
+        script.chooseFile(chosen).chooseFile(QString()).chooseFile(chosen).answer(prompt::Answer::No);
+        script.chooseFile(chosen + QStringLiteral(".pdf")).answer(prompt::Answer::Yes);
         prompt::ScopedPrompter usePrompter(script);
         ReportViewer viewer;
         show(viewer, longReport(30));
@@ -165,8 +166,17 @@ private slots:
         QVERIFY(pages.last().contains(QStringLiteral("Cases: 180")));
         // Cancelled: nothing written, nothing said.
         QVERIFY(!viewer.exportReport());
-        QCOMPARE(script.pending(), 0);
         QVERIFY(script.messages().isEmpty());
+        // An existing file is replaced only when the user says so.
+        const QString file = chosen + QStringLiteral(".pdf");
+        QFile::resize(file, 10);
+        QVERIFY(!viewer.exportReport());
+        QCOMPARE(QFileInfo(file).size(), 10);
+        QVERIFY(viewer.exportReport());
+        QCOMPARE(test::PdfPageTexts(file).size(), viewer.pageCount());
+        QCOMPARE(script.messages().size(), 2);
+        QVERIFY(script.messages().first().endsWith(QStringLiteral("already exists.\nDo you want to replace it?")));
+        QCOMPARE(script.pending(), 0);
         QVERIFY(script.unexpected().isEmpty());
     }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QIntValidator>
@@ -263,6 +264,12 @@ bool ReportViewer::exportReport() {
     QString path = askPdfFileName(QStringLiteral("Export Report"));
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    // The seam's save dialog leaves the question of an existing file to its callers.
+    if (QFileInfo::exists(path) &&
+        prompt::MsgBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path)),
+                       title(), prompt::Icon::Exclamation, prompt::Buttons::YesNo) != prompt::Answer::Yes) {
+        return false;
+    }
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool written = layout_->exportPdf(path, &error);
