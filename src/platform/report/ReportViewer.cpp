@@ -28,9 +28,7 @@ namespace {
 constexpr int kZooms[] = {400, 300, 200, 150, 125, 100, 75, 50, 25};
 constexpr int kSliceMilliseconds = 25;
 
-// The save dialog through the prompts seam. Its start name waits for the seam's save dialog with a
-// start name and filters; until then the dialog opens empty with the PDF filter.
-// "" when the user cancels or names no file.
+// The file to export to, through the prompts seam; "" when the user cancels or names no file.
 QString askPdfFileName(const QString& title) {
     return prompt::AskSaveFile(title, QString(), {QStringLiteral("PDF files (*.pdf)")}).value_or(QString());
 }
