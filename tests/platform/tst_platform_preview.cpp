@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <sys/stat.h>
 
+#include "support/Controls.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DesktopOpener.h"
 #include "platform/preview/DocumentFile.h"
@@ -29,12 +30,6 @@ Q_DECLARE_METATYPE(Runnable)
 
 namespace {
 
-template <typename T>
-T* control(const QObject& parent, const QString& name) {
-    T* found = parent.findChild<T*>(name);
-    if (!found) qFatal("control %s not found", qPrintable(name));
-    return found;
-}
 
 QByteArray zipBytes() { return QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(200, '\0') + "word/document.xml"; }
 
@@ -137,15 +132,15 @@ private slots:
 
         preview.showDocument(path(name));
         QCOMPARE(preview.view(), view);
-        QCOMPARE(control<QStackedWidget>(preview, QStringLiteral("previewPages"))->currentWidget()->objectName(), page);
+        QCOMPARE(test::Control<QStackedWidget>(preview, QStringLiteral("previewPages"))->currentWidget()->objectName(), page);
         QString shown;
         for (const QLabel* label : preview.findChildren<QLabel*>()) {
             if (label->isVisibleTo(&preview)) shown += label->text() + u'\n';
         }
-        shown += control<QPlainTextEdit>(preview, QStringLiteral("textView"))->toPlainText();
+        shown += test::Control<QPlainTextEdit>(preview, QStringLiteral("textView"))->toPlainText();
         QVERIFY2(shown.contains(says), qPrintable(shown));
         if (pixmap.isValid()) {
-            const QLabel* picture = control<QLabel>(preview, QStringLiteral("imageLabel"));
+            const QLabel* picture = test::Control<QLabel>(preview, QStringLiteral("imageLabel"));
             QCOMPARE(picture->pixmap().size(), pixmap);
             QCOMPARE(picture->size(), pixmap);  // small pictures are not blown up
         }
@@ -158,7 +153,7 @@ private slots:
         preview.resize(400, 300);
         preview.show();
         preview.showDocument(path(QStringLiteral("three.pdf")));
-        QPdfView* view = control<QPdfView>(preview, QStringLiteral("pdfView"));
+        QPdfView* view = test::Control<QPdfView>(preview, QStringLiteral("pdfView"));
         QCOMPARE(view->document()->status(), QPdfDocument::Status::Ready);
         QCOMPARE(view->document()->pageCount(), 3);
         view->pageNavigator()->jump(2, QPointF(), 0);
@@ -176,14 +171,14 @@ private slots:
         DocumentPreview preview;
         preview.resize(400, 300);
         preview.show();
-        const QLabel* picture = control<QLabel>(preview, QStringLiteral("imageLabel"));
-        QToolButton* previous = control<QToolButton>(preview, QStringLiteral("imagePrevious"));
-        QToolButton* next = control<QToolButton>(preview, QStringLiteral("imageNext"));
-        const QLabel* number = control<QLabel>(preview, QStringLiteral("imagePageNumber"));
+        const QLabel* picture = test::Control<QLabel>(preview, QStringLiteral("imageLabel"));
+        QToolButton* previous = test::Control<QToolButton>(preview, QStringLiteral("imagePrevious"));
+        QToolButton* next = test::Control<QToolButton>(preview, QStringLiteral("imageNext"));
+        const QLabel* number = test::Control<QLabel>(preview, QStringLiteral("imagePageNumber"));
 
         preview.showDocument(QStringLiteral(VANTREL_FIXTURES_DIR "/preview/scan-3pages.tif"));
         QCOMPARE(preview.view(), View::Image);
-        QVERIFY(control<QWidget>(preview, QStringLiteral("imageBar"))->isVisible());
+        QVERIFY(test::Control<QWidget>(preview, QStringLiteral("imageBar"))->isVisible());
         QCOMPARE(preview.imagePageCount(), 3);
         QCOMPARE(number->text(), QStringLiteral("Page 1 of 3"));
         QCOMPARE(picture->pixmap().size(), QSize(40, 30));
@@ -203,9 +198,9 @@ private slots:
         // A picture wider than the view is shown at the view's width, in proportion.
         writeImage(QStringLiteral("wide.png"), QSize(2000, 1000), "png");
         preview.showDocument(path(QStringLiteral("wide.png")));
-        QVERIFY(!control<QWidget>(preview, QStringLiteral("imageBar"))->isVisible());
+        QVERIFY(!test::Control<QWidget>(preview, QStringLiteral("imageBar"))->isVisible());
         QCOMPARE(picture->pixmap().size(), QSize(2000, 1000));
-        QVERIFY(picture->width() <= control<QWidget>(preview, QStringLiteral("imageView"))->width());
+        QVERIFY(picture->width() <= test::Control<QWidget>(preview, QStringLiteral("imageView"))->width());
         QVERIFY(qAbs(picture->width() - 2 * picture->height()) <= 1);
     }
 
@@ -249,12 +244,12 @@ private slots:
         preview.show();
         preview.showDocument(path(QStringLiteral("long.log")));
         QCOMPARE(preview.view(), View::Text);
-        QCOMPARE(control<QPlainTextEdit>(preview, QStringLiteral("textView"))->toPlainText().size(),
+        QCOMPARE(test::Control<QPlainTextEdit>(preview, QStringLiteral("textView"))->toPlainText().size(),
                  DocumentPreview::kTextLimit);
-        QVERIFY(control<QLabel>(preview, QStringLiteral("textNote"))->isVisible());
+        QVERIFY(test::Control<QLabel>(preview, QStringLiteral("textNote"))->isVisible());
 
         preview.showDocument(path(QStringLiteral("notes.txt")));
-        QVERIFY(!control<QLabel>(preview, QStringLiteral("textNote"))->isVisible());
+        QVERIFY(!test::Control<QLabel>(preview, QStringLiteral("textNote"))->isVisible());
     }
 
     void runnableFilesNeverReachTheOpener_data() {
@@ -318,11 +313,11 @@ private slots:
         preview.show();
         preview.showDocument(file);
         QVERIFY(preview.view() != View::Text);
-        QPushButton* open = control<QPushButton>(preview, QStringLiteral("cmdOpen"));
+        QPushButton* open = test::Control<QPushButton>(preview, QStringLiteral("cmdOpen"));
         if (preview.view() == View::File) {
             QVERIFY(open->isVisible());
             QVERIFY(!open->isEnabled());
-            QVERIFY(control<QLabel>(preview, QStringLiteral("fileNote"))->text().contains(QStringLiteral("not opened")));
+            QVERIFY(test::Control<QLabel>(preview, QStringLiteral("fileNote"))->text().contains(QStringLiteral("not opened")));
         }
         QTest::mouseClick(open, Qt::LeftButton);
         QVERIFY(!preview.openDocument());
@@ -336,10 +331,10 @@ private slots:
         DocumentPreview preview;
         preview.resize(400, 300);
         preview.show();
-        QPushButton* open = control<QPushButton>(preview, QStringLiteral("cmdOpen"));
+        QPushButton* open = test::Control<QPushButton>(preview, QStringLiteral("cmdOpen"));
 
         preview.showDocument(path(QStringLiteral("shortcut.docx")));
-        QCOMPARE(control<QLabel>(preview, QStringLiteral("fileName"))->text(), QStringLiteral("shortcut.docx"));
+        QCOMPARE(test::Control<QLabel>(preview, QStringLiteral("fileName"))->text(), QStringLiteral("shortcut.docx"));
         QVERIFY(opener.opened().isEmpty());
         QVERIFY(open->isEnabled());
         QTest::mouseClick(open, Qt::LeftButton);
@@ -349,7 +344,7 @@ private slots:
 
         opener.setSucceeds(false);
         QVERIFY(!preview.openDocument());
-        QCOMPARE(control<QLabel>(preview, QStringLiteral("fileNote"))->text(),
+        QCOMPARE(test::Control<QLabel>(preview, QStringLiteral("fileNote"))->text(),
                  QStringLiteral("No program on this desktop opens this file."));
 
         // Files shown inside the window are not handed on by the Open action.

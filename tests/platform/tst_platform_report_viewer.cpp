@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "support/Controls.h"
 #include "fixtures/report/ReportFixture.h"
 #include "platform/os/Printers.h"
 #include "platform/prompt/ScriptedPrompter.h"
@@ -33,14 +34,8 @@ std::shared_ptr<Report> longReport(int copies) {
     return report;
 }
 
-template <typename T>
-T* control(QWidget& parent, const char* name) {
-    T* c = parent.findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
 
-QSize pageImageSize(ReportViewer& viewer) { return control<QWidget>(viewer, "picPage")->size(); }
+QSize pageImageSize(ReportViewer& viewer) { return test::Control<QWidget>(viewer, "picPage")->size(); }
 
 }  // namespace
 
@@ -58,19 +53,19 @@ private slots:
     void showsTheFirstPageAtItsPrintedSize() {
         ReportViewer viewer;
         QCOMPARE(viewer.zoom(), 100);
-        QCOMPARE(control<QComboBox>(viewer, "cboZoom")->currentText(), QStringLiteral("100%"));
+        QCOMPARE(test::Control<QComboBox>(viewer, "cboZoom")->currentText(), QStringLiteral("100%"));
         QCOMPARE(viewer.currentPage(), 0);
-        QVERIFY(!control<QToolButton>(viewer, "cmdPrint")->isEnabled());
+        QVERIFY(!test::Control<QToolButton>(viewer, "cmdPrint")->isEnabled());
         show(viewer, longReport(1));
         QCOMPARE(viewer.currentPage(), 1);
         // Letter, landscape: 11 inches wide at the screen's resolution.
         const QSize atHundred = pageImageSize(viewer);
         QCOMPARE(atHundred.width(), qCeil(792.0 * viewer.logicalDpiX() / 72.0));
         viewer.setZoom(200);
-        QCOMPARE(control<QComboBox>(viewer, "cboZoom")->currentText(), QStringLiteral("200%"));
+        QCOMPARE(test::Control<QComboBox>(viewer, "cboZoom")->currentText(), QStringLiteral("200%"));
         QVERIFY(qAbs(pageImageSize(viewer).width() - 2 * atHundred.width()) <= 1);
         QCOMPARE(viewer.currentPage(), 1);
-        auto* zoom = control<QComboBox>(viewer, "cboZoom");
+        auto* zoom = test::Control<QComboBox>(viewer, "cboZoom");
         zoom->setCurrentIndex(zoom->findText(QStringLiteral("50%")));
         emit zoom->activated(zoom->currentIndex());
         QCOMPARE(viewer.zoom(), 50);
@@ -79,10 +74,10 @@ private slots:
     void pagesThroughTheReportWhileTheRestIsLaidOut() {
         ReportViewer viewer;
         show(viewer, longReport(2000));
-        auto* next = control<QToolButton>(viewer, "cmdNextPage");
-        auto* previous = control<QToolButton>(viewer, "cmdPreviousPage");
-        auto* pageBox = control<QLineEdit>(viewer, "txtPage");
-        auto* count = control<QLabel>(viewer, "lblPageCount");
+        auto* next = test::Control<QToolButton>(viewer, "cmdNextPage");
+        auto* previous = test::Control<QToolButton>(viewer, "cmdPreviousPage");
+        auto* pageBox = test::Control<QLineEdit>(viewer, "txtPage");
+        auto* count = test::Control<QLabel>(viewer, "lblPageCount");
         QCOMPARE(viewer.currentPage(), 1);
         QVERIFY(!viewer.isPageCountKnown());
         QVERIFY(count->text().endsWith(QLatin1Char('+')));
@@ -100,12 +95,12 @@ private slots:
         const int pages = viewer.pageCount();
         QVERIFY(pages > 100);
         QCOMPARE(count->text(), QStringLiteral("of %1").arg(pages));
-        control<QToolButton>(viewer, "cmdLastPage")->click();
+        test::Control<QToolButton>(viewer, "cmdLastPage")->click();
         QCOMPARE(viewer.currentPage(), pages);
         QVERIFY(!next->isEnabled());
         viewer.showPage(pages + 10);
         QCOMPARE(viewer.currentPage(), pages);
-        control<QToolButton>(viewer, "cmdFirstPage")->click();
+        test::Control<QToolButton>(viewer, "cmdFirstPage")->click();
         QCOMPARE(viewer.currentPage(), 1);
         QCOMPARE(pageBox->text(), QStringLiteral("1"));
     }
@@ -123,7 +118,7 @@ private slots:
         prompt::ScopedPrompter usePrompter(script);
         ReportViewer viewer;
         show(viewer, longReport(30));
-        control<QToolButton>(viewer, "cmdPrint")->click();
+        test::Control<QToolButton>(viewer, "cmdPrint")->click();
         QVERIFY(script.unexpected().isEmpty());
         QVERIFY(printDialog);
         QCOMPARE(printers.opened(), 1);
@@ -158,7 +153,7 @@ private slots:
         prompt::ScopedPrompter usePrompter(script);
         ReportViewer viewer;
         show(viewer, longReport(30));
-        control<QToolButton>(viewer, "cmdExport")->click();
+        test::Control<QToolButton>(viewer, "cmdExport")->click();
         QCOMPARE(script.seen().first().kind, prompt::Kind::SaveFile);
         QCOMPARE(script.seen().first().defaultText, QStringLiteral("PDF files (*.pdf)"));
         const QStringList pages = test::PdfPageTexts(chosen + QStringLiteral(".pdf"));
