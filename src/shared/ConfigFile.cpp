@@ -11,16 +11,13 @@
 #include <unistd.h>
 
 #include "platform/core/Error.h"
+#include "platform/core/ErrorNumbers.h"
 #include "shared/ProgramFolder.h"
 
 namespace vantrel::shared {
 
 namespace {
 
-constexpr int kOutOfMemory = 7;
-constexpr int kObjectNotSet = 91;
-constexpr int kFileNotFound = 53;
-constexpr int kPathAccessError = 75;
 // Far more than the document ever holds; a larger file is not one of ours.
 constexpr qint64 kMaxConfigBytes = 1024 * 1024;
 // Keeps a connection string of blanks alone in its element as it was typed.
@@ -107,7 +104,7 @@ void saveDocument(const pugi::xml_document& doc, const QString& path) {
     if (!file.open(QIODevice::WriteOnly) ||
         !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup) ||
         file.write(text.data(), static_cast<qint64>(text.size())) < 0 || !file.commit()) {
-        throw Error(kPathAccessError, QStringLiteral("Unable to write %1: %2").arg(path, file.errorString()));
+        throw Error(error_number::kPathAccessError, QStringLiteral("Unable to write %1: %2").arg(path, file.errorString()));
     }
 }
 
@@ -120,7 +117,7 @@ void withOwnErrors(Work&& work) {
     } catch (const Error&) {
         throw;
     } catch (const std::bad_alloc&) {
-        throw Error(kOutOfMemory, QStringLiteral("Out of memory"));
+        throw Error(error_number::kOutOfMemory, QStringLiteral("Out of memory"));
     } catch (const std::exception& e) {
         throw Error(Error::kGenericFailure, QString::fromLocal8Bit(e.what()));
     }
@@ -179,7 +176,7 @@ QString ReadConfigValue(const QString& folder, const QString& xpath) {
 
 void WriteConfigValue(const QString& folder, const QString& xpath, const QString& value) {
     const QString path = configPath(folder);
-    if (!QFileInfo::exists(path)) throw Error(kFileNotFound, QStringLiteral("File not found: %1").arg(path));
+    if (!QFileInfo::exists(path)) throw Error(error_number::kFileNotFound, QStringLiteral("File not found: %1").arg(path));
     withOwnErrors([&] {
         pugi::xml_document doc;
         QString why;
@@ -187,7 +184,7 @@ void WriteConfigValue(const QString& folder, const QString& xpath, const QString
         if (!loadDocument(path, doc, &why, &encoding)) throw Error(Error::kGenericFailure, why);
         const pugi::xpath_node node = doc.select_node(xpath.toUtf8().constData());
         if (!node.node()) {
-            throw Error(kObjectNotSet, QStringLiteral("%1 has no element %2.").arg(path, xpath));
+            throw Error(error_number::kObjectNotSet, QStringLiteral("%1 has no element %2.").arg(path, xpath));
         }
         node.node().text().set(value.toUtf8().constData());
         if (encoding != pugi::encoding_utf8) declareUtf8(doc);

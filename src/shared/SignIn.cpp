@@ -1,6 +1,7 @@
 #include "shared/SignIn.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/ErrorNumbers.h"
 #include "shared/Password.h"
 #include "shared/ProgramConnection.h"
 
@@ -8,7 +9,6 @@ namespace vantrel::shared {
 
 namespace {
 
-constexpr int kInvalidUseOfNull = 94;
 
 const QString kUserQuery = QStringLiteral(
     "SELECT Username, CedingContactID, AccessLevel, PasswordHash FROM CedingContact "
@@ -23,7 +23,7 @@ const QString kDecoyHash =
 
 SignInUser userOf(const db::Recordset& rs) {
     const QVariant level = rs.value("AccessLevel");
-    if (level.isNull()) throw Error(kInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    if (level.isNull()) throw Error(error_number::kInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
     return {rs.value("Username").toString(), rs.value("CedingContactID").toLongLong(), level.toInt()};
 }
 

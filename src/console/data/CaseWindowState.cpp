@@ -2,18 +2,18 @@
 
 #include "console/data/Keys.h"
 #include "platform/core/Error.h"
+#include "platform/core/ErrorNumbers.h"
 
 namespace vantrel::data {
 
 namespace {
 CaseWindowState* g_window = nullptr;
-constexpr int kObjectNotSet = 91;
 }  // namespace
 
 void SetCaseWindow(CaseWindowState* window) { g_window = window; }
 
 CaseWindowState& CaseWindow() {
-    if (!g_window) throw Error(kObjectNotSet, QStringLiteral("The case window is not loaded."));
+    if (!g_window) throw Error(error_number::kObjectNotSet, QStringLiteral("The case window is not loaded."));
     return *g_window;
 }
 

@@ -1,11 +1,11 @@
 #include "console/data/Keys.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/ErrorNumbers.h"
 
 namespace vantrel::data {
 
 namespace {
-constexpr int kTypeMismatch = 13;
 }  // namespace
 
 std::optional<qint64> ParseKey(const QString& text) {
@@ -17,7 +17,7 @@ std::optional<qint64> ParseKey(const QString& text) {
 
 qint64 KeyFromText(const QString& text, const QString& failure) {
     const std::optional<qint64> key = ParseKey(text);
-    if (!key) throw Error(kTypeMismatch, failure);
+    if (!key) throw Error(error_number::kTypeMismatch, failure);
     return *key;
 }
 

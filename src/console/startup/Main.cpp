@@ -16,6 +16,7 @@
 #include "console/startup/Startup.h"
 #include "console/startup/User.h"
 #include "platform/core/Error.h"
+#include "platform/core/ErrorNumbers.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/os/ShellAndWait.h"
 #include "platform/prompt/Prompts.h"
@@ -40,7 +41,6 @@ constexpr int kAdminHighlighted = 5;
 constexpr int kExitHighlighted = 7;
 
 const QString kTitle = QStringLiteral("Vantrel");
-constexpr int kOutOfMemory = 7;
 
 }  // namespace
 
@@ -121,7 +121,7 @@ void Main::Form_Load() {
         shared::ShowError(kLoadErrorContext, e);
         mblnQuit = true;
     } catch (const std::bad_alloc&) {
-        shared::ShowError(kLoadErrorContext, kOutOfMemory, QStringLiteral("Out of memory"));
+        shared::ShowError(kLoadErrorContext, error_number::kOutOfMemory, QStringLiteral("Out of memory"));
         mblnQuit = true;
     } catch (const std::exception& e) {
         // A failure of a library underneath ends start-up as the program's own errors do.
