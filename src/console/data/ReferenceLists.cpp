@@ -82,12 +82,6 @@ db::Recordset GetImpairmentDescriptions() {
     return OpenRecordset(QStringLiteral("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID"));
 }
 
-db::Recordset GetStates() { return OpenRecordset(QStringLiteral("SELECT * FROM StateRef ORDER BY Name, State_Code")); }
-
-db::Recordset GetCountries() {
-    return OpenRecordset(QStringLiteral("SELECT * FROM CountryRef ORDER BY Name, CountryCode"));
-}
-
 void ApplyCustomLabels() {
     db::Recordset rs =
         OpenRecordset(QStringLiteral("SELECT FieldName, lIndex, FieldValue FROM Labels "
