@@ -1,5 +1,7 @@
 #include "console/data/CaseWindowState.h"
 
+#include <utility>
+
 #include "console/data/Keys.h"
 #include "platform/core/Error.h"
 
@@ -10,7 +12,7 @@ CaseWindowState* g_window = nullptr;
 constexpr int kObjectNotSet = 91;
 }  // namespace
 
-void SetCaseWindow(CaseWindowState* window) { g_window = window; }
+CaseWindowState* SetCaseWindow(CaseWindowState* window) { return std::exchange(g_window, window); }
 
 CaseWindowState& CaseWindow() {
     if (!g_window) throw Error(kObjectNotSet, QStringLiteral("The case window is not loaded."));

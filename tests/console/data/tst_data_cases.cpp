@@ -75,6 +75,30 @@ private slots:
                  QStringLiteral("13 the case has no contact."));
     }
 
+    // The services see the case window registered last, and none once every one has gone.
+    void caseWindowRegistration() {
+        const auto current = [] {
+            try {
+                return data::CaseWindow().plngCaseID();
+            } catch (const Error& e) {
+                return QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+            }
+        };
+        const QString none = QStringLiteral("91 The case window is not loaded.");
+        QCOMPARE(current(), none);
+        {
+            test::FakeCaseWindow outer;
+            outer.caseId = "1";
+            {
+                test::FakeCaseWindow inner;
+                inner.caseId = "2";
+                QCOMPARE(current(), QStringLiteral("2"));
+            }
+            QCOMPARE(current(), QStringLiteral("1"));
+        }
+        QCOMPARE(current(), none);
+    }
+
     void createCase_data() { test::AddEngineRows(); }
     void createCase() {
         QFETCH(QString, engine);
