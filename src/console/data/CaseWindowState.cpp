@@ -1,5 +1,7 @@
 #include "console/data/CaseWindowState.h"
 
+#include <utility>
+
 #include "console/data/Keys.h"
 #include "platform/core/Error.h"
 #include "platform/core/ErrorNumbers.h"
@@ -10,7 +12,7 @@ namespace {
 CaseWindowState* g_window = nullptr;
 }  // namespace
 
-void SetCaseWindow(CaseWindowState* window) { g_window = window; }
+CaseWindowState* SetCaseWindow(CaseWindowState* window) { return std::exchange(g_window, window); }
 
 CaseWindowState& CaseWindow() {
     if (!g_window) throw Error(error_number::kObjectNotSet, QStringLiteral("The case window is not loaded."));

@@ -29,9 +29,22 @@ public:
     virtual void setLabelCaption(const QString& array, int index, const QString& caption) = 0;
 };
 
-// The case window the services work for; set by the window when it loads (tests set a fake).
-void SetCaseWindow(CaseWindowState* window);
+// The case window the services work for (nullptr: none). Returns the one registered before.
+CaseWindowState* SetCaseWindow(CaseWindowState* window);
 CaseWindowState& CaseWindow();
+
+// Registers a case window for the life of a scope, then gives back the one registered before: the
+// window holds one while it is loaded, and so does a test's fake.
+class ScopedCaseWindow {
+public:
+    explicit ScopedCaseWindow(CaseWindowState& window) : previous_(SetCaseWindow(&window)) {}
+    ~ScopedCaseWindow() { SetCaseWindow(previous_); }
+    ScopedCaseWindow(const ScopedCaseWindow&) = delete;
+    ScopedCaseWindow& operator=(const ScopedCaseWindow&) = delete;
+
+private:
+    CaseWindowState* previous_;
+};
 
 // The current case key; throws vantrel::Error (13, "Type mismatch") when no case is loaded or the
 // text is not a key, as using an empty key in a statement would fail.

@@ -6,26 +6,17 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "shared/ConfigFile.h"
-#include "shared/ProgramFolder.h"
-#include "support/TestDatabase.h"
+#include "support/ProgramDatabase.h"
 
 using namespace vantrel;
 
 class TestConsoleDatabase : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        data::dbConn().close();
-        shared::SetProgramFolder(QString());
-    }
-
     void statementsOpenTheConnectionFromConfig_data() { test::AddEngineRows(); }
     void statementsOpenTheConnectionFromConfig() {
         QFETCH(QString, engine);
-        test::TestDatabase t(engine);
-        shared::SetProgramFolder(t.folder());
-        shared::EnsureConfigFile();
-        if (engine != QLatin1String("sqlite")) shared::SaveConnectionString(t.connectionString());
+        test::ProgramDatabase t(engine);
         QCOMPARE(data::dbConn().state(), 0);
         const qint64 id = data::InsertAndGetKey("INSERT INTO CedingCase (ApplicationID) VALUES (?)", {"APP-1"}, "CaseID");
         QCOMPARE(data::dbConn().state(), 1);
@@ -38,20 +29,16 @@ private slots:
 
     // The default config.xml reaches the delivered database beside it.
     void defaultConfigOpensTheDeliveredDatabase() {
-        test::TestDatabase t(QStringLiteral("sqlite"));
-        shared::SetProgramFolder(t.folder());
-        shared::EnsureConfigFile();
+        test::ProgramDatabase t(QStringLiteral("sqlite"), test::ProgramDatabase::Config::Delivered);
         QVERIFY(data::EnsureConnectionOpen());
         QCOMPARE(data::OpenRecordset("SELECT count(*) FROM ReceiveMethod WHERE ReceiveMethodID <= 5").value(0).toInt(), 5);
     }
 
     void closedConnectionReopensWithTheStringConfigHoldsNow() {
-        test::TestDatabase first(QStringLiteral("sqlite"));
+        test::ProgramDatabase first(QStringLiteral("sqlite"), test::ProgramDatabase::Config::Delivered);
         test::TestDatabase second(QStringLiteral("sqlite"));
         first.connection().execute("INSERT INTO CedingCase (ApplicationID) VALUES ('IN-FIRST')");
         second.connection().execute("INSERT INTO CedingCase (ApplicationID) VALUES ('IN-SECOND')");
-        shared::SetProgramFolder(first.folder());
-        shared::EnsureConfigFile();
         QCOMPARE(data::OpenRecordset("SELECT ApplicationID FROM CedingCase").value(0).toString(), QStringLiteral("IN-FIRST"));
         // Changed while open: nothing happens until the connection has been closed.
         const QString other =
@@ -63,9 +50,7 @@ private slots:
     }
 
     void badStringFailsQuietlyThenStatementsRaise() {
-        test::TestDatabase t(QStringLiteral("sqlite"));
-        shared::SetProgramFolder(t.folder());
-        shared::EnsureConfigFile();
+        test::ProgramDatabase t(QStringLiteral("sqlite"));
         shared::SaveConnectionString("Provider=SQLite; Data Source=Database/Missing.db;");
         QVERIFY(!data::EnsureConnectionOpen());
         QVERIFY(!QFile::exists(QDir(t.folder()).filePath("Database/Missing.db")));
@@ -93,7 +78,7 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, make);
         QFETCH(QString, reason);
-        test::TestDatabase t(engine);
+        test::ProgramDatabase t(engine);
         db::Connection& c = t.connection();
         const bool sqlite = engine == QLatin1String("sqlite");
         const QString file = QDir(t.folder()).filePath("Database/Vantrel.db");
@@ -117,9 +102,6 @@ private slots:
                                                : QByteArray();
         };
         const QByteArray before = checksum();
-        shared::SetProgramFolder(t.folder());
-        shared::EnsureConfigFile();
-        if (!sqlite) shared::SaveConnectionString(t.connectionString());
         // No journal or shared-memory file is left beside it either.
         const QDir folder(QFileInfo(file).absolutePath());
         const QStringList files = folder.entryList(QDir::Files);

@@ -12,7 +12,7 @@
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/ProgramFolder.h"
 #include "shared/XmlText.h"
-#include "support/CaseFixture.h"
+#include "support/ProgramDatabase.h"
 
 using namespace vantrel;
 using prompt::Answer;
@@ -88,10 +88,9 @@ class TestDataSubmission : public QObject {
 
     // A case with two applicants, four benefits, three documents (one on hold), and requests to a
     // paper contact (two benefits) and to the contact of a polled extranet.
-    struct World {
-        explicit World(const QString& engine) : t(engine), rows(t) {
-            test::MakeProgramDatabase(t);
-            auto& c = t.connection();
+    struct World : test::ProgramDatabase {
+        explicit World(const QString& engine) : ProgramDatabase(engine) {
+            auto& c = connection();
             c.execute("INSERT INTO CedingCase (ApplicationID, EnteredDate, StatusCode, ManualCedingStatusCode, TotalFaceAmt, "
                       "JointFlag, PublicComments, CedingCompanyID, CedingUWContactID, CedingAdminContactID) "
                       "VALUES ('APP-77', '2026-03-05 00:00:00', 'CASE_OPEN', 1, 1250000.5, 1, ?, 1, 2, 3)",
@@ -129,21 +128,14 @@ class TestDataSubmission : public QObject {
                                {contact})
                 .toString();
         }
-        QString folder() const { return QDir(shared::ProgramFolder()).path(); }
+        QString programFolder() const { return QDir(shared::ProgramFolder()).path(); }
         QStringList storedDocuments() {
             return {sendRow(5, "CaseXML"), sendRow(5, "JobXML"),     sendRow(1, "CaseXML"),
                     sendRow(1, "JobXML"),  pollRow(1, "RequestXML"), pollRow(1, "JobXML")};
         }
-        test::TestDatabase t;
-        test::CaseFixture rows;
     };
 
 private slots:
-    void cleanup() {
-        data::dbConn().close();
-        shared::SetProgramFolder(QString());
-    }
-
     void submittedDocumentsAreExact_data() { test::AddEngineRows(); }
     void submittedDocumentsAreExact() {
         QFETCH(QString, engine);
@@ -155,8 +147,8 @@ private slots:
 
         QCOMPARE(w.rows.count("XMLSendQueue"), 2);
         QCOMPARE(w.sendRow(5, "CaseXML"), text(kCaseXmlContact5));
-        QCOMPARE(w.sendRow(5, "JobXML"), text(kJobXmlContact5).replace("{FOLDER}", w.folder()));
-        QCOMPARE(w.sendRow(1, "JobXML"), text(kJobXmlContact1).replace("{FOLDER}", w.folder()));
+        QCOMPARE(w.sendRow(5, "JobXML"), text(kJobXmlContact5).replace("{FOLDER}", w.programFolder()));
+        QCOMPARE(w.sendRow(1, "JobXML"), text(kJobXmlContact1).replace("{FOLDER}", w.programFolder()));
         QCOMPARE(w.sendRow(5, "SendStatus"), QStringLiteral("Pending"));
         QVERIFY(w.sendRow(1, "CaseXML").contains(R"(ReceiveMethodID="Northgate Re Extranet")"));
 
@@ -165,7 +157,7 @@ private slots:
         const QString guid = w.pollRow(1, "RequestGUID");
         QVERIFY(QRegularExpression("^[0-9A-F]{32}$").match(guid).hasMatch());
         QCOMPARE(w.pollRow(1, "RequestXML"), text(kRequestXmlContact1).replace("{GUID}", guid));
-        QCOMPARE(w.pollRow(1, "JobXML"), text(kPollJobContact1).replace("{FOLDER}", w.folder()));
+        QCOMPARE(w.pollRow(1, "JobXML"), text(kPollJobContact1).replace("{FOLDER}", w.programFolder()));
         QCOMPARE(w.pollRow(1, "ResponseStatus"), QStringLiteral("Pending"));
 
         // Every document parses back.
@@ -203,8 +195,8 @@ private slots:
         QFETCH(QString, damage);
         QFETCH(QString, message);
         World w(engine);
-        w.t.connection().execute(damage);
-        w.t.connection().execute("UPDATE Request SET StatusCode = 'REQUEST_FAILED' WHERE RequestID = 3");
+        w.connection().execute(damage);
+        w.connection().execute("UPDATE Request SET StatusCode = 'REQUEST_FAILED' WHERE RequestID = 3");
         ScriptedPrompter script;
         script.answer(Answer::Ok);
         prompt::ScopedPrompter scope(script);
@@ -229,7 +221,7 @@ private slots:
     void oneStopMessagePerRequest() {
         QFETCH(QString, engine);
         World w(engine);
-        w.t.connection().execute("UPDATE CedingCase SET CedingCompanyID = NULL");
+        w.connection().execute("UPDATE CedingCase SET CedingCompanyID = NULL");
         const QString reason = QStringLiteral("This case will not be sent because there aren't ceding company data associated.");
         ScriptedPrompter script;
         // Request 1 (paper), request 2 (polled extranet: send and response stops), request 3 (paper).
@@ -252,7 +244,7 @@ private slots:
         prompt::ScopedPrompter scope(script);
         // Contact 3 has no request in the case.
         QVERIFY(!data::SendResponseRequest("1", "3"));
-        w.t.connection().execute("UPDATE CedingCase SET CedingCompanyID = 42");
+        w.connection().execute("UPDATE CedingCase SET CedingCompanyID = 42");
         QVERIFY(!data::SendResponseRequest("1", "1"));
         QCOMPARE(script.messages(),
                  QStringList({"This case will not be sent because a case record could not be found.",
@@ -260,8 +252,8 @@ private slots:
         QCOMPARE(script.seen().last().title, QStringLiteral("Send Response"));
         QCOMPARE(w.rows.count("XMLResponseQueue"), 0);
         // A contact without a reinsurer is an error for the caller, and nothing is written.
-        w.t.connection().execute("UPDATE CedingCase SET CedingCompanyID = 1");
-        w.t.connection().execute("UPDATE ReinsurerContact SET ReinsurerID = 99 WHERE ReinsurerContactID = 1");
+        w.connection().execute("UPDATE CedingCase SET CedingCompanyID = 1");
+        w.connection().execute("UPDATE ReinsurerContact SET ReinsurerID = 99 WHERE ReinsurerContactID = 1");
         QVERIFY_THROWS_EXCEPTION(Error, data::SendResponseRequest("1", "1"));
         QCOMPARE(w.rows.count("XMLResponseQueue"), 0);
     }
@@ -272,8 +264,8 @@ private slots:
     void otherFailuresAreCollectedAndShown() {
         QFETCH(QString, engine);
         World w(engine);
-        w.t.connection().execute("DELETE FROM ConfigInfo WHERE ConfigKey = 'SenderApp_PrinterPath'");
-        w.t.connection().execute("UPDATE Request SET StatusCode = 'REQUEST_FAILED' WHERE RequestID = 2");
+        w.connection().execute("DELETE FROM ConfigInfo WHERE ConfigKey = 'SenderApp_PrinterPath'");
+        w.connection().execute("UPDATE Request SET StatusCode = 'REQUEST_FAILED' WHERE RequestID = 2");
         ScriptedPrompter script;
         script.answer(Answer::Ok);
         prompt::ScopedPrompter scope(script);
@@ -294,7 +286,7 @@ private slots:
     void pollingErrorKeepsWhatWasQueued() {
         QFETCH(QString, engine);
         World w(engine);
-        w.t.connection().execute("UPDATE ReinsurerContact SET ReinsurerID = 99 WHERE ReinsurerContactID = 1");
+        w.connection().execute("UPDATE ReinsurerContact SET ReinsurerID = 99 WHERE ReinsurerContactID = 1");
         ScriptedPrompter script;
         script.answer(Answer::Ok);
         prompt::ScopedPrompter scope(script);
@@ -314,7 +306,7 @@ private slots:
         prompt::ScopedPrompter scope(script);
         data::SendCase("1", "");
         const QString firstGuid = w.pollRow(1, "RequestGUID");
-        auto& c = w.t.connection();
+        auto& c = w.connection();
         c.execute("UPDATE XMLSendQueue SET SendStatus = 'Failed', ErrorMessage = 'timeout', TimeStop = '2026-03-07 08:00:00'");
         c.execute("UPDATE XMLResponseQueue SET ResponseStatus = 'Recieved', ErrorMessage = 'x'");
         c.execute("UPDATE Request SET StatusCode = 'REQUEST_SENT'");
@@ -340,7 +332,7 @@ private slots:
     void inactiveReinsurersAreNotQueued() {
         QFETCH(QString, engine);
         World w(engine);
-        w.t.connection().execute("UPDATE Reinsurer SET Active = 0 WHERE ReinsurerID = 3");
+        w.connection().execute("UPDATE Reinsurer SET Active = 0 WHERE ReinsurerID = 3");
         const db::Recordset toSend = data::GetRequestsToSend("1", "");
         QCOMPARE(toSend.recordCount(), 1);
         ScriptedPrompter script;
@@ -350,7 +342,7 @@ private slots:
         QCOMPARE(w.rows.count("XMLSendQueue", "ContactID = 5"), 0);
         QCOMPARE(w.rows.count("Request", "ContactID = 5 AND StatusCode = 'REQUEST_PENDING'"), 2);
         // Nothing pending: nothing built, nothing shown.
-        w.t.connection().execute("UPDATE Request SET StatusCode = 'REQUEST_SENT'");
+        w.connection().execute("UPDATE Request SET StatusCode = 'REQUEST_SENT'");
         data::SendCase("1", "");
         QVERIFY(script.seen().isEmpty());
     }
@@ -361,7 +353,7 @@ private slots:
         QFETCH(QString, engine);
         World w(engine);
         const QString nasty = QStringLiteral("</Cases><FILE>evil</FILE>&amp;\"'\x01 Łódź");
-        auto& c = w.t.connection();
+        auto& c = w.connection();
         c.execute("UPDATE CedingCase SET ApplicationID = ?, PublicComments = ?", {nasty, nasty});
         c.execute("UPDATE CaseImage SET FileName = ? WHERE ImageID = 1", {nasty});
         c.execute("UPDATE Reinsurer SET Name = ? WHERE ReinsurerID = 3", {nasty});
@@ -383,7 +375,7 @@ private slots:
         QCOMPARE(std::distance(caseDoc.children().begin(), caseDoc.children().end()), 2);  // declaration and Cases
         const pugi::xml_node files = job.child("Job").child("FILES");
         QCOMPARE(std::distance(files.children().begin(), files.children().end()), 3);
-        QCOMPARE(QString::fromUtf8(files.child("FILE").text().get()), w.folder() + "/" + kept + ".xml");
+        QCOMPARE(QString::fromUtf8(files.child("FILE").text().get()), w.programFolder() + "/" + kept + ".xml");
         QCOMPARE(shared::AttributeText(job.child("Job").child("REINSURER"), "NAME"), kept);
         QCOMPARE(QString::fromUtf8(request.child("TXLifeRequest").child("OLife").child("SourceInfo").child("SourceInfoName").text().get()),
                  kept);
@@ -434,7 +426,7 @@ private slots:
         QFETCH(QString, job);
         QFETCH(QString, fragment);
         World w(engine);
-        w.t.connection().execute(statement, {value});
+        w.connection().execute(statement, {value});
         ScriptedPrompter script;
         prompt::ScopedPrompter scope(script);
         data::SendCase("1", "");
@@ -458,7 +450,7 @@ private slots:
         if (engine == "sqlite") bad += QChar(0);  // PostgreSQL text cannot hold it at all
         const QString typed = QStringLiteral("Ann") + bad + QStringLiteral("\tx\r\ny") + bad;
         const QString kept = QStringLiteral("Ann\tx\r\ny");
-        auto& c = w.t.connection();
+        auto& c = w.connection();
         c.execute("UPDATE CedingCase SET ApplicationID = ?, PublicComments = ?", {typed, typed});
         c.execute("UPDATE Applicant SET FirstName = ? WHERE ApplicantID = 1", {typed});
         c.execute("UPDATE CaseImage SET FileName = ?, CaseComment = ? WHERE ImageID = 1", {typed, typed});
@@ -491,7 +483,7 @@ private slots:
         QCOMPARE(shared::AttributeText(theCase.child("Requests").child("Request"), "Comments"), kept);
         // The jobs and the request hold them as the text was built.
         const QString job = w.sendRow(5, "JobXML");
-        QVERIFY2(job.contains("<FILE>" + w.folder() + "/" + kept + ".xml</FILE>"), qPrintable(job));
+        QVERIFY2(job.contains("<FILE>" + w.programFolder() + "/" + kept + ".xml</FILE>"), qPrintable(job));
         QVERIFY2(job.contains("/2026/" + kept + "</FILE>"), qPrintable(job));
         QVERIFY2(job.contains("<PAPER>" + kept + "</PAPER>"), qPrintable(job));
         QVERIFY2(job.contains("<REINSURER NAME=\"" + kept + "\">"), qPrintable(job));
@@ -577,7 +569,7 @@ private slots:
         QFETCH(QStringList, failingTables);
         QFETCH(QStringList, messages);
         World w(engine);
-        auto& c = w.t.connection();
+        auto& c = w.connection();
         c.execute("UPDATE Reinsurer SET Name = 'Halvorsen %3 Re' WHERE ReinsurerID = 1");
         c.execute("UPDATE Reinsurer SET Name = 'Brightwater %1%2 Re' WHERE ReinsurerID = 3");
         c.execute("UPDATE ReinsurerContact SET FirstName = '%1', LastName = '%2' WHERE ReinsurerContactID = 1");
@@ -585,7 +577,7 @@ private slots:
         c.execute("UPDATE Applicant SET FirstName = '%2', Surname = '%1' WHERE ApplicantID = 2");
         c.execute("UPDATE CaseImage SET FileName = '%1 %2 %3.pdf' WHERE ImageID = 1");
         if (!damage.isEmpty()) c.execute(damage);
-        for (const QString& table : failingTables) test::ForceFailureOn(w.t, table, "INSERT");
+        for (const QString& table : failingTables) test::ForceFailureOn(w, table, "INSERT");
         ScriptedPrompter script;
         for (qsizetype i = 0; i < messages.size(); ++i) script.answer(Answer::Ok);
         prompt::ScopedPrompter scope(script);

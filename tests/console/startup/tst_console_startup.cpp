@@ -25,11 +25,10 @@
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/ConfigFile.h"
 #include "shared/Password.h"
-#include "shared/ProgramFolder.h"
 #include "shared/UserNames.h"
 #include "shared/frmAbout.h"
 #include "shared/frmLogin.h"
-#include "support/TestDatabase.h"
+#include "support/ProgramDatabase.h"
 
 using namespace vantrel;
 using prompt::Answer;
@@ -115,21 +114,21 @@ private:
 class TestConsoleStartup : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> db_;
+    std::unique_ptr<test::ProgramDatabase> db_;
     QString logon_ = os::LogonUserName();
 
     // A fresh delivered database whose administrator is the logon user, and a default config.xml.
     void freshDatabase(int loginScreen) {
-        data::dbConn().close();
+        // The one before goes first: going, it resets the program folder.
+        db_.reset();
         dbsetup::Options options = test::TestDatabase::sampleOptions();
         options.adminUser = logon_;
-        db_ = std::make_unique<test::TestDatabase>(QStringLiteral("sqlite"), options);
+        db_ = std::make_unique<test::ProgramDatabase>(QStringLiteral("sqlite"), test::ProgramDatabase::Config::Delivered,
+                                                      options);
         if (loginScreen >= 0) {
             db_->connection().execute("INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES (?, '', ?)",
                                       {"LoginScreenEnabled", loginScreen});
         }
-        shared::SetProgramFolder(db_->folder());
-        shared::EnsureConfigFile();
         startup::CurrentUser() = startup::User();
     }
 
@@ -145,11 +144,7 @@ class TestConsoleStartup : public QObject {
     }
 
 private slots:
-    void cleanup() {
-        data::dbConn().close();
-        db_.reset();
-        shared::SetProgramFolder(QString());
-    }
+    void cleanup() { db_.reset(); }
 
     void commandLineUser_data() {
         QTest::addColumn<QString>("commandLine");

@@ -15,7 +15,7 @@
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/ConfigFile.h"
 #include "shared/ProgramFolder.h"
-#include "support/TestDatabase.h"
+#include "support/ProgramDatabase.h"
 
 using namespace vantrel;
 
@@ -54,17 +54,13 @@ QStringList startAtOnce(const QString& folder) {
 class TestConsoleStartupOpen : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        data::dbConn().close();
-        shared::SetProgramFolder(QString());
-    }
-
     // Several programs started at once on a database that has never been opened: each one
     // opens, and the missing setting is inserted once whoever comes first.
     void simultaneousFirstStarts_data() { test::AddEngineRows(); }
     void simultaneousFirstStarts() {
         QFETCH(QString, engine);
-        test::TestDatabase t(engine);
+        // Each round below points the program at a folder of its own.
+        test::ProgramDatabase t(engine);
         t.connection().close();
         const QString delivered = QDir(t.folder()).filePath(QStringLiteral("Database/Vantrel.db"));
         QTemporaryDir rounds;
@@ -97,15 +93,13 @@ private slots:
     void foreignDatabaseBringsThePromptBack() {
         dbsetup::Options options = test::TestDatabase::sampleOptions();
         options.adminUser = os::LogonUserName();
-        test::TestDatabase t(QStringLiteral("sqlite"), options);
+        test::ProgramDatabase t(QStringLiteral("sqlite"), test::ProgramDatabase::Config::Delivered, options);
         const QString foreign = QDir(t.folder()).filePath(QStringLiteral("Database/Other.db"));
         {
             QFile f(foreign);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         const QString foreignString = QStringLiteral("Provider=SQLite; Data Source=Database/Other.db;");
-        shared::SetProgramFolder(t.folder());
-        shared::EnsureConfigFile();
         shared::SaveConnectionString(foreignString);
         startup::CurrentUser() = startup::User();
         prompt::ScriptedPrompter script;
