@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/core/ScopedInstall.h"
+
 namespace vantrel::data {
 
 // What the data services read and set of the case window: its current case and applicant, the
@@ -35,16 +37,7 @@ CaseWindowState& CaseWindow();
 
 // Registers a case window for the life of a scope, then gives back the one registered before: the
 // window holds one while it is loaded, and so does a test's fake.
-class ScopedCaseWindow {
-public:
-    explicit ScopedCaseWindow(CaseWindowState& window) : previous_(SetCaseWindow(&window)) {}
-    ~ScopedCaseWindow() { SetCaseWindow(previous_); }
-    ScopedCaseWindow(const ScopedCaseWindow&) = delete;
-    ScopedCaseWindow& operator=(const ScopedCaseWindow&) = delete;
-
-private:
-    CaseWindowState* previous_;
-};
+using ScopedCaseWindow = ScopedInstall<CaseWindowState, &SetCaseWindow>;
 
 // The current case key; throws vantrel::Error (13, "Type mismatch") when no case is loaded or the
 // text is not a key, as using an empty key in a statement would fail.

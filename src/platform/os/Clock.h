@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include "platform/core/ScopedInstall.h"
+
 namespace vantrel::os {
 
 // Today's date and the time of day, in local time. Code that stamps or names things by the date
@@ -34,15 +36,6 @@ private:
 };
 
 // Installs a clock for the life of a scope.
-class ScopedClock {
-public:
-    explicit ScopedClock(Clock& clock) : previous_(installClock(&clock)) {}
-    ~ScopedClock() { installClock(previous_); }
-    ScopedClock(const ScopedClock&) = delete;
-    ScopedClock& operator=(const ScopedClock&) = delete;
-
-private:
-    Clock* previous_;
-};
+using ScopedClock = ScopedInstall<Clock, &installClock>;
 
 }  // namespace vantrel::os

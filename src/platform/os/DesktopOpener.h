@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/core/ScopedInstall.h"
+
 namespace vantrel::os {
 
 // Why a file is never handed to the desktop's program: the desktop might run it rather than show it.
@@ -54,15 +56,6 @@ private:
 };
 
 // Installs an opener for the life of a scope.
-class ScopedDesktopOpener {
-public:
-    explicit ScopedDesktopOpener(DesktopOpener& opener) : previous_(installDesktopOpener(&opener)) {}
-    ~ScopedDesktopOpener() { installDesktopOpener(previous_); }
-    ScopedDesktopOpener(const ScopedDesktopOpener&) = delete;
-    ScopedDesktopOpener& operator=(const ScopedDesktopOpener&) = delete;
-
-private:
-    DesktopOpener* previous_;
-};
+using ScopedDesktopOpener = ScopedInstall<DesktopOpener, &installDesktopOpener>;
 
 }  // namespace vantrel::os

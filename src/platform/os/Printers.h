@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/core/ScopedInstall.h"
+
 class QPrinter;
 
 namespace vantrel::os {
@@ -26,16 +28,7 @@ Printers& printers();
 // Installs printers (not owned); nullptr restores the machine's own. Returns the previous ones.
 Printers* installPrinters(Printers* printers);
 
-class ScopedPrinters {
-public:
-    explicit ScopedPrinters(Printers& printers) : previous_(installPrinters(&printers)) {}
-    ~ScopedPrinters() { installPrinters(previous_); }
-    ScopedPrinters(const ScopedPrinters&) = delete;
-    ScopedPrinters& operator=(const ScopedPrinters&) = delete;
-
-private:
-    Printers* previous_;
-};
+using ScopedPrinters = ScopedInstall<Printers, &installPrinters>;
 
 // Printers whose every job is written to a PDF file: one printer named "PDF file" writing to the
 // given path, or no printer at all when the path is "". For tests.

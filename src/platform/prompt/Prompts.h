@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/core/ScopedInstall.h"
+
 class QObject;
 
 namespace vantrel::prompt {
@@ -62,15 +64,6 @@ std::optional<QString> AskSaveFile(const QString& title, const QString& startPat
                                    const QStringList& filters = QStringList());
 
 // Installs a prompter for the life of a scope.
-class ScopedPrompter {
-public:
-    explicit ScopedPrompter(Prompter& prompter) : previous_(install(&prompter)) {}
-    ~ScopedPrompter() { install(previous_); }
-    ScopedPrompter(const ScopedPrompter&) = delete;
-    ScopedPrompter& operator=(const ScopedPrompter&) = delete;
-
-private:
-    Prompter* previous_;
-};
+using ScopedPrompter = ScopedInstall<Prompter, &install>;
 
 }  // namespace vantrel::prompt
