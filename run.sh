@@ -7,5 +7,6 @@ cd "$(dirname "$0")"
 
 bash scripts/install-packages.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SAMPLE_DATA=ON >/dev/null
-cmake --build build --parallel
+# Only the programs and what they need: tests and benchmarks are built by ./test.sh.
+cmake --build build --parallel --target programs
 exec build/bin/VantrelConsole "$@"

@@ -7,6 +7,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/db/Recordset.h"
+#include "shared/Schema.h"
 
 namespace vantrel::bench {
 
@@ -19,19 +20,6 @@ constexpr qint64 kReinsurers = 50;
 constexpr qint64 kContactsPerReinsurer = 4;
 constexpr qint64 kContactsPerCase = 4;
 constexpr qint64 kModulus = 2147483647;  // 2^31 - 1, so that a square still fits 64 bits
-
-// Every table of the schema, for the summary.
-const QStringList kTables = {
-    QStringLiteral("CedingCase"),       QStringLiteral("Applicant"),          QStringLiteral("ApplicantImpairments"),
-    QStringLiteral("CedingCaseBenefit"), QStringLiteral("CaseImage"),         QStringLiteral("Request"),
-    QStringLiteral("Response"),         QStringLiteral("Placed"),             QStringLiteral("XMLSendQueue"),
-    QStringLiteral("XMLResponseQueue"), QStringLiteral("CedingCompany"),      QStringLiteral("CedingContact"),
-    QStringLiteral("Reinsurer"),        QStringLiteral("ReinsurerContact"),   QStringLiteral("ReceiveMethod"),
-    QStringLiteral("ConfigInfo"),       QStringLiteral("Labels"),             QStringLiteral("Plans"),
-    QStringLiteral("PlanContacts"),     QStringLiteral("BenefitRef"),         QStringLiteral("Rate"),
-    QStringLiteral("FlatExtraRef"),     QStringLiteral("ReinsurerStatusRef"), QStringLiteral("CedingStatusRef"),
-    QStringLiteral("ImpairmentRef"),    QStringLiteral("StateRef"),           QStringLiteral("CountryRef"),
-};
 
 // Generated keys that PostgreSQL's identity sequences must follow (table, key column).
 const QList<QPair<QString, QString>> kGeneratedKeys = {
@@ -926,7 +914,7 @@ void Generator::finish() {
 
 QList<QPair<QString, qint64>> Generator::tableCounts() {
     QList<QPair<QString, qint64>> counts;
-    for (const QString& table : kTables) {
+    for (const QString& table : schema::AllTables()) {
         counts << qMakePair(table, db_.query(QStringLiteral("SELECT count(*) FROM ") + table).at(0, 0).toLongLong());
     }
     return counts;

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlScript.h"
 #include "platform/os/LogonName.h"
@@ -59,8 +60,9 @@ void addAdministrator(db::Connection& connection, const Options& options) {
 }  // namespace
 
 QString SchemaScript(const db::Connection& connection) {
-    return readResource(connection.dialect() == db::Dialect::PostgreSQL ? QStringLiteral("postgresql/schema.sql")
-                                                                        : QStringLiteral("sqlite/schema.sql"));
+    const bool postgres = connection.dialect() == db::Dialect::PostgreSQL;
+    return readResource(postgres ? QStringLiteral("postgresql/schema.sql") : QStringLiteral("sqlite/schema.sql")) +
+           QLatin1Char('\n') + readResource(QStringLiteral("common/indexes.sql"));
 }
 
 QString ReferenceScript() { return readResource(QStringLiteral("data/reference.sql")); }
@@ -96,7 +98,9 @@ void CreateSQLiteDatabase(const QString& path, const Options& options) {
     }
     try {
         db::Connection connection;
-        connection.open(QStringLiteral("Provider=SQLite; Data Source=%1;").arg(building), QString());
+        connection.open(QStringLiteral("Provider=SQLite; Data Source=") + db::ConnectionString::quote(building) +
+                            QStringLiteral(";"),
+                        QString());
         SetUpDatabase(connection, options);
         // A single file, so that it can be copied and restored as one.
         connection.executeRaw(QStringLiteral("PRAGMA journal_mode=DELETE"));

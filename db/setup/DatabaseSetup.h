@@ -24,7 +24,8 @@ void SetUpDatabase(db::Connection& connection, const Options& options);
 // Creates a new SQLite database file; refuses an existing file. On failure no file is left.
 void CreateSQLiteDatabase(const QString& path, const Options& options);
 
-// The script texts as delivered.
+// The script texts as delivered. The schema is the tables of the connection's engine, then the
+// indexes, whose text both engines share.
 QString SchemaScript(const db::Connection& connection);
 QString ReferenceScript();
 QString SampleScript();

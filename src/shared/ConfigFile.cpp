@@ -4,52 +4,123 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <fcntl.h>
 #include <pugixml.hpp>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/core/Error.h"
+#include "platform/core/ErrorNumbers.h"
 #include "shared/ProgramFolder.h"
 
 namespace vantrel::shared {
 
 namespace {
 
-constexpr int kObjectNotSet = 91;
-constexpr int kFileNotFound = 53;
-constexpr int kPathAccessError = 75;
+// Far more than the document ever holds; a larger file is not one of ours.
+constexpr qint64 kMaxConfigBytes = 1024 * 1024;
 // Keeps a connection string of blanks alone in its element as it was typed.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
 
 QString configPath(const QString& folder) { return QDir(folder).filePath(kConfigFileName); }
 
-bool loadDocument(const QString& path, pugi::xml_document& doc, QString* why) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (why) *why = QStringLiteral("The file %1 cannot be read.").arg(path);
+QString cannotRead(const QString& path) { return QStringLiteral("The file %1 cannot be read.").arg(path); }
+
+QString tooLarge(const QString& path) {
+    return QStringLiteral("The file %1 is larger than a configuration file can be (1 MB).").arg(path);
+}
+
+// Why the file is not read as the document, or "". Only a regular file of sensible size is read:
+// a pipe would wait for a writer and a device might never end.
+QString refusal(const QString& path, const struct stat& info) {
+    if (!S_ISREG(info.st_mode)) return QStringLiteral("The file %1 is not a regular file.").arg(path);
+    if (info.st_size > kMaxConfigBytes) return tooLarge(path);
+    return QString();
+}
+
+bool readConfigBytes(const QString& path, QByteArray& bytes, QString& why) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+        why = cannotRead(path);
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    why = refusal(path, info);
+    if (!why.isEmpty()) return false;
+    // Opened without waiting and looked at again, in case another file took the name meanwhile.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) ::close(fd);
+        why = cannotRead(path);
+        return false;
+    }
+    why = ::fstat(fd, &info) != 0 ? cannotRead(path) : refusal(path, info);
+    if (!why.isEmpty()) return false;
+    bytes = file.read(kMaxConfigBytes + 1);
+    if (file.error() != QFileDevice::NoError) why = cannotRead(path);
+    else if (bytes.size() > kMaxConfigBytes) why = tooLarge(path);
+    return why.isEmpty();
+}
+
+// Loads the document; encoding tells what the file was written in.
+bool loadDocument(const QString& path, pugi::xml_document& doc, QString* why, pugi::xml_encoding* encoding = nullptr) {
+    QByteArray bytes;
+    QString reason;
+    if (!readConfigBytes(path, bytes, reason)) {
+        if (why) *why = reason;
+        return false;
+    }
     const pugi::xml_parse_result result =
         doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseOptions);
+    if (result.status == pugi::status_out_of_memory) {
+        if (why) *why = QStringLiteral("There is not enough memory to read %1.").arg(path);
+        return false;
+    }
     if (!result) {
         if (why) *why = QStringLiteral("%1 is not well-formed XML: %2").arg(path, QString::fromUtf8(result.description()));
         return false;
     }
+    if (encoding) *encoding = result.encoding;
     return true;
 }
 
-// Replaces the file in one step, so a failed write leaves the old file whole; the file
-// holds a connection string and so is not readable by everybody.
+// The document is always saved as UTF-8. One read from another encoding (a latin-1 declaration,
+// a UTF-16 mark) has its declaration say so, or its text would read wrongly next time.
+void declareUtf8(pugi::xml_document& doc) {
+    const pugi::xml_node declaration = doc.first_child();
+    if (declaration.type() != pugi::node_declaration) return;
+    if (pugi::xml_attribute encoding = declaration.attribute("encoding")) encoding.set_value("UTF-8");
+}
+
+// Replaces the file in one step, so a failed write leaves the old file whole. The file holds a
+// connection string: it is not readable by everybody, from the moment it bears its name.
 void saveDocument(const pugi::xml_document& doc, const QString& path) {
     std::ostringstream out;
     doc.save(out, "\t", pugi::format_default, pugi::encoding_utf8);
     const std::string text = out.str();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-        !file.commit()) {
-        throw Error(kPathAccessError, QStringLiteral("Unable to write %1: %2").arg(path, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) < 0 || !file.commit()) {
+        throw Error(error_number::kPathAccessError, QStringLiteral("Unable to write %1: %2").arg(path, file.errorString()));
     }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+}
+
+// Failures of the libraries underneath (an allocation, a path expression) reach the caller as the
+// program's own error, which start-up reports.
+template <typename Work>
+void withOwnErrors(Work&& work) {
+    try {
+        work();
+    } catch (const Error&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw Error(error_number::kOutOfMemory, QStringLiteral("Out of memory"));
+    } catch (const std::exception& e) {
+        throw Error(Error::kGenericFailure, QString::fromLocal8Bit(e.what()));
+    }
 }
 
 }  // namespace
@@ -81,39 +152,44 @@ QString DefaultConfigText() {
 void EnsureConfigFile() { EnsureConfigFile(ProgramFolder()); }
 
 void EnsureConfigFile(const QString& folder) {
-    const QString text = DefaultConfigText();
     const QString path = configPath(folder);
     if (QFileInfo::exists(path)) return;
-    pugi::xml_document doc;
-    const QByteArray bytes = text.toUtf8();
-    doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseOptions);
-    saveDocument(doc, path);
+    withOwnErrors([&] {
+        pugi::xml_document doc;
+        const QByteArray bytes = DefaultConfigText().toUtf8();
+        doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseOptions);
+        saveDocument(doc, path);
+    });
 }
 
 QString ReadConfigValue(const QString& folder, const QString& xpath) {
-    pugi::xml_document doc;
-    if (!loadDocument(configPath(folder), doc, nullptr)) return QString();
     try {
+        pugi::xml_document doc;
+        if (!loadDocument(configPath(folder), doc, nullptr)) return QString();
         const pugi::xpath_node node = doc.select_node(xpath.toUtf8().constData());
         if (!node.node()) return QString();
         return QString::fromUtf8(node.node().text().get());
-    } catch (const pugi::xpath_exception&) {
+    } catch (const std::exception&) {
         return QString();
     }
 }
 
 void WriteConfigValue(const QString& folder, const QString& xpath, const QString& value) {
     const QString path = configPath(folder);
-    if (!QFileInfo::exists(path)) throw Error(kFileNotFound, QStringLiteral("File not found: %1").arg(path));
-    pugi::xml_document doc;
-    QString why;
-    if (!loadDocument(path, doc, &why)) throw Error(Error::kGenericFailure, why);
-    const pugi::xpath_node node = doc.select_node(xpath.toUtf8().constData());
-    if (!node.node()) {
-        throw Error(kObjectNotSet, QStringLiteral("%1 has no element %2.").arg(path, xpath));
-    }
-    node.node().text().set(value.toUtf8().constData());
-    saveDocument(doc, path);
+    if (!QFileInfo::exists(path)) throw Error(error_number::kFileNotFound, QStringLiteral("File not found: %1").arg(path));
+    withOwnErrors([&] {
+        pugi::xml_document doc;
+        QString why;
+        pugi::xml_encoding encoding = pugi::encoding_utf8;
+        if (!loadDocument(path, doc, &why, &encoding)) throw Error(Error::kGenericFailure, why);
+        const pugi::xpath_node node = doc.select_node(xpath.toUtf8().constData());
+        if (!node.node()) {
+            throw Error(error_number::kObjectNotSet, QStringLiteral("%1 has no element %2.").arg(path, xpath));
+        }
+        node.node().text().set(value.toUtf8().constData());
+        if (encoding != pugi::encoding_utf8) declareUtf8(doc);
+        saveDocument(doc, path);
+    });
 }
 
 QString GetConnectionString() { return GetConnectionString(ProgramFolder()); }

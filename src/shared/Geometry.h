@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QRect>
-
-class QWidget;
+#include <QString>
+#include <QWidget>
+#include <utility>
 
 namespace vantrel::shared {
 
@@ -12,6 +13,22 @@ constexpr QRect Twips(int left, int top, int width, int height) {
     return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
 }
 constexpr int Twips(int length) { return length / kTwipsPerPixel; }
+
+// A control's place on its container, in twips.
+struct TwipsBox {
+    int left, top, width, height;
+};
+
+// Creates a control of a window: the system's control name becomes its objectName, so code and
+// tests find it by that name, and its place is given in twips. The arguments before the parent
+// are those of the control's own constructor (a caption, say).
+template <typename Control, typename... Args>
+Control* MakeControl(QWidget* parent, const QString& name, TwipsBox box, Args&&... args) {
+    auto* control = new Control(std::forward<Args>(args)..., parent);
+    control->setObjectName(name);
+    control->setGeometry(Twips(box.left, box.top, box.width, box.height));
+    return control;
+}
 
 // Centres a window on the primary screen.
 void CenterOnScreen(QWidget* window);

@@ -7,7 +7,7 @@
 namespace vantrel::shared {
 
 void ShowError(const QString& context, int number, const QString& description) {
-    prompt::MsgBox(QStringLiteral("%1: %2\r\n%3").arg(context).arg(number).arg(description), ProgramTitle(),
+    prompt::MsgBox(QStringLiteral("%1: %2\r\n%3").arg(context, QString::number(number), description), ProgramTitle(),
                    prompt::Icon::Critical, prompt::Buttons::Ok);
 }
 

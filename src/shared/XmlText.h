@@ -5,15 +5,26 @@
 
 namespace vantrel::shared {
 
-// The document as one line of text with no whitespace between elements. Every text and attribute
-// value is escaped by the document itself. Job documents keep a start and an end tag on empty
-// elements (explicitEnds).
-QString XmlToString(const pugi::xml_document& document, bool declaration, bool explicitEnds = false);
+// The text without the characters XML 1.0 cannot carry (controls other than tab, line feed and
+// carriage return, U+FFFE, U+FFFF, unpaired surrogates): written even as character references they
+// make a strict reader reject the whole document.
+QString XmlCharacters(const QString& text);
+
+// The document as one line of text with no whitespace between elements, every text and attribute
+// value escaped by the document itself.
+QString XmlToString(const pugi::xml_document& document, bool declaration);
+// A job document as its outside services read it: every element with a start and an end tag, no
+// whitespace between tags, attribute values in double quotes. Only what must be escaped is: "&" and
+// "<" everywhere, the double quote in attribute values, and ">" where it ends "]]>" in text; every
+// other character stands as it is.
+QString JobXmlToString(const pugi::xml_document& document);
 // Parses text into a document; false when it is not well-formed.
 bool XmlFromString(pugi::xml_document& document, const QString& text);
 
-// Sets or adds an attribute, keeping its place when it exists.
+// Sets or adds an attribute, keeping its place when it exists. The value goes through XmlCharacters.
 void SetAttribute(pugi::xml_node element, const char* name, const QString& value);
+// Sets the text of an element, through XmlCharacters.
+void SetText(pugi::xml_node element, const QString& text);
 QString AttributeText(const pugi::xml_node& element, const char* name);
 
 }  // namespace vantrel::shared

@@ -24,50 +24,43 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     const QString fileName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     setWindowTitle(QStringLiteral("About ") + kProductName + QStringLiteral(" - ") + fileName);
 
-    auto label = [this](const char* name, const QString& text, QRect geometry) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
+    auto label = [this](const char* name, const QString& text, TwipsBox box) {
+        auto* l = MakeControl<QLabel>(this, QString::fromLatin1(name), box, text);
         l->setWordWrap(true);
-        l->setGeometry(geometry);
         return l;
     };
-    lblTitle = label("lblTitle", ProgramTitle(), Twips(1200, 240, 4900, 480));
+    lblTitle = label("lblTitle", ProgramTitle(), {1200, 240, 4900, 480});
     QFont big = lblTitle->font();
     big.setPointSize(big.pointSize() + 8);
     big.setBold(true);
     lblTitle->setFont(big);
     lblVersion = label("lblVersion", VersionText(kVersionMajor, kVersionMinor, kVersionRevision),
-                       Twips(1200, 780, 4900, 240));
+                       {1200, 780, 4900, 240});
     lblDescription = label("lblDescription",
                            kProductName + QStringLiteral(" provides connectivity between direct writers and all reinsurers."),
-                           Twips(1200, 1125, 4900, 570));
-    lblCopyright = label("lblCopyright", kRightsNotice, Twips(1200, 1800, 4900, 240));
+                           {1200, 1125, 4900, 570});
+    lblCopyright = label("lblCopyright", kRightsNotice, {1200, 1800, 4900, 240});
     lblDisclaimer = label(
         "lblDisclaimer",
         QStringLiteral("Warning: this program is protected by copyright law and international treaties. ") +
             QStringLiteral("Unauthorized reproduction or distribution of this program, or of any part of it, ") +
             QStringLiteral("may result in civil and criminal penalties, ") +
             QStringLiteral("and will be prosecuted to the fullest extent permitted by law."),
-        Twips(240, 2700, 4620, 1200));
+        {240, 2700, 4620, 1200});
     QFont small = lblDisclaimer->font();
     small.setPointSize(qMax(6, small.pointSize() - 1));
     lblDisclaimer->setFont(small);
 
-    const QRect lines[] = {Twips(120, 2460, 6210, 15), Twips(120, 2475, 6210, 15), Twips(1080, 120, 15, 2220),
-                           Twips(1095, 120, 15, 2220)};
+    const TwipsBox lines[] = {{120, 2460, 6210, 15}, {120, 2475, 6210, 15}, {1080, 120, 15, 2220}, {1095, 120, 15, 2220}};
     for (int i = 0; i < 4; ++i) {
-        auto* line = new QFrame(this);
-        line->setObjectName(QStringLiteral("Line1_%1").arg(i));
+        auto* line = MakeControl<QFrame>(this, QStringLiteral("Line1_%1").arg(i), lines[i]);
         line->setFrameShape(i < 2 ? QFrame::HLine : QFrame::VLine);
         line->setFrameShadow(i % 2 == 0 ? QFrame::Sunken : QFrame::Plain);
-        line->setGeometry(lines[i]);
         Line1 << line;
     }
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = MakeControl<QPushButton>(this, QStringLiteral("cmdOK"), {5040, 2850, 1260, 375}, QStringLiteral("OK"));
     cmdOK->setDefault(true);
-    cmdOK->setGeometry(Twips(5040, 2850, 1260, 375));
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -15,33 +15,16 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     setWindowTitle(ProgramTitle() + QStringLiteral(" Login"));
     setFixedSize(Twips(5400), Twips(3000));
 
-    lblMessage = new QLabel(kDefaultMessage, this);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage = MakeControl<QLabel>(this, QStringLiteral("lblMessage"), {240, 150, 4920, 720}, kDefaultMessage);
     lblMessage->setWordWrap(true);
-    lblMessage->setGeometry(Twips(240, 150, 4920, 720));
-
-    lblLabels = new QLabel(QStringLiteral("Username:"), this);
-    lblLabels->setObjectName(QStringLiteral("lblLabels"));
-    lblLabels->setGeometry(Twips(240, 1020, 1200, 300));
-    txtUserName = new QLineEdit(this);
-    txtUserName->setObjectName(QStringLiteral("txtUserName"));
-    txtUserName->setGeometry(Twips(1560, 990, 3600, 345));
-
-    lblPassword = new QLabel(QStringLiteral("Password:"), this);
-    lblPassword->setObjectName(QStringLiteral("lblPassword"));
-    lblPassword->setGeometry(Twips(240, 1530, 1200, 300));
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    lblLabels = MakeControl<QLabel>(this, QStringLiteral("lblLabels"), {240, 1020, 1200, 300}, QStringLiteral("Username:"));
+    txtUserName = MakeControl<QLineEdit>(this, QStringLiteral("txtUserName"), {1560, 990, 3600, 345});
+    lblPassword = MakeControl<QLabel>(this, QStringLiteral("lblPassword"), {240, 1530, 1200, 300}, QStringLiteral("Password:"));
+    txtPassword = MakeControl<QLineEdit>(this, QStringLiteral("txtPassword"), {1560, 1500, 3600, 345});
     txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setGeometry(Twips(1560, 1500, 3600, 345));
-
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = MakeControl<QPushButton>(this, QStringLiteral("cmdOK"), {2400, 2220, 1260, 390}, QStringLiteral("OK"));
     cmdOK->setDefault(true);
-    cmdOK->setGeometry(Twips(2400, 2220, 1260, 390));
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(Twips(3900, 2220, 1260, 390));
+    cmdCancel = MakeControl<QPushButton>(this, QStringLiteral("cmdCancel"), {3900, 2220, 1260, 390}, QStringLiteral("Cancel"));
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);

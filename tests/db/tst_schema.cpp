@@ -95,6 +95,33 @@ private slots:
                               "errormessage", "requestguid"}));
     }
 
+    // Both engines run the one index script; each index it names is made on each engine.
+    void indexes_data() { test::AddEngineRows(); }
+    void indexes() {
+        QFETCH(QString, engine);
+        QFile file(QStringLiteral(":/db/common/indexes.sql"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList scripted;
+        const QRegularExpression create(QStringLiteral("^CREATE INDEX (\\w+) ON (\\w+) "));
+        for (const QString& statement : db::SplitSqlScript(QString::fromUtf8(file.readAll()))) {
+            const auto m = create.match(statement);
+            QVERIFY2(m.hasMatch(), qPrintable(statement));
+            QVERIFY2(schema::AllTables().contains(m.captured(2)), qPrintable(statement));
+            scripted << m.captured(1).toLower();
+        }
+        QVERIFY(scripted.contains("ix_request_caseid_contactid"));
+        scripted.sort();
+
+        test::TestDatabase t(engine);
+        const QString sql = engine == QLatin1String("sqlite")
+                                ? "SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite%'"
+                                : "SELECT indexname FROM pg_indexes WHERE schemaname = 'public' AND indexname NOT LIKE '%_pkey'";
+        QStringList made;
+        for (db::Recordset rs = t.connection().query(sql); !rs.eof(); rs.moveNext()) made << rs.value(0).toString().toLower();
+        made.sort();
+        QCOMPARE(made, scripted);
+    }
+
     void deliveredRows_data() { test::AddEngineRows(); }
     void deliveredRows() {
         QFETCH(QString, engine);

@@ -1,8 +1,12 @@
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/db/Connection.h"
@@ -306,6 +310,113 @@ private slots:
         check.open(t.connectionString(), t.folder());
         QCOMPARE(check.query("SELECT count(*) FROM CedingCase").value(0).toInt(), 300);
         QCOMPARE(check.query("SELECT count(*) FROM XMLSendQueue").value(0).toInt(), 150);
+    }
+
+    // A file that is not a database of this system is refused before anything is written to it.
+    void foreignFilesAreRefusedUntouched_data() {
+        QTest::addColumn<QByteArray>("raw");      // the file's bytes, when no statements make it
+        QTest::addColumn<QStringList>("tables");  // tables of a SQLite file made for the case
+        QTest::addColumn<bool>("wal");
+        QTest::addColumn<QString>("reason");      // "" when it opens
+        QTest::newRow("empty file") << QByteArray() << QStringList() << false << "it is empty.";
+        QTest::newRow("text file") << QByteArray(200, 'x') << QStringList() << false << "it is not a SQLite database file.";
+        QTest::newRow("another program's") << QByteArray() << QStringList{"notes"} << false
+                                           << "it holds none of the Vantrel tables.";
+        QTest::newRow("another program's, shared") << QByteArray() << QStringList{"notes"} << true
+                                                   << "it holds none of the Vantrel tables.";
+        QTest::newRow("one missing") << QByteArray() << QStringList{"configinfo", "LABELS"} << false
+                                     << "the table CedingCase is missing.";
+        QTest::newRow("two missing") << QByteArray() << QStringList{"ConfigInfo"} << false
+                                     << "the tables CedingCase, Labels are missing.";
+        QTest::newRow("all there") << QByteArray() << QStringList{"configinfo", "Labels", "CEDINGCASE"} << false << "";
+    }
+    void foreignFilesAreRefusedUntouched() {
+        QFETCH(QByteArray, raw);
+        QFETCH(QStringList, tables);
+        QFETCH(bool, wal);
+        QFETCH(QString, reason);
+        const QStringList required{"ConfigInfo", "CedingCase", "Labels"};
+        QTemporaryDir dir;
+        // Placeholders in the name stay as they are in the message.
+        const QString path = dir.filePath("other %1 %2.db");
+        const QString connection = QStringLiteral("Provider=SQLite; Data Source=other %1 %2.db;");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(raw);
+        }
+        if (!tables.isEmpty()) {
+            db::Connection maker;
+            maker.open(connection, dir.path());
+            for (const QString& table : tables) maker.executeRaw(QStringLiteral("CREATE TABLE %1 (x TEXT)").arg(table));
+            if (!wal) maker.executeRaw("PRAGMA journal_mode=DELETE");
+        }
+        const auto checksum = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                                  : QByteArray();
+        };
+        const QByteArray before = checksum();
+        const QStringList entries = QDir(dir.path()).entryList(QDir::Files);
+        db::Connection c;
+        if (reason.isEmpty()) {
+            c.open(connection, dir.path(), required);
+            QCOMPARE(c.query("PRAGMA journal_mode").value(0).toString(), QStringLiteral("wal"));
+            return;
+        }
+        try {
+            c.open(connection, dir.path(), required);
+            QFAIL("the file should have been refused");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.description(), "The file " + path + " is not a Vantrel database: " + reason);
+        }
+        QCOMPARE(c.state(), 0);
+        QCOMPARE(checksum(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), entries);
+    }
+
+    // Switching a file to shared use waits for another program that is writing it, instead of
+    // failing at once with "database is locked".
+    void firstOpeningWaitsForAWriter() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("shared.db");
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        const QString connection = QStringLiteral("Provider=SQLite; Data Source=shared.db;");
+        {
+            db::Connection maker;
+            maker.open(connection, dir.path());
+            maker.executeRaw("CREATE TABLE t (x INTEGER)");
+            maker.executeRaw("PRAGMA journal_mode=DELETE");
+        }
+        std::atomic<bool> writing{false};
+        std::thread writer([&] {
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+                other.setDatabaseName(path);
+                other.open();
+                QSqlQuery q(other);
+                q.exec("BEGIN IMMEDIATE");
+                q.exec("INSERT INTO t VALUES (1)");
+                writing = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                q.exec("COMMIT");
+            }
+            QSqlDatabase::removeDatabase("other-program");
+        });
+        while (!writing) std::this_thread::yield();
+        db::Connection c;
+        QString error;
+        try {
+            c.open(connection, dir.path());
+        } catch (const db::DbError& e) {
+            error = e.description();
+        }
+        writer.join();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // Statements wait for other programs' locks as long as the switch did.
+        QCOMPARE(c.query("PRAGMA busy_timeout").value(0).toInt(), 15000);
+        QCOMPARE(c.query("PRAGMA journal_mode").value(0).toString(), QStringLiteral("wal"));
+        QCOMPARE(c.query("SELECT count(*) FROM t").value(0).toInt(), 1);
     }
 };
 

@@ -2,10 +2,6 @@
 
 #include <QDateTime>
 
-#include "console/data/Database.h"
-#include "shared/ConfigFile.h"
-#include "shared/ProgramFolder.h"
-
 namespace vantrel::test {
 
 QStringList ColumnValues(db::Recordset rs, const QString& field) { return ColumnValues(rs, rs.indexOf(field)); }
@@ -14,13 +10,6 @@ QStringList ColumnValues(db::Recordset rs, int column) {
     QStringList values;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) values << rs.value(column).toString();
     return values;
-}
-
-void MakeProgramDatabase(TestDatabase& t) {
-    data::dbConn().close();
-    shared::SetProgramFolder(t.folder());
-    shared::EnsureConfigFile();
-    shared::SaveConnectionString(t.connectionString());
 }
 
 void ForceFailureOn(TestDatabase& t, const QString& table, const QString& operation) {

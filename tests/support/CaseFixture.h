@@ -9,10 +9,6 @@
 
 namespace vantrel::test {
 
-// Makes the test database the one the program's own connection (data::dbConn) opens: the test's
-// folder becomes the program folder and its config.xml names the database.
-void MakeProgramDatabase(TestDatabase& t);
-
 // Makes every statement of the given kind ("INSERT", "UPDATE" or "DELETE") on a table fail from
 // now on, to show that a change of several statements leaves nothing half-done.
 void ForceFailureOn(TestDatabase& t, const QString& table, const QString& operation);

@@ -9,7 +9,7 @@
 namespace vantrel::test {
 
 // Stands for the case window in data tests: plain fields, and label arrays of the sizes the
-// window has, all captions "" until set.
+// window has, all captions "" until set. It is the case window the services see while it lives.
 class FakeCaseWindow : public data::CaseWindowState {
 public:
     FakeCaseWindow() {
@@ -17,9 +17,7 @@ public:
         for (auto it = sizes.begin(); it != sizes.end(); ++it) {
             for (int i = 0; i < it.value(); ++i) labels.insert({it.key(), i}, QString());
         }
-        data::SetCaseWindow(this);
     }
-    ~FakeCaseWindow() override { data::SetCaseWindow(nullptr); }
 
     QString caseId;
     qint64 applicantId = 0;
@@ -45,6 +43,10 @@ public:
     void setLabelCaption(const QString& array, int index, const QString& caption) override {
         labels[{array, index}] = caption;
     }
+
+private:
+    // Last, so the fake is no longer the case window before its fields go.
+    data::ScopedCaseWindow registration_{*this};
 };
 
 }  // namespace vantrel::test

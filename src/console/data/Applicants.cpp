@@ -6,6 +6,7 @@
 
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "platform/core/Error.h"
 
 namespace vantrel::data {
@@ -29,27 +30,29 @@ std::optional<qint64> planId(const QString& planName) {
 int InsertApplicant(const ApplicantFields& a) {
     try {
         const qint64 caseId = CurrentCaseID();
-        EnsureConnectionOpen();
         // The duplicate test and the insert form one change, so two saves cannot both pass the test.
-        db::Transaction transaction(dbConn());
-        const db::Recordset duplicate = OpenRecordset(
-            QStringLiteral("SELECT ApplicantID FROM Applicant WHERE CaseID = ? AND FirstName = ? AND BirthStateCode = ? "
-                           "AND NationalIdentifier = ?"),
-            {caseId, a.FirstName, a.BirthStateCode, a.NationalIdentifier});
-        if (!duplicate.isEmpty()) return kApplicantDuplicate;
-        const std::optional<qint64> plan = planId(a.PlanName);
-        if (!plan) return kApplicantNotInserted;
-        const qint64 applicantId = InsertAndGetKey(
-            QStringLiteral("INSERT INTO Applicant (CaseID, Surname, FirstName, MiddleName, NationalIdentifier, "
-                           "BirthStateCode, BirthCountryCode, ResidenceStateCode, ResidenceCountryCode, Occupation, "
-                           "UserDefText, DOB, PrimaryFlag, Gender, SmokeFlag, ProductPlan) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {caseId, a.Surname, a.FirstName, a.MiddleName, a.NationalIdentifier, a.BirthStateCode, a.BirthCountryCode,
-             a.ResidenceStateCode, a.ResidenceCountryCode, a.Occupation, a.UserDefText, a.DOB.startOfDay(), a.PrimaryFlag,
-             a.Gender, a.SmokeFlag, *plan},
-            QStringLiteral("ApplicantID"));
-        transaction.commit();
-        CaseWindow().setMlngApplicantID(applicantId);
+        std::optional<qint64> applicantId;
+        const int result = InTransaction([&] {
+            const db::Recordset duplicate = OpenRecordset(
+                QStringLiteral("SELECT ApplicantID FROM Applicant WHERE CaseID = ? AND FirstName = ? AND BirthStateCode = ? "
+                               "AND NationalIdentifier = ?"),
+                {caseId, a.FirstName, a.BirthStateCode, a.NationalIdentifier});
+            if (!duplicate.isEmpty()) return kApplicantDuplicate;
+            const std::optional<qint64> plan = planId(a.PlanName);
+            if (!plan) return kApplicantNotInserted;
+            applicantId = InsertAndGetKey(
+                QStringLiteral("INSERT INTO Applicant (CaseID, Surname, FirstName, MiddleName, NationalIdentifier, "
+                               "BirthStateCode, BirthCountryCode, ResidenceStateCode, ResidenceCountryCode, Occupation, "
+                               "UserDefText, DOB, PrimaryFlag, Gender, SmokeFlag, ProductPlan) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {caseId, a.Surname, a.FirstName, a.MiddleName, a.NationalIdentifier, a.BirthStateCode, a.BirthCountryCode,
+                 a.ResidenceStateCode, a.ResidenceCountryCode, a.Occupation, a.UserDefText, a.DOB.startOfDay(),
+                 a.PrimaryFlag, a.Gender, a.SmokeFlag, *plan},
+                QStringLiteral("ApplicantID"));
+            return kApplicantInserted;
+        });
+        if (result != kApplicantInserted) return result;
+        CaseWindow().setMlngApplicantID(*applicantId);
         return kApplicantInserted;
     } catch (const Error&) {
         return kApplicantNotInserted;
@@ -123,11 +126,10 @@ db::Recordset FindCasesByCaseIDs(db::Recordset& CaseIDs) {
     QStringList ids;
     QSet<qint64> seen;
     for (CaseIDs.moveFirst(); !CaseIDs.eof(); CaseIDs.moveNext()) {
-        bool ok = false;
-        const qint64 id = CaseIDs.value(QStringLiteral("CaseID")).toString().trimmed().toLongLong(&ok);
-        if (ok && !seen.contains(id)) {
-            seen.insert(id);
-            ids << QString::number(id);
+        const std::optional<qint64> id = ParseKey(CaseIDs.value(QStringLiteral("CaseID")).toString());
+        if (id && !seen.contains(*id)) {
+            seen.insert(*id);
+            ids << QString::number(*id);
         }
     }
     // The ids travel as one bound list, however many there are.

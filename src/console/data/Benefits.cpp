@@ -5,14 +5,13 @@
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "platform/core/Error.h"
+#include "platform/core/ErrorNumbers.h"
 #include "shared/Schema.h"
 
 namespace vantrel::data {
 
 namespace {
 
-constexpr int kTypeMismatch = 13;
-constexpr int kNoCurrentRecord = 3021;
 // Benefits 4, 6 and 7: an applicant with this many rows has them all.
 constexpr qsizetype kBenefitsPerApplicant = 3;
 
@@ -27,10 +26,10 @@ std::optional<qint64> RateIDOfText(const QString& rateText) {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     bool ok = false;
     const int factor = colon < 0 ? 0 : text.left(colon).trimmed().toInt(&ok);
-    if (!ok) throw Error(kTypeMismatch, QStringLiteral("Type mismatch"));
+    if (!ok) throw Error(error_number::kTypeMismatch, QStringLiteral("Type mismatch"));
     const db::Recordset rs =
         OpenRecordset(QStringLiteral("SELECT RateID FROM Rate WHERE Factor = ? ORDER BY RateID"), {factor});
-    if (rs.isEmpty()) throw Error(kNoCurrentRecord, QStringLiteral("No rating has the factor %1.").arg(factor));
+    if (rs.isEmpty()) throw Error(error_number::kNoCurrentRecord, QStringLiteral("No rating has the factor %1.").arg(factor));
     return rs.value(QStringLiteral("RateID")).toLongLong();
 }
 
@@ -103,20 +102,19 @@ int CheckTotalReinsuranceAmount(qint64 ApplicantID) {
 }
 
 void DeleteApplicantBenefit(qint64 ApplicantID, int BenefitRefID) {
-    EnsureConnectionOpen();
-    db::Transaction tx(dbConn());
-    const db::Recordset rs =
-        OpenRecordset(QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit") + kBenefitRowOf,
-                      {CurrentCaseID(), ApplicantID, BenefitRefID});
-    if (rs.isEmpty()) return;
-    const QVariantList benefit = {rs.value(QStringLiteral("CedingCaseBenefitID"))};
-    ExecuteSQL(QStringLiteral("DELETE FROM Placed WHERE CedingCaseBenefitID = ?"), benefit);
-    ExecuteSQL(QStringLiteral("DELETE FROM Response WHERE RequestID IN "
-                              "(SELECT RequestID FROM Request WHERE CedingCaseBenefitID = ?)"),
-               benefit);
-    ExecuteSQL(QStringLiteral("DELETE FROM Request WHERE CedingCaseBenefitID = ?"), benefit);
-    ExecuteSQL(QStringLiteral("DELETE FROM CedingCaseBenefit WHERE CedingCaseBenefitID = ?"), benefit);
-    tx.commit();
+    InTransaction([&] {
+        const db::Recordset rs =
+            OpenRecordset(QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit") + kBenefitRowOf,
+                          {CurrentCaseID(), ApplicantID, BenefitRefID});
+        if (rs.isEmpty()) return;
+        const QVariantList benefit = {rs.value(QStringLiteral("CedingCaseBenefitID"))};
+        ExecuteSQL(QStringLiteral("DELETE FROM Placed WHERE CedingCaseBenefitID = ?"), benefit);
+        ExecuteSQL(QStringLiteral("DELETE FROM Response WHERE RequestID IN "
+                                  "(SELECT RequestID FROM Request WHERE CedingCaseBenefitID = ?)"),
+                   benefit);
+        ExecuteSQL(QStringLiteral("DELETE FROM Request WHERE CedingCaseBenefitID = ?"), benefit);
+        ExecuteSQL(QStringLiteral("DELETE FROM CedingCaseBenefit WHERE CedingCaseBenefitID = ?"), benefit);
+    });
 }
 
 bool ApplicantHasEveryBenefit(qint64 ApplicantID) {

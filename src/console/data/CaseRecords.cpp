@@ -4,6 +4,7 @@
 
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "console/data/UNCConverter.h"
 #include "platform/core/Error.h"
 #include "shared/Schema.h"
@@ -18,15 +19,6 @@ QVariant dateOrNull(const std::optional<QDate>& date) {
 
 db::Recordset currentCaseColumns(const QString& columns) {
     return OpenRecordset(QStringLiteral("SELECT %1 FROM CedingCase WHERE CaseID = ?").arg(columns), {CurrentCaseID()});
-}
-
-// A change of several statements on the program's connection, all or nothing.
-template <typename Change>
-void inOneChange(Change change) {
-    EnsureConnectionOpen();
-    db::Transaction transaction(dbConn());
-    change();
-    transaction.commit();
 }
 
 }  // namespace
@@ -61,9 +53,9 @@ bool UpdateCaseSpecificInfo(db::Currency TotalFaceAmt, int JointFlag, const QStr
         const QString code = GetCedingStatusCode(StatusName);
         // An end date without the date the case was entered cannot be written.
         if (FinalActionDate && !EnteredDate) return false;
-        inOneChange([&] {
+        InTransaction([&] {
             ExecuteSQL(QStringLiteral("UPDATE CedingCase SET TotalFaceAmt = ?, ManualCedingStatusCode = ? WHERE CaseID = ?"),
-                       {QVariant::fromValue(TotalFaceAmt), code.toLongLong(), caseId});
+                       {QVariant::fromValue(TotalFaceAmt), ParseKey(code).value_or(0), caseId});
             if (EnteredDate) {
                 ExecuteSQL(QStringLiteral("UPDATE CedingCase SET JointFlag = ?, AutoVantrel = ?, BestOffer = ?, "
                                           "FinalActionDate = ?, EnteredDate = ? WHERE CaseID = ?"),
@@ -85,12 +77,12 @@ void SetCaseStatus(const QString& StatusCode) {
     // The code of the shown status is found before anything is written, so a name that is no
     // status leaves the case and its responses as they were.
     const QString code = GetCedingStatusCode(CaseWindow().cboStatusText());
-    inOneChange([&] {
+    InTransaction([&] {
         if (StatusCode.trimmed().toUpper() == schema::case_status::kClosed) {
             ExecuteSQL(QStringLiteral("UPDATE Response SET StatusCode = ? WHERE CaseID = ?"), {StatusCode, caseId});
         }
         ExecuteSQL(QStringLiteral("UPDATE CedingCase SET StatusCode = ?, ManualCedingStatusCode = ? WHERE CaseID = ?"),
-                   {StatusCode, code.toLongLong(), caseId});
+                   {StatusCode, ParseKey(code).value_or(0), caseId});
     });
 }
 
@@ -98,7 +90,7 @@ void MarkCaseSubmitted() {
     const qint64 caseId = CurrentCaseID();
     CaseWindow().setMblnClick(false);
     CaseWindow().setCboStatusText(schema::ceding_status::kOpen);
-    inOneChange([&] {
+    InTransaction([&] {
         ExecuteSQL(QStringLiteral("UPDATE CedingCase SET StatusCode = ? WHERE CaseID = ?"),
                    {schema::case_status::kOpen, caseId});
         ExecuteSQL(QStringLiteral("UPDATE Request SET Sent = 1 WHERE CaseID = ?"), {caseId});
@@ -196,7 +188,7 @@ QString GetApplicationNumber(const QString& CaseID) {
 
 void DeleteCase(const QString& CaseID) {
     const qint64 caseId = KeyFromText(CaseID);
-    inOneChange([&] {
+    InTransaction([&] {
         for (const schema::DeleteStep& step : schema::kCaseDeleteOrder) {
             if (step.via.isEmpty()) {
                 ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE CaseID = ?").arg(step.table), {caseId});

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/core/ScopedInstall.h"
+
 namespace vantrel::data {
 
 // What the data services read and set of the case window: its current case and applicant, the
@@ -29,14 +31,16 @@ public:
     virtual void setLabelCaption(const QString& array, int index, const QString& caption) = 0;
 };
 
-// The case window the services work for; set by the window when it loads (tests set a fake).
-void SetCaseWindow(CaseWindowState* window);
+// The case window the services work for (nullptr: none). Returns the one registered before.
+CaseWindowState* SetCaseWindow(CaseWindowState* window);
 CaseWindowState& CaseWindow();
+
+// Registers a case window for the life of a scope, then gives back the one registered before: the
+// window holds one while it is loaded, and so does a test's fake.
+using ScopedCaseWindow = ScopedInstall<CaseWindowState, &SetCaseWindow>;
 
 // The current case key; throws vantrel::Error (13, "Type mismatch") when no case is loaded or the
 // text is not a key, as using an empty key in a statement would fail.
 qint64 CurrentCaseID();
-// A key given as text; throws vantrel::Error (13, "Type mismatch") when it is none.
-qint64 KeyFromText(const QString& text);
 
 }  // namespace vantrel::data

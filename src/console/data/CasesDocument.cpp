@@ -1,11 +1,11 @@
 #include "console/data/CasesDocument.h"
 
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "console/data/SendQueue.h"
-#include "console/data/Submission.h"
+#include "console/data/SubmissionReaders.h"
 #include "platform/core/Error.h"
 #include "platform/db/Currency.h"
-#include "platform/prompt/Prompts.h"
 #include "shared/Schema.h"
 #include "shared/SqlValues.h"
 #include "shared/XmlText.h"
@@ -14,20 +14,12 @@ namespace vantrel::data {
 
 namespace {
 
-const QString kStopPrefix = QStringLiteral("This case will not be sent because ");
-
-bool stop(const QString& message) {
-    prompt::MsgBox(message, QStringLiteral("Send Case"), prompt::Icon::Critical, prompt::Buttons::Ok);
-    return false;
-}
+bool stop(const QString& reason) { return StopSending(QStringLiteral("Send Case"), reason); }
 
 void attribute(pugi::xml_node element, const char* name, const QString& value) { shared::SetAttribute(element, name, value); }
 
 qint64 requiredKey(const QVariant& value, const QString& what) {
-    bool ok = false;
-    const qint64 key = value.toString().trimmed().toLongLong(&ok);
-    if (value.isNull() || !ok) throw Error(13, QStringLiteral("the case has no %1.").arg(what));
-    return key;
+    return KeyFromText(value.isNull() ? QString() : value.toString(), QStringLiteral("the case has no %1.").arg(what));
 }
 
 // Attributes taken as they stand from columns of the current row, in the order given.
@@ -70,27 +62,27 @@ QString FlagText(const QVariant& value) {
 }
 
 // The part of a case's document that is the same for all its requests: company, contacts,
-// applicants with their benefits, documents. "" when built, else the stop message.
+// applicants with their benefits, documents. "" when built, else why the case is stopped.
 QString buildCasePart(const QString& caseId, pugi::xml_node theCase) {
     const db::Recordset company = GetCaseCedingCompany(caseId);
-    if (company.isEmpty()) return kStopPrefix + QStringLiteral("there aren't ceding company data associated.");
+    if (company.isEmpty()) return QStringLiteral("there aren't ceding company data associated.");
     pugi::xml_node cedingCompany = theCase.append_child("CedingCompany");
     plainAttributes(cedingCompany, company,
                     {{"ID", "CedingCompanyID"}, {"Name", "Name"}, {"MIBNumber", "MIBNumber"}, {"Identity", "ID"}});
 
     const db::Recordset contactIds = GetCaseCedingContactIDs(KeyFromText(caseId));
-    if (contactIds.isEmpty()) return kStopPrefix + QStringLiteral("there aren't any ceding contacts.");
+    if (contactIds.isEmpty()) return QStringLiteral("there aren't any ceding contacts.");
     const db::Recordset admin =
         GetCedingContactByID(requiredKey(contactIds.value("CedingAdminContactID"), QStringLiteral("ceding administrator")));
-    if (admin.isEmpty()) return kStopPrefix + QStringLiteral("there isn't a ceding administrator contact.");
+    if (admin.isEmpty()) return QStringLiteral("there isn't a ceding administrator contact.");
     cedingContact(cedingCompany.append_child("CedingAdminContact"), admin);
     const db::Recordset underwriter =
         GetCedingContactByID(requiredKey(contactIds.value("CedingUWContactID"), QStringLiteral("ceding underwriter")));
-    if (underwriter.isEmpty()) return kStopPrefix + QStringLiteral("there isn't a ceding underwriting contact.");
+    if (underwriter.isEmpty()) return QStringLiteral("there isn't a ceding underwriting contact.");
     cedingContact(cedingCompany.append_child("CedingUWContact"), underwriter);
 
     db::Recordset applicants = GetCaseApplicants(caseId);
-    if (applicants.isEmpty()) return kStopPrefix + QStringLiteral("there aren't any applicants.");
+    if (applicants.isEmpty()) return QStringLiteral("there aren't any applicants.");
     pugi::xml_node applicantsNode = theCase.append_child("Applicants");
     for (; !applicants.eof(); applicants.moveNext()) {
         pugi::xml_node a = applicantsNode.append_child("Applicant");
@@ -108,8 +100,8 @@ QString buildCasePart(const QString& caseId, pugi::xml_node theCase) {
         pugi::xml_node benefitsNode = a.append_child("Benefits");
         db::Recordset benefits = GetApplicantBenefitsWithNames(applicants.value("ApplicantID").toString());
         if (benefits.isEmpty()) {
-            return kStopPrefix + QStringLiteral("one of the applicant \"%1 %2\" doesn't have any benefits associated.")
-                                          .arg(PlainText(applicants.value("FirstName")), PlainText(applicants.value("Surname")));
+            return QStringLiteral("one of the applicant \"%1 %2\" doesn't have any benefits associated.")
+                .arg(PlainText(applicants.value("FirstName")), PlainText(applicants.value("Surname")));
         }
         for (; !benefits.eof(); benefits.moveNext()) {
             pugi::xml_node b = benefitsNode.append_child("Benefit");
@@ -120,7 +112,7 @@ QString buildCasePart(const QString& caseId, pugi::xml_node theCase) {
     }
 
     db::Recordset images = GetSendableCaseImages(KeyFromText(caseId));
-    if (images.isEmpty()) return kStopPrefix + QStringLiteral("it doesn't have any files attached.");
+    if (images.isEmpty()) return QStringLiteral("it doesn't have any files attached.");
     pugi::xml_node documents = theCase.append_child("Documents");
     attribute(documents, "Count", QString::number(images.recordCount()));
     for (; !images.eof(); images.moveNext()) {
@@ -150,7 +142,7 @@ bool CasesDocumentBuilder::build(const QString& RequestID, pugi::xml_document& d
     // A request of the case built last needs no second reading of the case.
     if (!have_ || caseHint.isEmpty() || caseHint != caseId_) {
         const db::Recordset caseRow = GetCaseForRequest(RequestID);
-        if (caseRow.isEmpty()) return stop(kStopPrefix + QStringLiteral("a case record could not be found."));
+        if (caseRow.isEmpty()) return stop(QStringLiteral("a case record could not be found."));
         const QString caseId = caseRow.value("CaseID").toString();
         if (!have_ || caseId_ != caseId) {
             part_.reset();
@@ -175,7 +167,7 @@ bool CasesDocumentBuilder::build(const QString& RequestID, pugi::xml_document& d
     pugi::xml_node theCase = cases.append_copy(part_.child("Case"));
 
     const db::Recordset request = requestRow(RequestID, false);
-    if (request.isEmpty()) return stop(kStopPrefix + QStringLiteral("it has no request records."));
+    if (request.isEmpty()) return stop(QStringLiteral("it has no request records."));
     pugi::xml_node requests = theCase.append_child("Requests");
     pugi::xml_node r = requests.append_child("Request");
     plainAttributes(r, request, {{"ID", "RequestID"}, {"ReinsurerID", "ReinsurerID"}, {"ContactID", "ContactID"}});
@@ -183,7 +175,7 @@ bool CasesDocumentBuilder::build(const QString& RequestID, pugi::xml_document& d
     attribute(r, "Comments", PlainText(request.value("SpecificComments")));
     const db::Recordset contact = requestRow(RequestID, true);
     if (contact.isEmpty()) {
-        return stop(kStopPrefix + QStringLiteral("the request record doesn't have an associated reinsurer."));
+        return stop(QStringLiteral("the request record doesn't have an associated reinsurer."));
     }
     pugi::xml_node reinsurer = r.append_child("Reinsurer");
     // ReceiveMethodID carries the name of the receive method: the send job reads it back to choose

@@ -4,6 +4,7 @@
 
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "shared/Schema.h"
 #include "shared/SqlValues.h"
 
@@ -81,12 +82,6 @@ db::Recordset GetImpairmentDescriptions() {
     return OpenRecordset(QStringLiteral("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID"));
 }
 
-db::Recordset GetStates() { return OpenRecordset(QStringLiteral("SELECT * FROM StateRef ORDER BY Name, State_Code")); }
-
-db::Recordset GetCountries() {
-    return OpenRecordset(QStringLiteral("SELECT * FROM CountryRef ORDER BY Name, CountryCode"));
-}
-
 void ApplyCustomLabels() {
     db::Recordset rs =
         OpenRecordset(QStringLiteral("SELECT FieldName, lIndex, FieldValue FROM Labels "
@@ -95,17 +90,16 @@ void ApplyCustomLabels() {
     for (; !rs.eof(); rs.moveNext()) {
         const QString array = shared::NullToString(rs.value(QStringLiteral("FieldName")));
         if (!schema::kLabelArrays.contains(array)) continue;
-        bool ok = false;
-        const qint64 index = rs.value(QStringLiteral("lIndex")).toLongLong(&ok);
+        const std::optional<qint64> index = ParseKey(rs.value(QStringLiteral("lIndex")).toString());
         // An index the array lacks (or one that would wrap when narrowed) is passed over, so one
         // stray row never stops the window from activating.
-        if (!ok || index < 0 || index > std::numeric_limits<int>::max()) continue;
-        if (!window.hasLabel(array, static_cast<int>(index))) continue;
+        if (!index || *index < 0 || *index > std::numeric_limits<int>::max()) continue;
+        if (!window.hasLabel(array, static_cast<int>(*index))) continue;
         const QVariant value = rs.value(QStringLiteral("FieldValue"));
         if (value.isNull()) continue;
         const QString caption = value.toString();
-        if (window.labelCaption(array, static_cast<int>(index)) != caption) {
-            window.setLabelCaption(array, static_cast<int>(index), caption);
+        if (window.labelCaption(array, static_cast<int>(*index)) != caption) {
+            window.setLabelCaption(array, static_cast<int>(*index), caption);
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Recordset.h"
+#include "shared/StateLists.h"
 
 namespace vantrel::data {
 
@@ -20,8 +21,9 @@ db::Recordset GetRateTable();
 db::Recordset GetRateByID(qint64 RateID);
 db::Recordset GetPlans();
 db::Recordset GetImpairmentDescriptions();
-db::Recordset GetStates();
-db::Recordset GetCountries();
+// The state and country rows are read as every program reads them.
+using shared::GetCountries;
+using shared::GetStates;
 // Puts the captions of the Labels table on the case window's label arrays.
 void ApplyCustomLabels();
 

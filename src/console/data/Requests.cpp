@@ -48,27 +48,26 @@ bool CreatePendingRequest(qint64 CedingCaseBenefitID, qint64 ContactID) {
     try {
         const qint64 caseId = CurrentCaseID();
         const QDateTime moment = QDateTime::currentDateTime();
-        EnsureConnectionOpen();
-        db::Transaction tx(dbConn());
-        const std::optional<qint64> reinsurerId = ReinsurerOfContact(ContactID);
-        if (!reinsurerId) return false;
-        const QString sameRequest = QStringLiteral(" WHERE CedingCaseBenefitID = ? AND CaseID = ? AND ContactID = ?");
-        const QVariantList request = {CedingCaseBenefitID, caseId, ContactID};
-        if (!OpenRecordset(QStringLiteral("SELECT RequestID FROM Request") + sameRequest, request).isEmpty()) {
-            // Offered again: Sent and the date of the first offer stay.
-            ExecuteSQL(QStringLiteral("UPDATE Request SET StatusCode = ?") + sameRequest,
-                       QVariantList{schema::request_status::kPending} + request);
-        } else {
-            const qint64 requestId = InsertAndGetKey(
-                QStringLiteral("INSERT INTO Request (CedingCaseBenefitID, CaseID, ReinsurerID, ContactID, StatusCode, "
-                               "RequestDate, Sent) VALUES (?, ?, ?, ?, ?, ?, 0)"),
-                {CedingCaseBenefitID, caseId, *reinsurerId, ContactID, schema::request_status::kPending, moment},
-                QStringLiteral("RequestID"));
-            InsertResponseAndPlacedRows(requestId, caseId, *reinsurerId, CedingCaseBenefitID, ContactID,
-                                        QVariant::fromValue(db::Currency()));
-        }
-        tx.commit();
-        return true;
+        return InTransaction([&] {
+            const std::optional<qint64> reinsurerId = ReinsurerOfContact(ContactID);
+            if (!reinsurerId) return false;
+            const QString sameRequest = QStringLiteral(" WHERE CedingCaseBenefitID = ? AND CaseID = ? AND ContactID = ?");
+            const QVariantList request = {CedingCaseBenefitID, caseId, ContactID};
+            if (!OpenRecordset(QStringLiteral("SELECT RequestID FROM Request") + sameRequest, request).isEmpty()) {
+                // Offered again: Sent and the date of the first offer stay.
+                ExecuteSQL(QStringLiteral("UPDATE Request SET StatusCode = ?") + sameRequest,
+                           QVariantList{schema::request_status::kPending} + request);
+            } else {
+                const qint64 requestId = InsertAndGetKey(
+                    QStringLiteral("INSERT INTO Request (CedingCaseBenefitID, CaseID, ReinsurerID, ContactID, StatusCode, "
+                                   "RequestDate, Sent) VALUES (?, ?, ?, ?, ?, ?, 0)"),
+                    {CedingCaseBenefitID, caseId, *reinsurerId, ContactID, schema::request_status::kPending, moment},
+                    QStringLiteral("RequestID"));
+                InsertResponseAndPlacedRows(requestId, caseId, *reinsurerId, CedingCaseBenefitID, ContactID,
+                                            QVariant::fromValue(db::Currency()));
+            }
+            return true;
+        });
     } catch (const Error&) {
         return false;
     }
@@ -146,30 +145,28 @@ qint64 InsertSentRequest(qint64 CedingCaseBenefitID, qint64 ContactID) {
 bool InsertResponseAndPlaced(qint64 RequestID, qint64 CedingCaseBenefitID, qint64 ContactID) {
     try {
         const qint64 caseId = CurrentCaseID();
-        EnsureConnectionOpen();
-        db::Transaction tx(dbConn());
-        const std::optional<qint64> reinsurerId = ReinsurerOfContact(ContactID);
-        if (!reinsurerId) return false;
-        // No placed amount until a reply is saved.
-        InsertResponseAndPlacedRows(RequestID, caseId, *reinsurerId, CedingCaseBenefitID, ContactID, QVariant());
-        tx.commit();
-        return true;
+        return InTransaction([&] {
+            const std::optional<qint64> reinsurerId = ReinsurerOfContact(ContactID);
+            if (!reinsurerId) return false;
+            // No placed amount until a reply is saved.
+            InsertResponseAndPlacedRows(RequestID, caseId, *reinsurerId, CedingCaseBenefitID, ContactID, QVariant());
+            return true;
+        });
     } catch (const Error&) {
         return false;
     }
 }
 
 void DeleteRequestChain(qint64 CedingCaseBenefitID, qint64 RequestID) {
-    EnsureConnectionOpen();
-    db::Transaction tx(dbConn());
-    // Only the request's own placed row: the benefit's other contacts keep theirs.
-    ExecuteSQL(QStringLiteral("DELETE FROM Placed WHERE CedingCaseBenefitID = ? AND EXISTS (SELECT RequestID FROM "
-                              "Request r WHERE r.RequestID = ? AND r.ReinsurerID = Placed.ReinsurerID AND "
-                              "r.ContactID = Placed.ContactID)"),
-               {CedingCaseBenefitID, RequestID});
-    ExecuteSQL(QStringLiteral("DELETE FROM Response WHERE RequestID = ?"), {RequestID});
-    ExecuteSQL(QStringLiteral("DELETE FROM Request WHERE RequestID = ?"), {RequestID});
-    tx.commit();
+    InTransaction([&] {
+        // Only the request's own placed row: the benefit's other contacts keep theirs.
+        ExecuteSQL(QStringLiteral("DELETE FROM Placed WHERE CedingCaseBenefitID = ? AND EXISTS (SELECT RequestID FROM "
+                                  "Request r WHERE r.RequestID = ? AND r.ReinsurerID = Placed.ReinsurerID AND "
+                                  "r.ContactID = Placed.ContactID)"),
+                   {CedingCaseBenefitID, RequestID});
+        ExecuteSQL(QStringLiteral("DELETE FROM Response WHERE RequestID = ?"), {RequestID});
+        ExecuteSQL(QStringLiteral("DELETE FROM Request WHERE RequestID = ?"), {RequestID});
+    });
 }
 
 bool CaseHasSentRequests() { return CaseHasRequestWhere(QStringLiteral("Sent = 1"), {}); }

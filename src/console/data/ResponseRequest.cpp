@@ -4,10 +4,10 @@
 
 #include "console/data/Database.h"
 #include "console/data/Globals.h"
+#include "console/data/Keys.h"
 #include "console/data/SendQueue.h"
-#include "console/data/Submission.h"
+#include "console/data/SubmissionReaders.h"
 #include "platform/core/Error.h"
-#include "platform/prompt/Prompts.h"
 #include "shared/Schema.h"
 #include "shared/XmlText.h"
 
@@ -15,15 +15,11 @@ namespace vantrel::data {
 
 namespace {
 
-bool stop(const QString& reason) {
-    prompt::MsgBox(QStringLiteral("This case will not be sent because ") + reason, QStringLiteral("Send Response"),
-                   prompt::Icon::Critical, prompt::Buttons::Ok);
-    return false;
-}
+bool stop(const QString& reason) { return StopSending(QStringLiteral("Send Response"), reason); }
 
 pugi::xml_node child(pugi::xml_node parent, const char* name, const QString& text) {
     pugi::xml_node element = parent.append_child(name);
-    element.text().set(text.toUtf8().constData());
+    shared::SetText(element, text);
     return element;
 }
 

@@ -4,6 +4,7 @@
 
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "console/data/ReferenceLists.h"
 #include "platform/core/Error.h"
 #include "shared/SqlValues.h"
@@ -11,14 +12,6 @@
 namespace vantrel::data {
 
 namespace {
-
-// An id handed over as text; nullopt when it is blank or not a whole number, which no key can be.
-std::optional<qint64> IdFromText(const QString& text) {
-    bool ok = false;
-    const qint64 id = text.trimmed().toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    return id;
-}
 
 // The caller's record set is either the filled list or empty: never a half-read one.
 bool Fill(db::Recordset& rs, const QString& sql, const QVariantList& params) {
@@ -92,9 +85,9 @@ QString ResponsesForBenefitStatement(const QString& connectionString) {
 
 bool GetResponsesForBenefit(db::Recordset& rs, const QString& ApplicantID, const QString& CaseID,
                             const QString& BenefitRefID) {
-    const auto applicant = IdFromText(ApplicantID);
-    const auto caseId = IdFromText(CaseID);
-    const auto benefit = IdFromText(BenefitRefID);
+    const auto applicant = ParseKey(ApplicantID);
+    const auto caseId = ParseKey(CaseID);
+    const auto benefit = ParseKey(BenefitRefID);
     if (!applicant || !caseId || !benefit) {
         rs = db::Recordset();
         return false;
@@ -104,7 +97,7 @@ bool GetResponsesForBenefit(db::Recordset& rs, const QString& ApplicantID, const
 }
 
 QString FormatRateText(const QString& RateID) {
-    const auto id = IdFromText(RateID);
+    const auto id = ParseKey(RateID);
     if (!id) return QString();
     try {
         const db::Recordset rs = GetRateByID(*id);

@@ -6,8 +6,9 @@
 #include <functional>
 
 #include "console/data/Database.h"
-#include "console/data/Submission.h"
+#include "console/data/Keys.h"
 #include "platform/core/Error.h"
+#include "platform/prompt/Prompts.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
 #include "shared/XmlText.h"
@@ -15,10 +16,6 @@
 namespace vantrel::data {
 
 namespace {
-
-QByteArray utf8(const QString& text) { return text.toUtf8(); }
-
-void setText(pugi::xml_node element, const QString& text) { element.text().set(utf8(text).constData()); }
 
 // The trimmed TextValue of a setting; none when the row is missing.
 std::optional<QString> setting(const QString& key) {
@@ -70,7 +67,7 @@ QString BuildJob(const JobContent& content) {
     pugi::xml_node job = doc.append_child("Job");
     job.append_attribute("Retry") = "0";
     pugi::xml_node files = job.append_child("FILES");
-    for (const QString& file : content.files) setText(files.append_child("FILE"), file);
+    for (const QString& file : content.files) shared::SetText(files.append_child("FILE"), file);
     pugi::xml_node reinsurer = job.append_child("REINSURER");
     shared::SetAttribute(reinsurer, "NAME", content.reinsurerName);
     pugi::xml_node transport = reinsurer.append_child("TRANSPORT");
@@ -78,16 +75,16 @@ QString BuildJob(const JobContent& content) {
     pugi::xml_node https = transport.append_child("HTTPS");
     shared::SetAttribute(https, "PASSWORD", content.httpsPassword);
     shared::SetAttribute(https, "UNAME", content.httpsUser);
-    for (const auto& [name, value] : content.proxies) shared::SetAttribute(https, utf8(name).constData(), value);
-    setText(https, content.httpsText);
+    for (const auto& [name, value] : content.proxies) shared::SetAttribute(https, name.toUtf8().constData(), value);
+    shared::SetText(https, content.httpsText);
     if (content.mailAndPaper) {
         pugi::xml_node smtp = transport.append_child("SMTP");
         shared::SetAttribute(smtp, "CERTPATH", content.certPath);
         shared::SetAttribute(smtp, "SERVER", content.mailServer);
-        setText(smtp, content.email);
-        setText(transport.append_child("PAPER"), content.printerPath);
+        shared::SetText(smtp, content.email);
+        shared::SetText(transport.append_child("PAPER"), content.printerPath);
     }
-    return shared::XmlToString(doc, true, true);
+    return shared::JobXmlToString(doc);
 }
 
 QString SendJobText(const pugi::xml_document& caseDocument, qint64 ContactID, const SendSettings& config,
@@ -169,42 +166,46 @@ void upsert(const QString& table, const QString& columns, const QString& updates
 void WriteSendJobs(const QVector<QueuedJob>& jobs) {
     if (jobs.isEmpty()) return;
     const QDateTime now = QDateTime::currentDateTime();
-    EnsureConnectionOpen();
-    db::Transaction transaction(dbConn());
-    QStringList marks;
-    QVariantList requests;
-    for (const QueuedJob& j : jobs) {
-        if (j.requestId == 0) continue;
-        marks << QStringLiteral("?");
-        requests << j.requestId;
-    }
-    if (!requests.isEmpty()) {
-        ExecuteSQL(QStringLiteral("UPDATE Request SET StatusCode = ? WHERE RequestID IN (%1)").arg(marks.join(QStringLiteral(", "))),
-                   QVariantList{schema::request_status::kPending} + requests);
-    }
-    upsert(QStringLiteral("XMLSendQueue"), QStringLiteral("ID, ContactID, JobXML, CaseXML, SendStatus, TimeStart"),
-           QStringLiteral("ErrorMessage = '', CaseXML = excluded.CaseXML, JobXML = excluded.JobXML, "
-                          "TimeStart = excluded.TimeStart, SendStatus = excluded.SendStatus"),
-           6, jobs, [&](const QueuedJob& j) {
-               return QVariantList{j.caseId, j.contactId, j.job, j.document, schema::send_status::kPending, now};
-           });
-    transaction.commit();
+    InTransaction([&] {
+        QStringList marks;
+        QVariantList requests;
+        for (const QueuedJob& j : jobs) {
+            if (j.requestId == 0) continue;
+            marks << QStringLiteral("?");
+            requests << j.requestId;
+        }
+        if (!requests.isEmpty()) {
+            ExecuteSQL(QStringLiteral("UPDATE Request SET StatusCode = ? WHERE RequestID IN (%1)").arg(marks.join(QStringLiteral(", "))),
+                       QVariantList{schema::request_status::kPending} + requests);
+        }
+        upsert(QStringLiteral("XMLSendQueue"), QStringLiteral("ID, ContactID, JobXML, CaseXML, SendStatus, TimeStart"),
+               QStringLiteral("ErrorMessage = '', CaseXML = excluded.CaseXML, JobXML = excluded.JobXML, "
+                              "TimeStart = excluded.TimeStart, SendStatus = excluded.SendStatus"),
+               6, jobs, [&](const QueuedJob& j) {
+                   return QVariantList{j.caseId, j.contactId, j.job, j.document, schema::send_status::kPending, now};
+               });
+    });
 }
 
 void WritePollJobs(const QVector<QueuedJob>& jobs) {
     if (jobs.isEmpty()) return;
     const QDateTime now = QDateTime::currentDateTime();
-    EnsureConnectionOpen();
-    db::Transaction transaction(dbConn());
-    upsert(QStringLiteral("XMLResponseQueue"),
-           QStringLiteral("ID, ContactID, JobXML, RequestXML, ResponseStatus, TimeStart, RequestGUID"),
-           QStringLiteral("ErrorMessage = '', RequestXML = excluded.RequestXML, JobXML = excluded.JobXML, "
-                          "TimeStart = excluded.TimeStart, RequestGUID = excluded.RequestGUID, "
-                          "ResponseStatus = excluded.ResponseStatus"),
-           7, jobs, [&](const QueuedJob& j) {
-               return QVariantList{j.caseId, j.contactId, j.job, j.document, schema::poll_status::kPending, now, j.guid};
-           });
-    transaction.commit();
+    InTransaction([&] {
+        upsert(QStringLiteral("XMLResponseQueue"),
+               QStringLiteral("ID, ContactID, JobXML, RequestXML, ResponseStatus, TimeStart, RequestGUID"),
+               QStringLiteral("ErrorMessage = '', RequestXML = excluded.RequestXML, JobXML = excluded.JobXML, "
+                              "TimeStart = excluded.TimeStart, RequestGUID = excluded.RequestGUID, "
+                              "ResponseStatus = excluded.ResponseStatus"),
+               7, jobs, [&](const QueuedJob& j) {
+                   return QVariantList{j.caseId, j.contactId, j.job, j.document, schema::poll_status::kPending, now, j.guid};
+               });
+    });
+}
+
+bool StopSending(const QString& title, const QString& reason) {
+    prompt::MsgBox(QStringLiteral("This case will not be sent because ") + reason, title, prompt::Icon::Critical,
+                   prompt::Buttons::Ok);
+    return false;
 }
 
 void QueueSendJob(const pugi::xml_document& caseDocument, const QString& CaseID, qint64 ContactID,

@@ -68,6 +68,11 @@ void WriteSendJobs(const QVector<QueuedJob>& jobs);
 // Writes polling jobs into XMLResponseQueue the same way, in one change.
 void WritePollJobs(const QVector<QueuedJob>& jobs);
 
+// Stops the sending of a case with "This case will not be sent because " and the reason, under the
+// title of the action ("Send Case", "Send Response"), critical, OK. Always false, for the caller to
+// return.
+bool StopSending(const QString& title, const QString& reason);
+
 // Writes the send job of a finished Cases document into XMLSendQueue. Throws vantrel::Error.
 void QueueSendJob(const pugi::xml_document& caseDocument, const QString& CaseID, qint64 ContactID,
                   const SendSettings* settings = nullptr);

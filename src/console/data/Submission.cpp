@@ -6,6 +6,7 @@
 
 #include "console/data/CasesDocument.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "console/data/ResponseRequest.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
@@ -63,11 +64,10 @@ private:
 // one bad job cannot keep the others from being queued.
 void writeJobs(const QVector<QueuedJob>& sendJobs, const QVector<QueuedJob>& pollJobs, QStringList& failures) {
     try {
-        EnsureConnectionOpen();
-        db::Transaction transaction(dbConn());
-        WriteSendJobs(sendJobs);
-        WritePollJobs(pollJobs);
-        transaction.commit();
+        InTransaction([&] {
+            WriteSendJobs(sendJobs);
+            WritePollJobs(pollJobs);
+        });
         return;
     } catch (const Error&) {
     }
@@ -75,7 +75,8 @@ void writeJobs(const QVector<QueuedJob>& sendJobs, const QVector<QueuedJob>& pol
         try {
             WriteSendJobs({job});
         } catch (const Error& e) {
-            failures << QStringLiteral("%1 (request %2): %3").arg(contactLabel(job.contactId)).arg(job.requestId).arg(e.description());
+            failures << QStringLiteral("%1 (request %2): %3")
+                            .arg(contactLabel(job.contactId), QString::number(job.requestId), e.description());
         }
     }
     for (const QueuedJob& job : pollJobs) {
@@ -138,88 +139,6 @@ db::Recordset GetRequestsToSend(const QString& CaseID, const QString& ContactID)
     }
     return OpenRecordset(base + QStringLiteral("AND Request.ContactID = ? ORDER BY Request.RequestID"),
                          {KeyFromText(CaseID), KeyFromText(ContactID)});
-}
-
-namespace {
-const QString kCaseAndApplicants = QStringLiteral(
-    "SELECT CedingCase.*, Applicant.DOB, Applicant.FirstName, Applicant.Surname, Request.ContactID FROM CedingCase "
-    "INNER JOIN Request ON Request.CaseID = CedingCase.CaseID INNER JOIN Applicant ON Applicant.CaseID = CedingCase.CaseID ");
-}  // namespace
-
-db::Recordset GetCaseForRequest(const QString& RequestID) {
-    return OpenRecordset(kCaseAndApplicants + QStringLiteral("WHERE Request.RequestID = ? ORDER BY Applicant.ApplicantID"),
-                         {KeyFromText(RequestID)});
-}
-
-db::Recordset GetCaseForContact(const QString& CaseID, const QString& ContactID) {
-    return OpenRecordset(kCaseAndApplicants + QStringLiteral("WHERE Request.ContactID = ? AND Request.CaseID = ? "
-                                                             "ORDER BY Applicant.ApplicantID, Request.RequestID"),
-                         {KeyFromText(ContactID), KeyFromText(CaseID)});
-}
-
-namespace {
-const QString kRequestForSending = QStringLiteral(
-    "SELECT Request.*, ReinsurerContact.ReceiveMethodID FROM Request INNER JOIN ReinsurerContact ON "
-    "Request.ContactID = ReinsurerContact.ReinsurerContactID ");
-const QString kRequestReinsurerContact = QStringLiteral(
-    "SELECT Reinsurer.ReinsurerID, Reinsurer.Name, Reinsurer.ExtranetPolling, ReinsurerContact.MiddleName, "
-    "ReinsurerContact.ReinsurerContactID, ReinsurerContact.Address1, ReinsurerContact.Address2, "
-    "ReinsurerContact.City, ReinsurerContact.State, ReinsurerContact.ZipCode, ReinsurerContact.Fax, "
-    "ReinsurerContact.Email, ReinsurerContact.Phone, ReinsurerContact.ReceiveMethodID, "
-    "ReinsurerContact.NetworkFaxAddress, ReinsurerContact.FirstName, ReinsurerContact.LastName, "
-    "ReceiveMethod.ReceiveMethod, Request.RequestID AS RequestOfRow FROM Request "
-    "INNER JOIN ReinsurerContact ON Request.ContactID = ReinsurerContact.ReinsurerContactID "
-    "INNER JOIN ReceiveMethod ON ReinsurerContact.ReceiveMethodID = ReceiveMethod.ReceiveMethodID "
-    "INNER JOIN Reinsurer ON Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID ");
-}  // namespace
-
-db::Recordset GetRequestForSending(const QString& RequestID) {
-    return OpenRecordset(kRequestForSending + QStringLiteral("WHERE Request.RequestID = ? ORDER BY Request.ReinsurerID"),
-                         {KeyFromText(RequestID)});
-}
-
-db::Recordset GetCaseRequestsForSending(qint64 CaseID) {
-    return OpenRecordset(kRequestForSending + QStringLiteral("WHERE Request.CaseID = ? ORDER BY Request.RequestID"), {CaseID});
-}
-
-db::Recordset GetCaseRequestReinsurerContacts(qint64 CaseID) {
-    return OpenRecordset(kRequestReinsurerContact + QStringLiteral("WHERE Request.CaseID = ? ORDER BY Request.RequestID"),
-                         {CaseID});
-}
-
-db::Recordset GetCaseApplicants(const QString& CaseID) {
-    return OpenRecordset(QStringLiteral("SELECT * FROM Applicant WHERE CaseID = ? ORDER BY ApplicantID"), {KeyFromText(CaseID)});
-}
-
-db::Recordset GetCaseCedingContactIDs(qint64 CaseID) {
-    return OpenRecordset(QStringLiteral("SELECT CedingAdminContactID, CedingUWContactID FROM CedingCase WHERE CaseID = ?"),
-                         {CaseID});
-}
-
-db::Recordset GetCedingContactByID(qint64 CedingContactID) {
-    return OpenRecordset(QStringLiteral("SELECT * FROM CedingContact WHERE CedingContactID = ?"), {CedingContactID});
-}
-
-db::Recordset GetApplicantBenefitsWithNames(const QString& ApplicantID) {
-    return OpenRecordset(QStringLiteral("SELECT CedingCaseBenefit.*, BenefitRef.Name FROM CedingCaseBenefit INNER JOIN "
-                                        "BenefitRef ON BenefitRef.BenefitID = CedingCaseBenefit.BenefitRefID WHERE "
-                                        "CedingCaseBenefit.ApplicantID = ? ORDER BY CedingCaseBenefit.CedingCaseBenefitID"),
-                         {KeyFromText(ApplicantID)});
-}
-
-db::Recordset GetSendableCaseImages(qint64 CaseID) {
-    return OpenRecordset(QStringLiteral("SELECT * FROM CaseImage WHERE CaseID = ? AND Status <> ? ORDER BY ImageID"),
-                         {CaseID, schema::image_status::kHold});
-}
-
-db::Recordset GetRequestReinsurerContact(const QString& RequestID) {
-    return OpenRecordset(kRequestReinsurerContact + QStringLiteral("WHERE Request.RequestID = ?"), {KeyFromText(RequestID)});
-}
-
-db::Recordset GetCaseCedingCompany(const QString& CaseID) {
-    return OpenRecordset(QStringLiteral("SELECT CedingCompany.* FROM CedingCompany INNER JOIN CedingCase ON "
-                                        "CedingCase.CedingCompanyID = CedingCompany.CedingCompanyID WHERE CedingCase.CaseID = ?"),
-                         {KeyFromText(CaseID)});
 }
 
 }  // namespace vantrel::data

@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <cstdlib>
+#include <new>
 
 #include "console/cases/CaseMgt.h"
 #include "console/data/Database.h"
@@ -15,11 +16,11 @@
 #include "console/startup/Startup.h"
 #include "console/startup/User.h"
 #include "platform/core/Error.h"
+#include "platform/core/ErrorNumbers.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/os/ShellAndWait.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
-#include "shared/Geometry.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "shared/ShowError.h"
@@ -54,14 +55,10 @@ Main::Main(QWidget* parent) : QWidget(parent), commandLine_(shared::CommandLineT
                            "admin_hi",  "admin",      "exit_hi", "exit"};
     for (int i = 1; i <= 8; ++i) ImgLstButtons[i] = QPixmap(QStringLiteral(":/buttons/%1.png").arg(QLatin1String(files[i])));
 
-    picCaseManagement = new PictureButton(QStringLiteral("picCaseManagement"), this);
-    picCaseManagement->setGeometry(Twips(2520, 2760, 3915, 675));
-    picReports = new PictureButton(QStringLiteral("picReports"), this);
-    picReports->setGeometry(Twips(2520, 3960, 3915, 675));
-    picAdmin = new PictureButton(QStringLiteral("picAdmin"), this);
-    picAdmin->setGeometry(Twips(2520, 5160, 3915, 675));
-    picExit = new PictureButton(QStringLiteral("picExit"), this);
-    picExit->setGeometry(Twips(8040, 7440, 795, 675));
+    picCaseManagement = shared::MakeControl<PictureButton>(this, QStringLiteral("picCaseManagement"), {2520, 2760, 3915, 675});
+    picReports = shared::MakeControl<PictureButton>(this, QStringLiteral("picReports"), {2520, 3960, 3915, 675});
+    picAdmin = shared::MakeControl<PictureButton>(this, QStringLiteral("picAdmin"), {2520, 5160, 3915, 675});
+    picExit = shared::MakeControl<PictureButton>(this, QStringLiteral("picExit"), {8040, 7440, 795, 675});
     setTabOrder(picCaseManagement, picReports);
     setTabOrder(picReports, picAdmin);
     setTabOrder(picAdmin, picExit);
@@ -75,7 +72,6 @@ Main::Main(QWidget* parent) : QWidget(parent), commandLine_(shared::CommandLineT
     connect(picExit, &PictureButton::clicked, this, &Main::picExit_Click);
 
     exitAction_ = [] { std::exit(0); };
-    connect(&cases::CaseMgt::instance(), &cases::CaseMgt::closed, this, [this] { show(); });
 }
 
 void Main::Form_Load() {
@@ -86,6 +82,8 @@ void Main::Form_Load() {
         data::dbConn().close();
         QString s = shared::GetConnectionString();
         while (!data::EnsureConnectionOpen()) {
+            // A database that opens but is not ours is named, so the user knows what to change.
+            if (!data::ConnectionRefusal().isEmpty()) prompt::MsgBox(data::ConnectionRefusal(), kTitle, prompt::Icon::Critical);
             // The string is offered again, but a password in it is not shown.
             const QString answer = prompt::InputBox(ConnectionPromptText(), kTitle, db::ConnectionString::hidePassword(s));
             s = db::ConnectionString::restorePassword(answer, s);
@@ -121,6 +119,13 @@ void Main::Form_Load() {
         for (PictureButton* b : {picCaseManagement, picReports, picAdmin, picExit}) setResting(b);
     } catch (const Error& e) {
         shared::ShowError(kLoadErrorContext, e);
+        mblnQuit = true;
+    } catch (const std::bad_alloc&) {
+        shared::ShowError(kLoadErrorContext, error_number::kOutOfMemory, QStringLiteral("Out of memory"));
+        mblnQuit = true;
+    } catch (const std::exception& e) {
+        // A failure of a library underneath ends start-up as the program's own errors do.
+        shared::ShowError(kLoadErrorContext, Error::kGenericFailure, QString::fromLocal8Bit(e.what()));
         mblnQuit = true;
     }
 }
@@ -191,7 +196,12 @@ void Main::mouseMoveEvent(QMouseEvent* event) {
 
 void Main::picCaseManagement_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    cases::CaseMgt::instance().show();
+    cases::CaseMgt& window = cases::CaseMgt::instance();
+    if (!caseWindowMade_) {
+        connect(&window, &cases::CaseMgt::closed, this, [this] { show(); });
+        caseWindowMade_ = true;
+    }
+    window.show();
     QApplication::restoreOverrideCursor();
     setResting(picCaseManagement);
     hide();

@@ -53,6 +53,7 @@ private:
     bool mblnLoginCancelled = false;
     QString commandLine_;
     std::function<void()> exitAction_;
+    bool caseWindowMade_ = false;  // the case window is made when it is first opened
 };
 
 }  // namespace vantrel::startup

@@ -4,8 +4,7 @@
 
 namespace vantrel::startup {
 
-PictureButton::PictureButton(const QString& name, QWidget* parent) : QLabel(parent) {
-    setObjectName(name);
+PictureButton::PictureButton(QWidget* parent) : QLabel(parent) {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
 }

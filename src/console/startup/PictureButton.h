@@ -8,7 +8,7 @@ namespace vantrel::startup {
 class PictureButton : public QLabel {
     Q_OBJECT
 public:
-    explicit PictureButton(const QString& name, QWidget* parent);
+    explicit PictureButton(QWidget* parent);
 
     int imageIndex() const { return imageIndex_; }
     void setImage(int index, const QPixmap& picture);

@@ -7,13 +7,36 @@
 
 namespace vantrel::startup {
 
+namespace {
+
+db::Recordset readLoginScreenSetting() {
+    return data::OpenRecordset(QStringLiteral("SELECT * FROM ConfigInfo WHERE ConfigKey = ?"),
+                               {schema::config_key::kLoginScreenEnabled});
+}
+
+// Programs starting at once may all find the row missing: the insert adds it only where none is,
+// and no other program's insert can come between its test and its write.
+void insertMissingLoginScreenSetting() {
+    data::InTransaction([] {
+        if (data::dbConn().dialect() == db::Dialect::PostgreSQL) {
+            // Readers go on; a second inserter waits for this transaction's end.
+            data::ExecuteSQL(QStringLiteral("LOCK TABLE ConfigInfo IN SHARE ROW EXCLUSIVE MODE"));
+        }
+        data::ExecuteSQL(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, LongValue) SELECT ?, ? "
+                                        "WHERE NOT EXISTS (SELECT 1 FROM ConfigInfo WHERE ConfigKey = ?)"),
+                         {schema::config_key::kLoginScreenEnabled, 1, schema::config_key::kLoginScreenEnabled});
+    });
+}
+
+}  // namespace
+
 bool IsLoginScreenEnabled() {
-    const db::Recordset rs =
-        data::OpenRecordset(QStringLiteral("SELECT * FROM ConfigInfo WHERE ConfigKey = ?"), {schema::config_key::kLoginScreenEnabled});
+    db::Recordset rs = readLoginScreenSetting();
     if (rs.isEmpty()) {
-        data::ExecuteSQL(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES (?, ?)"),
-                         {schema::config_key::kLoginScreenEnabled, 1});
-        return true;
+        insertMissingLoginScreenSetting();
+        // The row now there decides, whichever program inserted it.
+        rs = readLoginScreenSetting();
+        if (rs.isEmpty()) return true;
     }
     const QVariant value = rs.value("LongValue");
     return !value.isNull() && value.toLongLong() > 0;

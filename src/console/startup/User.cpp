@@ -1,32 +1,17 @@
 #include "console/startup/User.h"
 
-#include "console/data/Database.h"
-#include "platform/core/Error.h"
-#include "shared/Password.h"
+#include "shared/SignIn.h"
 
 namespace vantrel::startup {
 
 namespace {
 
-constexpr int kInvalidUseOfNull = 94;
-
-const QString kUserQuery = QStringLiteral(
-    "SELECT Username, CedingContactID, AccessLevel, PasswordHash FROM CedingContact "
-    "WHERE Username = ? AND Active = 1 ORDER BY CedingContactID");
-
-void fill(User& user, const db::Recordset& rs) {
-    const QVariant level = rs.value("AccessLevel");
-    if (level.isNull()) throw Error(kInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
-    user.ContactID = rs.value("CedingContactID").toLongLong();
-    user.UserName = rs.value("Username").toString();
-    user.AccessLevel = level.toInt();
-}
-
-// Checked against when no contact or no hash is found, so that the answer takes as long
-// whether or not the name exists.
-const QString& decoyHash() {
-    static const QString hash = shared::HashPassword(QStringLiteral("no such user"));
-    return hash;
+bool fill(User& user, const std::optional<shared::SignInUser>& found) {
+    if (!found) return false;
+    user.UserName = found->UserName;
+    user.ContactID = found->ContactID;
+    user.AccessLevel = found->AccessLevel;
+    return true;
 }
 
 }  // namespace
@@ -36,23 +21,10 @@ User& CurrentUser() {
     return user;
 }
 
-bool User::GetUserInfo(const QString& sUserName) {
-    const db::Recordset rs = data::OpenRecordset(kUserQuery, {sUserName});
-    if (rs.isEmpty()) return false;
-    fill(*this, rs);
-    return true;
-}
+bool User::GetUserInfo(const QString& sUserName) { return fill(*this, shared::FindUser(sUserName)); }
 
 bool User::GetUserInfoWithPassword(const QString& sUserName, const QString& sPassword) {
-    const db::Recordset rs = data::OpenRecordset(kUserQuery, {sUserName});
-    const QString hash = rs.isEmpty() ? QString() : rs.value("PasswordHash").toString();
-    if (hash.isEmpty()) {
-        shared::VerifyPassword(sPassword, decoyHash());
-        return false;
-    }
-    if (!shared::VerifyPassword(sPassword, hash)) return false;
-    fill(*this, rs);
-    return true;
+    return fill(*this, shared::FindUserWithPassword(sUserName, sPassword));
 }
 
 }  // namespace vantrel::startup

@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include <QAtomicInteger>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -9,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSet>
+#include <QThread>
 #include <charconv>
 #include <cstdlib>
 #include <libpq-fe.h>
@@ -40,13 +43,65 @@ bool isWindowsOnlyProvider(const QString& provider) {
            provider.startsWith(QLatin1String("SQLNCLI")) || provider.startsWith(QLatin1String("MSOLEDBSQL"));
 }
 
+QString notOurs(const QString& database, const QString& reason) {
+    return QStringLiteral("%1 is not a Vantrel database: %2").arg(database, reason);
+}
+
+[[noreturn]] void refuse(const QString& database, const QString& reason) {
+    throw ForeignDatabase(kCannotOpen, notOurs(database, reason));
+}
+
+// The tables the database holds, read without writing anything. On PostgreSQL from the catalog,
+// which lists tables whatever the user's rights on them: a missing right is the engine's to report.
+Recordset tableNames(Connection& connection) {
+    return connection.query(connection.dialect() == Dialect::SQLite
+                                ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')")
+                                : QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c "
+                                                 "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                                 "WHERE c.relkind IN ('r', 'p', 'v') "
+                                                 "AND n.nspname = ANY (current_schemas(false))"));
+}
+
+// Table names compare without regard to case, as the engines compare them.
+void requireTables(const Recordset& tables, const QStringList& required, const QString& database) {
+    QSet<QString> present;
+    for (qsizetype row = 0; row < tables.recordCount(); ++row) present.insert(tables.at(row, 0).toString().toLower());
+    QStringList missing;
+    for (const QString& table : required) {
+        if (!present.contains(table.toLower())) missing << table;
+    }
+    if (missing.isEmpty()) return;
+    if (missing.size() == required.size()) refuse(database, QStringLiteral("it holds none of the Vantrel tables."));
+    if (missing.size() == 1) refuse(database, QStringLiteral("the table %1 is missing.").arg(missing.first()));
+    refuse(database, QStringLiteral("the tables %1 are missing.").arg(missing.join(QStringLiteral(", "))));
+}
+
+// Lets readers and writers of the other programs share the file. Once one program has switched
+// it, the others find it switched. The switch itself gives up at once with "database is locked"
+// when another program holds the file, without waiting through the busy timeout: so the waiting
+// is done here, up to the same time.
+void useWriteAheadLog(Connection& connection) {
+    const QString mode = connection.query(QStringLiteral("PRAGMA journal_mode")).value(0).toString();
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) return;
+    const QDeadlineTimer deadline(kBusyTimeoutMs);
+    for (unsigned long pause = 1;; pause = qMin(pause * 2, 50UL)) {
+        try {
+            connection.query(QStringLiteral("PRAGMA journal_mode=WAL"));
+            return;
+        } catch (const DbError& e) {
+            if ((e.number() & 0xff) != SQLITE_BUSY || deadline.hasExpired()) throw;
+        }
+        QThread::msleep(pause);
+    }
+}
+
 }  // namespace
 
 Connection::Connection() : name_(nextConnectionName()) {}
 
 Connection::~Connection() { close(); }
 
-void Connection::open(const QString& connectionString, const QString& baseFolder) {
+void Connection::open(const QString& connectionString, const QString& baseFolder, const QStringList& requiredTables) {
     close();
     const ConnectionString cs = ConnectionString::parse(connectionString);
     const QString provider = cs.provider();
@@ -73,25 +128,30 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
         throw DbError(kProviderNotFound, QStringLiteral("The database driver %1 is not installed.").arg(driver));
     }
 
+    QString database;  // the database as the messages name it
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, name_);
+        const auto giveUp = [&](const QString& why, bool foreign = false) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            if (foreign) throw ForeignDatabase(kCannotOpen, why);
+            throw DbError(kCannotOpen, why);
+        };
         if (dialect == Dialect::SQLite) {
             const QString source = cs.value(QStringLiteral("data source"));
-            if (source.trimmed().isEmpty()) {
-                db = QSqlDatabase();
-                QSqlDatabase::removeDatabase(name_);
-                throw DbError(kCannotOpen, QStringLiteral("The connection string names no Data Source."));
-            }
+            if (source.trimmed().isEmpty()) giveUp(QStringLiteral("The connection string names no Data Source."));
             const QString path = QDir(baseFolder).absoluteFilePath(source.trimmed());
             // Opening must never create an empty database in place of a missing one.
-            if (!QFileInfo(path).isFile()) {
-                db = QSqlDatabase();
-                QSqlDatabase::removeDatabase(name_);
-                throw DbError(kCannotOpen, QStringLiteral("The database file %1 does not exist.").arg(path));
-            }
+            const QFileInfo file(path);
+            if (!file.isFile()) giveUp(QStringLiteral("The database file %1 does not exist.").arg(path));
+            database = QStringLiteral("The file %1").arg(path);
+            if (!requiredTables.isEmpty() && file.size() == 0) giveUp(notOurs(database, QStringLiteral("it is empty.")), true);
             db.setDatabaseName(path);
+            // The driver sets this timeout as soon as the file is open, before any statement.
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         } else {
+            database = QStringLiteral("The database %1 on %2")
+                           .arg(cs.value(QStringLiteral("database")), cs.value(QStringLiteral("server")));
             db.setHostName(cs.value(QStringLiteral("server")));
             const QString port = cs.value(QStringLiteral("port"));
             if (!port.isEmpty()) db.setPort(port.toInt());
@@ -102,24 +162,34 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
         }
         if (!db.open()) {
             const QSqlError error = db.lastError();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name_);
             const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-            throw DbError(kCannotOpen, QStringLiteral("Unable to open the database: %1").arg(text.trimmed()));
+            giveUp(QStringLiteral("Unable to open the database: %1").arg(text.trimmed()));
         }
     }
     provider_ = provider;
     dialect_ = dialect;
     try {
-        if (dialect == Dialect::SQLite) {
-            // Checks that the file is a database at all, then lets readers and writers of the
-            // other programs share it.
-            query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-            query(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // Nothing is written before the tables are known to be there.
+        Recordset tables;
+        try {
+            tables = tableNames(*this);
+        } catch (const DbError& e) {
+            if (dialect == Dialect::SQLite && (e.number() & 0xff) == SQLITE_NOTADB) {
+                refuse(database, QStringLiteral("it is not a SQLite database file."));
+            }
+            throw DbError(kCannotOpen, QStringLiteral("Unable to open the database: %1").arg(e.description()));
         }
-    } catch (const DbError& e) {
+        requireTables(tables, requiredTables, database);
+        if (dialect == Dialect::SQLite) {
+            try {
+                useWriteAheadLog(*this);
+            } catch (const DbError& e) {
+                throw DbError(kCannotOpen, QStringLiteral("Unable to open the database: %1").arg(e.description()));
+            }
+        }
+    } catch (const DbError&) {
         close();
-        throw DbError(kCannotOpen, QStringLiteral("Unable to open the database: %1").arg(e.description()));
+        throw;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 
@@ -29,7 +30,9 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Opens the connection; throws DbError when it cannot. Never creates a database file.
-    void open(const QString& connectionString, const QString& baseFolder);
+    // With requiredTables, a database that lacks any of them is refused before anything is
+    // written to it (a SQLite file stays byte for byte as it was).
+    void open(const QString& connectionString, const QString& baseFolder, const QStringList& requiredTables = {});
     void close();
     bool isOpen() const;
     int state() const { return isOpen() ? 1 : 0; }  // 0 closed, 1 open

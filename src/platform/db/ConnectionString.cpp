@@ -1,6 +1,8 @@
 #include "platform/db/ConnectionString.h"
 
+#include <QHash>
 #include <QVector>
+#include <optional>
 
 namespace vantrel::db {
 
@@ -56,11 +58,16 @@ QVector<Pair> split(const QString& text) {
     return pairs;
 }
 
-const Pair* passwordOf(const QVector<Pair>& pairs) {
+bool isPassword(const Pair& p) { return p.key == QLatin1String("password") || p.key == QLatin1String("pwd"); }
+
+// The value of the n-th password under key ("" for any password key), as written, quotes included.
+std::optional<QString> writtenPassword(const QString& text, const QVector<Pair>& pairs, const QString& key, int n) {
     for (const Pair& p : pairs) {
-        if (p.key == QLatin1String("password") || p.key == QLatin1String("pwd")) return &p;
+        if (isPassword(p) && (key.isEmpty() || p.key == key) && n-- == 0) {
+            return text.mid(p.valueStart, p.valueEnd - p.valueStart);
+        }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -77,22 +84,47 @@ QString ConnectionString::value(const QString& key) const { return values_.value
 
 QString ConnectionString::provider() const { return value(QStringLiteral("provider")).trimmed().toUpper(); }
 
+QString ConnectionString::quote(const QString& value) {
+    const QString quoteChar = QStringLiteral("\"");
+    return quoteChar + QString(value).replace(quoteChar, quoteChar + quoteChar) + quoteChar;
+}
+
 QString ConnectionString::hidePassword(const QString& text) {
     const QVector<Pair> pairs = split(text);
-    const Pair* p = passwordOf(pairs);
-    if (!p || p->valueEnd <= p->valueStart) return text;
-    return text.left(p->valueStart) + kHiddenPassword + text.mid(p->valueEnd);
+    QString shown = text;
+    // From the last pair back, so the places of the earlier ones still hold.
+    for (auto p = pairs.crbegin(); p != pairs.crend(); ++p) {
+        if (isPassword(*p) && p->valueEnd > p->valueStart) {
+            shown.replace(p->valueStart, p->valueEnd - p->valueStart, kHiddenPassword);
+        }
+    }
+    return shown;
 }
 
 QString ConnectionString::restorePassword(const QString& answer, const QString& original) {
     const QVector<Pair> answerPairs = split(answer);
-    const Pair* p = passwordOf(answerPairs);
-    if (!p || answer.mid(p->valueStart, p->valueEnd - p->valueStart) != kHiddenPassword) return answer;
     const QVector<Pair> originalPairs = split(original);
-    const Pair* old = passwordOf(originalPairs);
-    if (!old) return answer;
-    return answer.left(p->valueStart) + original.mid(old->valueStart, old->valueEnd - old->valueStart) +
-           answer.mid(p->valueEnd);
+    // The n-th password under a key in the answer stands for the n-th under that key in the
+    // original; one whose key was renamed, for the password in the same place among them all.
+    struct Restore {
+        qsizetype start, end;
+        QString value;
+    };
+    QVector<Restore> restores;
+    QHash<QString, int> seen;
+    int place = 0;
+    for (const Pair& p : answerPairs) {
+        if (!isPassword(p)) continue;
+        const int n = seen[p.key]++;
+        const int all = place++;
+        if (answer.mid(p.valueStart, p.valueEnd - p.valueStart) != kHiddenPassword) continue;
+        auto stored = writtenPassword(original, originalPairs, p.key, n);
+        if (!stored) stored = writtenPassword(original, originalPairs, QString(), all);
+        if (stored) restores.append({p.valueStart, p.valueEnd, *stored});
+    }
+    QString restored = answer;
+    for (auto r = restores.crbegin(); r != restores.crend(); ++r) restored.replace(r->start, r->end - r->start, r->value);
+    return restored;
 }
 
 }  // namespace vantrel::db

@@ -16,10 +16,16 @@ public:
     // The Provider value as written, trimmed and upper-cased.
     QString provider() const;
 
-    // The string with its password value replaced by kHiddenPassword, for showing it.
+    // A value written so that parse reads it back whole, whatever it holds (";", quotes, "="):
+    // in double quotes, with its own double quotes doubled.
+    static QString quote(const QString& value);
+
+    // The string with every password value (Password or Pwd, however often given) replaced by
+    // kHiddenPassword, for showing it.
     static QString hidePassword(const QString& text);
-    // An answer to a prompt that showed hidePassword(original): where the answer still holds the
-    // hidden value, the original password is put back.
+    // An answer to a prompt that showed hidePassword(original): where a password of the answer
+    // still holds the hidden value, the original's password under the same key and in the same
+    // order is put back (or, for a renamed key, the one in the same place among all passwords).
     static QString restorePassword(const QString& answer, const QString& original);
     static inline const QString kHiddenPassword = QStringLiteral("********");
 

@@ -10,4 +10,11 @@ public:
     using Error::Error;
 };
 
+// The database opened but is not one of this system's (empty, another program's, tables missing);
+// nothing was written to it.
+class ForeignDatabase : public DbError {
+public:
+    using DbError::DbError;
+};
+
 }  // namespace vantrel::db

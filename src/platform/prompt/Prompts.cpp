@@ -77,4 +77,41 @@ QString OpenFileName(const QString& title, const QString& filter) {
 
 int ShowModal(QObject* dialog) { return current().dialog(dialog); }
 
+std::optional<QStringList> Prompter::files(const Prompt& prompt) {
+    const QString path = file(prompt);
+    if (path.isEmpty()) return std::nullopt;
+    return QStringList{path};
+}
+
+namespace {
+
+std::optional<QStringList> askFiles(Kind kind, const QString& title, const QString& startPath,
+                                    const QStringList& filters) {
+    Prompt p;
+    p.kind = kind;
+    p.title = title;
+    p.startPath = startPath;
+    p.defaultText = filters.join(QStringLiteral(";;"));
+    return current().files(p);
+}
+
+std::optional<QString> firstOf(const std::optional<QStringList>& paths) {
+    if (!paths) return std::nullopt;
+    return paths->value(0);
+}
+
+}  // namespace
+
+std::optional<QString> AskOpenFile(const QString& title, const QString& startPath, const QStringList& filters) {
+    return firstOf(askFiles(Kind::OpenFile, title, startPath, filters));
+}
+
+std::optional<QStringList> AskOpenFiles(const QString& title, const QString& startPath, const QStringList& filters) {
+    return askFiles(Kind::OpenFiles, title, startPath, filters);
+}
+
+std::optional<QString> AskSaveFile(const QString& title, const QString& startPath, const QStringList& filters) {
+    return firstOf(askFiles(Kind::SaveFile, title, startPath, filters));
+}
+
 }  // namespace vantrel::prompt

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "platform/core/ScopedInstall.h"
 
 class QObject;
 
@@ -9,7 +13,7 @@ namespace vantrel::prompt {
 enum class Icon { None, Critical, Question, Exclamation, Information };
 enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
 enum class Answer { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
-enum class Kind { Message, Input, OpenFile, SaveFile, Dialog };
+enum class Kind { Message, Input, OpenFile, SaveFile, Dialog, OpenFiles };
 
 // One question put to the user, as a test responder records it.
 struct Prompt {
@@ -18,8 +22,9 @@ struct Prompt {
     QString title;
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
-    QString defaultText;  // input boxes: the text offered; file dialogs: the filter
+    QString defaultText;  // input boxes: the text offered; file dialogs: the filters, joined by ";;"
     QString objectName;   // modal dialogs: the dialog's name
+    QString startPath;    // file dialogs: the file or folder the dialog starts on
 };
 
 // Every message box, input box, file dialog and modal dialog goes through here, so that
@@ -34,6 +39,9 @@ public:
     virtual QString file(const Prompt& prompt) = 0;
     // Shows a dialog (a QDialog) modally and returns its result code.
     virtual int dialog(QObject* dialog) = 0;
+    // The chosen paths, in the dialog's order; nullopt when cancelled. By default one path from
+    // file(), "" taken as a cancel, so that a prompter which only forwards file() still answers.
+    virtual std::optional<QStringList> files(const Prompt& prompt);
 };
 
 Prompter& current();
@@ -45,16 +53,17 @@ QString InputBox(const QString& text, const QString& title, const QString& defau
 QString OpenFileName(const QString& title, const QString& filter);
 int ShowModal(QObject* dialog);
 
-// Installs a prompter for the life of a scope.
-class ScopedPrompter {
-public:
-    explicit ScopedPrompter(Prompter& prompter) : previous_(install(&prompter)) {}
-    ~ScopedPrompter() { install(previous_); }
-    ScopedPrompter(const ScopedPrompter&) = delete;
-    ScopedPrompter& operator=(const ScopedPrompter&) = delete;
+// File dialogs that tell a cancel (nullopt) from an answer. startPath: the file or folder the dialog
+// starts on; filters in Qt's form ("Access Database Files (*.mdb)"), none offering every file. The save
+// dialog does not ask about overwriting: its callers ask in their own words.
+std::optional<QString> AskOpenFile(const QString& title, const QString& startPath = QString(),
+                                   const QStringList& filters = QStringList());
+std::optional<QStringList> AskOpenFiles(const QString& title, const QString& startPath = QString(),
+                                        const QStringList& filters = QStringList());
+std::optional<QString> AskSaveFile(const QString& title, const QString& startPath = QString(),
+                                   const QStringList& filters = QStringList());
 
-private:
-    Prompter* previous_;
-};
+// Installs a prompter for the life of a scope.
+using ScopedPrompter = ScopedInstall<Prompter, &install>;
 
 }  // namespace vantrel::prompt

@@ -81,10 +81,30 @@ QString QtPrompter::input(const Prompt& prompt) {
 }
 
 QString QtPrompter::file(const Prompt& prompt) {
-    if (prompt.kind == Kind::SaveFile) {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), prompt.title, QString(), prompt.defaultText);
+    const std::optional<QStringList> paths = files(prompt);
+    return paths ? paths->value(0) : QString();
+}
+
+std::optional<QStringList> QtPrompter::files(const Prompt& prompt) {
+    QWidget* parent = QApplication::activeWindow();
+    QStringList paths;
+    switch (prompt.kind) {
+    case Kind::OpenFiles:
+        paths = QFileDialog::getOpenFileNames(parent, prompt.title, prompt.startPath, prompt.defaultText);
+        break;
+    case Kind::SaveFile:
+        // Callers ask about overwriting in their own words; the dialog adds no question and no extension.
+        paths << QFileDialog::getSaveFileName(parent, prompt.title, prompt.startPath, prompt.defaultText, nullptr,
+                                              QFileDialog::DontConfirmOverwrite);
+        break;
+    default:
+        paths << QFileDialog::getOpenFileName(parent, prompt.title, prompt.startPath, prompt.defaultText);
+        break;
     }
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), prompt.title, QString(), prompt.defaultText);
+    // Qt's dialogs answer a cancel with nothing chosen.
+    paths.removeAll(QString());
+    if (paths.isEmpty()) return std::nullopt;
+    return paths;
 }
 
 int QtPrompter::dialog(QObject* dialog) {

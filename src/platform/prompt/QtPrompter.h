@@ -11,6 +11,7 @@ public:
     QString input(const Prompt& prompt) override;
     QString file(const Prompt& prompt) override;
     int dialog(QObject* dialog) override;
+    std::optional<QStringList> files(const Prompt& prompt) override;
 };
 
 }  // namespace vantrel::prompt

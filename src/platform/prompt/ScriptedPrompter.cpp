@@ -14,6 +14,7 @@ const char* kindName(Kind kind) {
         return "input box";
     case Kind::OpenFile:
     case Kind::SaveFile:
+    case Kind::OpenFiles:
         return "file dialog";
     case Kind::Dialog:
         return "dialog";
@@ -37,6 +38,16 @@ ScriptedPrompter& ScriptedPrompter::chooseFile(const QString& path) {
     return *this;
 }
 
+ScriptedPrompter& ScriptedPrompter::chooseFiles(const QStringList& paths) {
+    script_.push_back({Kind::OpenFile, Answer::None, {}, {}, paths});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::cancelFile() {
+    script_.push_back({Kind::OpenFile, Answer::None, {}, {}, {}, true});
+    return *this;
+}
+
 ScriptedPrompter& ScriptedPrompter::onDialog(DialogScript script) {
     script_.push_back({Kind::Dialog, Answer::None, {}, std::move(script)});
     return *this;
@@ -44,7 +55,8 @@ ScriptedPrompter& ScriptedPrompter::onDialog(DialogScript script) {
 
 bool ScriptedPrompter::take(Kind kind, const Prompt& prompt, Reply& reply) {
     seen_ << prompt;
-    const Kind expected = kind == Kind::SaveFile ? Kind::OpenFile : kind;
+    // Every kind of file dialog takes the next file reply.
+    const Kind expected = kind == Kind::SaveFile || kind == Kind::OpenFiles ? Kind::OpenFile : kind;
     if (script_.empty() || script_.front().kind != expected) {
         unexpected_ << QStringLiteral("unexpected %1 \"%2\" (%3)")
                            .arg(QString::fromLatin1(kindName(kind)), prompt.text, prompt.title);
@@ -70,9 +82,20 @@ QString ScriptedPrompter::input(const Prompt& prompt) {
 }
 
 QString ScriptedPrompter::file(const Prompt& prompt) {
+    const std::optional<QStringList> paths = files(prompt);
+    return paths ? paths->value(0) : QString();
+}
+
+std::optional<QStringList> ScriptedPrompter::files(const Prompt& prompt) {
     Reply reply;
-    if (!take(prompt.kind, prompt, reply)) return QString();
-    return reply.text;
+    if (!take(prompt.kind, prompt, reply) || reply.cancelled) return std::nullopt;
+    QStringList paths = reply.paths.isEmpty() ? QStringList{reply.text} : reply.paths;
+    if (paths.size() > 1 && prompt.kind != Kind::OpenFiles) {
+        unexpected_ << QStringLiteral("%1 files for the one-file dialog \"%2\"")
+                           .arg(QString::number(paths.size()), prompt.title);
+        return std::nullopt;
+    }
+    return paths;
 }
 
 int ScriptedPrompter::dialog(QObject* dialog) {

@@ -19,12 +19,15 @@ public:
     ScriptedPrompter& answer(Answer answer);
     ScriptedPrompter& type(const QString& text);  // the reply to an input box
     ScriptedPrompter& chooseFile(const QString& path);
+    ScriptedPrompter& chooseFiles(const QStringList& paths);  // the reply to a multi-file open dialog
+    ScriptedPrompter& cancelFile();                          // the user cancels the next file dialog
     ScriptedPrompter& onDialog(DialogScript script);
 
     Answer message(const Prompt& prompt) override;
     QString input(const Prompt& prompt) override;
     QString file(const Prompt& prompt) override;
     int dialog(QObject* dialog) override;
+    std::optional<QStringList> files(const Prompt& prompt) override;
 
     const QVector<Prompt>& seen() const { return seen_; }
     const QStringList& unexpected() const { return unexpected_; }
@@ -38,6 +41,8 @@ private:
         Answer answer = Answer::None;
         QString text;
         DialogScript dialog;
+        QStringList paths = {};  // file dialogs: several paths; otherwise text holds the one
+        bool cancelled = false;
     };
     bool take(Kind kind, const Prompt& prompt, Reply& reply);
 

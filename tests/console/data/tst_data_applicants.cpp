@@ -3,9 +3,8 @@
 #include "console/data/Applicants.h"
 #include "console/data/Database.h"
 #include "platform/core/Error.h"
-#include "shared/ProgramFolder.h"
-#include "support/CaseFixture.h"
 #include "support/FakeCaseWindow.h"
+#include "support/ProgramDatabase.h"
 
 using namespace vantrel;
 
@@ -37,24 +36,17 @@ data::ApplicantFields person(const QString& first, const QString& surname, const
 class TestDataApplicants : public QObject {
     Q_OBJECT
 
-    struct World {
-        explicit World(const QString& engine) : t(engine), rows(t) {
-            test::MakeProgramDatabase(t);
+    // The program's database with a case open in a fake case window.
+    struct World : test::ProgramDatabase {
+        explicit World(const QString& engine) : ProgramDatabase(engine) {
             caseId = rows.addCase("APP-1");
             window.caseId = QString::number(caseId);
         }
-        test::TestDatabase t;
-        test::CaseFixture rows;
         test::FakeCaseWindow window;
         qint64 caseId = 0;
     };
 
 private slots:
-    void cleanup() {
-        data::dbConn().close();
-        shared::SetProgramFolder(QString());
-    }
-
     void insertAndTheDuplicateRule_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("first");
@@ -163,7 +155,7 @@ private slots:
         QFETCH(QString, engine);
         World w(engine);
         QCOMPARE(data::InsertApplicant(person("Ann", "Lee")), 0);
-        const QStringList known = test::ColumnValues(w.t.connection().query("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID"),
+        const QStringList known = test::ColumnValues(w.connection().query("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID"),
                                          "Description");
         QVERIFY(data::AddCurrentApplicantImpairment(known.at(0)));
         QVERIFY(data::AddCurrentApplicantImpairment(known.at(2).toUpper()));

@@ -3,10 +3,9 @@
 #include "console/data/Benefits.h"
 #include "console/data/Database.h"
 #include "platform/db/DbError.h"
-#include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
-#include "support/CaseFixture.h"
 #include "support/FakeCaseWindow.h"
+#include "support/ProgramDatabase.h"
 
 using namespace vantrel;
 using db::Currency;
@@ -17,15 +16,12 @@ namespace {
 Currency Amount(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }
 
 // The program's database with one case of one applicant open in the case window.
-struct OpenCase {
-    explicit OpenCase(const QString& engine, Currency totalFace = Amount("500000")) : t(engine), rows(t) {
-        test::MakeProgramDatabase(t);
+struct OpenCase : test::ProgramDatabase {
+    explicit OpenCase(const QString& engine, Currency totalFace = Amount("500000")) : ProgramDatabase(engine) {
         caseId = rows.addCase(QStringLiteral("APP-100"), schema::case_status::kIncomplete, totalFace);
         applicantId = rows.addApplicant(caseId, QStringLiteral("Okafor"), QStringLiteral("Ada"));
         window.caseId = QString::number(caseId);
     }
-    ~OpenCase() { data::dbConn().close(); }
-
     // A second applicant of the case, whose rows must not count for the first.
     qint64 addOtherApplicant() { return rows.addApplicant(caseId, QStringLiteral("Okafor"), QStringLiteral("Ben"), false); }
 
@@ -44,8 +40,6 @@ struct OpenCase {
             .arg(rows.count("Placed", "CedingCaseBenefitID = ?", {benefitId}));
     }
 
-    test::TestDatabase t;
-    test::CaseFixture rows;
     test::FakeCaseWindow window;
     qint64 caseId = 0;
     qint64 applicantId = 0;
@@ -56,11 +50,6 @@ struct OpenCase {
 class TestDataBenefits : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        data::dbConn().close();
-        shared::SetProgramFolder(QString());
-    }
-
     void saveBenefitWritesANewRow_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("rateText");
@@ -140,7 +129,7 @@ private slots:
     void saveBenefitKeepsTheBenefitWhenTheCommentsFail() {
         QFETCH(QString, engine);
         OpenCase c(engine);
-        test::ForceFailureOn(c.t, "CedingCase", "UPDATE");
+        test::ForceFailureOn(c, "CedingCase", "UPDATE");
         QVERIFY(!data::SaveBenefit(c.applicantId, benefit::kTotalReinsurance, "", Amount("1000"), "", 0, "comments"));
         QCOMPARE(c.rows.count("CedingCaseBenefit"), 1);
     }
@@ -165,8 +154,8 @@ private slots:
         const qint64 base = c.rows.addBenefit(c.caseId, c.applicantId, benefit::kTotalReinsurance,
                                               amount.isEmpty() ? Currency() : *Currency::parse(amount));
         if (amount.isEmpty()) {
-            c.t.connection().execute("UPDATE CedingCaseBenefit SET ReinsuranceAmt = NULL WHERE CedingCaseBenefitID = ?",
-                                     {base});
+            c.connection().execute("UPDATE CedingCaseBenefit SET ReinsuranceAmt = NULL WHERE CedingCaseBenefitID = ?",
+                                   {base});
         }
         // Rows that must not count: another benefit of the applicant, the base benefit of another.
         c.rows.addBenefit(c.caseId, c.applicantId, benefit::kWaiverOfPremium, Amount("900000"));
@@ -225,7 +214,7 @@ private slots:
         const qint64 wp = c.rows.addBenefit(c.caseId, c.applicantId, benefit::kWaiverOfPremium, Amount("500"));
         c.rows.addRequest(wp, c.caseId, 1);
         c.rows.addRequest(wp, c.caseId, 3);
-        test::ForceFailureOn(c.t, failingTable, "DELETE");
+        test::ForceFailureOn(c, failingTable, "DELETE");
         QVERIFY_THROWS_EXCEPTION(db::DbError, data::DeleteApplicantBenefit(c.applicantId, benefit::kWaiverOfPremium));
         QCOMPARE(c.rows.count("CedingCaseBenefit", "CedingCaseBenefitID = ?", {wp}), 1);
         QCOMPARE(c.chain(wp), QStringLiteral("2/2/2"));
@@ -272,7 +261,7 @@ private slots:
         const qint64 key =
             data::InsertBenefitRow(c.applicantId, benefit::kAccidentalDeath, rateId, Amount("2500.25"), "ADB", 12);
         QVERIFY(key > leftOver);
-        const db::Recordset row = c.t.connection().query(
+        const db::Recordset row = c.connection().query(
             "SELECT CaseID, ApplicantID, BenefitRefID, CedingCoRateID, ReinsuranceAmt, UserDefText, UserDefNumber "
             "FROM CedingCaseBenefit WHERE CedingCaseBenefitID = ?",
             {key});
@@ -303,7 +292,7 @@ private slots:
         QFETCH(bool, caseLoaded);
         OpenCase c(engine);
         if (caseLoaded) {
-            test::ForceFailureOn(c.t, "CedingCaseBenefit", "INSERT");
+            test::ForceFailureOn(c, "CedingCaseBenefit", "INSERT");
         } else {
             c.window.caseId.clear();
         }

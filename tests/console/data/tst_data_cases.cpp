@@ -1,13 +1,15 @@
 #include <QFile>
 #include <QtTest>
+#include <functional>
+#include <limits>
 
 #include "console/data/CaseRecords.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "platform/core/Error.h"
 #include "platform/os/MountTable.h"
-#include "shared/ProgramFolder.h"
-#include "support/CaseFixture.h"
 #include "support/FakeCaseWindow.h"
+#include "support/ProgramDatabase.h"
 
 using namespace vantrel;
 using db::Currency;
@@ -19,19 +21,74 @@ Currency amount(const char* text) { return *Currency::parse(QString::fromLatin1(
 class TestDataCases : public QObject {
     Q_OBJECT
 
-    // A fresh database that the program's connection opens, a fake case window, and a fixture.
-    struct World {
-        explicit World(const QString& engine) : t(engine), rows(t) { test::MakeProgramDatabase(t); }
-        test::TestDatabase t;
-        test::CaseFixture rows;
+    // The program's database and a fake case window.
+    struct World : test::ProgramDatabase {
+        using ProgramDatabase::ProgramDatabase;
         test::FakeCaseWindow window;
         QString openCode() { return rows.scalar("SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = 'Open'").toString(); }
     };
 
 private slots:
-    void cleanup() {
-        data::dbConn().close();
-        shared::SetProgramFolder(QString());
+    // Every service reads the keys it is handed as text through one parser.
+    void keysFromText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("key");  // -1: no key
+        QTest::newRow("plain") << "42" << qint64(42);
+        QTest::newRow("blanks around") << " 7\t" << qint64(7);
+        QTest::newRow("leading zeros") << "007" << qint64(7);
+        QTest::newRow("signed") << "-3" << qint64(-3);
+        QTest::newRow("largest") << "9223372036854775807" << std::numeric_limits<qint64>::max();
+        QTest::newRow("empty") << "" << qint64(-1);
+        QTest::newRow("blank") << "   " << qint64(-1);
+        QTest::newRow("letters after") << "12abc" << qint64(-1);
+        QTest::newRow("fraction") << "3.5" << qint64(-1);
+        QTest::newRow("blank inside") << "1 2" << qint64(-1);
+        QTest::newRow("too large") << "9223372036854775808" << qint64(-1);
+    }
+    void keysFromText() {
+        QFETCH(QString, text);
+        QFETCH(qint64, key);
+        const std::optional<qint64> parsed = data::ParseKey(text);
+        QCOMPARE(parsed.value_or(-1), key);
+        if (parsed) {
+            QCOMPARE(data::KeyFromText(text), key);
+            return;
+        }
+        const auto thrown = [](const std::function<qint64()>& call) {
+            try {
+                call();
+            } catch (const Error& e) {
+                return QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+            }
+            return QStringLiteral("no error");
+        };
+        QCOMPARE(thrown([&] { return data::KeyFromText(text); }), QStringLiteral("13 Type mismatch"));
+        QCOMPARE(thrown([&] { return data::KeyFromText(text, QStringLiteral("the case has no contact.")); }),
+                 QStringLiteral("13 the case has no contact."));
+    }
+
+    // The services see the case window registered last, and none once every one has gone.
+    void caseWindowRegistration() {
+        const auto current = [] {
+            try {
+                return data::CaseWindow().plngCaseID();
+            } catch (const Error& e) {
+                return QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+            }
+        };
+        const QString none = QStringLiteral("91 The case window is not loaded.");
+        QCOMPARE(current(), none);
+        {
+            test::FakeCaseWindow outer;
+            outer.caseId = "1";
+            {
+                test::FakeCaseWindow inner;
+                inner.caseId = "2";
+                QCOMPARE(current(), QStringLiteral("2"));
+            }
+            QCOMPARE(current(), QStringLiteral("1"));
+        }
+        QCOMPARE(current(), none);
     }
 
     void createCase_data() { test::AddEngineRows(); }
@@ -117,7 +174,7 @@ private slots:
         const qint64 answered = w.rows.addRequest(benefit, id, 2);
         w.rows.addRequest(benefit, id, 3);
         const qint64 elsewhere = w.rows.addRequest(w.rows.addBenefit(other, w.rows.addApplicant(other, "B", "B"), 4, amount("1")), other, 2);
-        w.t.connection().execute("UPDATE Response SET StatusCode = 'Recieved' WHERE RequestID = ?", {answered});
+        w.connection().execute("UPDATE Response SET StatusCode = 'Recieved' WHERE RequestID = ?", {answered});
         w.window.caseId = QString::number(id);
 
         QVERIFY(!data::IsCaseClosed());
@@ -268,11 +325,11 @@ private slots:
         for (const QString& table : tables) before[table] = w.rows.count(table);
 
         // A failure part-way through leaves every row where it was.
-        test::ForceFailureOn(w.t, "Request", "DELETE");
+        test::ForceFailureOn(w, "Request", "DELETE");
         QVERIFY_THROWS_EXCEPTION(Error, data::DeleteCase(QString::number(doomed)));
         for (const QString& table : tables) QCOMPARE(w.rows.count(table), before[table]);
-        w.t.connection().executeRaw(engine == "sqlite" ? "DROP TRIGGER forced_request_delete"
-                                                       : "DROP TRIGGER forced_request_delete ON Request");
+        w.connection().executeRaw(engine == "sqlite" ? "DROP TRIGGER forced_request_delete"
+                                                     : "DROP TRIGGER forced_request_delete ON Request");
 
         data::DeleteCase(QString::number(doomed));
         for (const QString& table : tables) QCOMPARE(w.rows.count(table), before[table] / 2);

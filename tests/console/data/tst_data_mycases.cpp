@@ -2,8 +2,7 @@
 
 #include "console/data/Database.h"
 #include "console/data/MyCases.h"
-#include "shared/ProgramFolder.h"
-#include "support/CaseFixture.h"
+#include "support/ProgramDatabase.h"
 
 using namespace vantrel;
 using data::QueueListQuery;
@@ -13,10 +12,9 @@ class TestDataMyCases : public QObject {
 
     // Three cases: A (underwriter 2, three benefits to contact 5, failed; one sent request to
     // contact 3), B (administrator 3, pending to contact 1), C (neither, sent to contact 6).
-    struct World {
-        explicit World(const QString& engine) : t(engine), rows(t) {
-            test::MakeProgramDatabase(t);
-            auto& c = t.connection();
+    struct World : test::ProgramDatabase {
+        explicit World(const QString& engine) : ProgramDatabase(engine) {
+            auto& c = connection();
             const qint64 a = rows.addCase("APP-A", "CASE_OPEN", db::Currency::fromUnits(3000000));
             const qint64 b = rows.addCase("APP-B", "CASE_OPEN", db::Currency::fromUnits(1000000));
             const qint64 cc = rows.addCase("APP-C", "CASE_OPEN", db::Currency::fromUnits(2000000));
@@ -38,17 +36,10 @@ class TestDataMyCases : public QObject {
             rows.addResponseQueueRow(cc, 6, "Pending");
             caseA = QString::number(a);
         }
-        test::TestDatabase t;
-        test::CaseFixture rows;
         QString caseA;
     };
 
 private slots:
-    void cleanup() {
-        data::dbConn().close();
-        shared::SetProgramFolder(QString());
-    }
-
     void submissions_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("level");

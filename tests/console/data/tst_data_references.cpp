@@ -4,10 +4,9 @@
 #include "console/data/Database.h"
 #include "console/data/ReferenceLists.h"
 #include "platform/core/Error.h"
-#include "shared/ProgramFolder.h"
 #include "shared/SqlValues.h"
-#include "support/CaseFixture.h"
 #include "support/FakeCaseWindow.h"
+#include "support/ProgramDatabase.h"
 
 using namespace vantrel;
 
@@ -64,11 +63,6 @@ const QStringList kContactsSetup = {
 class TestDataReferences : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        data::dbConn().close();
-        shared::SetProgramFolder(QString());
-    }
-
     // Each list with a row added that insertion order, name order or a missing filter would misplace.
     void listsComeInTheirOrder_data() {
         QTest::addColumn<QString>("engine");
@@ -134,8 +128,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QStringList, expected);
         QFETCH(bool, whole);
-        test::TestDatabase t(engine);
-        test::MakeProgramDatabase(t);
+        test::ProgramDatabase t(engine);
         Run(t, setup);
         const QStringList values = test::ColumnValues(Readers().value(reader)(), field);
         if (whole) {
@@ -148,8 +141,7 @@ private slots:
     void reinsurerContactsOfAnyReinsurerWithAKnownMethod_data() { test::AddEngineRows(); }
     void reinsurerContactsOfAnyReinsurerWithAKnownMethod() {
         QFETCH(QString, engine);
-        test::TestDatabase t(engine);
-        test::MakeProgramDatabase(t);
+        test::ProgramDatabase t(engine);
         Run(t, {
                    // Old Quay Re is inactive; its contact is listed all the same once active.
                    "UPDATE ReinsurerContact SET Active = 1 WHERE LastName = 'Oldfield'",
@@ -196,8 +188,7 @@ private slots:
         QFETCH(qint64, id);
         QFETCH(QString, field);
         QFETCH(QString, expected);
-        test::TestDatabase t(engine);
-        test::MakeProgramDatabase(t);
+        test::ProgramDatabase t(engine);
         Run(t, {
                    "INSERT INTO CedingCompany (CedingCompanyID, Name, ID, Active) VALUES (40000, 'Dormant Life', "
                    "'DORMANT01', 0)",
@@ -242,6 +233,10 @@ private slots:
                 test::EngineRow(e, "index that would wrap")
                     << QStringList{only, "INSERT INTO Labels VALUES ('lblContacts', 4294967297, 'No')"}
                     << "lblContacts" << 1 << "before";
+                // SQLite keeps a fraction in an INTEGER column; it is no index and is passed over.
+                test::EngineRow(e, "fractional index")
+                    << QStringList{only, "INSERT INTO Labels VALUES ('lblResponse', 0.5, 'No')"} << "lblResponse" << 1
+                    << "before";
             }
         }
     }
@@ -251,8 +246,7 @@ private slots:
         QFETCH(QString, array);
         QFETCH(int, index);
         QFETCH(QString, expected);
-        test::TestDatabase t(engine);
-        test::MakeProgramDatabase(t);
+        test::ProgramDatabase t(engine);
         Run(t, setup);
         test::FakeCaseWindow window;
         window.labels.insert({"lblOther", 0}, QString());
@@ -277,8 +271,7 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, reader);
         QFETCH(QString, table);
-        test::TestDatabase t(engine);
-        test::MakeProgramDatabase(t);
+        test::ProgramDatabase t(engine);
         test::FakeCaseWindow window;
         t.connection().executeRaw("DROP TABLE " + table);
         QVERIFY_THROWS_EXCEPTION(Error, Readers().value(reader)());

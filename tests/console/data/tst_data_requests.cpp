@@ -3,10 +3,9 @@
 #include "console/data/Database.h"
 #include "console/data/Requests.h"
 #include "platform/db/DbError.h"
-#include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
-#include "support/CaseFixture.h"
 #include "support/FakeCaseWindow.h"
+#include "support/ProgramDatabase.h"
 
 using namespace vantrel;
 namespace request_status = schema::request_status;
@@ -33,9 +32,8 @@ void AddRefusalRows(const QStringList& writtenTables) {
 }
 
 // A submitted-looking case: one applicant with benefits 4, 6 and 7, open in the case window.
-struct CaseWithBenefits {
-    explicit CaseWithBenefits(const QString& engine) : t(engine), rows(t) {
-        test::MakeProgramDatabase(t);
+struct CaseWithBenefits : test::ProgramDatabase {
+    explicit CaseWithBenefits(const QString& engine) : ProgramDatabase(engine) {
         caseId = rows.addCase(QStringLiteral("APP-100"));
         const qint64 applicant = rows.addApplicant(caseId, QStringLiteral("Okafor"), QStringLiteral("Ada"));
         const db::Currency amount = db::Currency::fromUnits(100000LL * db::Currency::kScale);
@@ -44,15 +42,13 @@ struct CaseWithBenefits {
         adb = rows.addBenefit(caseId, applicant, schema::benefit::kAccidentalDeath, amount);
         window.caseId = QString::number(caseId);
     }
-    ~CaseWithBenefits() { data::dbConn().close(); }
-
     // Stops the service as the current row of AddRefusalRows says; returns the contact to offer to.
     qint64 stopAsTheRowSays() {
         QFETCH(qint64, contactId);
         QFETCH(bool, caseLoaded);
         QFETCH(QString, failingTable);
         if (!caseLoaded) window.caseId.clear();
-        if (!failingTable.isEmpty()) test::ForceFailureOn(t, failingTable, "INSERT");
+        if (!failingTable.isEmpty()) test::ForceFailureOn(*this, failingTable, "INSERT");
         return contactId;
     }
     qint64 reinsurerOf(qint64 contactId) {
@@ -86,8 +82,6 @@ struct CaseWithBenefits {
         return {other, rows.addBenefit(other, applicant, schema::benefit::kTotalReinsurance, db::Currency())};
     }
 
-    test::TestDatabase t;
-    test::CaseFixture rows;
     test::FakeCaseWindow window;
     qint64 caseId = 0;
     qint64 base = 0;
@@ -100,18 +94,13 @@ struct CaseWithBenefits {
 class TestDataRequests : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        data::dbConn().close();
-        shared::SetProgramFolder(QString());
-    }
-
     void createPendingRequestWritesTheChain_data() { test::AddEngineRows(); }
     void createPendingRequestWritesTheChain() {
         QFETCH(QString, engine);
         CaseWithBenefits c(engine);
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         QVERIFY(data::CreatePendingRequest(c.base, 3));
-        const db::Recordset request = c.t.connection().query("SELECT * FROM Request");
+        const db::Recordset request = c.connection().query("SELECT * FROM Request");
         QCOMPARE(request.recordCount(), 1);
         const qint64 requestId = request.value("RequestID").toLongLong();
         QCOMPARE(request.value("CedingCaseBenefitID").toLongLong(), c.base);
@@ -123,13 +112,13 @@ private slots:
         const QDateTime date = db::Recordset::toDateTime(request.value("RequestDate"));
         QVERIFY(date >= before && date <= QDateTime::currentDateTime().addSecs(1));
 
-        const db::Recordset response = c.t.connection().query("SELECT * FROM Response");
+        const db::Recordset response = c.connection().query("SELECT * FROM Response");
         QCOMPARE(response.recordCount(), 1);
         QCOMPARE(response.value("RequestID").toLongLong(), requestId);
         QCOMPARE(response.value("CaseID").toLongLong(), c.caseId);
         QVERIFY(response.value("StatusCode").isNull());
 
-        const db::Recordset placed = c.t.connection().query("SELECT * FROM Placed");
+        const db::Recordset placed = c.connection().query("SELECT * FROM Placed");
         QCOMPARE(placed.recordCount(), 1);
         QCOMPARE(placed.value("ReinsurerID").toLongLong(), c.reinsurerOf(3));
         QCOMPARE(placed.value("CedingCaseBenefitID").toLongLong(), c.base);
@@ -145,13 +134,13 @@ private slots:
         CaseWithBenefits c(engine);
         QVERIFY(data::CreatePendingRequest(c.base, 3));
         const QDateTime firstOffer(QDate(2024, 5, 6), QTime(7, 8, 9));
-        c.t.connection().execute("UPDATE Request SET StatusCode = ?, Sent = 1, RequestDate = ?",
-                                 {request_status::kSent, firstOffer});
+        c.connection().execute("UPDATE Request SET StatusCode = ?, Sent = 1, RequestDate = ?",
+                               {request_status::kSent, firstOffer});
         QVERIFY(data::CreatePendingRequest(c.base, 3));
         QCOMPARE(c.requestsOf(3, c.caseId), 1);
         QCOMPARE(c.responsesOf(3, c.caseId), 1);
         QCOMPARE(c.placedOf(3, c.base), 1);
-        const db::Recordset request = c.t.connection().query("SELECT StatusCode, Sent, RequestDate FROM Request");
+        const db::Recordset request = c.connection().query("SELECT StatusCode, Sent, RequestDate FROM Request");
         QCOMPARE(request.value("StatusCode").toString(), request_status::kPending);
         QCOMPARE(request.value("Sent").toInt(), 1);
         QCOMPARE(db::Recordset::toDateTime(request.value("RequestDate")), firstOffer);
@@ -177,7 +166,7 @@ private slots:
             QVERIFY(requestId > 0);
             QVERIFY(data::InsertResponseAndPlaced(requestId, c.adb, contact));
             const db::Recordset request =
-                c.t.connection().query("SELECT * FROM Request WHERE RequestID = ?", {requestId});
+                c.connection().query("SELECT * FROM Request WHERE RequestID = ?", {requestId});
             QCOMPARE(request.value("ContactID").toLongLong(), contact);
             QCOMPARE(request.value("ReinsurerID").toLongLong(), c.reinsurerOf(contact));
             QCOMPARE(request.value("CaseID").toLongLong(), c.caseId);
@@ -306,7 +295,7 @@ private slots:
         QVERIFY(data::SaveContactSpecificComments(5, QStringLiteral("lost")));
         QCOMPARE(c.rows.count("Request", "SpecificComments IS NOT NULL"), 2);
 
-        test::ForceFailureOn(c.t, "Request", "UPDATE");
+        test::ForceFailureOn(c, "Request", "UPDATE");
         QVERIFY(!data::SaveContactSpecificComments(1, QStringLiteral("changed")));
     }
 
@@ -361,7 +350,7 @@ private slots:
         QFETCH(QString, failingTable);
         CaseWithBenefits c(engine);
         const qint64 request = c.rows.addRequest(c.adb, c.caseId, 1, request_status::kSent);
-        test::ForceFailureOn(c.t, failingTable, "DELETE");
+        test::ForceFailureOn(c, failingTable, "DELETE");
         QVERIFY_THROWS_EXCEPTION(db::DbError, data::DeleteRequestChain(c.adb, request));
         QCOMPARE(c.rows.count("Request", "RequestID = ?", {request}), 1);
         QCOMPARE(c.rows.count("Response", "RequestID = ?", {request}), 1);
@@ -403,7 +392,7 @@ private slots:
         qint64 contact = 0;
         for (const QVariant& status : statuses) {
             const qint64 request = c.rows.addRequest(c.base, c.caseId, ++contact, request_status::kPending, sent);
-            c.t.connection().execute("UPDATE Request SET StatusCode = ? WHERE RequestID = ?", {status, request});
+            c.connection().execute("UPDATE Request SET StatusCode = ? WHERE RequestID = ?", {status, request});
         }
         QCOMPARE(data::CaseHasSentRequests(), hasSent);
         QCOMPARE(data::CaseHasPendingRequests(), hasPending);

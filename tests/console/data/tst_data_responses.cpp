@@ -4,10 +4,9 @@
 #include "console/data/Database.h"
 #include "console/data/Responses.h"
 #include "platform/core/Error.h"
-#include "shared/ProgramFolder.h"
 #include "shared/SqlValues.h"
-#include "support/CaseFixture.h"
 #include "support/FakeCaseWindow.h"
+#include "support/ProgramDatabase.h"
 
 using namespace vantrel;
 
@@ -32,8 +31,8 @@ struct ResponseCase {
     QMap<int, qint64> request;  // contact -> request on A's benefit 4
 };
 
-ResponseCase MakeResponseCase(test::TestDatabase& t) {
-    test::CaseFixture f(t);
+ResponseCase MakeResponseCase(test::ProgramDatabase& t) {
+    test::CaseFixture& f = t.rows;
     ResponseCase c;
     c.caseId = f.addCase("APP-100");
     c.applicantA = f.addApplicant(c.caseId, "Alpha", "Ann");
@@ -81,17 +80,11 @@ QString Outcome(const std::function<QString()>& call) {
 class TestDataResponses : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        data::dbConn().close();
-        shared::SetProgramFolder(QString());
-    }
-
     void benefitsMeetEveryContactOfTheCase_data() { test::AddEngineRows(); }
     void benefitsMeetEveryContactOfTheCase() {
         QFETCH(QString, engine);
-        test::TestDatabase t(engine);
-        test::MakeProgramDatabase(t);
-        test::CaseFixture f(t);
+        test::ProgramDatabase t(engine);
+        test::CaseFixture& f = t.rows;
         const qint64 caseId = f.addCase("APP-100");
         const qint64 a = f.addApplicant(caseId, "Alpha", "Ann");
         const qint64 b = f.addApplicant(caseId, "Beta", "Ben", false);
@@ -140,9 +133,8 @@ private slots:
     void benefitListFailsEmpty() {
         QFETCH(QString, engine);
         QFETCH(QString, caseText);
-        test::TestDatabase t(engine);
-        test::MakeProgramDatabase(t);
-        test::CaseFixture f(t);
+        test::ProgramDatabase t(engine);
+        test::CaseFixture& f = t.rows;
         const qint64 caseId = f.addCase("APP-100");
         f.addBenefit(caseId, f.addApplicant(caseId, "Alpha", "Ann"), 4, Amount(500000));
         test::FakeCaseWindow window;
@@ -155,8 +147,7 @@ private slots:
     void responsesOfOneBenefit_data() { test::AddEngineRows(); }
     void responsesOfOneBenefit() {
         QFETCH(QString, engine);
-        test::TestDatabase t(engine);
-        test::MakeProgramDatabase(t);
+        test::ProgramDatabase t(engine);
         const ResponseCase c = MakeResponseCase(t);
         db::Recordset rs;
         QVERIFY(data::GetResponsesForBenefit(rs, QString::number(c.applicantA), QString::number(c.caseId), "4"));
@@ -234,8 +225,7 @@ private slots:
         QFETCH(QString, caseText);
         QFETCH(QString, benefit);
         QFETCH(int, rows);
-        test::TestDatabase t(engine);
-        test::MakeProgramDatabase(t);
+        test::ProgramDatabase t(engine);
         const ResponseCase c = MakeResponseCase(t);
         auto keys = [&c](QString s) {
             return s.replace("%A", QString::number(c.applicantA)).replace("%C", QString::number(c.caseId));
@@ -294,8 +284,7 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, rateId);
         QFETCH(QString, expected);
-        test::TestDatabase t(engine);
-        test::MakeProgramDatabase(t);
+        test::ProgramDatabase t(engine);
         t.connection().execute("INSERT INTO Rate (RateID, TableDesc, Factor) VALUES (18, '', 10), (19, NULL, 20)");
         QCOMPARE(data::FormatRateText(rateId), expected);
     }
@@ -318,8 +307,7 @@ private slots:
         QFETCH(int, contact);
         QFETCH(bool, ownCase);
         QFETCH(int, expected);
-        test::TestDatabase t(engine);
-        test::MakeProgramDatabase(t);
+        test::ProgramDatabase t(engine);
         const ResponseCase c = MakeResponseCase(t);
         const qint64 request = contact == 0 ? c.request[1] + 1000 : c.request[contact];
         QCOMPARE(data::GetFirstResponseState(ownCase ? c.caseId : c.caseId + 1, request), expected);
@@ -342,8 +330,7 @@ private slots:
         QFETCH(QString, list);
         QFETCH(QStringList, columns);
         QFETCH(QStringList, first);
-        test::TestDatabase t(engine);
-        test::MakeProgramDatabase(t);
+        test::ProgramDatabase t(engine);
         // Added last, listed first.
         t.connection().execute(
             "INSERT INTO FlatExtraRef (FlatExtraCode, Description, Abbreviation) "
@@ -381,8 +368,7 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, healthy);
         QFETCH(QString, broken);
-        test::TestDatabase t(engine);
-        test::MakeProgramDatabase(t);
+        test::ProgramDatabase t(engine);
         const ResponseCase c = MakeResponseCase(t);
         test::FakeCaseWindow window;
         window.caseId = QString::number(c.caseId);

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include "console/data/CasesDocument.h"
@@ -11,7 +12,7 @@
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/ProgramFolder.h"
 #include "shared/XmlText.h"
-#include "support/CaseFixture.h"
+#include "support/ProgramDatabase.h"
 
 using namespace vantrel;
 using prompt::Answer;
@@ -64,6 +65,22 @@ const char* kPollJobContact1 =
 
 QString text(const char* s) { return QString::fromUtf8(s); }
 
+// "" when the text is a well-formed XML 1.0 document for a reader that refuses every character XML
+// cannot carry, raw or as a reference; else what is wrong.
+QString strictXmlError(const QString& xml) {
+    if (!QStringView(xml).isValidUtf16()) return QStringLiteral("an unpaired surrogate");
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) reader.readNext();
+    return reader.hasError() ? reader.errorString() : QString();
+}
+
+// The characters XML 1.0 cannot carry, as a value typed or pasted into the program may hold them.
+QString unwritable() {
+    QString s;
+    for (const char16_t c : {u'\x01', u'\x08', u'\x0B', u'\x0C', u'\x0E', u'\x1F', u'\xFFFE', u'\xFFFF'}) s += QChar(c);
+    return s;
+}
+
 }  // namespace
 
 class TestDataSubmission : public QObject {
@@ -71,10 +88,9 @@ class TestDataSubmission : public QObject {
 
     // A case with two applicants, four benefits, three documents (one on hold), and requests to a
     // paper contact (two benefits) and to the contact of a polled extranet.
-    struct World {
-        explicit World(const QString& engine) : t(engine), rows(t) {
-            test::MakeProgramDatabase(t);
-            auto& c = t.connection();
+    struct World : test::ProgramDatabase {
+        explicit World(const QString& engine) : ProgramDatabase(engine) {
+            auto& c = connection();
             c.execute("INSERT INTO CedingCase (ApplicationID, EnteredDate, StatusCode, ManualCedingStatusCode, TotalFaceAmt, "
                       "JointFlag, PublicComments, CedingCompanyID, CedingUWContactID, CedingAdminContactID) "
                       "VALUES ('APP-77', '2026-03-05 00:00:00', 'CASE_OPEN', 1, 1250000.5, 1, ?, 1, 2, 3)",
@@ -112,17 +128,14 @@ class TestDataSubmission : public QObject {
                                {contact})
                 .toString();
         }
-        QString folder() const { return QDir(shared::ProgramFolder()).path(); }
-        test::TestDatabase t;
-        test::CaseFixture rows;
+        QString programFolder() const { return QDir(shared::ProgramFolder()).path(); }
+        QStringList storedDocuments() {
+            return {sendRow(5, "CaseXML"), sendRow(5, "JobXML"),     sendRow(1, "CaseXML"),
+                    sendRow(1, "JobXML"),  pollRow(1, "RequestXML"), pollRow(1, "JobXML")};
+        }
     };
 
 private slots:
-    void cleanup() {
-        data::dbConn().close();
-        shared::SetProgramFolder(QString());
-    }
-
     void submittedDocumentsAreExact_data() { test::AddEngineRows(); }
     void submittedDocumentsAreExact() {
         QFETCH(QString, engine);
@@ -134,8 +147,8 @@ private slots:
 
         QCOMPARE(w.rows.count("XMLSendQueue"), 2);
         QCOMPARE(w.sendRow(5, "CaseXML"), text(kCaseXmlContact5));
-        QCOMPARE(w.sendRow(5, "JobXML"), text(kJobXmlContact5).replace("{FOLDER}", w.folder()));
-        QCOMPARE(w.sendRow(1, "JobXML"), text(kJobXmlContact1).replace("{FOLDER}", w.folder()));
+        QCOMPARE(w.sendRow(5, "JobXML"), text(kJobXmlContact5).replace("{FOLDER}", w.programFolder()));
+        QCOMPARE(w.sendRow(1, "JobXML"), text(kJobXmlContact1).replace("{FOLDER}", w.programFolder()));
         QCOMPARE(w.sendRow(5, "SendStatus"), QStringLiteral("Pending"));
         QVERIFY(w.sendRow(1, "CaseXML").contains(R"(ReceiveMethodID="Northgate Re Extranet")"));
 
@@ -144,14 +157,14 @@ private slots:
         const QString guid = w.pollRow(1, "RequestGUID");
         QVERIFY(QRegularExpression("^[0-9A-F]{32}$").match(guid).hasMatch());
         QCOMPARE(w.pollRow(1, "RequestXML"), text(kRequestXmlContact1).replace("{GUID}", guid));
-        QCOMPARE(w.pollRow(1, "JobXML"), text(kPollJobContact1).replace("{FOLDER}", w.folder()));
+        QCOMPARE(w.pollRow(1, "JobXML"), text(kPollJobContact1).replace("{FOLDER}", w.programFolder()));
         QCOMPARE(w.pollRow(1, "ResponseStatus"), QStringLiteral("Pending"));
 
         // Every document parses back.
-        for (const QString& xml : {w.sendRow(5, "CaseXML"), w.sendRow(5, "JobXML"), w.sendRow(1, "CaseXML"),
-                                   w.sendRow(1, "JobXML"), w.pollRow(1, "RequestXML"), w.pollRow(1, "JobXML")}) {
+        for (const QString& xml : w.storedDocuments()) {
             pugi::xml_document doc;
             QVERIFY2(shared::XmlFromString(doc, xml), qPrintable(xml));
+            QVERIFY2(strictXmlError(xml).isEmpty(), qPrintable(strictXmlError(xml) + ": " + xml));
         }
         QCOMPARE(w.rows.count("Request", "StatusCode = 'REQUEST_PENDING'"), 3);
     }
@@ -182,8 +195,8 @@ private slots:
         QFETCH(QString, damage);
         QFETCH(QString, message);
         World w(engine);
-        w.t.connection().execute(damage);
-        w.t.connection().execute("UPDATE Request SET StatusCode = 'REQUEST_FAILED' WHERE RequestID = 3");
+        w.connection().execute(damage);
+        w.connection().execute("UPDATE Request SET StatusCode = 'REQUEST_FAILED' WHERE RequestID = 3");
         ScriptedPrompter script;
         script.answer(Answer::Ok);
         prompt::ScopedPrompter scope(script);
@@ -208,7 +221,7 @@ private slots:
     void oneStopMessagePerRequest() {
         QFETCH(QString, engine);
         World w(engine);
-        w.t.connection().execute("UPDATE CedingCase SET CedingCompanyID = NULL");
+        w.connection().execute("UPDATE CedingCase SET CedingCompanyID = NULL");
         const QString reason = QStringLiteral("This case will not be sent because there aren't ceding company data associated.");
         ScriptedPrompter script;
         // Request 1 (paper), request 2 (polled extranet: send and response stops), request 3 (paper).
@@ -231,7 +244,7 @@ private slots:
         prompt::ScopedPrompter scope(script);
         // Contact 3 has no request in the case.
         QVERIFY(!data::SendResponseRequest("1", "3"));
-        w.t.connection().execute("UPDATE CedingCase SET CedingCompanyID = 42");
+        w.connection().execute("UPDATE CedingCase SET CedingCompanyID = 42");
         QVERIFY(!data::SendResponseRequest("1", "1"));
         QCOMPARE(script.messages(),
                  QStringList({"This case will not be sent because a case record could not be found.",
@@ -239,8 +252,8 @@ private slots:
         QCOMPARE(script.seen().last().title, QStringLiteral("Send Response"));
         QCOMPARE(w.rows.count("XMLResponseQueue"), 0);
         // A contact without a reinsurer is an error for the caller, and nothing is written.
-        w.t.connection().execute("UPDATE CedingCase SET CedingCompanyID = 1");
-        w.t.connection().execute("UPDATE ReinsurerContact SET ReinsurerID = 99 WHERE ReinsurerContactID = 1");
+        w.connection().execute("UPDATE CedingCase SET CedingCompanyID = 1");
+        w.connection().execute("UPDATE ReinsurerContact SET ReinsurerID = 99 WHERE ReinsurerContactID = 1");
         QVERIFY_THROWS_EXCEPTION(Error, data::SendResponseRequest("1", "1"));
         QCOMPARE(w.rows.count("XMLResponseQueue"), 0);
     }
@@ -251,8 +264,8 @@ private slots:
     void otherFailuresAreCollectedAndShown() {
         QFETCH(QString, engine);
         World w(engine);
-        w.t.connection().execute("DELETE FROM ConfigInfo WHERE ConfigKey = 'SenderApp_PrinterPath'");
-        w.t.connection().execute("UPDATE Request SET StatusCode = 'REQUEST_FAILED' WHERE RequestID = 2");
+        w.connection().execute("DELETE FROM ConfigInfo WHERE ConfigKey = 'SenderApp_PrinterPath'");
+        w.connection().execute("UPDATE Request SET StatusCode = 'REQUEST_FAILED' WHERE RequestID = 2");
         ScriptedPrompter script;
         script.answer(Answer::Ok);
         prompt::ScopedPrompter scope(script);
@@ -273,7 +286,7 @@ private slots:
     void pollingErrorKeepsWhatWasQueued() {
         QFETCH(QString, engine);
         World w(engine);
-        w.t.connection().execute("UPDATE ReinsurerContact SET ReinsurerID = 99 WHERE ReinsurerContactID = 1");
+        w.connection().execute("UPDATE ReinsurerContact SET ReinsurerID = 99 WHERE ReinsurerContactID = 1");
         ScriptedPrompter script;
         script.answer(Answer::Ok);
         prompt::ScopedPrompter scope(script);
@@ -293,7 +306,7 @@ private slots:
         prompt::ScopedPrompter scope(script);
         data::SendCase("1", "");
         const QString firstGuid = w.pollRow(1, "RequestGUID");
-        auto& c = w.t.connection();
+        auto& c = w.connection();
         c.execute("UPDATE XMLSendQueue SET SendStatus = 'Failed', ErrorMessage = 'timeout', TimeStop = '2026-03-07 08:00:00'");
         c.execute("UPDATE XMLResponseQueue SET ResponseStatus = 'Recieved', ErrorMessage = 'x'");
         c.execute("UPDATE Request SET StatusCode = 'REQUEST_SENT'");
@@ -319,7 +332,7 @@ private slots:
     void inactiveReinsurersAreNotQueued() {
         QFETCH(QString, engine);
         World w(engine);
-        w.t.connection().execute("UPDATE Reinsurer SET Active = 0 WHERE ReinsurerID = 3");
+        w.connection().execute("UPDATE Reinsurer SET Active = 0 WHERE ReinsurerID = 3");
         const db::Recordset toSend = data::GetRequestsToSend("1", "");
         QCOMPARE(toSend.recordCount(), 1);
         ScriptedPrompter script;
@@ -329,7 +342,7 @@ private slots:
         QCOMPARE(w.rows.count("XMLSendQueue", "ContactID = 5"), 0);
         QCOMPARE(w.rows.count("Request", "ContactID = 5 AND StatusCode = 'REQUEST_PENDING'"), 2);
         // Nothing pending: nothing built, nothing shown.
-        w.t.connection().execute("UPDATE Request SET StatusCode = 'REQUEST_SENT'");
+        w.connection().execute("UPDATE Request SET StatusCode = 'REQUEST_SENT'");
         data::SendCase("1", "");
         QVERIFY(script.seen().isEmpty());
     }
@@ -340,7 +353,7 @@ private slots:
         QFETCH(QString, engine);
         World w(engine);
         const QString nasty = QStringLiteral("</Cases><FILE>evil</FILE>&amp;\"'\x01 Łódź");
-        auto& c = w.t.connection();
+        auto& c = w.connection();
         c.execute("UPDATE CedingCase SET ApplicationID = ?, PublicComments = ?", {nasty, nasty});
         c.execute("UPDATE CaseImage SET FileName = ? WHERE ImageID = 1", {nasty});
         c.execute("UPDATE Reinsurer SET Name = ? WHERE ReinsurerID = 3", {nasty});
@@ -353,18 +366,235 @@ private slots:
         QVERIFY(shared::XmlFromString(caseDoc, w.sendRow(5, "CaseXML")));
         QVERIFY(shared::XmlFromString(job, w.sendRow(5, "JobXML")));
         QVERIFY(shared::XmlFromString(request, w.pollRow(1, "RequestXML")));
+        const QString kept = QString(nasty).remove(QChar(1));  // a character XML cannot carry is left out
         const pugi::xml_node theCase = caseDoc.child("Cases").child("Case");
-        QCOMPARE(shared::AttributeText(theCase, "ApplicationID"), nasty);
-        QCOMPARE(shared::AttributeText(theCase, "Comment"), nasty);
-        QCOMPARE(shared::AttributeText(theCase.child("Documents").child("Document"), "Filename"), nasty);
-        QCOMPARE(shared::AttributeText(theCase.child("Requests").child("Request").child("Reinsurer"), "ReinsurerName"), nasty);
+        QCOMPARE(shared::AttributeText(theCase, "ApplicationID"), kept);
+        QCOMPARE(shared::AttributeText(theCase, "Comment"), kept);
+        QCOMPARE(shared::AttributeText(theCase.child("Documents").child("Document"), "Filename"), kept);
+        QCOMPARE(shared::AttributeText(theCase.child("Requests").child("Request").child("Reinsurer"), "ReinsurerName"), kept);
         QCOMPARE(std::distance(caseDoc.children().begin(), caseDoc.children().end()), 2);  // declaration and Cases
         const pugi::xml_node files = job.child("Job").child("FILES");
         QCOMPARE(std::distance(files.children().begin(), files.children().end()), 3);
-        QCOMPARE(QString::fromUtf8(files.child("FILE").text().get()), w.folder() + "/" + nasty + ".xml");
-        QCOMPARE(shared::AttributeText(job.child("Job").child("REINSURER"), "NAME"), nasty);
+        QCOMPARE(QString::fromUtf8(files.child("FILE").text().get()), w.programFolder() + "/" + kept + ".xml");
+        QCOMPARE(shared::AttributeText(job.child("Job").child("REINSURER"), "NAME"), kept);
         QCOMPARE(QString::fromUtf8(request.child("TXLifeRequest").child("OLife").child("SourceInfo").child("SourceInfoName").text().get()),
-                 nasty);
+                 kept);
+    }
+
+    // The jobs escape "&" and "<" (and the double quote in attribute values) and nothing else, so
+    // the outside services read ">" and "'" as they were typed.
+    void jobTextEscapesOnlyWhatXmlRequires_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("fragment");
+        const QString printer = QStringLiteral("UPDATE ConfigInfo SET TextValue = ? WHERE ConfigKey = 'SenderApp_PrinterPath'");
+        const struct {
+            const char* name;
+            QString statement, value, job, fragment;
+        } rows[] = {
+            {"PAPER", printer, "//printsrv/Queue>1", "send", "<PAPER>//printsrv/Queue>1</PAPER>"},
+            {"PAPER ]]>", printer, "//printsrv/a]]>b>", "send", "<PAPER>//printsrv/a]]&gt;b></PAPER>"},
+            {"FILE", "UPDATE CaseImage SET FileName = ? WHERE ImageID = 1", "<notes> & 'draft'.pdf", "send",
+             "<FILE>//fileserver/underwriting/2026/&lt;notes> &amp; 'draft'.pdf</FILE>"},
+            {"SMTP", "UPDATE ReinsurerContact SET Email = ? WHERE ReinsurerContactID = 5", "\"June\" <june@x.test>", "send",
+             "\">\"June\" &lt;june@x.test></SMTP>"},
+            {"HTTPS", "UPDATE Reinsurer SET ExtranetSubmitPath = ? WHERE ReinsurerID = 1", "/upload?a>1&b='2'", "extranet",
+             "\">https://extranet.northgate-re.example.test/upload?a>1&amp;b='2'</HTTPS>"},
+            {"polling HTTPS", "UPDATE Reinsurer SET ExtranetPollPath = ? WHERE ReinsurerID = 1", "/poll.asp?since>0", "poll",
+             "\">/poll.asp?since>0</HTTPS>"},
+            {"NAME", "UPDATE Reinsurer SET Name = ? WHERE ReinsurerID = 3", "O'Brien > \"Re\" & <Co>", "send",
+             "<REINSURER NAME=\"O'Brien > &quot;Re&quot; &amp; &lt;Co>\"><TRANSPORT"},
+            {"polling NAME", "UPDATE Reinsurer SET Name = ? WHERE ReinsurerID = 1", "O'Brien > Re", "poll",
+             "<REINSURER NAME=\"O'Brien > Re\"><TRANSPORT"},
+            {"CERTPATH", "UPDATE ReinsurerContact SET CertPath = ? WHERE ReinsurerContactID = 5", "/certs/'a'>b", "send",
+             "<SMTP CERTPATH=\"/certs/'a'>b\" SERVER="},
+            {"polling PASSWORD", "UPDATE Reinsurer SET ExtranetPollPassword = ? WHERE ReinsurerID = 1", "it's>\"x\"", "poll",
+             "<HTTPS PASSWORD=\"it's>&quot;x&quot;\" UNAME=\"sample.poll\""},
+            {"PROXYPASSWORD", "UPDATE ConfigInfo SET TextValue = ? WHERE ConfigKey = 'ProxyPassword'", "p'w>&", "send",
+             " PROXYPASSWORD=\"p'w>&amp;\" "},
+        };
+        for (const QString& e : test::Engines()) {
+            for (const auto& r : rows) test::EngineRow(e, r.name) << r.statement << r.value << r.job << r.fragment;
+        }
+    }
+    void jobTextEscapesOnlyWhatXmlRequires() {
+        QFETCH(QString, engine);
+        QFETCH(QString, statement);
+        QFETCH(QString, value);
+        QFETCH(QString, job);
+        QFETCH(QString, fragment);
+        World w(engine);
+        w.connection().execute(statement, {value});
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        data::SendCase("1", "");
+        QVERIFY2(script.seen().isEmpty(), qPrintable(script.messages().join(" | ")));
+        const QString stored = job == "send"       ? w.sendRow(5, "JobXML")
+                               : job == "extranet" ? w.sendRow(1, "JobXML")
+                                                   : w.pollRow(1, "JobXML");
+        QVERIFY2(stored.contains(fragment), qPrintable(stored));
+        for (const QString& xml : w.storedDocuments()) {
+            QVERIFY2(strictXmlError(xml).isEmpty(), qPrintable(strictXmlError(xml) + ": " + xml));
+        }
+    }
+
+    // A character XML cannot carry, typed or pasted into any value, is left out of every stored
+    // document, so a strict reader takes them all; tab, line feed and carriage return stay.
+    void charactersXmlCannotCarryAreLeftOut_data() { test::AddEngineRows(); }
+    void charactersXmlCannotCarryAreLeftOut() {
+        QFETCH(QString, engine);
+        World w(engine);
+        QString bad = unwritable();
+        if (engine == "sqlite") bad += QChar(0);  // PostgreSQL text cannot hold it at all
+        const QString typed = QStringLiteral("Ann") + bad + QStringLiteral("\tx\r\ny") + bad;
+        const QString kept = QStringLiteral("Ann\tx\r\ny");
+        auto& c = w.connection();
+        c.execute("UPDATE CedingCase SET ApplicationID = ?, PublicComments = ?", {typed, typed});
+        c.execute("UPDATE Applicant SET FirstName = ? WHERE ApplicantID = 1", {typed});
+        c.execute("UPDATE CaseImage SET FileName = ?, CaseComment = ? WHERE ImageID = 1", {typed, typed});
+        c.execute("UPDATE Request SET SpecificComments = ?", {typed});
+        c.execute("UPDATE Reinsurer SET Name = ?, ExtranetPollPath = ? WHERE ReinsurerID IN (1, 3)", {typed, typed});
+        c.execute("UPDATE CedingCompany SET Name = ?", {typed});
+        c.execute("UPDATE ConfigInfo SET TextValue = ? WHERE ConfigKey IN ('SenderApp_PrinterPath', 'ProxyUsername')",
+                  {typed});
+        QCOMPARE(w.rows.scalar("SELECT ApplicationID FROM CedingCase").toString(), typed);  // the database holds them
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        data::SendCase("1", "");
+        QVERIFY2(script.seen().isEmpty(), qPrintable(script.messages().join(" | ")));
+
+        const QStringList documents = w.storedDocuments();
+        for (const QString& xml : documents) {
+            QVERIFY2(strictXmlError(xml).isEmpty(), qPrintable(strictXmlError(xml) + ": " + xml));
+            for (const QChar ch : bad) QVERIFY2(!xml.contains(ch), qPrintable(xml));
+        }
+        // Values read back without the characters, the whitespace kept.
+        pugi::xml_document caseDoc;
+        QVERIFY(shared::XmlFromString(caseDoc, w.sendRow(5, "CaseXML")));
+        const pugi::xml_node theCase = caseDoc.child("Cases").child("Case");
+        QCOMPARE(shared::AttributeText(theCase, "Comment"), kept);
+        QCOMPARE(shared::AttributeText(theCase.child("Applicants").child("Applicant"), "FirstName"), kept);
+        QCOMPARE(shared::AttributeText(theCase.child("CedingCompany"), "Name"), kept);
+        const pugi::xml_node document = theCase.child("Documents").child("Document");
+        QCOMPARE(shared::AttributeText(document, "Filename"), kept);
+        QCOMPARE(shared::AttributeText(document, "Comment"), kept);
+        QCOMPARE(shared::AttributeText(theCase.child("Requests").child("Request"), "Comments"), kept);
+        // The jobs and the request hold them as the text was built.
+        const QString job = w.sendRow(5, "JobXML");
+        QVERIFY2(job.contains("<FILE>" + w.programFolder() + "/" + kept + ".xml</FILE>"), qPrintable(job));
+        QVERIFY2(job.contains("/2026/" + kept + "</FILE>"), qPrintable(job));
+        QVERIFY2(job.contains("<PAPER>" + kept + "</PAPER>"), qPrintable(job));
+        QVERIFY2(job.contains("<REINSURER NAME=\"" + kept + "\">"), qPrintable(job));
+        QVERIFY2(job.contains(" PROXYUSERNAME=\"" + kept + "\""), qPrintable(job));
+        const QString poll = w.pollRow(1, "JobXML");
+        QVERIFY2(poll.contains("\">" + kept + "</HTTPS>"), qPrintable(poll));
+        const QString request = w.pollRow(1, "RequestXML");
+        for (const char* element : {"PolNumber", "PolFirst", "SourceInfoName"}) {
+            QVERIFY2(request.contains(QStringLiteral("<%1>%2</%1>").arg(QLatin1String(element), kept)), qPrintable(request));
+        }
+    }
+
+    void xmlCharacters_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("kept");
+        const QString pair = QString::fromUcs4(U"\U0001F600\U0010FFFF");
+        const QString ordinary = QStringLiteral("Łódź & <x> \"'\uFFFD\uE000");
+        QTest::newRow("ordinary") << ordinary << ordinary;
+        QTest::newRow("whitespace") << QStringLiteral("\t\n\r ") << QStringLiteral("\t\n\r ");
+        QTest::newRow("controls") << "a" + unwritable() + "b" + QChar(0) + "c" << QStringLiteral("abc");
+        QTest::newRow("surrogate pairs") << pair << pair;
+        QTest::newRow("unpaired surrogates")
+            << QString(QChar(0xDC00)) + "a" + QChar(0xD800) + QChar(0xD83D) + pair + QChar(0xD800)
+            << "a" + pair;
+    }
+    void xmlCharacters() {
+        QFETCH(QString, value);
+        QFETCH(QString, kept);
+        QCOMPARE(shared::XmlCharacters(value), kept);
+        // The strict reader the stored documents are checked with refuses what is left out, raw and
+        // as a reference.
+        for (const QChar c : value) {
+            if (!kept.contains(c)) {
+                QVERIFY(!strictXmlError(QStringLiteral("<a b=\"%1\"/>").arg(c)).isEmpty());
+                if (!c.isSurrogate()) {
+                    QVERIFY(!strictXmlError(QStringLiteral("<a>&#%1;</a>").arg(c.unicode())).isEmpty());
+                }
+            }
+        }
+        // Set as an attribute and a text, the value makes documents that reader takes.
+        pugi::xml_document doc;
+        pugi::xml_node a = doc.append_child("a");
+        shared::SetAttribute(a, "b", value);
+        shared::SetText(a, value);
+        for (const QString& xml : {shared::XmlToString(doc, false), shared::JobXmlToString(doc)}) {
+            QVERIFY2(strictXmlError(xml).isEmpty(), qPrintable(strictXmlError(xml)));
+        }
+    }
+
+    // A name holding "%1", "%2" or "%3" is shown as typed in every message of a submission.
+    void placeholdersInNamesShowAsTyped_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QStringList>("failingTables");
+        QTest::addColumn<QStringList>("messages");
+        const QString prefix = QStringLiteral("These requests were not queued for sending:\r\n\r\n");
+        const QString northgate = QStringLiteral("Halvorsen %3 Re, %1 %2");
+        const QString brightwater = QStringLiteral("Brightwater %1%2 Re, %3 %1");
+        const QString noPrinter =
+            QStringLiteral(": the configuration has no 'SenderApp_PrinterPath' setting (the printer of paper delivery).");
+        const QString noBenefit = QStringLiteral(
+            "This case will not be sent because one of the applicant \"%2 %1\" doesn't have any benefits associated.");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "queued") << QString() << QStringList() << QStringList();
+            test::EngineRow(e, "setting missing")
+                << "DELETE FROM ConfigInfo WHERE ConfigKey = 'SenderApp_PrinterPath'" << QStringList()
+                << QStringList{prefix + brightwater + " (request 1)" + noPrinter + "\r\n" + northgate + " (request 2)" +
+                               noPrinter + "\r\n" + brightwater + " (request 3)" + noPrinter};
+            test::EngineRow(e, "applicant without benefits")
+                << "DELETE FROM CedingCaseBenefit WHERE ApplicantID = 2" << QStringList()
+                << QStringList{noBenefit, noBenefit, noBenefit};
+            // The engine words the reason of a failed write ({reason}), naming the forced failure.
+            const QString failed = QStringLiteral(": {reason}");
+            test::EngineRow(e, "writes fail")
+                << QString() << QStringList{"XMLSendQueue", "XMLResponseQueue"}
+                << QStringList{prefix + brightwater + " (request 1)" + failed + "\r\n" + northgate + " (request 2)" + failed +
+                               "\r\n" + brightwater + " (request 3)" + failed + "\r\n" + northgate + " (polling job)" + failed};
+        }
+    }
+    void placeholdersInNamesShowAsTyped() {
+        QFETCH(QString, engine);
+        QFETCH(QString, damage);
+        QFETCH(QStringList, failingTables);
+        QFETCH(QStringList, messages);
+        World w(engine);
+        auto& c = w.connection();
+        c.execute("UPDATE Reinsurer SET Name = 'Halvorsen %3 Re' WHERE ReinsurerID = 1");
+        c.execute("UPDATE Reinsurer SET Name = 'Brightwater %1%2 Re' WHERE ReinsurerID = 3");
+        c.execute("UPDATE ReinsurerContact SET FirstName = '%1', LastName = '%2' WHERE ReinsurerContactID = 1");
+        c.execute("UPDATE ReinsurerContact SET FirstName = '%3', LastName = '%1' WHERE ReinsurerContactID = 5");
+        c.execute("UPDATE Applicant SET FirstName = '%2', Surname = '%1' WHERE ApplicantID = 2");
+        c.execute("UPDATE CaseImage SET FileName = '%1 %2 %3.pdf' WHERE ImageID = 1");
+        if (!damage.isEmpty()) c.execute(damage);
+        for (const QString& table : failingTables) test::ForceFailureOn(w, table, "INSERT");
+        ScriptedPrompter script;
+        for (qsizetype i = 0; i < messages.size(); ++i) script.answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        data::SendCase("1", "");
+        QVERIFY(script.unexpected().isEmpty());
+        if (failingTables.isEmpty()) {
+            QCOMPARE(script.messages(), messages);
+        } else {
+            QCOMPARE(script.messages().size(), messages.size());
+            for (qsizetype i = 0; i < messages.size(); ++i) {
+                const QString pattern = QRegularExpression::escape(messages.at(i))
+                                            .replace(QRegularExpression::escape("{reason}"), "[^\\r]*forced failure[^\\r]*");
+                const QRegularExpression shown(QRegularExpression::anchoredPattern(pattern));
+                QVERIFY2(shown.match(script.messages().at(i)).hasMatch(), qPrintable(script.messages().at(i)));
+            }
+        }
+        if (messages.isEmpty()) QVERIFY(w.sendRow(5, "JobXML").contains("/2026/%1 %2 %3.pdf</FILE>"));
     }
 
     void textForms_data() {

@@ -3,8 +3,16 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "console/cases/CaseMgt.h"
 #include "console/data/Database.h"
@@ -17,11 +25,10 @@
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/ConfigFile.h"
 #include "shared/Password.h"
-#include "shared/ProgramFolder.h"
 #include "shared/UserNames.h"
 #include "shared/frmAbout.h"
 #include "shared/frmLogin.h"
-#include "support/TestDatabase.h"
+#include "support/ProgramDatabase.h"
 
 using namespace vantrel;
 using prompt::Answer;
@@ -67,26 +74,61 @@ void writeScript(const QString& path, const QByteArray& body) {
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// Frees a reader that waits on a pipe after a generous time, so that a start-up that would hang
+// on it fails instead; fired() tells that it had to.
+class PipeWatchdog {
+public:
+    explicit PipeWatchdog(const QString& path) : path_(QFile::encodeName(path)), thread_([this] { run(); }) {}
+    ~PipeWatchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    bool fired() const { return fired_; }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        std::chrono::milliseconds wait = std::chrono::seconds(20);
+        while (!wake_.wait_for(lock, wait, [this] { return done_; })) {
+            fired_ = true;
+            wait = std::chrono::milliseconds(100);
+            // Opening the writing end lets a waiting reader go on, to the end of the pipe.
+            const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    QByteArray path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::atomic<bool> fired_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
 
 class TestConsoleStartup : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> db_;
+    std::unique_ptr<test::ProgramDatabase> db_;
     QString logon_ = os::LogonUserName();
 
     // A fresh delivered database whose administrator is the logon user, and a default config.xml.
     void freshDatabase(int loginScreen) {
-        data::dbConn().close();
+        // The one before goes first: going, it resets the program folder.
+        db_.reset();
         dbsetup::Options options = test::TestDatabase::sampleOptions();
         options.adminUser = logon_;
-        db_ = std::make_unique<test::TestDatabase>(QStringLiteral("sqlite"), options);
+        db_ = std::make_unique<test::ProgramDatabase>(QStringLiteral("sqlite"), test::ProgramDatabase::Config::Delivered,
+                                                      options);
         if (loginScreen >= 0) {
             db_->connection().execute("INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES (?, '', ?)",
                                       {"LoginScreenEnabled", loginScreen});
         }
-        shared::SetProgramFolder(db_->folder());
-        shared::EnsureConfigFile();
         startup::CurrentUser() = startup::User();
     }
 
@@ -102,11 +144,7 @@ class TestConsoleStartup : public QObject {
     }
 
 private slots:
-    void cleanup() {
-        data::dbConn().close();
-        db_.reset();
-        shared::SetProgramFolder(QString());
-    }
+    void cleanup() { db_.reset(); }
 
     void commandLineUser_data() {
         QTest::addColumn<QString>("commandLine");
@@ -188,22 +226,101 @@ private slots:
         QCOMPARE(startup::CurrentUser().UserName, logon_);
     }
 
-    void passwordInAStoredStringIsNotShown() {
+    void passwordsInAStoredStringAreNotShown_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");  // over what the prompt showed
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QStringList>("secrets");
+        const QString server = QStringLiteral("Provider=PostgreSQL; Server=127.0.0.1; Port=%1; Database=v; User ID=u; ");
+        // The user changes only the port and keeps the hidden password.
+        QTest::newRow("one password") << server.arg(1) + "Password=Sup3r;Secret;" << server.arg(2) + "Password=********;Secret;"
+                                      << server.arg(2) + "Password=Sup3r;Secret;" << QStringList{"Sup3r"};
+        QTest::newRow("Pwd and Password") << server.arg(1) + "Pwd=first1; Password=second2;"
+                                          << server.arg(2) + "Pwd=********; Password=********;"
+                                          << server.arg(2) + "Pwd=first1; Password=second2;" << QStringList{"first1", "second2"};
+        QTest::newRow("Password twice, one typed anew")
+            << server.arg(1) + "Password='fi;rst'; password=second2;" << server.arg(2) + "Password=********; password=new3;"
+            << server.arg(2) + "Password='fi;rst'; password=new3;" << QStringList{"fi;rst", "second2"};
+        QTest::newRow("Pwd renamed") << server.arg(1) + "Pwd=first1;" << server.arg(2) + "Password=********;"
+                                     << server.arg(2) + "Password=first1;" << QStringList{"first1"};
+        QTest::newRow("Pwd left out") << server.arg(1) + "Pwd=first1; Password=second2;"
+                                      << server.arg(2) + "Password=********;" << server.arg(2) + "Password=second2;"
+                                      << QStringList{"first1", "second2"};
+    }
+    void passwordsInAStoredStringAreNotShown() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QFETCH(QStringList, secrets);
         freshDatabase(1);
-        const QString stored =
-            QStringLiteral("Provider=PostgreSQL; Server=127.0.0.1; Port=1; Database=v; User ID=u; Password=Sup3r;Secret;");
         shared::SaveConnectionString(stored);
         ScriptedPrompter script;
-        // The user changes only the port and keeps the hidden password.
-        script.type(QStringLiteral("Provider=PostgreSQL; Server=127.0.0.1; Port=2; Database=v; User ID=u; Password=********;Secret;"))
-            .type(QString());
+        script.type(typed).type(QString());
         prompt::ScopedPrompter scope(script);
         startup::Main menu;
         menu.Form_Load();
         QVERIFY(menu.quitRequested());
-        for (const prompt::Prompt& p : script.seen()) QVERIFY2(!p.defaultText.contains("Sup3r"), qPrintable(p.defaultText));
-        QCOMPARE(shared::GetConnectionString(),
-                 QStringLiteral("Provider=PostgreSQL; Server=127.0.0.1; Port=2; Database=v; User ID=u; Password=Sup3r;Secret;"));
+        QCOMPARE(script.seen().size(), 2);
+        for (const prompt::Prompt& p : script.seen()) {
+            for (const QString& secret : secrets) QVERIFY2(!p.defaultText.contains(secret), qPrintable(p.defaultText));
+        }
+        QCOMPARE(shared::GetConnectionString(), saved);
+    }
+
+    // What cannot be a config file of ours reads as no connection string and cannot be saved
+    // into, as a malformed one: start-up ends with the error box and leaves the file alone.
+    void oddConfigFilesEndStartUpAndStayAsTheyWere_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a pipe") << "fifo" << "is not a regular file";
+        QTest::newRow("a link to an endless device") << "zero" << "is not a regular file";
+        QTest::newRow("a folder") << "folder" << "is not a regular file";
+        QTest::newRow("a link to a file that fails to read") << "mem" << "cannot be read";
+        QTest::newRow("larger than 1 MB") << "large" << "is larger than a configuration file can be (1 MB)";
+    }
+    void oddConfigFilesEndStartUpAndStayAsTheyWere() {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        freshDatabase(0);
+        const QString path = QDir(db_->folder()).filePath("config.xml");
+        QVERIFY(QFile::remove(path));
+        QByteArray large;
+        if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0640), 0);
+        if (kind == "zero") QVERIFY(QFile::link("/dev/zero", path));
+        if (kind == "mem") QVERIFY(QFile::link("/proc/self/mem", path));
+        if (kind == "folder") QVERIFY(QDir().mkdir(path));
+        if (kind == "large") {
+            large = "<?xml version=\"1.0\"?><Application id=\"Vantrel Console\"><Database><Connection id=\"Vantrel\">" +
+                    db_->connectionString().toUtf8() + "</Connection></Database>" + QByteArray(1024 * 1024, ' ') +
+                    "</Application>";
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(large);
+        }
+        const QFileInfo before(path);
+        ScriptedPrompter script;
+        script.type(db_->connectionString()).answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        {
+            PipeWatchdog watchdog(path);
+            menu.Form_Load();
+            QVERIFY2(!watchdog.fired(), "start-up waited on the pipe");
+        }
+        QVERIFY(menu.quitRequested());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.seen().size(), 2);
+        QCOMPARE(script.seen().at(0).defaultText, QString());
+        const QString message = script.messages().value(0);
+        QVERIFY2(message.startsWith(startup::kLoadErrorContext + ": ") && message.contains(path) && message.contains(why),
+                 qPrintable(message));
+        const QFileInfo after(path);
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.symLinkTarget(), before.symLinkTarget());
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(after.isFile(), before.isFile());
+        if (kind == "large") QCOMPARE(readFile(path), large);
+        QCOMPARE(QDir(db_->folder()).entryList({"config.xml*"}, QDir::AllEntries | QDir::System), QStringList{"config.xml"});
     }
 
     void loginScreenOffTrustsTheLogonNameOnly() {
@@ -289,6 +406,37 @@ private slots:
         QCOMPARE(third, startup::kLoginRetryMessage);
         QCOMPARE(script.messages(), QStringList{startup::kNoAccessMessage});
         QCOMPARE(data::dbConn().state(), 0);
+    }
+
+    // A name that does not exist costs a fresh process as much as one that does, so the first
+    // attempt of a start tells nothing about which names exist.
+    void freshProcessesAnswerKnownAndUnknownNamesAlike() {
+        freshDatabase(1);
+        addContact(QStringLiteral("dana"), 3, QStringLiteral("right"));
+        const auto probe = [this](const QString& name, const QString& password, bool admitted) {
+            QProcess process;
+            process.start(QStringLiteral(VANTREL_SIGNIN_PROBE), {db_->folder(), name, password});
+            if (!process.waitForFinished(60000)) qFatal("the sign-in probe did not finish");
+            const QStringList out = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char(' '));
+            if (process.exitCode() != 0 || out.size() != 2 || out.at(0) != (admitted ? "1" : "0")) {
+                qFatal("the sign-in probe failed: %s", process.readAllStandardError().constData());
+            }
+            return out.at(1).trimmed().toLongLong();
+        };
+        probe(QStringLiteral("dana"), QStringLiteral("right"), true);
+        QList<qint64> known, unknown;
+        for (int i = 0; i < 7; ++i) {
+            known << probe(QStringLiteral("dana"), QStringLiteral("wrong"), false);
+            unknown << probe(QStringLiteral("nobody"), QStringLiteral("wrong"), false);
+        }
+        const auto median = [](QList<qint64> v) {
+            std::sort(v.begin(), v.end());
+            return double(v.at(v.size() / 2));
+        };
+        const double ratio = median(unknown) / median(known);
+        QVERIFY2(ratio > 1 / 1.4 && ratio < 1.4,
+                 qPrintable(QStringLiteral("unknown %1 us, known %2 us")
+                                      .arg(QString::number(median(unknown)), QString::number(median(known)))));
     }
 
     void contactWithoutPasswordCannotSignInByName() {
@@ -386,13 +534,18 @@ private slots:
         QCOMPARE(script.messages().size(), 1);
         QVERIFY(script.messages().first().startsWith(startup::kLoadErrorContext + QStringLiteral(": 94\r\n")));
 
+        // A database that has lost one of its tables is named with what is missing, and the
+        // connection prompt follows; an empty answer ends the program.
         db_->connection().execute("DROP TABLE ConfigInfo");
         data::dbConn().close();
         startup::Main again;
-        script.answer(Answer::Ok);
+        script.answer(Answer::Ok).type(QString());
         again.Form_Load();
         QVERIFY(again.quitRequested());
-        QVERIFY(script.messages().last().startsWith(startup::kLoadErrorContext + QStringLiteral(": ")));
+        QVERIFY(script.unexpected().isEmpty());
+        QVERIFY(script.messages().last().startsWith(QStringLiteral("The file ")));
+        QVERIFY(script.messages().last().endsWith(QStringLiteral(" is not a Vantrel database: the table ConfigInfo is missing.")));
+        QCOMPARE(script.seen().last().text, startup::ConnectionPromptText());
     }
 
     void menuHighlightsUnderTheMouse() {

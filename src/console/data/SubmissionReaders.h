@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/db/Recordset.h"
+
+namespace vantrel::data {
+
+// The readers the Cases documents and the TXLifeRequests are built from.
+db::Recordset GetCaseForRequest(const QString& RequestID);
+db::Recordset GetCaseForContact(const QString& CaseID, const QString& ContactID);
+db::Recordset GetRequestForSending(const QString& RequestID);
+db::Recordset GetCaseApplicants(const QString& CaseID);
+db::Recordset GetCaseCedingContactIDs(qint64 CaseID);
+db::Recordset GetCedingContactByID(qint64 CedingContactID);
+db::Recordset GetApplicantBenefitsWithNames(const QString& ApplicantID);
+db::Recordset GetSendableCaseImages(qint64 CaseID);
+db::Recordset GetRequestReinsurerContact(const QString& RequestID);
+db::Recordset GetCaseCedingCompany(const QString& CaseID);
+// GetRequestForSending and GetRequestReinsurerContact for every request of a case at once, each row
+// with its RequestID, for a submission of the whole case.
+db::Recordset GetCaseRequestsForSending(qint64 CaseID);
+db::Recordset GetCaseRequestReinsurerContacts(qint64 CaseID);
+
+}  // namespace vantrel::data

@@ -1,0 +1,437 @@
+#include "platform/grid/DataGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vantrel::grid {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+int toPixels(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+int toTwips(int pixels) { return pixels * kTwipsPerPixel; }
+
+// A band's header shows that band's titles; the model's header data holds only band 0's.
+class BandHeader : public QHeaderView {
+public:
+    BandHeader(GridModel* model, int band, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), model_(model), band_(band) {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        const GridColumn c = model_->columnAt(band_, logicalIndex);
+        option->text = c.title.isEmpty() ? c.name : c.title;
+    }
+
+private:
+    GridModel* model_;
+    int band_;
+};
+
+// Check boxes drawn in the middle of their cell and ticked by a click anywhere in it; drop-down
+// columns marked with an arrow and edited in a list of their entries.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(GridModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (GridModel::isBandRow(index)) return;  // covered by the band's own view
+        const GridColumn c = column(index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        if (c.kind == CellKind::CheckBox) {
+            const bool ticked = opt.checkState == Qt::Checked;
+            opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+            opt.text.clear();
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+            QStyleOptionViewItem box = opt;
+            box.rect = checkRect(opt, style);
+            box.state = (opt.state & ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange)) |
+                        (ticked ? QStyle::State_On : QStyle::State_Off);
+            if (c.editMode == kEditModeReadOnly) box.state &= ~QStyle::State_Enabled;
+            style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, opt.widget);
+            return;
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!c.entries.isEmpty() && c.editMode != kEditModeReadOnly) {
+            QStyleOption arrow;
+            arrow.initFrom(opt.widget);
+            const int side = std::min(opt.rect.height(), 12);
+            arrow.rect = QRect(opt.rect.right() - side - 2, opt.rect.center().y() - side / 2, side, side);
+            arrow.palette = opt.palette;
+            style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, opt.widget);
+        }
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        if (!(index.flags() & Qt::ItemIsUserCheckable)) return QStyledItemDelegate::editorEvent(event, model, option, index);
+        bool toggle = false;
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            toggle = mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint());
+            break;
+        }
+        case QEvent::MouseButtonDblClick: return true;  // the two releases already ticked and unticked
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            toggle = key == Qt::Key_Space || key == Qt::Key_Select;
+            break;
+        }
+        default: break;
+        }
+        if (!toggle) return false;
+        const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const GridColumn c = column(index);
+        if (c.entries.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* combo = new QComboBox(parent);
+        combo->addItems(c.entries);
+        auto* self = const_cast<GridDelegate*>(this);
+        connect(combo, &QComboBox::activated, self, [self, combo] {
+            emit self->commitData(combo);
+            emit self->closeEditor(combo);
+        });
+        QTimer::singleShot(0, combo, [combo] {
+            if (combo->isVisible()) combo->showPopup();
+        });
+        return combo;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            combo->setCurrentIndex(combo->findText(index.data(Qt::EditRole).toString()));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            if (combo->currentIndex() >= 0) model->setData(index, combo->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (GridModel::isBandRow(index)) {
+            editor->setGeometry(option.rect);
+            return;
+        }
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    }
+
+private:
+    GridColumn column(const QModelIndex& index) const { return model_->columnAt(model_->bandOf(index), index.column()); }
+
+    static QRect checkRect(const QStyleOptionViewItem& opt, QStyle* style) {
+        const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, opt.widget);
+        const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, opt.widget);
+        return QRect(opt.rect.center().x() - w / 2, opt.rect.center().y() - h / 2, w, h);
+    }
+
+    GridModel* model_;
+};
+
+}  // namespace
+
+// The view of one band. A row that owns a child band is followed by its band row, which holds the
+// child band's own view, so each band shows its own columns under its own header.
+class BandView : public QTreeView {
+public:
+    BandView(DataGrid* grid, int band, QWidget* parent = nullptr)
+        : QTreeView(parent), grid_(grid), model_(grid->model()), band_(band) {
+        setHeader(new BandHeader(model_, band, this));
+        setModel(model_);
+        setRootIndex(model_->bandRoot(band));
+        setItemDelegate(new GridDelegate(model_, this));  // one a view: editors report to their own view
+        setSelectionMode(QAbstractItemView::ExtendedSelection);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        // A double click is the grid's own event, not an edit or an expand.
+        setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                        QAbstractItemView::AnyKeyPressed);
+        setExpandsOnDoubleClick(false);
+        setAllColumnsShowFocus(true);
+        header()->setSectionsClickable(true);
+        header()->setSectionsMovable(true);
+        header()->setStretchLastSection(false);
+        header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        if (band != 0) {
+            setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            setObjectName(QStringLiteral("band%1").arg(band));
+        }
+
+        connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+            if (applying_ || isStretched(column)) return;
+            const int before = model_->setCurrentBand(band_);
+            model_->setColumnWidth(column, toTwips(size));
+            model_->setCurrentBand(before);
+        });
+        connect(header(), &QHeaderView::sectionMoved, this, [this] {
+            if (applying_) return;
+            QVector<int> order;
+            for (int v = 0; v < header()->count(); ++v) order << header()->logicalIndex(v);
+            model_->setColumnOrder(band_, order);
+        });
+        connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+            model_->setCurrentBand(band_);
+            emit grid_->headerClick(column);
+        });
+        connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { grid_->cellEvent(i, false); });
+        connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { grid_->cellEvent(i, true); });
+        connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+            if (model_->bandOf(current) != band_) return;
+            model_->setCurrentBand(band_);
+            emit grid_->rowChange(current.row());
+        });
+        connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+            model_->setCurrentBand(band_);
+            emit grid_->rowSelect(currentIndex().isValid() ? currentIndex().row() : -1);
+        });
+        connect(this, &QTreeView::expanded, this, [this](const QModelIndex& i) {
+            if (GridModel::isBandRow(i)) {
+                collapse(i);  // a band row shows its rows in its own view
+                return;
+            }
+            const QVariant child = i.data(GridModel::ChildBandRole);
+            if (child.isValid()) showNested(child.toInt());
+            bandShapeChanged();
+        });
+        connect(this, &QTreeView::collapsed, this, [this] { bandShapeChanged(); });
+        connect(model_, &GridModel::bandLayoutChanged, this, [this](int b) {
+            if (b == band_) applyLayout();
+        });
+        connect(model_, &GridModel::rowUniformityChanged, this, [this](int b) {
+            if (b == band_) applyRowShape();
+        });
+        connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+            applyLayout();
+            applyRowShape();
+        });
+        applyLayout();
+        applyRowShape();
+    }
+
+    int band() const { return band_; }
+
+    void showNested(int child) {
+        if (grid_->viewFor(child)) return;
+        const QModelIndex bandRow = model_->bandRowIndex(child);
+        auto* view = new BandView(grid_, child);
+        grid_->registerView(child, view);
+        setFirstColumnSpanned(0, bandRow.parent(), true);
+        setIndexWidget(bandRow, view);
+    }
+
+    // A child band's view is as high as its rows, so only the grid's outer view scrolls up and down.
+    QSize sizeHint() const override {
+        if (band_ == 0) return QTreeView::sizeHint();
+        int height = 2 * frameWidth() + header()->sizeHint().height();
+        const QModelIndex root = rootIndex();
+        const int rows = model_->rowCount(root);
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex i = model_->index(r, 0, root);
+            height += i.data(Qt::SizeHintRole).toSize().height();
+            const QVariant child = i.data(GridModel::ChildBandRole);
+            if (child.isValid() && isExpanded(i)) {
+                if (QTreeView* nested = grid_->bandView(child.toInt())) height += nested->sizeHint().height();
+            }
+        }
+        const int indent = rootIsDecorated() ? indentation() : 0;
+        if (header()->length() + indent > viewport()->width()) height += horizontalScrollBar()->sizeHint().height();
+        return QSize(header()->length() + indent + 2 * frameWidth(), height);
+    }
+
+    // Lets the view of the band above give this band row its new height.
+    void relayout() { scheduleDelayedItemsLayout(); }
+
+protected:
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
+        if (!GridModel::isBandRow(index)) QTreeView::drawBranches(painter, rect, index);
+    }
+
+    void rowsInserted(const QModelIndex& parent, int start, int end) override {
+        QTreeView::rowsInserted(parent, start, end);
+        if (model_->bandOf(parent) == band_) setFirstColumnSpanned(0, parent, true);
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QTreeView::resizeEvent(event);
+        if (band_ != 0) bandShapeChanged();
+    }
+
+private:
+    bool isStretched(int column) const {
+        if (!header()->stretchLastSection()) return false;
+        for (int v = header()->count() - 1; v >= 0; --v) {
+            const int logical = header()->logicalIndex(v);
+            if (!header()->isSectionHidden(logical)) return logical == column;
+        }
+        return false;
+    }
+
+    void applyLayout() {
+        applying_ = true;
+        const GridLayout layout = model_->layoutOf(band_);
+        const QVector<int> order = layout.displayOrder();
+        for (int v = 0; v < order.size() && order.size() == header()->count(); ++v) {
+            const int from = header()->visualIndex(order[v]);
+            if (from != v) header()->moveSection(from, v);
+        }
+        for (int c = 0; c < layout.columns.size() && c < header()->count(); ++c) {
+            header()->setSectionHidden(c, layout.columns[c].hidden);
+            if (!layout.columns[c].hidden) header()->resizeSection(c, toPixels(layout.columns[c].width));
+        }
+        applying_ = false;
+        if (band_ != 0) bandShapeChanged();
+    }
+
+    void applyRowShape() {
+        const bool children = model_->hasChildBands(band_);
+        setUniformRowHeights(model_->hasUniformRows(band_));
+        setRootIsDecorated(children);
+        applying_ = true;
+        header()->setStretchLastSection(children && band_ == 0);
+        applying_ = false;
+    }
+
+    // This band's height or width changed: the view above lays its band row out again.
+    void bandShapeChanged() {
+        if (band_ == 0) return;
+        if (BandView* above = grid_->viewFor(model_->parentBand(band_))) above->relayout();
+    }
+
+    DataGrid* grid_;
+    GridModel* model_;
+    int band_;
+    bool applying_ = false;
+};
+
+DataGrid::DataGrid(QWidget* parent) : QWidget(parent), model_(new GridModel(this)) {
+    model_->setDefaultRowHeight(fontMetrics().height() + 6);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    top_ = new BandView(this, 0, this);
+    box->addWidget(top_);
+    registerView(0, top_);
+    setFocusProxy(top_);
+    // Band numbers start again after emptying: the views of the old bands must not stand for new ones.
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        views_.clear();
+        registerView(0, top_);
+    });
+    connect(model_, &GridModel::rowAdded, this, &DataGrid::rowAdded);
+    connect(model_, &GridModel::cellEdited, this, [this](int band, int row, int column) {
+        model_->setCurrentBand(band);
+        emit cellChange(row, column);
+    });
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::registerView(int band, BandView* view) { views_.insert(band, view); }
+
+BandView* DataGrid::viewFor(int band) const {
+    if (band == 0) return top_;
+    if (!model_->hasBand(band)) return nullptr;
+    return views_.value(band).data();
+}
+
+QTreeView* DataGrid::bandView(int band) const { return viewFor(band); }
+
+BandView* DataGrid::showBand(int band) {
+    if (BandView* view = viewFor(band)) return view;
+    if (!model_->hasBand(band)) return nullptr;
+    const int above = model_->parentBand(band);
+    BandView* parentView = showBand(above);
+    if (!parentView) return nullptr;
+    parentView->expand(model_->cellIndex(above, model_->ownerRow(band), 0));
+    return viewFor(band);
+}
+
+void DataGrid::cellEvent(const QModelIndex& index, bool doubleClick) {
+    const int band = model_->bandOf(index);
+    if (band < 0) return;
+    model_->setCurrentBand(band);
+    if (doubleClick) {
+        emit cellDblClick(index.row(), index.column());
+    } else {
+        emit cellClick(index.row(), index.column());
+    }
+}
+
+void DataGrid::setRedraw(bool on) {
+    redraw_ = on;
+    setUpdatesEnabled(on);
+    if (on) top_->viewport()->update();
+}
+
+int DataGrid::nextSelectedRow(int after) const {
+    const int band = model_->currentBand();
+    BandView* view = viewFor(band);
+    if (!view) return -1;
+    const QModelIndex root = model_->bandRoot(band);
+    int next = -1;
+    for (const QItemSelectionRange& range : view->selectionModel()->selection()) {
+        if (range.parent() != root || range.bottom() <= after) continue;
+        const int candidate = std::max(range.top(), after + 1);
+        if (next < 0 || candidate < next) next = candidate;
+    }
+    return next;
+}
+
+void DataGrid::setRowSelected(int row, bool selected) {
+    const int band = model_->currentBand();
+    BandView* view = showBand(band);
+    const QModelIndex index = model_->cellIndex(band, row, 0);
+    if (!view || !index.isValid()) return;
+    view->selectionModel()->select(index, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                              QItemSelectionModel::Rows);
+}
+
+void DataGrid::expandRow(int row) {
+    const int band = model_->currentBand();
+    const QModelIndex index = model_->cellIndex(band, row, 0);
+    if (BandView* view = index.isValid() ? showBand(band) : nullptr) view->expand(index);
+}
+
+void DataGrid::collapseRow(int row) {
+    const int band = model_->currentBand();
+    const QModelIndex index = model_->cellIndex(band, row, 0);
+    if (BandView* view = index.isValid() ? viewFor(band) : nullptr) view->collapse(index);
+}
+
+bool DataGrid::isRowExpanded(int row) const {
+    const int band = model_->currentBand();
+    const QModelIndex index = model_->cellIndex(band, row, 0);
+    BandView* view = viewFor(band);
+    return view && index.isValid() && model_->childBand(row) >= 0 && view->isExpanded(index);
+}
+
+void DataGrid::expandAllRows() {
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (model_->childBand(row) >= 0) expandRow(row);
+    }
+}
+
+void DataGrid::collapseAllRows() {
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (model_->childBand(row) >= 0) collapseRow(row);
+    }
+}
+
+}  // namespace vantrel::grid

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <optional>
+
+#include "platform/os/DesktopOpener.h"
+
+namespace vantrel::preview {
+
+// What a preview can make of a file, judged by its content, never by its name alone.
+enum class DocumentKind {
+    Missing,     // no such file (or a link to nothing)
+    NotAFile,    // a folder, a pipe, a device
+    Unreadable,  // there, but this user cannot read it
+    Pdf,
+    Image,       // any picture Qt's image plugins read: PNG, JPEG, TIFF, GIF, BMP, ...
+    Text,        // plain text; scripts and launchers are not counted as text
+    Other,       // shown by its name only; the desktop's program may open it
+};
+
+struct DocumentFile {
+    QString path;
+    DocumentKind kind = DocumentKind::Missing;
+    // Why the file is never handed to the desktop's program; No when it may be.
+    os::Runnable runnable = os::Runnable::Unchecked;
+
+    bool mayOpen() const { return runnable == os::Runnable::No; }
+};
+
+DocumentFile ClassifyDocument(const QString& path);
+
+struct DocumentText {
+    QString text;
+    bool cut = false;  // the file is longer than the part read
+};
+
+// The first maxBytes of a text file: UTF-8, or UTF-16 or UTF-32 by its byte-order mark, else Latin-1.
+// nullopt when the file cannot be read.
+std::optional<DocumentText> ReadDocumentText(const QString& path, qint64 maxBytes);
+
+struct ImagePage {
+    QImage image;    // null when the page could not be read
+    int count = 0;   // the pages of the file: several for a TIFF of scanned pages
+};
+
+// One page (0 first) of a picture file, turned as its orientation mark says.
+ImagePage ReadImagePage(const QString& path, int page);
+
+}  // namespace vantrel::preview

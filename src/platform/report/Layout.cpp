@@ -1,0 +1,639 @@
+#include "platform/report/Layout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtMath>
+#include <cmath>
+
+namespace vantrel::report {
+
+namespace {
+
+// Lengths are measured at ten times the point grid, so that widths do not snap to whole points.
+constexpr int kMeasureDpi = 720;
+constexpr double kMeasureToPoints = 72.0 / kMeasureDpi;
+constexpr double kPadX = 3, kPadY = 1.5;
+constexpr double kGroupIndent = 8, kGroupGap = 3, kFooterGap = 3, kHeaderGap = 8;
+
+QPaintDevice* measuringDevice() {
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(kMeasureDpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return &device;
+}
+
+QPageSize::PageSizeId pageSizeId(const QString& name) {
+    if (name == QLatin1String("A4")) return QPageSize::A4;
+    if (name == QLatin1String("Legal")) return QPageSize::Legal;
+    return QPageSize::Letter;
+}
+
+int alignFlags(Align align) {
+    switch (align) {
+    case Align::Right:
+        return Qt::AlignRight | Qt::AlignTop;
+    case Align::Center:
+        return Qt::AlignHCenter | Qt::AlignTop;
+    case Align::Left:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+bool isBlank(const QVariant& v) {
+    return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
+bool lessThan(const Format& format, const QVariant& a, const QVariant& b) {
+    if (format.isNumeric()) return a.toDouble() < b.toDouble();
+    if (format.kind == Format::Kind::Date || format.kind == Format::Kind::DateTime) {
+        return ReadDateTime(a) < ReadDateTime(b);
+    }
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) < 0;
+}
+
+}  // namespace
+
+struct ReportLayout::Fonts {
+    explicit Fonts(double size) {
+        base.setFamily(QStringLiteral("Sans Serif"));
+        base.setStyleHint(QFont::SansSerif);
+        // Unhinted outlines keep text widths in proportion at every resolution.
+        base.setHintingPreference(QFont::PreferNoHinting);
+        base.setPointSizeF(size);
+        bold = base;
+        bold.setBold(true);
+        title = bold;
+        title.setPointSizeF(size + 5);
+        comments = base;
+        comments.setPointSizeF(size + 1);
+        comments.setItalic(true);
+        footer = base;
+        footer.setPointSizeF(std::max(4.0, size - 1));
+    }
+    QFont base, bold, title, comments, footer;
+};
+
+// Draws in points on whatever device the painter paints on; draws nothing while pages are only
+// being laid out.
+class ReportLayout::Canvas {
+public:
+    Canvas() = default;
+    explicit Canvas(QPainter& painter)
+        : p_(&painter),
+          sx_(painter.device()->logicalDpiX() / 72.0),
+          sy_(painter.device()->logicalDpiY() / 72.0) {}
+
+    bool drawing() const { return p_ != nullptr; }
+    QPainter& painter() const { return *p_; }
+    QRectF device(const QRectF& r) const { return QRectF(r.x() * sx_, r.y() * sy_, r.width() * sx_, r.height() * sy_); }
+    double sx() const { return sx_; }
+    double sy() const { return sy_; }
+
+    void text(const QRectF& rect, int flags, const QString& text, const QFont& font, bool wrap = false) const {
+        if (!p_ || text.isEmpty()) return;
+        const QRectF r = device(rect);
+        p_->setFont(font);
+        if (wrap) {
+            p_->save();
+            p_->setClipRect(r);
+            p_->drawText(r, flags | Qt::TextWordWrap, text);
+            p_->restore();
+        } else {
+            const QString shown = QFontMetricsF(font, p_->device()).elidedText(text, Qt::ElideRight, r.width());
+            p_->drawText(r, flags | Qt::TextSingleLine, shown);
+        }
+    }
+    void line(double x1, double y, double x2, double width) const {
+        if (!p_) return;
+        p_->setPen(QPen(Qt::black, width * sy_));
+        p_->drawLine(QPointF(x1 * sx_, y * sy_), QPointF(x2 * sx_, y * sy_));
+    }
+    void fill(const QRectF& rect, const QColor& colour) const {
+        if (p_) p_->fillRect(device(rect), colour);
+    }
+
+private:
+    QPainter* p_ = nullptr;
+    double sx_ = 1, sy_ = 1;
+};
+
+// The layout keeps its own copy of the report (the rows are shared, not copied), so a report changed
+// after it was shown cannot pull the pages already laid out from under it.
+ReportLayout::ReportLayout(const std::shared_ptr<const Report>& report)
+    : report_(std::make_shared<const Report>(*report)), t_(report_->reportTemplate()), fonts_(std::make_unique<Fonts>(t_.fontSize)) {
+    const db::Recordset& records = report_->dataSource();
+    rows_ = records.isOpen() ? records.recordCount() : 0;
+    page_ = QPageSize(pageSizeId(t_.pageSize)).size(QPageSize::Point);
+    if (t_.landscape) page_.transpose();
+
+    const QFontMetricsF base(fonts_->base, measuringDevice()), bold(fonts_->bold, measuringDevice());
+    lineHeight_ = base.height() * kMeasureToPoints + 2 * kPadY;
+    boldHeight_ = bold.height() * kMeasureToPoints + 2 * kPadY;
+    footerHeight_ = QFontMetricsF(fonts_->footer, measuringDevice()).height() * kMeasureToPoints + 2 * kPadY + 4;
+
+    double shares = 0;
+    for (const Column& c : t_.columns) shares += c.width;
+    double x = t_.margin;
+    const double width = page_.width() - 2 * t_.margin;
+    headingsHeight_ = boldHeight_;
+    for (int i = 0; i < t_.columns.size(); ++i) {
+        const Column& c = t_.columns.at(i);
+        columnLeft_ << x;
+        columnWidth_ << width * c.width / shares;
+        x += columnWidth_.last();
+        if (c.wrap) wrapColumns_ << i;
+        const QRectF room(0, 0, (columnWidth_.last() - 2 * kPadX) / kMeasureToPoints, 1e7);
+        const QRectF used = bold.boundingRect(room, Qt::TextWordWrap, t_.fields.at(c.field).heading);
+        headingsHeight_ = std::max(headingsHeight_, used.height() * kMeasureToPoints + 2 * kPadY);
+    }
+    headingsHeight_ += 2;  // the rule under the headings
+    headerHeight_ = reportHeaderHeight();
+
+    next_ = firstCursor();
+}
+
+ReportLayout::~ReportLayout() = default;
+
+QPageLayout ReportLayout::pageLayout() const {
+    return QPageLayout(QPageSize(pageSizeId(t_.pageSize)), t_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+
+ReportLayout::Cursor ReportLayout::firstCursor() const {
+    Cursor c;
+    c.stage = rows_ == 0 ? Stage::ReportFooter : (t_.groups.isEmpty() ? Stage::Detail : Stage::GroupHeader);
+    c.totals.resize(totalsOffset(static_cast<int>(t_.groups.size())) + t_.totals.size());
+    return c;
+}
+
+int ReportLayout::totalsOffset(int level) const {
+    int offset = 0;
+    for (int g = 0; g < level; ++g) offset += static_cast<int>(t_.groups.at(g).totals.size());
+    return offset;
+}
+
+qsizetype ReportLayout::rowsLaidOut() const { return complete_ ? rows_ : next_.row; }
+
+void ReportLayout::layOutNextPage() {
+    starts_ << next_;
+    Canvas none;
+    runPage(next_, static_cast<int>(starts_.size()) - 1, none);
+    if (next_.stage == Stage::End) complete_ = true;
+}
+
+bool ReportLayout::layoutFor(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!complete_ && clock.elapsed() < milliseconds) layOutNextPage();
+    return complete_;
+}
+
+void ReportLayout::layoutAll() {
+    while (!complete_) layOutNextPage();
+}
+
+bool ReportLayout::ensurePage(int page) {
+    if (page < 0) return false;
+    while (!complete_ && page >= pageCount()) layOutNextPage();
+    return page < pageCount();
+}
+
+// One page's bands from the cursor on, as many as fit; the cursor is left where the next page starts.
+void ReportLayout::runPage(Cursor& c, int page, Canvas& canvas) const {
+    const double bottom = page_.height() - t_.margin - footerHeight_;
+    double y = t_.margin;
+    if (page == 0) {
+        drawReportHeader(canvas);
+        y += headerHeight_;
+    }
+    drawHeadings(canvas, y);
+    y += headingsHeight_;
+    // A group that runs on from the page before is named again at the top.
+    const int open = page == 0 ? 0 : openLevels(c);
+    for (int level = 0; level < open; ++level) {
+        drawGroupHeader(canvas, level, c.row, y, true);
+        y += boldHeight_ + kGroupGap;
+    }
+    bool placed = false;
+    while (c.stage != Stage::End) {
+        const double height = bandHeight(c);
+        double needed = height;
+        if (c.stage == Stage::GroupHeader) {  // a group heading never ends a page: it keeps its first row
+            needed = (t_.groups.size() - c.level) * (boldHeight_ + kGroupGap) + rowHeight(c.row);
+        }
+        // A band taller than a whole page is placed (and cut) rather than never placed.
+        if (placed && y + needed > bottom) break;
+        if (canvas.drawing()) {
+            switch (c.stage) {
+            case Stage::GroupHeader:
+                drawGroupHeader(canvas, c.level, c.row, y, false);
+                break;
+            case Stage::Detail:
+                drawRow(canvas, c.row, y, height);
+                break;
+            case Stage::GroupFooter:
+                drawTotals(canvas, t_.groups.at(c.level).totals, c.totals.constData() + totalsOffset(c.level), y,
+                           kGroupIndent * c.level);
+                break;
+            case Stage::ReportFooter:
+                if (!t_.totals.isEmpty()) {
+                    canvas.line(t_.margin, y + 2, page_.width() - t_.margin, 0.75);
+                    drawTotals(canvas, t_.totals, c.totals.constData() + totalsOffset(static_cast<int>(t_.groups.size())),
+                               y + 4, 0);
+                }
+                break;
+            case Stage::End:
+                break;
+            }
+        }
+        if (height > 0) placed = true;
+        y += height;
+        advance(c);
+    }
+    drawPageFooter(canvas, page);
+}
+
+int ReportLayout::openLevels(const Cursor& c) const {
+    switch (c.stage) {
+    case Stage::GroupHeader:
+        return c.level;
+    case Stage::Detail:
+        return static_cast<int>(t_.groups.size());
+    case Stage::GroupFooter:
+        return c.level + 1;
+    default:
+        return 0;
+    }
+}
+
+int ReportLayout::changeLevel(qsizetype row, qsizetype next) const {
+    for (int level = 0; level < t_.groups.size(); ++level) {
+        const int field = t_.groups.at(level).field;
+        if (report_->text(row, field) != report_->text(next, field)) return level;
+    }
+    return static_cast<int>(t_.groups.size());
+}
+
+void ReportLayout::advance(Cursor& c) const {
+    const int levels = static_cast<int>(t_.groups.size());
+    switch (c.stage) {
+    case Stage::GroupHeader:
+        if (c.level + 1 < levels) {
+            ++c.level;
+        } else {
+            c.stage = Stage::Detail;
+        }
+        return;
+    case Stage::Detail: {
+        accumulate(c, c.row);
+        const qsizetype next = c.row + 1;
+        c.changeLevel = next < rows_ ? changeLevel(c.row, next) : 0;
+        if (c.changeLevel < levels) {
+            c.stage = Stage::GroupFooter;
+            c.level = levels - 1;
+        } else if (next < rows_) {
+            c.row = next;
+        } else {
+            c.stage = Stage::ReportFooter;
+        }
+        return;
+    }
+    case Stage::GroupFooter: {
+        const int offset = totalsOffset(c.level);
+        for (int i = 0; i < t_.groups.at(c.level).totals.size(); ++i) c.totals[offset + i] = Accumulator();
+        if (c.level > c.changeLevel) {
+            --c.level;
+        } else if (c.row + 1 < rows_) {
+            ++c.row;
+            c.stage = Stage::GroupHeader;
+            c.level = c.changeLevel;
+        } else {
+            c.stage = Stage::ReportFooter;
+        }
+        return;
+    }
+    case Stage::ReportFooter:
+        c.stage = Stage::End;
+        return;
+    case Stage::End:
+        return;
+    }
+}
+
+void ReportLayout::accumulate(Cursor& c, qsizetype row) const {
+    Accumulator* a = c.totals.data();
+    auto add = [&](const Total& total) {
+        Accumulator& into = *a++;
+        if (total.field < 0) {
+            ++into.count;
+            return;
+        }
+        const QVariant v = report_->value(row, total.field);
+        if (isBlank(v)) return;
+        ++into.count;
+        const Format& format = t_.fields.at(total.field).format;
+        switch (total.function) {
+        case Total::Function::Sum:
+        case Total::Function::Average:
+            if (format.kind == Format::Kind::Currency) {
+                into.exact += db::Currency::fromVariant(v);
+            } else {
+                into.sum += v.toDouble();
+            }
+            break;
+        case Total::Function::Minimum:
+            if (!into.least.isValid() || lessThan(format, v, into.least)) into.least = v;
+            break;
+        case Total::Function::Maximum:
+            if (!into.most.isValid() || lessThan(format, into.most, v)) into.most = v;
+            break;
+        case Total::Function::Count:
+            break;
+        }
+    };
+    for (const Group& g : t_.groups) {
+        for (const Total& total : g.totals) add(total);
+    }
+    for (const Total& total : t_.totals) add(total);
+}
+
+double ReportLayout::rowHeight(qsizetype row) const {
+    double height = lineHeight_;
+    if (wrapColumns_.isEmpty()) return height;
+    const QFontMetricsF metrics(fonts_->base, measuringDevice());
+    for (int i : wrapColumns_) {
+        const QString text = report_->text(row, t_.columns.at(i).field);
+        if (text.isEmpty()) continue;
+        const QRectF room(0, 0, (columnWidth_.at(i) - 2 * kPadX) / kMeasureToPoints, 1e7);
+        height = std::max(height, metrics.boundingRect(room, Qt::TextWordWrap, text).height() * kMeasureToPoints + 2 * kPadY);
+    }
+    return height;
+}
+
+double ReportLayout::totalsHeight(int count) const { return count * boldHeight_; }
+
+double ReportLayout::bandHeight(const Cursor& c) const {
+    switch (c.stage) {
+    case Stage::GroupHeader:
+        return boldHeight_ + kGroupGap;
+    case Stage::Detail:
+        return rowHeight(c.row);
+    case Stage::GroupFooter: {
+        const qsizetype count = t_.groups.at(c.level).totals.size();
+        return count == 0 ? 0 : totalsHeight(static_cast<int>(count)) + kFooterGap;
+    }
+    case Stage::ReportFooter:
+        return t_.totals.isEmpty() ? 0 : totalsHeight(static_cast<int>(t_.totals.size())) + 4;
+    case Stage::End:
+        break;
+    }
+    return 0;
+}
+
+QString ReportLayout::totalLabel(const Total& total) const {
+    if (!total.label.isEmpty()) return total.label;
+    switch (total.function) {
+    case Total::Function::Sum:
+        return QStringLiteral("Total");
+    case Total::Function::Count:
+        return QStringLiteral("Count");
+    case Total::Function::Average:
+        return QStringLiteral("Average");
+    case Total::Function::Minimum:
+        return QStringLiteral("Minimum");
+    case Total::Function::Maximum:
+        return QStringLiteral("Maximum");
+    }
+    return QString();
+}
+
+QString ReportLayout::totalText(const Total& total, const Accumulator& a) const {
+    static const Format counting = [] {
+        Format f;
+        f.kind = Format::Kind::Integer;
+        return f;
+    }();
+    if (total.function == Total::Function::Count) return counting.write(a.count);
+    const Format& format = t_.fields.at(total.field).format;
+    const bool exact = format.kind == Format::Kind::Currency;
+    switch (total.function) {
+    case Total::Function::Sum:
+        return exact ? format.write(a.exact.toString()) : format.write(a.sum);
+    case Total::Function::Average: {
+        if (a.count == 0) return QString();
+        if (!exact) return format.write(a.sum / static_cast<double>(a.count));
+        const double units = static_cast<double>(a.exact.units()) / static_cast<double>(a.count);
+        return format.write(db::Currency::fromUnits(std::llround(units)).toString());
+    }
+    case Total::Function::Minimum:
+        return format.write(a.least);
+    case Total::Function::Maximum:
+        return format.write(a.most);
+    case Total::Function::Count:
+        break;
+    }
+    return QString();
+}
+
+// A total's value stands in its field's column, its label to the left of it; a total whose field is
+// no column (or the first column) is written "label: value".
+void ReportLayout::drawTotals(Canvas& canvas, const QVector<Total>& totals, const Accumulator* values, double y,
+                              double indent) const {
+    if (!canvas.drawing()) return;
+    const double left = t_.margin + indent;
+    for (int i = 0; i < totals.size(); ++i, y += boldHeight_) {
+        const Total& total = totals.at(i);
+        const QString value = totalText(total, values[i]);
+        int column = -1;
+        for (int c = 0; c < t_.columns.size() && total.field >= 0; ++c) {
+            if (t_.columns.at(c).field == total.field) column = c;
+        }
+        if (column > 0 && columnLeft_.at(column) > left) {
+            canvas.text(QRectF(left + kPadX, y + kPadY, columnLeft_.at(column) - left - 2 * kPadX, boldHeight_),
+                        Qt::AlignLeft | Qt::AlignTop, totalLabel(total), fonts_->bold);
+            canvas.text(QRectF(columnLeft_.at(column) + kPadX, y + kPadY, columnWidth_.at(column) - 2 * kPadX, boldHeight_),
+                        alignFlags(t_.columns.at(column).align), value, fonts_->bold);
+        } else {
+            canvas.text(QRectF(left + kPadX, y + kPadY, page_.width() - t_.margin - left - 2 * kPadX, boldHeight_),
+                        Qt::AlignLeft | Qt::AlignTop, totalLabel(total) + QStringLiteral(": ") + value, fonts_->bold);
+        }
+    }
+}
+
+void ReportLayout::drawGroupHeader(Canvas& canvas, int level, qsizetype row, double y, bool continued) const {
+    if (!canvas.drawing()) return;
+    const Group& g = t_.groups.at(level);
+    QString text = report_->text(row, g.field);
+    if (!g.heading.isEmpty()) text = g.heading + QStringLiteral(": ") + text;
+    if (continued) text += QStringLiteral(" (continued)");
+    const double left = t_.margin + kGroupIndent * level;
+    const QRectF band(left, y + kGroupGap, page_.width() - t_.margin - left, boldHeight_);
+    if (level == 0) canvas.fill(band, QColor(0xe8, 0xee, 0xf4));
+    canvas.text(band.adjusted(kPadX, kPadY, -kPadX, 0), Qt::AlignLeft | Qt::AlignTop, text, fonts_->bold);
+}
+
+void ReportLayout::drawRow(Canvas& canvas, qsizetype row, double y, double height) const {
+    if (!canvas.drawing()) return;
+    for (int i = 0; i < t_.columns.size(); ++i) {
+        const Column& c = t_.columns.at(i);
+        canvas.text(QRectF(columnLeft_.at(i) + kPadX, y + kPadY, columnWidth_.at(i) - 2 * kPadX, height - 2 * kPadY),
+                    alignFlags(c.align), report_->text(row, c.field), fonts_->base, c.wrap);
+    }
+}
+
+void ReportLayout::drawHeadings(Canvas& canvas, double y) const {
+    if (!canvas.drawing()) return;
+    for (int i = 0; i < t_.columns.size(); ++i) {
+        const Column& c = t_.columns.at(i);
+        canvas.text(QRectF(columnLeft_.at(i) + kPadX, y + kPadY, columnWidth_.at(i) - 2 * kPadX, headingsHeight_ - 2 * kPadY),
+                    alignFlags(c.align), t_.fields.at(c.field).heading, fonts_->bold, true);
+    }
+    canvas.line(t_.margin, y + headingsHeight_ - 1, page_.width() - t_.margin, 0.75);
+}
+
+QString ReportLayout::titleText() const {
+    QString title = t_.title;
+    if (t_.titleField >= 0 && rows_ > 0) title += report_->text(0, t_.titleField);
+    return title;
+}
+
+namespace {
+
+// The title, the report comments and the header fields, as a text document laid out for a device.
+// Every text goes in as plain text: nothing from the data is read as markup.
+std::unique_ptr<QTextDocument> headerDocument(QPaintDevice* device, double widthPixels, const QFont& base,
+                                              const QFont& title, const QFont& comments, const QString& titleText,
+                                              const QString& commentsText, const QStringList& lines) {
+    auto doc = std::make_unique<QTextDocument>();
+    doc->documentLayout()->setPaintDevice(device);
+    doc->setDocumentMargin(0);
+    doc->setDefaultFont(base);
+    doc->setTextWidth(widthPixels);
+    QTextCursor cursor(doc.get());
+    QTextCharFormat format;
+    format.setFont(title);
+    cursor.insertText(titleText, format);
+    if (!commentsText.isEmpty()) {
+        cursor.insertBlock();
+        format.setFont(comments);
+        cursor.insertText(commentsText, format);
+    }
+    format.setFont(base);
+    for (const QString& line : lines) {
+        cursor.insertBlock();
+        cursor.insertText(line, format);
+    }
+    return doc;
+}
+
+}  // namespace
+
+double ReportLayout::reportHeaderHeight() const {
+    QStringList lines;
+    for (int i = 0; i < t_.headerFields.size(); ++i) lines << QString();
+    const double width = (page_.width() - 2 * t_.margin) / kMeasureToPoints;
+    const auto doc = headerDocument(measuringDevice(), width, fonts_->base, fonts_->title, fonts_->comments,
+                                    titleText().isEmpty() ? QStringLiteral(" ") : titleText(),
+                                    report_->reportComments(), lines);
+    return doc->size().height() * kMeasureToPoints + kHeaderGap;
+}
+
+void ReportLayout::drawReportHeader(Canvas& canvas) const {
+    if (!canvas.drawing()) return;
+    QStringList lines;
+    for (int field : t_.headerFields) {
+        const QString value = rows_ > 0 ? report_->text(0, field) : QString();
+        lines << t_.fields.at(field).heading + QStringLiteral(": ") + value;
+    }
+    QPainter& p = canvas.painter();
+    const auto doc = headerDocument(p.device(), (page_.width() - 2 * t_.margin) * canvas.sx(), fonts_->base,
+                                    fonts_->title, fonts_->comments, titleText(), report_->reportComments(), lines);
+    p.save();
+    p.translate(t_.margin * canvas.sx(), t_.margin * canvas.sy());
+    doc->drawContents(&p, QRectF(0, 0, doc->textWidth(), (headerHeight_ - kHeaderGap) * canvas.sy()));
+    p.restore();
+}
+
+void ReportLayout::drawPageFooter(Canvas& canvas, int page) const {
+    if (!canvas.drawing()) return;
+    const double top = page_.height() - t_.margin - footerHeight_ + 4;
+    const double width = page_.width() - 2 * t_.margin;
+    canvas.line(t_.margin, top - 2, page_.width() - t_.margin, 0.5);
+    const QRectF room(t_.margin, top, width, footerHeight_ - 4);
+    canvas.text(QRectF(room.x(), room.y(), width * 0.75, room.height()), Qt::AlignLeft | Qt::AlignTop, titleText(),
+                fonts_->footer);
+    canvas.text(room, Qt::AlignRight | Qt::AlignTop, QStringLiteral("Page %1").arg(page + 1), fonts_->footer);
+}
+
+void ReportLayout::drawPage(QPainter& painter, int page) const {
+    if (page < 0 || page >= pageCount()) return;
+    Cursor cursor = starts_.at(page);
+    Canvas canvas(painter);
+    painter.save();
+    painter.setPen(Qt::black);
+    runPage(cursor, page, canvas);
+    painter.restore();
+}
+
+QImage ReportLayout::renderPage(int page, int dpi) {
+    if (!ensurePage(page)) return QImage();
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    QImage image(qCeil(page_.width() * dpi / 72.0), qCeil(page_.height() * dpi / 72.0), QImage::Format_RGB32);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    drawPage(painter, page);
+    return image;
+}
+
+int ReportLayout::print(QPagedPaintDevice& device, int from, int to) {
+    device.setPageLayout(pageLayout());
+    QPainter painter;
+    if (!painter.begin(&device)) return -1;
+    int drawn = 0;
+    for (int page = std::max(0, from); to < 0 || page <= to; ++page) {
+        if (!ensurePage(page)) break;
+        if (drawn > 0) device.newPage();
+        drawPage(painter, page);
+        ++drawn;
+    }
+    painter.end();
+    return drawn;
+}
+
+bool ReportLayout::exportPdf(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error) *error = QStringLiteral("The file %1 cannot be written: %2.").arg(path, file.errorString());
+        return false;
+    }
+    QPdfWriter writer(&file);
+    writer.setTitle(titleText());
+    writer.setCreator(QCoreApplication::applicationName());
+    const int drawn = print(writer);
+    file.close();
+    if (drawn < 0 || file.error() != QFileDevice::NoError) {
+        if (error) *error = QStringLiteral("The file %1 cannot be written.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vantrel::report

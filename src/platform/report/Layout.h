@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPageLayout>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+#include "platform/db/Currency.h"
+#include "platform/report/Report.h"
+
+class QPainter;
+class QPagedPaintDevice;
+class QPaintDevice;
+
+namespace vantrel::report {
+
+// Lays a filled report out in pages and draws them. Pages are laid out one at a time as they are
+// asked for (or a slice at a time in the background); only where each page starts is kept, so a
+// page is drawn again from its start whenever it is wanted, and no page is held once drawn.
+// One drawing routine serves the screen, the printer and PDF files. Lengths are in points.
+class ReportLayout {
+public:
+    explicit ReportLayout(const std::shared_ptr<const Report>& report);
+    ~ReportLayout();
+    ReportLayout(const ReportLayout&) = delete;
+    ReportLayout& operator=(const ReportLayout&) = delete;
+
+    const Report& report() const { return *report_; }
+    QPageLayout pageLayout() const;  // the template's paper, no margins: the pages draw their own
+    QSizeF pageSize() const { return page_; }
+
+    // Lays out further pages for about this long; true once the whole report is laid out.
+    bool layoutFor(int milliseconds);
+    void layoutAll();
+    // Lays out pages up to this one (0-based); false when the report has fewer pages.
+    bool ensurePage(int page);
+    bool isComplete() const { return complete_; }
+    // The pages laid out so far: the report's page count once isComplete().
+    int pageCount() const { return static_cast<int>(starts_.size()); }
+    qsizetype rowsLaidOut() const;
+    qsizetype rowCount() const { return rows_; }
+
+    // Draws a laid-out page on a painter whose device is that page, its top left corner at the origin.
+    void drawPage(QPainter& painter, int page) const;
+    // The page as an image at this many dots per inch (laying it out first when needed).
+    QImage renderPage(int page, int dpi);
+    // Draws pages from..to (0-based, inclusive; to = -1 for the last) on a paged device, laying them out
+    // as it goes. Returns the number of pages drawn, -1 when the device cannot be painted on.
+    int print(QPagedPaintDevice& device, int from = 0, int to = -1);
+    // Writes the whole report to a PDF file; false with a message when the file cannot be written.
+    bool exportPdf(const QString& path, QString* error = nullptr);
+
+private:
+    enum class Stage : quint8 { GroupHeader, Detail, GroupFooter, ReportFooter, End };
+    struct Accumulator {
+        qint64 count = 0;
+        db::Currency exact;
+        double sum = 0;
+        QVariant least, most;
+    };
+    // Where the band stream stands: enough to lay out or draw any page from its first band.
+    struct Cursor {
+        Stage stage = Stage::End;
+        int level = 0;
+        int changeLevel = 0;  // while group footers close: the outermost group that ends
+        qsizetype row = 0;
+        QVector<Accumulator> totals;  // each group's totals, then the report's
+    };
+    struct Fonts;
+    class Canvas;
+
+    Cursor firstCursor() const;
+    void layOutNextPage();
+    void runPage(Cursor& cursor, int page, Canvas& canvas) const;
+    void advance(Cursor& cursor) const;
+    void accumulate(Cursor& cursor, qsizetype row) const;
+    int changeLevel(qsizetype row, qsizetype next) const;
+    double bandHeight(const Cursor& cursor) const;
+    double rowHeight(qsizetype row) const;
+    double totalsHeight(int count) const;
+    QString totalText(const Total& total, const Accumulator& a) const;
+    QString totalLabel(const Total& total) const;
+    void drawTotals(Canvas& canvas, const QVector<Total>& totals, const Accumulator* values, double y, double indent) const;
+    void drawGroupHeader(Canvas& canvas, int level, qsizetype row, double y, bool continued) const;
+    void drawRow(Canvas& canvas, qsizetype row, double y, double height) const;
+    void drawHeadings(Canvas& canvas, double y) const;
+    void drawReportHeader(Canvas& canvas) const;
+    void drawPageFooter(Canvas& canvas, int page) const;
+    QString titleText() const;
+    double reportHeaderHeight() const;
+    int openLevels(const Cursor& cursor) const;
+    int totalsOffset(int level) const;  // level == groups: the report's own totals
+
+    std::shared_ptr<const Report> report_;
+    const ReportTemplate& t_;
+    std::unique_ptr<Fonts> fonts_;
+    QSizeF page_;
+    qsizetype rows_ = 0;
+    QVector<double> columnLeft_, columnWidth_;
+    double lineHeight_ = 0, boldHeight_ = 0, headingsHeight_ = 0, headerHeight_ = 0, footerHeight_ = 0;
+    QVector<int> wrapColumns_;
+    QVector<Cursor> starts_;
+    Cursor next_;
+    bool complete_ = false;
+};
+
+}  // namespace vantrel::report

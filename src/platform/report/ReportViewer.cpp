@@ -1,0 +1,297 @@
+#include "platform/report/ReportViewer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/os/Printers.h"
+#include "platform/prompt/Prompts.h"
+
+namespace vantrel::report {
+
+namespace {
+
+constexpr int kZooms[] = {400, 300, 200, 150, 125, 100, 75, 50, 25};
+constexpr int kSliceMilliseconds = 25;
+
+// The file to export to, through the prompts seam; "" when the user cancels or names no file.
+QString askPdfFileName(const QString& title) {
+    return prompt::AskSaveFile(title, QString(), {QStringLiteral("PDF files (*.pdf)")}).value_or(QString());
+}
+
+}  // namespace
+
+// The page on screen: the one image of the page shown, nothing else is kept.
+class PageView : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setImage(QImage image) {
+        image_ = std::move(image);
+        const qreal ratio = image_.isNull() ? 1 : image_.devicePixelRatio();
+        setFixedSize(image_.isNull() ? QSize(0, 0) : (QSizeF(image_.size()) / ratio).toSize());
+        update();
+    }
+    const QImage& image() const { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (image_.isNull()) return;
+        QPainter p(this);
+        p.drawImage(QPoint(0, 0), image_);
+    }
+
+private:
+    QImage image_;
+};
+
+ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    auto tool = [this](const char* name, const QString& text, const QString& tip, void (ReportViewer::*slot)()) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolTip(tip);
+        b->setAutoRaise(true);
+        if (slot) connect(b, &QToolButton::clicked, this, slot);
+        return b;
+    };
+    cmdFirstPage = tool("cmdFirstPage", QStringLiteral("|<"), QStringLiteral("First page"), &ReportViewer::showFirstPage);
+    cmdPreviousPage =
+        tool("cmdPreviousPage", QStringLiteral("<"), QStringLiteral("Previous page"), &ReportViewer::showPreviousPage);
+    txtPage = new QLineEdit(this);
+    txtPage->setObjectName(QStringLiteral("txtPage"));
+    txtPage->setValidator(new QIntValidator(1, 999999999, txtPage));
+    txtPage->setAlignment(Qt::AlignRight);
+    txtPage->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+    connect(txtPage, &QLineEdit::returnPressed, this, [this] { showPage(txtPage->text().toInt()); });
+    lblPageCount = new QLabel(this);
+    lblPageCount->setObjectName(QStringLiteral("lblPageCount"));
+    cmdNextPage = tool("cmdNextPage", QStringLiteral(">"), QStringLiteral("Next page"), &ReportViewer::showNextPage);
+    cmdLastPage = tool("cmdLastPage", QStringLiteral(">|"), QStringLiteral("Last page"), &ReportViewer::showLastPage);
+    cboZoom = new QComboBox(this);
+    cboZoom->setObjectName(QStringLiteral("cboZoom"));
+    for (int z : kZooms) cboZoom->addItem(QStringLiteral("%1%").arg(z), z);
+    cboZoom->setCurrentIndex(cboZoom->findData(zoom_));
+    connect(cboZoom, &QComboBox::activated, this, [this](int index) { setZoom(cboZoom->itemData(index).toInt()); });
+    cmdPrint = tool("cmdPrint", QStringLiteral("Print..."), QStringLiteral("Print the report"), nullptr);
+    connect(cmdPrint, &QToolButton::clicked, this, [this] { printReport(); });
+    cmdExport = tool("cmdExport", QStringLiteral("Export PDF..."), QStringLiteral("Export the report to a PDF file"), nullptr);
+    connect(cmdExport, &QToolButton::clicked, this, [this] { exportReport(); });
+    lblProgress = new QLabel(this);
+    lblProgress->setObjectName(QStringLiteral("lblProgress"));
+
+    picPage = new PageView;
+    picPage->setObjectName(QStringLiteral("picPage"));
+    scrPage = new QScrollArea(this);
+    scrPage->setObjectName(QStringLiteral("scrPage"));
+    scrPage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scrPage->setBackgroundRole(QPalette::Dark);
+    scrPage->setWidget(picPage);
+
+    // A narrow window keeps what does not fit in the tool bar's overflow menu.
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("tbrViewer"));
+    bar->setMovable(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdFirstPage, cmdPreviousPage, txtPage, lblPageCount, cmdNextPage,
+                                                      cmdLastPage, cboZoom, cmdPrint, cmdExport}) {
+        bar->addWidget(w);
+    }
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    bar->addWidget(lblProgress);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The window decides the viewer's size, down to nothing at all.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addWidget(bar);
+    layout->addWidget(scrPage, 1);
+    setMinimumSize(0, 0);
+
+    background_.setInterval(0);
+    connect(&background_, &QTimer::timeout, this, &ReportViewer::layOutInBackground);
+    updateControls();
+}
+
+ReportViewer::~ReportViewer() = default;
+
+QString ReportViewer::title() const {
+    return messageTitle_.isEmpty() ? QCoreApplication::applicationName() : messageTitle_;
+}
+
+void ReportViewer::setZoom(int percent) {
+    zoom_ = std::clamp(percent, 10, 800);
+    if (cboZoom->findData(zoom_) < 0) cboZoom->addItem(QStringLiteral("%1%").arg(zoom_), zoom_);
+    cboZoom->setCurrentIndex(cboZoom->findData(zoom_));
+    render();
+}
+
+void ReportViewer::setReportSource(std::shared_ptr<Report> report) { report_ = std::move(report); }
+
+void ReportViewer::viewReport() {
+    background_.stop();
+    layout_.reset();
+    page_ = -1;
+    if (report_) {
+        layout_ = std::make_unique<ReportLayout>(report_);
+        page_ = 0;
+        if (!layout_->isComplete()) background_.start();
+    }
+    render();
+}
+
+int ReportViewer::pageCount() const { return layout_ ? layout_->pageCount() : 0; }
+
+bool ReportViewer::isPageCountKnown() const { return layout_ && layout_->isComplete(); }
+
+void ReportViewer::layOutInBackground() {
+    if (!layout_ || layout_->layoutFor(kSliceMilliseconds)) background_.stop();
+    if (layout_) emit layoutProgress(layout_->rowsLaidOut(), layout_->rowCount());
+    updateControls();
+}
+
+int ReportViewer::pageDpi() const { return std::max(1, logicalDpiX() * zoom_ / 100); }
+
+void ReportViewer::render() {
+    if (!layout_ || page_ < 0) {
+        picPage->setImage(QImage());
+        updateControls();
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    QImage image = layout_->renderPage(page_, qRound(pageDpi() * ratio));
+    image.setDevicePixelRatio(ratio);
+    picPage->setImage(std::move(image));
+    updateControls();
+    emit pageShown(currentPage());
+}
+
+void ReportViewer::showPage(int page) {
+    if (!layout_) return;
+    const int wanted = std::max(1, page) - 1;
+    page_ = layout_->ensurePage(wanted) ? wanted : layout_->pageCount() - 1;
+    render();
+}
+
+void ReportViewer::showFirstPage() { showPage(1); }
+void ReportViewer::showPreviousPage() { showPage(currentPage() - 1); }
+void ReportViewer::showNextPage() { showPage(currentPage() + 1); }
+
+void ReportViewer::showLastPage() {
+    if (!layout_) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    layout_->layoutAll();
+    QApplication::restoreOverrideCursor();
+    showPage(layout_->pageCount());
+}
+
+void ReportViewer::updateControls() {
+    const bool shown = layout_ && page_ >= 0;
+    const int count = pageCount();
+    txtPage->setText(shown ? QString::number(currentPage()) : QString());
+    lblPageCount->setText(shown ? QStringLiteral("of %1%2").arg(count).arg(isPageCountKnown() ? QString() : QStringLiteral("+"))
+                                : QString());
+    cmdFirstPage->setEnabled(shown && page_ > 0);
+    cmdPreviousPage->setEnabled(shown && page_ > 0);
+    cmdNextPage->setEnabled(shown && (page_ + 1 < count || !isPageCountKnown()));
+    cmdLastPage->setEnabled(cmdNextPage->isEnabled());
+    txtPage->setEnabled(shown);
+    cmdPrint->setEnabled(shown);
+    cmdExport->setEnabled(shown);
+    if (shown && !isPageCountKnown() && layout_->rowCount() > 0) {
+        lblProgress->setText(QStringLiteral("Counting pages: %1%")
+                                 .arg(static_cast<int>(100 * layout_->rowsLaidOut() / layout_->rowCount())));
+    } else {
+        lblProgress->clear();
+    }
+}
+
+bool ReportViewer::printReport() {
+    if (!layout_) return false;
+    std::unique_ptr<QPrinter> printer = os::printers().openPrinter();
+    if (!printer) {
+        prompt::MsgBox(QStringLiteral("There is no printer to print the report on."), title(), prompt::Icon::Exclamation);
+        return false;
+    }
+    printer->setDocName(layout_->report().reportTemplate().title);
+    printer->setFullPage(true);  // the pages carry their own margins
+    printer->setPageLayout(layout_->pageLayout());
+    QPrintDialog dialog(printer.get(), this);
+    dialog.setObjectName(QStringLiteral("dlgPrint"));
+    dialog.setMinMax(1, isPageCountKnown() ? pageCount() : 999999999);
+    if (prompt::ShowModal(&dialog) != QDialog::Accepted) return false;
+    int from = 0, to = -1;
+    if (printer->printRange() == QPrinter::PageRange) {
+        from = printer->fromPage() - 1;
+        to = printer->toPage() - 1;
+    } else if (printer->printRange() == QPrinter::CurrentPage) {
+        from = to = page_;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int printed = layout_->print(*printer, from, to);
+    QApplication::restoreOverrideCursor();
+    updateControls();
+    if (printed < 0) {
+        prompt::MsgBox(QStringLiteral("The report could not be printed on %1.").arg(printer->printerName()), title(),
+                       prompt::Icon::Exclamation);
+        return false;
+    }
+    return printed > 0;
+}
+
+bool ReportViewer::exportReport() {
+    if (!layout_) return false;
+    QString path = askPdfFileName(QStringLiteral("Export Report"));
+    if (path.isEmpty()) return false;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    // The seam's save dialog leaves the question of an existing file to its callers.
+    if (QFileInfo::exists(path) &&
+        prompt::MsgBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path)),
+                       title(), prompt::Icon::Exclamation, prompt::Buttons::YesNo) != prompt::Answer::Yes) {
+        return false;
+    }
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool written = layout_->exportPdf(path, &error);
+    QApplication::restoreOverrideCursor();
+    updateControls();
+    if (!written) prompt::MsgBox(error, title(), prompt::Icon::Exclamation);
+    return written;
+}
+
+void ReportViewer::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        showNextPage();
+        return;
+    case Qt::Key_PageUp:
+        showPreviousPage();
+        return;
+    case Qt::Key_Home:
+        if (event->modifiers() & Qt::ControlModifier) return showFirstPage();
+        break;
+    case Qt::Key_End:
+        if (event->modifiers() & Qt::ControlModifier) return showLastPage();
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace vantrel::report

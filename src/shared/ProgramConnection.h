@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <type_traits>
+#include <utility>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+namespace vantrel::shared {
+
+// The program's one connection; created closed, opened by EnsureConnectionOpen. Each of the three
+// programs has its own, made by this same code.
+db::Connection& dbConn();
+
+// Opens the connection with the string config.xml holds now, unless it is open already.
+// False when it cannot be opened; the error itself is not shown. A database that lacks this
+// system's tables is refused before anything is written to it.
+bool EnsureConnectionOpen();
+// Why the last opening by EnsureConnectionOpen failed; "" once it has opened.
+QString ConnectionOpenError();
+// The message of the last opening refused because the database is not one of this system's; "" otherwise.
+QString ConnectionRefusal();
+
+// Runs a query and returns its rows detached from the connection. Errors reach the caller.
+db::Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
+// Carries out a statement. Errors reach the caller.
+void ExecuteSQL(const QString& sql, const QVariantList& params = {});
+// Inserts a row and returns the key the insert itself generated.
+qint64 InsertAndGetKey(const QString& sql, const QVariantList& params, const QString& keyColumn);
+
+// Runs work as one transaction of the program's connection: it commits when work returns and
+// rolls back when work throws, so a change of several statements never half-happens. Nested
+// calls become savepoints. Returns what work returns.
+template <typename Work>
+decltype(auto) InTransaction(Work&& work) {
+    EnsureConnectionOpen();
+    db::Transaction transaction(dbConn());
+    if constexpr (std::is_void_v<decltype(std::forward<Work>(work)())>) {
+        std::forward<Work>(work)();
+        transaction.commit();
+    } else {
+        decltype(auto) result = std::forward<Work>(work)();
+        transaction.commit();
+        return result;
+    }
+}
+
+}  // namespace vantrel::shared

@@ -1,0 +1,354 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/grid/DataGrid.h"
+
+using namespace vantrel::grid;
+
+namespace {
+
+QString fixture(const QString& name) { return QStringLiteral(VANTREL_FIXTURES_DIR "/grid/") + name; }
+
+GridLayout columns(const QStringList& names, int width = 1200) {
+    GridLayout layout;
+    for (const QString& name : names) {
+        GridColumn c;
+        c.name = name;
+        c.width = width;
+        layout.columns << c;
+    }
+    return layout;
+}
+
+// A top band of benefits whose rows each own a band of answers, as the Response tab builds it.
+struct BandedGrid {
+    DataGrid grid;
+    QVector<int> bands;
+    BandedGrid() {
+        GridModel* m = grid.model();
+        m->setLayout(columns({"ApplicationID", "FirstName", "Surname", "Name", "ReinsuranceAmt"}));
+        for (int i = 0; i < 3; ++i) {
+            const int row = m->addRow({"A-1", "Ann", QStringLiteral("Surname %1").arg(i), "Life", 100000 * (i + 1)});
+            m->loadChildBandLayout(row, fixture("child-band.dte"), {});
+            bands << m->childBand(row);
+            const int top = m->setCurrentBand(bands.last());
+            m->addDropDownEntry(3, "TD");
+            m->addDropDownEntry(3, "PD");
+            for (int j = 0; j <= i; ++j) m->addRow({QStringLiteral("Re %1").arg(j), "Accepted", 5000, "TD", 900 + j});
+            m->setCurrentBand(top);
+        }
+        grid.resize(900, 600);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    }
+};
+
+QPoint centreOf(QTreeView* view, const QModelIndex& index) { return view->visualRect(index).center(); }
+
+void click(QTreeView* view, const QModelIndex& index, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, centreOf(view, index));
+}
+
+}  // namespace
+
+class TestPlatformGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void childBandsShowTheirOwnColumns() {
+        BandedGrid g;
+        GridModel* m = g.grid.model();
+        QCOMPARE(m->columnCount(), 5);
+        QVERIFY(!g.grid.isRowExpanded(0));
+        QVERIFY(!g.grid.bandView(g.bands[0]));
+
+        g.grid.expandRow(1);
+        QVERIFY(g.grid.isRowExpanded(1));
+        QTreeView* child = g.grid.bandView(g.bands[1]);
+        QVERIFY(child);
+        QTRY_VERIFY(child->isVisible());
+        // The child band's columns as the layout file gives them: order, widths, hidden column.
+        QHeaderView* header = child->header();
+        QCOMPARE(header->count(), 5);
+        QCOMPARE(header->logicalIndex(0), 1);
+        QCOMPARE(header->logicalIndex(1), 0);
+        QCOMPARE(header->sectionSize(0), 2100 / 15);
+        QCOMPARE(header->sectionSize(3), 1800 / 15);
+        QVERIFY(header->isSectionHidden(4));
+        m->setCurrentBand(g.bands[1]);
+        QCOMPARE(m->columnTitle(3), QStringLiteral("Final Flat Extra Code"));
+        QCOMPARE(m->rowCount(), 2);
+        // The whole band shows without a scroll bar of its own, below its owner row.
+        QTreeView* top = g.grid.bandView(0);
+        const QRect owner = top->visualRect(m->cellIndex(0, 1, 0));
+        QTRY_VERIFY(child->geometry().top() >= owner.bottom());
+        QTRY_VERIFY(child->height() >= child->header()->height() + 2 * m->rowHeight(0));
+
+        m->setCurrentBand(0);
+        g.grid.collapseRow(1);
+        QVERIFY(!g.grid.isRowExpanded(1));
+        QTRY_VERIFY(!child->isVisible());
+
+        g.grid.expandAllRows();
+        for (int row = 0; row < 3; ++row) QVERIFY(g.grid.isRowExpanded(row));
+        for (int band : g.bands) QTRY_VERIFY(g.grid.bandView(band) && g.grid.bandView(band)->isVisible());
+        g.grid.collapseAllRows();
+        for (int row = 0; row < 3; ++row) QVERIFY(!g.grid.isRowExpanded(row));
+        // Collapse all, then expand all, leaves every band open.
+        g.grid.expandAllRows();
+        for (int row = 0; row < 3; ++row) QVERIFY(g.grid.isRowExpanded(row));
+
+        // A reload numbers its bands again; each new band gets a view of its own.
+        m->clear();
+        m->addRow({"A-2"});
+        m->loadChildBandLayout(0, fixture("child-band.dte"), {});
+        m->setCurrentBand(m->childBand(0));
+        m->addRow({"Re 9"});
+        m->setCurrentBand(0);
+        QVERIFY(!g.grid.isRowExpanded(0));
+        g.grid.expandRow(0);
+        QTreeView* reloaded = g.grid.bandView(m->childBand(0));
+        QVERIFY(reloaded && reloaded != child);
+        QTRY_VERIFY(reloaded->isVisible());
+        QCOMPARE(reloaded->model()->rowCount(reloaded->rootIndex()), 1);
+    }
+
+    // Every event makes its band current and passes that band's indices.
+    void eventsCarryTheIndicesOfTheirBand() {
+        BandedGrid g;
+        GridModel* m = g.grid.model();
+        g.grid.expandAllRows();
+        QSignalSpy cellClick(&g.grid, &DataGrid::cellClick);
+        QSignalSpy cellDblClick(&g.grid, &DataGrid::cellDblClick);
+        QSignalSpy rowChange(&g.grid, &DataGrid::rowChange);
+        QSignalSpy rowSelect(&g.grid, &DataGrid::rowSelect);
+        QSignalSpy headerClick(&g.grid, &DataGrid::headerClick);
+        QSignalSpy rowAdded(&g.grid, &DataGrid::rowAdded);
+        struct Place {
+            int band, row, column;
+        };
+        for (const Place& p : {Place{0, 2, 3}, Place{g.bands[2], 2, 0}, Place{g.bands[1], 1, 2}, Place{0, 0, 1}}) {
+            QTreeView* view = g.grid.bandView(p.band);
+            QTRY_VERIFY(view && view->isVisible());
+            const QModelIndex index = m->cellIndex(p.band, p.row, p.column);
+            for (QSignalSpy* spy : {&cellClick, &cellDblClick, &rowChange, &rowSelect, &headerClick}) spy->clear();
+            m->setCurrentBand(p.band == 0 ? g.bands[0] : 0);
+            click(view, index);
+            QCOMPARE(m->currentBand(), p.band);
+            QCOMPARE(cellClick.size(), 1);
+            QCOMPARE(cellClick.first(), (QVariantList{p.row, p.column}));
+            QCOMPARE(rowChange.last(), QVariantList{p.row});
+            QCOMPARE(rowSelect.last(), QVariantList{p.row});
+
+            m->setCurrentBand(p.band == 0 ? g.bands[0] : 0);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centreOf(view, index));
+            QCOMPARE(m->currentBand(), p.band);
+            QCOMPARE(cellDblClick.last(), (QVariantList{p.row, p.column}));
+
+            m->setCurrentBand(p.band == 0 ? g.bands[0] : 0);
+            QHeaderView* header = view->header();
+            const int x = header->sectionViewportPosition(p.column) + header->sectionSize(p.column) / 2;
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+            QCOMPARE(m->currentBand(), p.band);
+            QCOMPARE(headerClick.size(), 1);
+            QCOMPARE(headerClick.first(), QVariantList{p.column});
+
+            m->setCurrentBand(p.band);
+            rowAdded.clear();
+            const int added = m->addRow();
+            QCOMPARE(rowAdded.size(), 1);
+            QCOMPARE(rowAdded.first(), QVariantList{added});
+            m->removeRow(added);
+        }
+        // The program's own row change after a reload.
+        rowChange.clear();
+        g.grid.raiseRowChange(0);
+        QCOMPARE(rowChange.size(), 1);
+        QCOMPARE(rowChange.first(), QVariantList{0});
+    }
+
+    void checkBoxClickRaisesCellChange() {
+        BandedGrid g;
+        GridModel* m = g.grid.model();
+        g.grid.expandRow(2);
+        const int band = g.bands[2];
+        m->setCurrentBand(band);
+        m->setColumnKind(1, CellKind::CheckBox);  // "Send To" style: 1 ticked, 0 not
+        m->setCellValue(2, 1, 0);
+        QSignalSpy cellChange(&g.grid, &DataGrid::cellChange);
+        QTreeView* view = g.grid.bandView(band);
+        QTRY_VERIFY(view && view->isVisible());
+        m->setCurrentBand(0);
+        click(view, m->cellIndex(band, 2, 1));
+        QCOMPARE(cellChange.size(), 1);
+        QCOMPARE(cellChange.first(), (QVariantList{2, 1}));
+        QCOMPARE(m->currentBand(), band);
+        QCOMPARE(m->cellValue(2, 1), QVariant(1));
+        click(view, m->cellIndex(band, 2, 1));
+        QCOMPARE(m->cellValue(2, 1), QVariant(0));
+        QCOMPARE(cellChange.size(), 2);
+        // A program write is not a user's change.
+        m->setCellValue(0, 1, 1);
+        QCOMPARE(cellChange.size(), 2);
+    }
+
+    void dropDownColumnOffersItsEntries() {
+        BandedGrid g;
+        GridModel* m = g.grid.model();
+        g.grid.expandRow(0);
+        const int band = g.bands[0];
+        QTreeView* view = g.grid.bandView(band);
+        QTRY_VERIFY(view && view->isVisible());
+        QSignalSpy cellChange(&g.grid, &DataGrid::cellChange);
+        const QModelIndex index = m->cellIndex(band, 0, 3);
+        view->setCurrentIndex(index);
+        view->edit(index);
+        auto* combo = view->viewport()->findChild<QComboBox*>();
+        QVERIFY(combo);
+        QStringList offered;
+        for (int i = 0; i < combo->count(); ++i) offered << combo->itemText(i);
+        QCOMPARE(offered, (QStringList{"TD", "PD"}));  // each entry once, however often it was added
+        QCOMPARE(combo->currentText(), QStringLiteral("TD"));
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
+        m->setCurrentBand(band);
+        QCOMPARE(m->cellValue(0, 3).toString(), QStringLiteral("PD"));
+        QCOMPARE(cellChange.size(), 1);
+        QCOMPARE(cellChange.first(), (QVariantList{0, 3}));
+    }
+
+    void editModeTwoRefusesEdits_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("dropDown");
+        QTest::newRow("text") << int(CellKind::Text) << false;
+        QTest::newRow("check box") << int(CellKind::CheckBox) << false;
+        QTest::newRow("drop-down") << int(CellKind::Text) << true;
+    }
+
+    void editModeTwoRefusesEdits() {
+        QFETCH(int, kind);
+        QFETCH(bool, dropDown);
+        DataGrid grid;
+        GridModel* m = grid.model();
+        m->setLayout(columns({"Path", "Ok to Send?"}));
+        m->setColumnKind(1, CellKind(kind));
+        if (dropDown) m->addDropDownEntry(1, "Hold");
+        m->addRow({"/tmp/", kind == int(CellKind::CheckBox) ? QVariant(true) : QVariant("Pending")});
+        m->setColumnEditMode(1, kEditModeReadOnly);
+        grid.resize(400, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy cellChange(&grid, &DataGrid::cellChange);
+        QTreeView* view = grid.bandView(0);
+        const QModelIndex index = m->cellIndex(0, 0, 1);
+        const QVariant before = m->cellValue(0, 1);
+        click(view, index);
+        click(view, index);  // a click on the selected cell would start an edit
+        view->edit(index);
+        QTest::keyClick(view->viewport(), Qt::Key_Space);
+        QTest::keyClicks(view->viewport(), "x");
+        QVERIFY(!view->viewport()->findChild<QLineEdit*>());
+        QVERIFY(!view->viewport()->findChild<QComboBox*>());
+        QCOMPARE(m->cellValue(0, 1), before);
+        QVERIFY(cellChange.isEmpty());
+        // The column beside it stays editable.
+        view->edit(m->cellIndex(0, 0, 0));
+        QVERIFY(view->viewport()->findChild<QLineEdit*>());
+    }
+
+    void rowColourAndHeight() {
+        BandedGrid g;
+        GridModel* m = g.grid.model();
+        const QColor cyan(0, 255, 255);
+        for (int row = 0; row < 3; ++row) m->setRowColor(row, cyan);
+        m->setRowHeight(1, m->rowHeight(1) + 10);
+        QCOMPARE(m->rowColor(2), cyan);
+        QCOMPARE(m->rowHeight(1), m->defaultRowHeight() + 10);
+        QTreeView* top = g.grid.bandView(0);
+        QTRY_COMPARE(top->visualRect(m->cellIndex(0, 1, 0)).height(), m->defaultRowHeight() + 10);
+        QCOMPARE(top->visualRect(m->cellIndex(0, 2, 0)).height(), m->defaultRowHeight());
+        // The colour is painted: the middle of an unselected cell shows it.
+        top->clearSelection();
+        top->setCurrentIndex(QModelIndex());
+        const QRect cell = top->visualRect(m->cellIndex(0, 2, 4));
+        const QImage shot = top->viewport()->grab().toImage();
+        QCOMPARE(shot.pixelColor(cell.right() - 3, cell.center().y()), cyan);
+    }
+
+    void nextSelectedRowWalksAMultiSelection() {
+        DataGrid grid;
+        GridModel* m = grid.model();
+        m->setLayout(columns({"Case Number", "Case Status"}));
+        for (int i = 0; i < 6; ++i) m->addRow({i, "CASE_OPEN"});
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QTreeView* view = grid.bandView(0);
+        QCOMPARE(grid.nextSelectedRow(-1), -1);
+        click(view, m->cellIndex(0, 1, 0));
+        click(view, m->cellIndex(0, 3, 0), Qt::ControlModifier);
+        click(view, m->cellIndex(0, 4, 1), Qt::ControlModifier | Qt::ShiftModifier);  // 3 to 4 as one range
+        QVector<int> walked;
+        for (int row = grid.nextSelectedRow(-1); row >= 0 && walked.size() < 6; row = grid.nextSelectedRow(row)) walked << row;
+        QCOMPARE(walked, (QVector<int>{1, 3, 4}));
+        QCOMPARE(grid.nextSelectedRow(4), -1);
+        QCOMPARE(grid.nextSelectedRow(1), 3);
+    }
+
+    // What the user changes on screen is what the layout file keeps.
+    void layoutSavedAndReadBack() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("dtMyCases.dte");
+        const GridLayout builtIn = columns({"CaseID", "ContactID", "Reinsurer", "ApplicationID"});
+        GridLayout changed;
+        {
+            DataGrid grid;
+            grid.model()->setLayout(builtIn);
+            grid.resize(600, 200);
+            grid.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&grid));
+            QHeaderView* header = grid.bandView(0)->header();
+            header->resizeSection(2, 200);
+            header->moveSection(3, 0);
+            changed = grid.model()->layout();
+            QCOMPARE(changed.columns[2].width, 200 * 15);
+            QCOMPARE(changed.displayOrder(), (QVector<int>{3, 0, 1, 2}));
+            QVERIFY(grid.model()->saveLayout(path));
+        }
+        DataGrid grid;
+        QCOMPARE(grid.model()->loadLayout(path, builtIn).source, LayoutSource::File);
+        QCOMPARE(grid.model()->layout(), changed);
+        QHeaderView* header = grid.bandView(0)->header();
+        QCOMPARE(header->logicalIndex(0), 3);
+        QCOMPARE(header->sectionSize(2), 200);
+    }
+
+    void missingOrCorruptFileGivesTheBuiltInLayout_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("missing") << QStringLiteral("/nonexistent/dtReplies.dte");
+        QTest::newRow("corrupt") << fixture("corrupt.dte");
+    }
+
+    void missingOrCorruptFileGivesTheBuiltInLayout() {
+        QFETCH(QString, path);
+        GridLayout builtIn = columns({"CaseID", "ContactID", "Reinsurer"}, 900);
+        builtIn.columns[2].title = QStringLiteral("Reinsurer Name");
+        DataGrid grid;
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const LayoutLoad load = grid.model()->loadLayout(path, builtIn);
+        QVERIFY(load.source != LayoutSource::File);
+        QCOMPARE(grid.model()->layout(), builtIn);
+        QCOMPARE(grid.bandView(0)->header()->sectionSize(2), 60);
+        // Nothing was put in front of the user.
+        QCOMPARE(QApplication::topLevelWidgets().size(), 1);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+};
+
+QTEST_MAIN(TestPlatformGrid)
+#include "tst_platform_grid.moc"

@@ -1,0 +1,374 @@
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfView>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <sys/stat.h>
+
+#include "support/Controls.h"
+#include "platform/os/Clock.h"
+#include "platform/os/DesktopOpener.h"
+#include "platform/preview/DocumentFile.h"
+#include "platform/preview/DocumentPreview.h"
+
+using namespace vantrel;
+using preview::DocumentPreview;
+using View = DocumentPreview::View;
+using os::Runnable;
+
+Q_DECLARE_METATYPE(View)
+Q_DECLARE_METATYPE(Runnable)
+
+namespace {
+
+
+QByteArray zipBytes() { return QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(200, '\0') + "word/document.xml"; }
+
+}  // namespace
+
+class TestPlatformPreview : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    QString write(const QString& name, const QByteArray& bytes, bool executable = false) const {
+        QFile file(path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(name));
+        file.close();
+        if (executable) file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+        return file.fileName();
+    }
+
+    void writePdf(const QString& name, int pages) const {
+        QPdfWriter writer(path(name));
+        QPainter painter(&writer);
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1) writer.newPage();
+            painter.drawText(QPointF(200, 400), QStringLiteral("Page %1").arg(page));
+        }
+    }
+
+    void writeImage(const QString& name, QSize size, const char* format) const {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        if (!image.save(path(name), format)) qFatal("cannot write %s", qPrintable(name));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        writePdf(QStringLiteral("report.pdf"), 2);
+        writePdf(QStringLiteral("letter.dat"), 1);
+        writeImage(QStringLiteral("scan.tif"), QSize(64, 48), "tiff");
+        writeImage(QStringLiteral("photo.png"), QSize(120, 80), "png");
+        writeImage(QStringLiteral("picture.pdf"), QSize(30, 20), "png");
+        write(QStringLiteral("notes.txt"), "Blood pressure 120/80\nCholesterol 5.2 mmol/l\n");
+        write(QStringLiteral("readme.txt"), "Kept on a share that marks every file executable.\n", true);
+        write(QStringLiteral("report.docx"), zipBytes());
+        write(QStringLiteral("page.html"), "<html><body><script>alert(1)</script></body></html>");
+        write(QStringLiteral("broken.pdf"), "%PDF-1.4\nnot a document at all\n");
+        write(QStringLiteral("broken.png"), QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, '\x01'));
+        write(QStringLiteral("run.sh"), "#!/bin/sh\necho started\n");
+        write(QStringLiteral("launcher.desktop"), "[Desktop Entry]\nType=Application\nExec=xterm\n");
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("folder")));
+        QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0600), 0);
+    }
+
+    void showsEachKindOfFileOnItsPage_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<View>("view");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("says");     // a text on the page shown
+        QTest::addColumn<QSize>("pixmap");     // pictures: the size of the picture shown
+
+        const QSize none;
+        QTest::newRow("PDF") << "report.pdf" << View::Pdf << "pdfView" << "" << none;
+        QTest::newRow("PDF by content") << "letter.dat" << View::Pdf << "pdfView" << "" << none;
+        QTest::newRow("TIFF") << "scan.tif" << View::Image << "imagePage" << "" << QSize(64, 48);
+        QTest::newRow("PNG") << "photo.png" << View::Image << "imagePage" << "" << QSize(120, 80);
+        QTest::newRow("picture by content") << "picture.pdf" << View::Image << "imagePage" << "" << QSize(30, 20);
+        QTest::newRow("text") << "notes.txt" << View::Text << "textPage" << "Cholesterol 5.2 mmol/l" << none;
+        QTest::newRow("text with the executable bit")
+            << "readme.txt" << View::Text << "textPage" << "marks every file executable" << none;
+        QTest::newRow("office document")
+            << "report.docx" << View::File << "filePage" << "This kind of file is not shown here. Open it with its program."
+            << none;
+        QTest::newRow("web page, not run")
+            << "page.html" << View::File << "filePage" << "This kind of file is not shown here." << none;
+        QTest::newRow("broken PDF") << "broken.pdf" << View::File << "filePage" << "This PDF cannot be shown here." << none;
+        QTest::newRow("broken picture")
+            << "broken.png" << View::File << "filePage" << "This picture cannot be shown here." << none;
+        QTest::newRow("script") << "run.sh" << View::File << "filePage" << "It can start programs, so it is not opened."
+                                << none;
+        QTest::newRow("launcher") << "launcher.desktop" << View::File << "filePage"
+                                  << "It can start programs, so it is not opened." << none;
+        QTest::newRow("missing") << "gone.pdf" << View::Message << "messagePage" << "gone.pdf\" cannot be found." << none;
+        QTest::newRow("folder") << "folder" << View::Message << "messagePage" << "folder\" is not a file." << none;
+        QTest::newRow("pipe") << "pipe" << View::Message << "messagePage" << "pipe\" is not a file." << none;
+    }
+
+    void showsEachKindOfFileOnItsPage() {
+        QFETCH(QString, name);
+        QFETCH(View, view);
+        QFETCH(QString, page);
+        QFETCH(QString, says);
+        QFETCH(QSize, pixmap);
+        os::RecordingDesktopOpener opener;
+        os::ScopedDesktopOpener scope(opener);
+        DocumentPreview preview;
+        preview.resize(400, 300);
+        preview.show();
+
+        preview.showDocument(path(name));
+        QCOMPARE(preview.view(), view);
+        QCOMPARE(test::Control<QStackedWidget>(preview, QStringLiteral("previewPages"))->currentWidget()->objectName(), page);
+        QString shown;
+        for (const QLabel* label : preview.findChildren<QLabel*>()) {
+            if (label->isVisibleTo(&preview)) shown += label->text() + u'\n';
+        }
+        shown += test::Control<QPlainTextEdit>(preview, QStringLiteral("textView"))->toPlainText();
+        QVERIFY2(shown.contains(says), qPrintable(shown));
+        if (pixmap.isValid()) {
+            const QLabel* picture = test::Control<QLabel>(preview, QStringLiteral("imageLabel"));
+            QCOMPARE(picture->pixmap().size(), pixmap);
+            QCOMPARE(picture->size(), pixmap);  // small pictures are not blown up
+        }
+        QVERIFY(opener.opened().isEmpty());  // nothing is handed on unasked
+    }
+
+    void pdfShowsEveryPageFromTheFirst() {
+        writePdf(QStringLiteral("three.pdf"), 3);
+        DocumentPreview preview;
+        preview.resize(400, 300);
+        preview.show();
+        preview.showDocument(path(QStringLiteral("three.pdf")));
+        QPdfView* view = test::Control<QPdfView>(preview, QStringLiteral("pdfView"));
+        QCOMPARE(view->document()->status(), QPdfDocument::Status::Ready);
+        QCOMPARE(view->document()->pageCount(), 3);
+        view->pageNavigator()->jump(2, QPointF(), 0);
+
+        preview.showDocument(path(QStringLiteral("report.pdf")));
+        QCOMPARE(view->document()->pageCount(), 2);
+        QCOMPARE(view->pageNavigator()->currentPage(), 0);
+
+        preview.clear();
+        QCOMPARE(preview.view(), View::Blank);
+        QCOMPARE(view->document()->pageCount(), 0);
+    }
+
+    void scannedPagesTurnOneAtATime() {
+        DocumentPreview preview;
+        preview.resize(400, 300);
+        preview.show();
+        const QLabel* picture = test::Control<QLabel>(preview, QStringLiteral("imageLabel"));
+        QToolButton* previous = test::Control<QToolButton>(preview, QStringLiteral("imagePrevious"));
+        QToolButton* next = test::Control<QToolButton>(preview, QStringLiteral("imageNext"));
+        const QLabel* number = test::Control<QLabel>(preview, QStringLiteral("imagePageNumber"));
+
+        preview.showDocument(QStringLiteral(VANTREL_FIXTURES_DIR "/preview/scan-3pages.tif"));
+        QCOMPARE(preview.view(), View::Image);
+        QVERIFY(test::Control<QWidget>(preview, QStringLiteral("imageBar"))->isVisible());
+        QCOMPARE(preview.imagePageCount(), 3);
+        QCOMPARE(number->text(), QStringLiteral("Page 1 of 3"));
+        QCOMPARE(picture->pixmap().size(), QSize(40, 30));
+        QVERIFY(!previous->isEnabled());
+
+        const QList<QSize> sizes{QSize(50, 20), QSize(60, 10)};
+        for (const QSize& size : sizes) {
+            QTest::mouseClick(next, Qt::LeftButton);
+            QCOMPARE(picture->pixmap().size(), size);
+        }
+        QCOMPARE(number->text(), QStringLiteral("Page 3 of 3"));
+        QVERIFY(!next->isEnabled());
+        QTest::mouseClick(previous, Qt::LeftButton);
+        QCOMPARE(preview.imagePage(), 1);
+        QCOMPARE(picture->pixmap().size(), QSize(50, 20));
+
+        // A picture wider than the view is shown at the view's width, in proportion.
+        writeImage(QStringLiteral("wide.png"), QSize(2000, 1000), "png");
+        preview.showDocument(path(QStringLiteral("wide.png")));
+        QVERIFY(!test::Control<QWidget>(preview, QStringLiteral("imageBar"))->isVisible());
+        QCOMPARE(picture->pixmap().size(), QSize(2000, 1000));
+        QVERIFY(picture->width() <= test::Control<QWidget>(preview, QStringLiteral("imageView"))->width());
+        QVERIFY(qAbs(picture->width() - 2 * picture->height()) <= 1);
+    }
+
+    void textIsReadInItsEncoding_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cut");
+
+        const QString accented = QStringLiteral("Zoë Müller\n");
+        QTest::newRow("UTF-8") << accented.toUtf8() << qint64(100) << accented << false;
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + accented.toUtf8() << qint64(100) << accented
+                                         << false;
+        QTest::newRow("UTF-16 little-endian")
+            << QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(accented.utf16()), accented.size() * 2)
+            << qint64(100) << accented << false;
+        QTest::newRow("Latin-1") << accented.toLatin1() << qint64(100) << accented << false;
+        // Cut inside the two bytes of "ë": the half character is left out, not shown as a stray sign.
+        QTest::newRow("cut at the limit") << accented.toUtf8() << qint64(3) << QStringLiteral("Zo") << true;
+    }
+
+    void textIsReadInItsEncoding() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, limit);
+        QFETCH(QString, text);
+        QFETCH(bool, cut);
+        const QString file = write(QStringLiteral("encoded.txt"), bytes);
+        QCOMPARE(preview::ClassifyDocument(file).kind, preview::DocumentKind::Text);
+        const std::optional<preview::DocumentText> read = preview::ReadDocumentText(file, limit);
+        QVERIFY(read);
+        QCOMPARE(read->text, text);
+        QCOMPARE(read->cut, cut);
+    }
+
+    void longTextShowsItsBeginningAndSaysSo() {
+        const QByteArray line(99, 'x');
+        QByteArray bytes;
+        while (bytes.size() <= DocumentPreview::kTextLimit) bytes += line + '\n';
+        write(QStringLiteral("long.log"), bytes);
+        DocumentPreview preview;
+        preview.show();
+        preview.showDocument(path(QStringLiteral("long.log")));
+        QCOMPARE(preview.view(), View::Text);
+        QCOMPARE(test::Control<QPlainTextEdit>(preview, QStringLiteral("textView"))->toPlainText().size(),
+                 DocumentPreview::kTextLimit);
+        QVERIFY(test::Control<QLabel>(preview, QStringLiteral("textNote"))->isVisible());
+
+        preview.showDocument(path(QStringLiteral("notes.txt")));
+        QVERIFY(!test::Control<QLabel>(preview, QStringLiteral("textNote"))->isVisible());
+    }
+
+    void runnableFilesNeverReachTheOpener_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<QString>("linkTo");  // the name is a link to this file
+        QTest::addColumn<Runnable>("reason");
+
+        QTest::newRow("shell script") << "run.sh" << QByteArray("#!/bin/sh\necho started\n") << false << ""
+                                      << Runnable::RunnableName;
+        QTest::newRow("launcher") << "launcher.desktop" << QByteArray("[Desktop Entry]\nExec=xterm\n") << false << ""
+                                  << Runnable::RunnableName;
+        QTest::newRow("name in capitals") << "Setup.PY" << QByteArray("print('hi')\n") << false << ""
+                                          << Runnable::RunnableName;
+        QTest::newRow("second ending") << "report.pdf.sh" << QByteArray("%PDF-1.4\n") << false << ""
+                                       << Runnable::RunnableName;
+        QTest::newRow("script without a name ending") << "install" << QByteArray("#!/usr/bin/python3\n") << false << ""
+                                                      << Runnable::ScriptStart;
+        QTest::newRow("script after a byte-order mark")
+            << "steps.txt" << QByteArray("\xEF\xBB\xBF#!/bin/sh\nrm -rf ~\n") << false << "" << Runnable::ScriptStart;
+        QTest::newRow("launcher named as text")
+            << "notes.txt" << QByteArray("# saved\n\n[Desktop Entry]\nType=Application\nExec=sh -c id\n") << false << ""
+            << Runnable::DesktopEntry;
+        QTest::newRow("Linux program named as PDF")
+            << "report.pdf" << QByteArray("\x7F" "ELF\x02\x01\x01", 7) + QByteArray(120, '\0') << false << ""
+            << Runnable::ProgramHeader;
+        QTest::newRow("Windows program named as document")
+            << "letter.doc" << QByteArray("MZ\x90\x00\x03", 5) + QByteArray(120, '\0') << false << ""
+            << Runnable::ProgramHeader;
+        QTest::newRow("executable bit") << "data.docx" << zipBytes() << true << "" << Runnable::ExecutableBit;
+        QTest::newRow("link to a launcher")
+            << "guide.docx" << QByteArray("[Desktop Entry]\nExec=xterm\n") << false << "target.desktop"
+            << Runnable::RunnableName;
+    }
+
+    void runnableFilesNeverReachTheOpener() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, executable);
+        QFETCH(QString, linkTo);
+        QFETCH(Runnable, reason);
+        QTemporaryDir here;
+        QString file = here.filePath(name);
+        const QString written = linkTo.isEmpty() ? file : here.filePath(linkTo);
+        {
+            QFile out(written);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+        if (executable) QVERIFY(QFile::setPermissions(written, QFile::permissions(written) | QFile::ExeOwner));
+        if (!linkTo.isEmpty()) QVERIFY(QFile::link(written, file));
+        os::RecordingDesktopOpener opener;
+        os::ScopedDesktopOpener scope(opener);
+
+        QCOMPARE(os::RunnableReason(file), reason);
+        QVERIFY(!os::OpenWithDesktop(file));
+
+        DocumentPreview preview;
+        preview.resize(400, 300);
+        preview.show();
+        preview.showDocument(file);
+        QVERIFY(preview.view() != View::Text);
+        QPushButton* open = test::Control<QPushButton>(preview, QStringLiteral("cmdOpen"));
+        if (preview.view() == View::File) {
+            QVERIFY(open->isVisible());
+            QVERIFY(!open->isEnabled());
+            QVERIFY(test::Control<QLabel>(preview, QStringLiteral("fileNote"))->text().contains(QStringLiteral("not opened")));
+        }
+        QTest::mouseClick(open, Qt::LeftButton);
+        QVERIFY(!preview.openDocument());
+        QVERIFY(opener.opened().isEmpty());
+    }
+
+    void otherFilesOpenOnlyWhenAsked() {
+        os::RecordingDesktopOpener opener;
+        os::ScopedDesktopOpener scope(opener);
+        QVERIFY(QFile::link(path(QStringLiteral("report.docx")), path(QStringLiteral("shortcut.docx"))));
+        DocumentPreview preview;
+        preview.resize(400, 300);
+        preview.show();
+        QPushButton* open = test::Control<QPushButton>(preview, QStringLiteral("cmdOpen"));
+
+        preview.showDocument(path(QStringLiteral("shortcut.docx")));
+        QCOMPARE(test::Control<QLabel>(preview, QStringLiteral("fileName"))->text(), QStringLiteral("shortcut.docx"));
+        QVERIFY(opener.opened().isEmpty());
+        QVERIFY(open->isEnabled());
+        QTest::mouseClick(open, Qt::LeftButton);
+        // The desktop is given the file itself, not the link.
+        const QString real = QFileInfo(path(QStringLiteral("report.docx"))).canonicalFilePath();
+        QCOMPARE(opener.opened(), QStringList{real});
+
+        opener.setSucceeds(false);
+        QVERIFY(!preview.openDocument());
+        QCOMPARE(test::Control<QLabel>(preview, QStringLiteral("fileNote"))->text(),
+                 QStringLiteral("No program on this desktop opens this file."));
+
+        // Files shown inside the window are not handed on by the Open action.
+        preview.showDocument(path(QStringLiteral("report.pdf")));
+        QVERIFY(!preview.openDocument());
+        QCOMPARE(opener.opened(), (QStringList{real, real}));
+    }
+
+    void seamsAreReplacedForAScope() {
+        const QDateTime afternoon(QDate(2003, 5, 1), QTime(14, 15));
+        os::FixedClock clock(afternoon);
+        os::RecordingDesktopOpener opener;
+        {
+            os::ScopedClock clockScope(clock);
+            os::ScopedDesktopOpener openerScope(opener);
+            QCOMPARE(os::Now(), afternoon);
+            clock.advance(10 * 3600);
+            QCOMPARE(os::Today(), QDate(2003, 5, 2));
+            QCOMPARE(&os::currentDesktopOpener(), &opener);
+        }
+        QVERIFY(os::Today() > QDate(2020, 1, 1));
+        QVERIFY(&os::currentDesktopOpener() != &opener);
+    }
+};
+
+QTEST_MAIN(TestPlatformPreview)
+#include "tst_platform_preview.moc"

@@ -1,0 +1,290 @@
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "fixtures/report/ReportFixture.h"
+#include "platform/core/Error.h"
+#include "platform/report/Layout.h"
+#include "platform/report/Report.h"
+#include "platform/report/Template.h"
+
+using namespace vantrel;
+using report::Format;
+using report::Report;
+using report::ReportLayout;
+using report::ReportTemplate;
+
+namespace {
+
+// A template of the given fields, columns and groups, for the cases the fixture does not show.
+QString templateText(const QString& fields, const QString& rest) {
+    return QStringLiteral("<report><title>T</title><fields>%1</fields>%2</report>").arg(fields, rest);
+}
+
+std::shared_ptr<Report> fixtureReport() {
+    auto report = Report::fromTemplateFile(test::PlacedCasesTemplate());
+    report->setDataSource(test::PlacedCases());
+    return report;
+}
+
+// Many rows in a few long groups, each row with its own contract number.
+db::Recordset manyRows(int count, int groups) {
+    QVector<QVariant> cells;
+    for (int i = 0; i < count; ++i) {
+        cells << i << QStringLiteral("N%1").arg(i, 6, 10, QLatin1Char('0')) << QStringLiteral("Group %1").arg(i * groups / count)
+              << QStringLiteral("2026-01-01") << QStringLiteral("2026-01-02") << QStringLiteral("1.25")
+              << QStringLiteral("Contact") << QVariant() << QStringLiteral("U");
+    }
+    return db::Recordset::fromCells({"CaseID", "ContractNo", "Name", "DateDelivered", "PlacedDate", "Amount", "Name",
+                                     "Comments", "Underwriter"},
+                                    cells);
+}
+
+QStringList exported(ReportLayout& layout, const QTemporaryDir& dir, const QString& name = QStringLiteral("r.pdf")) {
+    const QString path = dir.filePath(name);
+    QString error;
+    if (!layout.exportPdf(path, &error)) qWarning() << error;
+    return test::PdfPageTexts(path);
+}
+
+}  // namespace
+
+class TestPlatformReport : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+private slots:
+    void readsEveryElementOfTheTemplate() {
+        const ReportTemplate t = ReportTemplate::fromFile(test::PlacedCasesTemplate());
+        QCOMPARE(t.name, QStringLiteral("PlacedCases"));
+        QCOMPARE(t.title, QStringLiteral("Placed Cases"));
+        QCOMPARE(t.comments, QStringLiteral("All placed cases"));
+        QVERIFY(t.landscape);
+        QCOMPARE(t.fieldNames(), QStringList({"CaseID", "ContractNo", "RE.Name", "DateDelivered", "PlacedDate", "Amount",
+                                               "ReplyDays", "RC.Name", "Comments", "Underwriter"}));
+        const report::Field& contact = t.fields.at(t.fieldIndex(QStringLiteral("rc.name")));
+        QCOMPARE(contact.column, QStringLiteral("Name"));
+        QCOMPARE(contact.occurrence, 2);
+        QCOMPARE(t.fields.at(t.fieldIndex(QStringLiteral("Amount"))).align, report::Align::Right);
+        QCOMPARE(t.fields.at(t.fieldIndex(QStringLiteral("ReplyDays"))).formulaTo, QStringLiteral("PlacedDate"));
+        QCOMPARE(t.headerFields, QVector<int>{t.fieldIndex(QStringLiteral("Underwriter"))});
+        QCOMPARE(t.groups.size(), 1);
+        QCOMPARE(t.groups.first().heading, QStringLiteral("Reinsurer"));
+        QCOMPARE(t.groups.first().totals.size(), 2);
+        QCOMPARE(t.columns.size(), 8);
+        QVERIFY(t.columns.last().wrap);
+        QCOMPARE(t.totals.size(), 4);
+        QCOMPARE(t.totals.at(2).function, report::Total::Function::Maximum);
+    }
+
+    void refusesABrokenTemplateSayingWhereAndWhy_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString f = QStringLiteral(R"(<field name="A"/><field name="N" format="number"/>)");
+        const QString c = QStringLiteral(R"(<columns><column field="A"/></columns>)");
+        QTest::newRow("not well-formed") << QStringLiteral("<report>\n<title>T</title>\n<fields>") << "line 3";
+        QTest::newRow("not a report") << QStringLiteral("<grid/>") << "not a report template";
+        QTest::newRow("unknown element") << templateText(f, c + "\n<colums/>") << "line 2: unknown element <colums>";
+        QTest::newRow("unknown field") << templateText(f, R"(<columns><column field="B"/></columns>)")
+                                       << "\"B\" is not a field";
+        QTest::newRow("field twice") << templateText(f + R"(<field name="a"/>)", c) << "named twice";
+        QTest::newRow("unknown format") << templateText(R"(<field name="A" format="money"/>)", c)
+                                        << "unknown format \"money\"";
+        QTest::newRow("sum of text") << templateText(f, c + R"(<totals><total field="A" function="sum"/></totals>)")
+                                     << "needs a number";
+        QTest::newRow("unknown function") << templateText(f, c + R"(<totals><total field="N" function="median"/></totals>)")
+                                          << "unknown total function";
+        QTest::newRow("bad formula") << templateText(R"x(<field name="A" formula="hours(X, Y)"/>)x", c) << "unknown formula";
+        QTest::newRow("no columns") << templateText(f, QString()) << "no columns";
+        QTest::newRow("group of no field") << templateText(f, c + R"(<groups><group field="Z"/></groups>)")
+                                           << "\"Z\" is not a field";
+        QTest::newRow("section twice") << templateText(f, c + "\n" + c) << "line 2: <columns> is given twice";
+        QTest::newRow("page size") << templateText(f, c + R"(<page size="B5"/>)") << "unknown page size";
+    }
+    void refusesABrokenTemplateSayingWhereAndWhy() {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        try {
+            ReportTemplate::fromText(text, QStringLiteral("broken.xml"));
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QVERIFY2(e.description().startsWith(QStringLiteral("Report template broken.xml, line ")),
+                     qPrintable(e.description()));
+            QVERIFY2(e.description().contains(message), qPrintable(e.description()));
+        }
+        QVERIFY_THROWS_EXCEPTION(Error, ReportTemplate::fromFile(dir_.filePath(QStringLiteral("missing.xml"))));
+    }
+
+    void writesValuesTheSameOnEveryMachine_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("date from text") << "date" << QVariant("2026-03-05 14:07:09") << "03/05/2026";
+        QTest::newRow("date from date time") << "date" << QVariant(QDateTime(QDate(2026, 12, 1), QTime(1, 2))) << "12/01/2026";
+        QTest::newRow("date from date") << "date" << QVariant(QDate(2026, 7, 4)) << "07/04/2026";
+        QTest::newRow("date with fraction") << "date" << QVariant("2026-03-05T14:07:09.123") << "03/05/2026";
+        QTest::newRow("impossible date") << "date" << QVariant("2026-02-30") << "2026-02-30";
+        QTest::newRow("date null") << "date" << QVariant() << "";
+        QTest::newRow("not a date") << "date" << QVariant("soon") << "soon";
+        QTest::newRow("date time") << "datetime" << QVariant("2026-03-05 14:07:09") << "03/05/2026 02:07:09 PM";
+        QTest::newRow("date pattern") << "date:yyyy" << QVariant("2026-03-05") << "2026";
+        QTest::newRow("currency rounds half away") << "currency" << QVariant("1234567.885") << "1,234,567.89";
+        QTest::newRow("currency negative") << "currency" << QVariant("-0.005") << "-0.01";
+        QTest::newRow("currency from double") << "currency" << QVariant(0.1) << "0.10";
+        QTest::newRow("currency empty") << "currency" << QVariant("") << "";
+        QTest::newRow("number") << "number:1" << QVariant(2.26) << "2.3";
+        QTest::newRow("integer") << "integer" << QVariant(1234567) << "1,234,567";
+        QTest::newRow("text") << "text" << QVariant(42) << "42";
+    }
+    void writesValuesTheSameOnEveryMachine() {
+        QFETCH(QString, format);
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        Format f;
+        QVERIFY(Format::parse(format, f));
+        QCOMPARE(f.write(value), text);
+    }
+
+    // The fixture's record set as its report shows it: every heading, field, group and total.
+    void showsEveryFieldHeadingGroupAndTotal() {
+        ReportLayout layout(fixtureReport());
+        const QStringList pages = exported(layout, dir_);
+        QCOMPARE(pages.size(), 1);
+        const QString page = pages.first();
+        const QStringList expected{
+            // title, comments, header field and page footer
+            "Placed Cases", "All placed cases", "Underwriter: Dana Whitlow", "Page 1",
+            // headings
+            "Case", "Contract No", "Contact", "Delivered", "Placed", "Days to Place", "Placed Amount", "Reinsurer Comments",
+            // fields of the rows: the second "Name" is the contact's
+            "101", "AC-1001", "Ann Arbor", "03/02/2026", "03/05/2026", "3.5", "0.10", "flat extra of 2.50", "BC-2001",
+            "Bea Stone", "1,234,567.89", "10.0", "-0.01", "250,000.00", "Refund", "GC-3001", "Gil Moss", "75,000.50",
+            // groups with their totals, exact to the cent
+            "Reinsurer: Alpha Re", "Reinsurer: Beta Re", "Reinsurer: Gamma Re", "Placed with reinsurer", "0.30",
+            "1,484,567.88", "Cases with reinsurer",
+            // the report's totals
+            "Total placed", "1,559,568.68", "Average days to place", "5.2", "Last placed", "Cases: 6"};
+        for (const QString& text : expected) QVERIFY2(page.contains(text), qPrintable(text + " missing from:\n" + page));
+        // The reinsurer is a group, not a column: its name shows once for each group only.
+        QCOMPARE(page.count(QStringLiteral("Beta Re")), 1);
+        // Groups in the order of the rows, each total after its group's rows.
+        QVERIFY(page.indexOf("Reinsurer: Alpha Re") < page.indexOf("AC-1002"));
+        QVERIFY(page.indexOf("AC-1002") < page.indexOf("0.30"));
+        QVERIFY(page.indexOf("0.30") < page.indexOf("Reinsurer: Beta Re"));
+        QVERIFY(page.indexOf("Reinsurer: Gamma Re") < page.indexOf("Total placed"));
+    }
+
+    void bindsFieldsByNameWhateverTheCaseAndShowsMissingOnesEmpty() {
+        const ReportTemplate t = ReportTemplate::fromText(templateText(
+            R"x(<field name="App" column="ApplicationID"/><field name="PlacedCases"/><field name="Days" format="number" formula="days(a, b)"/>)x",
+            R"(<columns><column field="App"/><column field="PlacedCases"/><column field="Days"/></columns>)"));
+        auto report = std::make_shared<Report>(t);
+        // Engines that report lower-case names, and a statement without the PlacedCases column.
+        report->setDataSource(db::Recordset({"applicationid", "a", "b"},
+                                            {{"X-1", "2026-01-01", "2026-01-03 12:00:00"}, {"X-2", "2026-01-01", QVariant()}}));
+        QCOMPARE(report->missingFields(), QStringList{QStringLiteral("PlacedCases")});
+        QCOMPARE(report->text(0, 0), QStringLiteral("X-1"));
+        QCOMPARE(report->text(0, 1), QString());
+        QCOMPARE(report->text(0, 2), QStringLiteral("2.50"));
+        QCOMPARE(report->text(1, 2), QString());
+        report->setDataSource(db::Recordset({"ApplicationID"}, {{"Y"}}));
+        QCOMPARE(report->missingFields(), QStringList({"PlacedCases", "Days"}));
+    }
+
+    void reportCommentsReplaceTheTemplatesOwn() {
+        auto report = fixtureReport();
+        QCOMPARE(report->reportComments(), QStringLiteral("All placed cases"));
+        report->setReportComments(QStringLiteral("Cases placed between 01/01/2026 and 03/31/2026"));
+        ReportLayout layout(report);
+        const QString page = exported(layout, dir_).value(0);
+        QVERIFY(page.contains(QStringLiteral("Cases placed between 01/01/2026 and 03/31/2026")));
+        QVERIFY(!page.contains(QStringLiteral("All placed cases")));
+    }
+
+    void anEmptyResultIsAReportWithoutRows() {
+        for (const db::Recordset& empty : {db::Recordset(), db::Recordset(test::PlacedCases().fieldNames(), {})}) {
+            auto report = Report::fromTemplateFile(test::PlacedCasesTemplate());
+            report->setDataSource(empty);
+            ReportLayout layout(report);
+            const QStringList pages = exported(layout, dir_);
+            QCOMPARE(pages.size(), 1);
+            QVERIFY(pages.first().contains(QStringLiteral("Placed Amount")));
+            QVERIFY(pages.first().contains(QStringLiteral("Cases: 0")));
+            QVERIFY(!pages.first().contains(QStringLiteral("Reinsurer:")));
+        }
+    }
+
+    // Page breaks lose and repeat no row; a group that runs on is named again, and its total
+    // counts the rows of every page it ran over.
+    void pagesCarryEveryRowOnceAndGroupsRunOn() {
+        auto report = Report::fromTemplateFile(test::PlacedCasesTemplate());
+        const int rows = 400;
+        report->setDataSource(manyRows(rows, 2));
+        ReportLayout layout(report);
+        const QStringList pages = exported(layout, dir_);
+        QVERIFY(pages.size() > 4);
+        QCOMPARE(pages.size(), layout.pageCount());
+        const QString all = pages.join(QLatin1Char('\n'));
+        for (int i = 0; i < rows; ++i) {
+            const QString contract = QStringLiteral("N%1").arg(i, 6, 10, QLatin1Char('0'));
+            QVERIFY2(all.count(contract) == 1, qPrintable(contract));
+        }
+        QVERIFY(pages.at(1).contains(QStringLiteral("Reinsurer: Group 0 (continued)")));
+        QVERIFY(pages.at(1).contains(QStringLiteral("Placed Amount")));  // headings on every page
+        for (int i = 0; i < pages.size(); ++i) QVERIFY(pages.at(i).contains(QStringLiteral("Page %1").arg(i + 1)));
+        QCOMPARE(all.count(QStringLiteral("250.00")), 2);  // 200 rows of 1.25 in each group
+        QVERIFY(all.contains(QStringLiteral("500.00")));
+        QVERIFY(all.contains(QStringLiteral("Cases: 400")));
+    }
+
+    // A page drawn on its own is the page drawn in order: each page starts from what is kept of it.
+    void aPageDrawsTheSameAloneAsInOrder() {
+        auto report = Report::fromTemplateFile(test::PlacedCasesTemplate());
+        report->setDataSource(manyRows(300, 3));
+        ReportLayout inOrder(report), alone(report);
+        QVector<QImage> pages;
+        for (int i = 0; inOrder.ensurePage(i); ++i) pages << inOrder.renderPage(i, 48);
+        QVERIFY(pages.size() > 3);
+        QCOMPARE(alone.renderPage(3, 48), pages.at(3));
+        QCOMPARE(alone.renderPage(1, 48), pages.at(1));
+        QCOMPARE(inOrder.renderPage(3, 48), pages.at(3));
+        report->setDataSource(db::Recordset());  // the layout keeps what it laid out
+        QCOMPARE(inOrder.renderPage(3, 48), pages.at(3));
+        QVERIFY(!alone.ensurePage(pages.size()));
+        QCOMPARE(alone.pageCount(), pages.size());
+    }
+
+    // The first page is there before the rest are laid out, and laying out goes on from where it stopped.
+    void laysOutPagesOnlyAsTheyAreNeeded() {
+        auto report = Report::fromTemplateFile(test::PlacedCasesTemplate());
+        report->setDataSource(manyRows(100000, 5));
+        ReportLayout layout(report);
+        QVERIFY(!layout.renderPage(0, 72).isNull());
+        QCOMPARE(layout.pageCount(), 1);
+        QVERIFY(!layout.isComplete());
+        QVERIFY(layout.rowsLaidOut() < 100);
+        layout.layoutFor(1);
+        const int some = layout.pageCount();
+        layout.layoutAll();
+        QVERIFY(layout.isComplete());
+        QVERIFY(layout.pageCount() > some);
+        QCOMPARE(layout.rowsLaidOut(), 100000);
+    }
+
+    void printsOnAnyPagedDevice() {
+        ReportLayout layout(fixtureReport());
+        QString error;
+        QVERIFY(!layout.exportPdf(QStringLiteral("/nonexistent-folder/x.pdf"), &error));
+        QVERIFY(error.contains(QStringLiteral("/nonexistent-folder/x.pdf")));
+        const QString path = dir_.filePath(QStringLiteral("range.pdf"));
+        {
+            QPdfWriter writer(path);
+            QCOMPARE(layout.print(writer, 0, 5), 1);  // a range past the end prints what there is
+        }
+        QCOMPARE(test::PdfPageTexts(path).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestPlatformReport)
+#include "tst_platform_report.moc"

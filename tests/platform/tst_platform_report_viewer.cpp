@@ -1,0 +1,190 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include "support/Controls.h"
+#include "fixtures/report/ReportFixture.h"
+#include "platform/os/Printers.h"
+#include "platform/prompt/ScriptedPrompter.h"
+#include "platform/report/ReportViewer.h"
+
+using namespace vantrel;
+using prompt::ScriptedPrompter;
+using report::Report;
+using report::ReportViewer;
+
+namespace {
+
+// The fixture's rows over and over, in three long groups: a report of many pages.
+std::shared_ptr<Report> longReport(int copies) {
+    const db::Recordset one = test::PlacedCases();
+    QVector<QVariant> cells;
+    for (int c = 0; c < copies; ++c) {
+        for (qsizetype r = 0; r < one.recordCount(); ++r) {
+            for (int f = 0; f < one.fieldCount(); ++f) cells << (f == 2 ? QVariant(QStringLiteral("Re %1").arg(c * 3 / copies)) : one.at(r, f));
+        }
+    }
+    auto report = Report::fromTemplateFile(test::PlacedCasesTemplate());
+    report->setDataSource(db::Recordset::fromCells(one.fieldNames(), cells));
+    return report;
+}
+
+
+QSize pageImageSize(ReportViewer& viewer) { return test::Control<QWidget>(viewer, "picPage")->size(); }
+
+}  // namespace
+
+class TestPlatformReportViewer : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+    void show(ReportViewer& viewer, std::shared_ptr<Report> report) {
+        viewer.setZoom(100);
+        viewer.setReportSource(std::move(report));
+        viewer.viewReport();
+    }
+
+private slots:
+    void showsTheFirstPageAtItsPrintedSize() {
+        ReportViewer viewer;
+        QCOMPARE(viewer.zoom(), 100);
+        QCOMPARE(test::Control<QComboBox>(viewer, "cboZoom")->currentText(), QStringLiteral("100%"));
+        QCOMPARE(viewer.currentPage(), 0);
+        QVERIFY(!test::Control<QToolButton>(viewer, "cmdPrint")->isEnabled());
+        show(viewer, longReport(1));
+        QCOMPARE(viewer.currentPage(), 1);
+        // Letter, landscape: 11 inches wide at the screen's resolution.
+        const QSize atHundred = pageImageSize(viewer);
+        QCOMPARE(atHundred.width(), qCeil(792.0 * viewer.logicalDpiX() / 72.0));
+        viewer.setZoom(200);
+        QCOMPARE(test::Control<QComboBox>(viewer, "cboZoom")->currentText(), QStringLiteral("200%"));
+        QVERIFY(qAbs(pageImageSize(viewer).width() - 2 * atHundred.width()) <= 1);
+        QCOMPARE(viewer.currentPage(), 1);
+        auto* zoom = test::Control<QComboBox>(viewer, "cboZoom");
+        zoom->setCurrentIndex(zoom->findText(QStringLiteral("50%")));
+        emit zoom->activated(zoom->currentIndex());
+        QCOMPARE(viewer.zoom(), 50);
+    }
+
+    void pagesThroughTheReportWhileTheRestIsLaidOut() {
+        ReportViewer viewer;
+        show(viewer, longReport(2000));
+        auto* next = test::Control<QToolButton>(viewer, "cmdNextPage");
+        auto* previous = test::Control<QToolButton>(viewer, "cmdPreviousPage");
+        auto* pageBox = test::Control<QLineEdit>(viewer, "txtPage");
+        auto* count = test::Control<QLabel>(viewer, "lblPageCount");
+        QCOMPARE(viewer.currentPage(), 1);
+        QVERIFY(!viewer.isPageCountKnown());
+        QVERIFY(count->text().endsWith(QLatin1Char('+')));
+        QVERIFY(!previous->isEnabled());
+        next->click();
+        QCOMPARE(viewer.currentPage(), 2);
+        QCOMPARE(pageBox->text(), QStringLiteral("2"));
+        pageBox->setText(QStringLiteral("7"));
+        QTest::keyClick(pageBox, Qt::Key_Return);
+        QCOMPARE(viewer.currentPage(), 7);
+        QTest::keyClick(&viewer, Qt::Key_PageUp);
+        QCOMPARE(viewer.currentPage(), 6);
+        // The background goes on until every page is counted.
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.isPageCountKnown(), 20000);
+        const int pages = viewer.pageCount();
+        QVERIFY(pages > 100);
+        QCOMPARE(count->text(), QStringLiteral("of %1").arg(pages));
+        test::Control<QToolButton>(viewer, "cmdLastPage")->click();
+        QCOMPARE(viewer.currentPage(), pages);
+        QVERIFY(!next->isEnabled());
+        viewer.showPage(pages + 10);
+        QCOMPARE(viewer.currentPage(), pages);
+        test::Control<QToolButton>(viewer, "cmdFirstPage")->click();
+        QCOMPARE(viewer.currentPage(), 1);
+        QCOMPARE(pageBox->text(), QStringLiteral("1"));
+    }
+
+    void printsThroughThePrinterServiceAsManyPagesAsItShows() {
+        const QString path = dir_.filePath(QStringLiteral("printed.pdf"));
+        os::PdfFilePrinters printers(path);
+        os::ScopedPrinters usePrinters(printers);
+        ScriptedPrompter script;
+        bool printDialog = false;
+        script.onDialog([&](QObject* d) {
+            printDialog = qobject_cast<QPrintDialog*>(d) != nullptr;
+            return printDialog ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        prompt::ScopedPrompter usePrompter(script);
+        ReportViewer viewer;
+        show(viewer, longReport(30));
+        test::Control<QToolButton>(viewer, "cmdPrint")->click();
+        QVERIFY(script.unexpected().isEmpty());
+        QVERIFY(printDialog);
+        QCOMPARE(printers.opened(), 1);
+        QVERIFY(viewer.isPageCountKnown());
+        QVERIFY(viewer.pageCount() > 2);
+        const QStringList printed = test::PdfPageTexts(path);
+        QCOMPARE(printed.size(), viewer.pageCount());
+        QVERIFY(printed.first().contains(QStringLiteral("Placed Cases")));
+        QVERIFY(printed.last().contains(QStringLiteral("Total placed")));
+    }
+
+    void withoutAPrinterSaysSoAndPrintsNothing() {
+        os::PdfFilePrinters none{QString()};
+        os::ScopedPrinters usePrinters(none);
+        QVERIFY(none.printerNames().isEmpty());
+        QVERIFY(none.defaultPrinterFonts().isEmpty());
+        ScriptedPrompter script;
+        script.answer(prompt::Answer::Ok);
+        prompt::ScopedPrompter usePrompter(script);
+        ReportViewer viewer;
+        show(viewer, longReport(1));
+        QVERIFY(!viewer.printReport());
+        QCOMPARE(script.messages(), QStringList{QStringLiteral("There is no printer to print the report on.")});
+        QVERIFY(script.unexpected().isEmpty());
+    }
+
+    void exportsTheWholeReportToTheChosenFile() {
+        ScriptedPrompter script;
+        const QString chosen = dir_.filePath(QStringLiteral("export"));  // the suffix is added
+        script.chooseFile(chosen).cancelFile().chooseFile(chosen).answer(prompt::Answer::No);
+        script.chooseFile(chosen + QStringLiteral(".pdf")).answer(prompt::Answer::Yes);
+        prompt::ScopedPrompter usePrompter(script);
+        ReportViewer viewer;
+        show(viewer, longReport(30));
+        test::Control<QToolButton>(viewer, "cmdExport")->click();
+        QCOMPARE(script.seen().first().kind, prompt::Kind::SaveFile);
+        QCOMPARE(script.seen().first().defaultText, QStringLiteral("PDF files (*.pdf)"));
+        const QStringList pages = test::PdfPageTexts(chosen + QStringLiteral(".pdf"));
+        QCOMPARE(pages.size(), viewer.pageCount());
+        QVERIFY(pages.last().contains(QStringLiteral("Cases: 180")));
+        // Cancelled: nothing written, nothing said.
+        QVERIFY(!viewer.exportReport());
+        QVERIFY(script.messages().isEmpty());
+        // An existing file is replaced only when the user says so.
+        const QString file = chosen + QStringLiteral(".pdf");
+        QFile::resize(file, 10);
+        QVERIFY(!viewer.exportReport());
+        QCOMPARE(QFileInfo(file).size(), 10);
+        QVERIFY(viewer.exportReport());
+        QCOMPARE(test::PdfPageTexts(file).size(), viewer.pageCount());
+        QCOMPARE(script.messages().size(), 2);
+        QVERIFY(script.messages().first().endsWith(QStringLiteral("already exists.\nDo you want to replace it?")));
+        QCOMPARE(script.pending(), 0);
+        QVERIFY(script.unexpected().isEmpty());
+    }
+
+    void fillsWhateverRoomItIsGivenDownToNothing() {
+        QWidget window;
+        ReportViewer viewer(&window);
+        show(viewer, longReport(1));
+        for (const QSize& size : {QSize(600, 400), QSize(30, 10), QSize(0, 0)}) {
+            viewer.setGeometry(QRect(QPoint(0, 0), size));
+            QCOMPARE(viewer.size(), size);
+        }
+    }
+};
+
+QTEST_MAIN(TestPlatformReportViewer)
+#include "tst_platform_report_viewer.moc"

@@ -1,0 +1,103 @@
+#include <QApplication>
+#include <QtTest>
+
+#include "fixtures/report/ReportFixture.h"
+#include "platform/report/ReportViewer.h"
+#include "shared/Geometry.h"
+#include "shared/frmReport.h"
+
+using namespace vantrel;
+using report::Report;
+using shared::frmReport;
+using shared::Twips;
+
+namespace {
+
+std::shared_ptr<Report> placedCases(const QString& comments) {
+    auto report = Report::fromTemplateFile(test::PlacedCasesTemplate());
+    report->setDataSource(test::PlacedCases());
+    report->setReportComments(comments);
+    return report;
+}
+
+// Closes the open window and lets it go, as the user's close does.
+void closeWindow() {
+    if (frmReport* w = frmReport::Current()) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmReport::Current());
+}
+
+}  // namespace
+
+class TestSharedFrmReport : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { closeWindow(); }
+
+    void eachProgramHasItsCaptionAndFirstSize_data() {
+        QTest::addColumn<int>("program");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("main program") << int(frmReport::Program::Console) << "Print Response"
+                                      << QSize(Twips(4680), Twips(3195));
+        QTest::newRow("reports program") << int(frmReport::Program::Reports) << "Vantrel Console Report"
+                                         << QSize(Twips(13245), Twips(8580));
+    }
+    void eachProgramHasItsCaptionAndFirstSize() {
+        QFETCH(int, program);
+        QFETCH(QString, caption);
+        QFETCH(QSize, size);
+        frmReport* w = frmReport::Instance(static_cast<frmReport::Program>(program));
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(w->size(), size);
+        QCOMPARE(w->CRViewer1->objectName(), QStringLiteral("CRViewer1"));
+        QCOMPARE(w->CRViewer1->geometry(), w->rect());
+        QCOMPARE(frmReport::Instance(frmReport::Program::Reports), w);  // one window for the program
+    }
+
+    void aLaterReportReplacesTheOneShownInTheSameWindow() {
+        frmReport* w = frmReport::Instance(frmReport::Program::Reports);
+        const auto first = placedCases(QStringLiteral("First run"));
+        const auto second = placedCases(QStringLiteral("Second run"));
+        w->ShowReport(first);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->CRViewer1->reportSource(), first);
+        w->CRViewer1->setZoom(50);
+        w->CRViewer1->showLastPage();
+
+        frmReport* again = frmReport::Instance(frmReport::Program::Reports);
+        again->ShowReport(second);
+        QCOMPARE(again, w);
+        int windows = 0;
+        for (QWidget* top : QApplication::topLevelWidgets()) windows += qobject_cast<frmReport*>(top) ? 1 : 0;
+        QCOMPARE(windows, 1);
+        QCOMPARE(w->CRViewer1->reportSource(), second);
+        QCOMPARE(w->CRViewer1->reportLayout()->report().reportComments(), QStringLiteral("Second run"));
+        QCOMPARE(w->CRViewer1->zoom(), 100);
+        QCOMPARE(w->CRViewer1->currentPage(), 1);
+        QVERIFY(first.use_count() == 1);  // the window lets the first report go
+    }
+
+    void theViewerFillsTheWindowDownToNothing() {
+        frmReport* w = frmReport::Instance(frmReport::Program::Console);
+        w->ShowReport(placedCases(QString()));
+        for (const QSize& size : {QSize(900, 700), QSize(40, 12), QSize(0, 0)}) {
+            w->resize(size);
+            QCOMPARE(w->CRViewer1->pos(), QPoint(0, 0));
+            QCOMPARE(w->CRViewer1->size(), w->size());
+        }
+    }
+
+    void showingAgainAfterCloseMakesANewWindowOfTheFirstSize() {
+        frmReport* w = frmReport::Instance(frmReport::Program::Console);
+        w->ShowReport(placedCases(QString()));
+        w->resize(500, 500);
+        closeWindow();
+        frmReport* fresh = frmReport::Instance(frmReport::Program::Console);
+        QCOMPARE(fresh->size(), QSize(Twips(4680), Twips(3195)));
+        QVERIFY(!fresh->CRViewer1->reportSource());
+    }
+};
+
+QTEST_MAIN(TestSharedFrmReport)
+#include "tst_shared_frmreport.moc"
