@@ -241,6 +241,19 @@ private slots:
         QCOMPARE(c.query("SELECT 2 AS n").value("n").toInt(), 2);  // the connection goes on
     }
 
+    // A "?" inside quoted text, a quoted name or a comment is no placeholder.
+    void questionMarksInTextStayText_data() { test::AddEngineRows(); }
+    void questionMarksInTextStayText() {
+        QFETCH(QString, engine);
+        test::TestDatabase t(engine);
+        const db::Recordset rs = t.connection().query(
+            "SELECT 'it''s ?' AS \"why?\", /* ? */ ? AS n, ? AS m -- ?\n", {7, QStringLiteral("?")});
+        QCOMPARE(rs.fieldNames(), QStringList({"why?", "n", "m"}));
+        QCOMPARE(rs.value(0).toString(), QStringLiteral("it's ?"));
+        QCOMPARE(rs.value(1).toInt(), 7);
+        QCOMPARE(rs.value(2).toString(), QStringLiteral("?"));
+    }
+
     // A summer and a winter date-time read back on either engine as the local time that was stored,
     // and find their rows again.
     void dateTimesAcrossDaylightSaving_data() { test::AddEngineRows(); }

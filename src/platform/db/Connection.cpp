@@ -95,9 +95,21 @@ void useWriteAheadLog(Connection& connection) {
     }
 }
 
+// The machine's time zone, settled once before the first connection: with TZ unset the C library
+// reads the zone file again for every local date-time Qt makes, and a record set makes one for each
+// timestamp it hands out. ":/etc/localtime" names the same file, read once.
+void settleTimeZone() {
+    static const bool settled = [] {
+        if (qEnvironmentVariableIsSet("TZ")) return false;
+        qputenv("TZ", ":/etc/localtime");
+        return true;
+    }();
+    Q_UNUSED(settled);
+}
+
 }  // namespace
 
-Connection::Connection() : name_(nextConnectionName()) {}
+Connection::Connection() : name_(nextConnectionName()) { settleTimeZone(); }
 
 Connection::~Connection() { close(); }
 

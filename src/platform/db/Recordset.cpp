@@ -59,7 +59,7 @@ private:
 // What a cell's slot holds.
 enum Kind : quint8 {
     kInvalid,      // QVariant()
-    kNull,         // a null of the QMetaType id in the slot
+    kNull,         // a null of the type whose QMetaType interface the slot points at
     kBool,
     kInt,
     kLongLong,
@@ -75,6 +75,7 @@ enum Kind : quint8 {
 };
 
 constexpr qint64 kDayShift = qint64(1) << 27;  // more than the milliseconds of a day
+
 
 struct Cells {
     Block<quint8> kinds;
@@ -142,7 +143,7 @@ struct Cells {
         case kInvalid:
             return QVariant();
         case kNull:
-            return QVariant(QMetaType(static_cast<int>(slot)), nullptr);
+            return QVariant(QMetaType(reinterpret_cast<const QtPrivate::QMetaTypeInterface*>(slot)), nullptr);
         case kBool:
             return QVariant(slot != 0);
         case kInt:
@@ -196,7 +197,9 @@ Recordset::Builder::Builder(QStringList fieldNames)
 
 Recordset::Builder::~Builder() = default;
 
-void Recordset::Builder::addNull(QMetaType type) { cells_->add(detail::kNull, static_cast<quint64>(type.id())); }
+void Recordset::Builder::addNull(QMetaType type) {
+    cells_->add(detail::kNull, static_cast<quint64>(reinterpret_cast<quintptr>(type.iface())));
+}
 void Recordset::Builder::addBool(bool value) { cells_->add(detail::kBool, value ? 1 : 0); }
 void Recordset::Builder::addInt(int value) { cells_->add(detail::kInt, static_cast<quint64>(static_cast<qint64>(value))); }
 void Recordset::Builder::addLongLong(qlonglong value) { cells_->add(detail::kLongLong, static_cast<quint64>(value)); }
