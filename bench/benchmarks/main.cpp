@@ -3,7 +3,8 @@
 //
 //   VantrelBench --connection "Provider=SQLite; Data Source=/tmp/vantrel-bench-1.db;" [benchmark flags]
 //   VantrelBench --connection "..." --print-sql      the list and search statements, values inlined
-//   VantrelBench --connection "..." --twins [--rounds N]   each list and search against its API twin
+//   VantrelBench --connection "..." --twins [--rounds N] [--only NAME]   lists and searches against
+//                                                           their API twins (NAME: part of a name)
 //   VantrelBench --connection "..." --memory [--rounds N]  what a list adds to the peak resident memory
 #include <benchmark/benchmark.h>
 
@@ -310,11 +311,12 @@ Spread spreadOf(std::vector<double> v) {
 // Each list and search through the product and through its API twin, in interleaved rounds after a
 // warm-up (which order goes first alternates from round to round). A round of a short statement
 // repeats it until it lasts about 20 ms; the figures are per run.
-int compareWithTwins(const QString& connection, int rounds) {
+int compareWithTwins(const QString& connection, int rounds, const QString& only) {
     const std::unique_ptr<bench::ApiTwin> twin = bench::ApiTwin::open(connection, QDir::currentPath());
     std::printf("%-30s %8s %5s  %-28s %-28s %s\n", "statement", "rows", "runs", "product ms (min-max)",
                 "API twin ms (min-max)", "ratio (min-max)");
     for (const ListStatement& s : listStatements()) {
+        if (!s.name.contains(only)) continue;
         auto start = std::chrono::steady_clock::now();
         const qsizetype rows = s.product().recordCount();
         const double warm = microsecondsSince(start);
@@ -435,7 +437,7 @@ int measureMemory(const QString& connection, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QString connection, probe;
+    QString connection, probe, only;
     bool print = false, memory = false, twins = false;
     int rounds = 0;
     std::vector<char*> rest{argv[0]};
@@ -448,6 +450,8 @@ int main(int argc, char** argv) {
             memory = true;
         } else if (!std::strcmp(argv[i], "--twins")) {
             twins = true;
+        } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {
+            only = QString::fromLocal8Bit(argv[++i]);
         } else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
             rounds = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--memory-probe") && i + 1 < argc) {
@@ -459,7 +463,7 @@ int main(int argc, char** argv) {
     int restCount = static_cast<int>(rest.size());
     QCoreApplication app(restCount, rest.data());
     if (connection.isEmpty()) {
-        std::fprintf(stderr, "usage: VantrelBench --connection \"Provider=...;\" [--print-sql | --twins | --memory] [--rounds N] "
+        std::fprintf(stderr, "usage: VantrelBench --connection \"Provider=...;\" [--print-sql | --twins [--only NAME] | --memory] [--rounds N] "
                      "[benchmark flags]\n");
         return 2;
     }
@@ -482,7 +486,7 @@ int main(int argc, char** argv) {
         }
         if (!probe.isEmpty()) return memoryProbe(connection, probe);
         if (memory) return measureMemory(connection, rounds > 0 ? rounds : 5);
-        if (twins) return compareWithTwins(connection, rounds > 0 ? rounds : 11);
+        if (twins) return compareWithTwins(connection, rounds > 0 ? rounds : 11, only);
     } catch (const Error& e) {
         std::fprintf(stderr, "VantrelBench: %s\n", qUtf8Printable(e.description()));
         return 1;
