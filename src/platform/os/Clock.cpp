@@ -1,5 +1,7 @@
 #include "platform/os/Clock.h"
 
+#include <utility>
+
 namespace vantrel::os {
 
 namespace {
@@ -18,11 +20,7 @@ const Clock& currentClock() {
     return g_clock ? *g_clock : static_cast<const Clock&>(system);
 }
 
-Clock* installClock(Clock* clock) {
-    Clock* previous = g_clock;
-    g_clock = clock;
-    return previous;
-}
+Clock* installClock(Clock* clock) { return std::exchange(g_clock, clock); }
 
 QDateTime Now() { return currentClock().now(); }
 

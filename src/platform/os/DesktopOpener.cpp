@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
+#include <utility>
 
 namespace vantrel::os {
 
@@ -71,11 +72,7 @@ DesktopOpener& currentDesktopOpener() {
     return g_opener ? *g_opener : system;
 }
 
-DesktopOpener* installDesktopOpener(DesktopOpener* opener) {
-    DesktopOpener* previous = g_opener;
-    g_opener = opener;
-    return previous;
-}
+DesktopOpener* installDesktopOpener(DesktopOpener* opener) { return std::exchange(g_opener, opener); }
 
 bool OpenWithDesktop(const QString& path) {
     if (RunnableReason(path) != Runnable::No) return false;

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <utility>
 
 namespace vantrel::os {
 
@@ -34,11 +35,7 @@ Printers& printers() {
     return g_installed ? *g_installed : system;
 }
 
-Printers* installPrinters(Printers* printers) {
-    Printers* previous = g_installed;
-    g_installed = printers;
-    return previous;
-}
+Printers* installPrinters(Printers* printers) { return std::exchange(g_installed, printers); }
 
 PdfFilePrinters::PdfFilePrinters(QString outputPath, QStringList fonts)
     : path_(std::move(outputPath)), fonts_(std::move(fonts)) {}

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <cstdio>
+#include <utility>
 
 namespace vantrel::prompt {
 
@@ -42,11 +43,7 @@ Prompter* g_current = nullptr;
 
 Prompter& current() { return g_current ? *g_current : fallback(); }
 
-Prompter* install(Prompter* prompter) {
-    Prompter* previous = g_current;
-    g_current = prompter;
-    return previous;
-}
+Prompter* install(Prompter* prompter) { return std::exchange(g_current, prompter); }
 
 Answer MsgBox(const QString& text, const QString& title, Icon icon, Buttons buttons) {
     Prompt p;
