@@ -1,14 +1,113 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QWidget>
+
+#include "console/data/CaseWindowState.h"
+
+// Control arrays of the window are named "name_index" (fraAppInfo_0, lblApplicant_16, cmdSubmit_0).
+
+namespace vantrel::shared {
+class CountryStateLists;
+}
 
 namespace vantrel::cases {
 
-// The case window. One instance for the life of the program; closing it brings the main menu back.
-class CaseMgt : public QWidget {
+class ApplicantTab;
+class BenefitTab;
+class ContactsTab;
+class ResponseTab;
+class MyCasesTab;
+class CurrencyBox;
+
+// The index of each tab of CaseTabs.
+enum CaseTab { kApplicantTab = 0, kBenefitTab = 1, kContactsTab = 2, kResponseTab = 3, kMyCasesTab = 4 };
+
+// The case window: the header above the tabs, the tab protocol, menus and settings. Each tab is
+// its own class; the state the tabs share lives here under the system's names. One instance for
+// the life of the program; closing it brings the main menu back.
+class CaseMgt : public QWidget, public data::CaseWindowState {
     Q_OBJECT
 public:
     static CaseMgt& instance();
+    ~CaseMgt() override;
+
+    // CaseWindowState
+    QString plngCaseID() const override;
+    void setPlngCaseID(const QString& caseId) override;
+    qint64 mlngApplicantID() const override;
+    void setMlngApplicantID(qint64 applicantId) override;
+    bool optPrimary() const override;
+    QString cboStatusText() const override;
+    void setCboStatusText(const QString& text) override;
+    void setMblnClick(bool value) override;
+    bool hasLabel(const QString& array, int index) const override;
+    QString labelCaption(const QString& array, int index) const override;
+    void setLabelCaption(const QString& array, int index, const QString& caption) override;
+
+    // Shared state of the tabs.
+    bool mblnOriginal = true;
+    bool mblnValidationFailed = false;
+    bool mblnIgnoreTabClick = false;
+    bool mblnApplicantSaved = false;
+    bool mblnContactTicked = false;
+    bool mblnContactsValid = false;
+    bool mblnClick = false;
+    bool mblnAutoVantrel = false;
+    int mintBestOffer = 0;
+    int CustomFields = 0;
+
+    // The tabs.
+    ApplicantTab& applicantTab() const { return *applicant_; }
+    BenefitTab& benefitTab() const { return *benefit_; }
+    ContactsTab& contactsTab() const { return *contacts_; }
+    ResponseTab& responseTab() const { return *response_; }
+    MyCasesTab& myCasesTab() const { return *myCases_; }
+
+    // Header and window controls (created by the window, read by the tabs).
+    QTabWidget* CaseTabs = nullptr;
+    QLineEdit* txtApplicationNum = nullptr;
+    CurrencyBox* txtTotalFaceAmt = nullptr;
+    QCheckBox* chkJoint = nullptr;
+    QComboBox* cboStatus = nullptr;
+    QComboBox* cboAutoVantrel = nullptr;
+    QComboBox* cboBestOffer = nullptr;
+    QLineEdit* txtFinalActionDate = nullptr;
+    QLineEdit* txtEnteredDate = nullptr;
+
+    // The window's services that the tabs call.
+    bool IsNoCaseLoaded() const;
+    bool UpdateCedeCase();
+    bool SetComboValue(QComboBox* oCombo, const QString& sTextValue);
+    void SetComboAutoVantrel(bool AutoVantrel);
+    void SetComboBestOffer(int intBestOffer);
+    void SetFinalActionDate(const QDate& FinalDate);
+    void PopulateAutoVantrelCombo();
+    void PopulateBestOfferCombo();
+    bool PopulateCountryCombo(QComboBox* oCombo, const QString& sCodeValue);
+    bool PopulateStateCombo(QComboBox* oCombo, const QString& sCodeValue, const QString& sCountryFilter);
+    QString GetCountryCodeFromCombo(QComboBox* oCombo);
+    QString GetStateCodeFromCombo(QComboBox* oCombo);
+    void SetComboCountryCode(QComboBox* oCombo, const QString& sCountryCode);
+    void SetComboStateCode(QComboBox* oCombo, const QString& sStateCode);
+    void CheckDateMask(QLineEdit* box);
+
+    void InitCaseWindow();
+    void InitCaseForm();
+    void ApplyReadOnlyMode();
+    void HideOptionalCaseFields();
+    void ClearCaseHeader();
+    void LoadCaseSpecificInfo();
+    void ReceiveCaseID(qint64& lCaseID);
+    // The tab protocol; previousTab may be set to send the user back.
+    void CaseTabs_Click(int& PreviousTab);
+    void Form_Resize();
+    // The placing rule, run on leaving the Response tab.
+    void PlaceCase();
 
 signals:
     void closed();
@@ -18,6 +117,14 @@ protected:
 
 private:
     CaseMgt();
+
+    QString caseId_;
+    qint64 applicantId_ = 0;
+    ApplicantTab* applicant_ = nullptr;
+    BenefitTab* benefit_ = nullptr;
+    ContactsTab* contacts_ = nullptr;
+    ResponseTab* response_ = nullptr;
+    MyCasesTab* myCases_ = nullptr;
 };
 
 }  // namespace vantrel::cases
