@@ -6,7 +6,9 @@
 
 #include "console/cases/ApplicantTab.h"
 #include "console/cases/BenefitTab.h"
+#include "console/cases/CasePlacing.h"
 #include "console/cases/ContactsTab.h"
+#include "console/cases/InputFilters.h"
 #include "console/cases/MyCasesTab.h"
 #include "console/cases/ResponseTab.h"
 #include "console/cases/controls/CurrencyBox.h"
@@ -45,6 +47,7 @@ CaseMgt::CaseMgt() {
     CaseTabs->addTab(contacts_, QStringLiteral("&Contacts"));
     CaseTabs->addTab(response_, QStringLiteral("Res&ponse"));
     CaseTabs->addTab(myCases_, QStringLiteral("My Cases"));
+    InstallInputFilters(*this);
 }
 
 QString CaseMgt::plngCaseID() const { return caseId_; }
@@ -99,7 +102,7 @@ void CaseMgt::LoadCaseSpecificInfo() {}
 void CaseMgt::ReceiveCaseID(qint64& lCaseID) { applicant_->ReceiveCaseID(lCaseID); }
 void CaseMgt::CaseTabs_Click(int&) {}
 void CaseMgt::Form_Resize() {}
-void CaseMgt::PlaceCase() {}
+void CaseMgt::PlaceCase() { cases::PlaceCase(*this); }
 
 void CaseMgt::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
