@@ -120,15 +120,16 @@ frmAdminSettings::frmAdminSettings(const QVector<TabFactory>& tabs, QWidget* par
     auto* body = new QWidget(this);
     body->setObjectName(QStringLiteral("fraBody"));
     setCentralWidget(body);
-    body->setFixedSize(Twips(10800), Twips(8280));
-    sstAdmin = MakeControl<QTabWidget>(body, QStringLiteral("sstAdmin"), {120, 120, 10560, 7440});
+    // Wide enough for the ten captions in one row.
+    body->setFixedSize(Twips(17400), Twips(8280));
+    sstAdmin = MakeControl<QTabWidget>(body, QStringLiteral("sstAdmin"), {120, 120, 17160, 7440});
     for (int i = 0; i < tab::kCount; ++i) {
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("sstAdminTab%1").arg(i));
         sstAdmin->addTab(page, TabCaptions().at(i));
         pages_ << page;
     }
-    cmdClose = MakeControl<QPushButton>(body, QStringLiteral("cmdClose"), {9360, 7680, 1320, 450}, QStringLiteral("&Close"));
+    cmdClose = MakeControl<QPushButton>(body, QStringLiteral("cmdClose"), {15960, 7680, 1320, 450}, QStringLiteral("&Close"));
 
     for (const TabFactory& make : tabs) tabs_.push_back(make(*this));
 

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -22,6 +24,23 @@ constexpr int kResolution = 96;
 
 [[noreturn]] void fail(const QString& what) { throw Error(Error::kGenericFailure, what); }
 
+// Pictures are named relative to the guide; the document itself would look for them relative to
+// the working folder.
+void loadPictures(QTextDocument& document, const QDir& folder) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat()) continue;
+            const QString name = format.toImageFormat().name();
+            const QString path = QDir::isAbsolutePath(name) ? name : folder.filePath(name);
+            const QImage picture(path);
+            if (picture.isNull()) fail(QStringLiteral("The picture %1 of the guide cannot be read.").arg(path));
+            document.addResource(QTextDocument::ImageResource, QUrl(name), picture);
+        }
+    }
+}
+
+
 }  // namespace
 
 void RenderUserGuide(const QString& markdownPath, const QString& pdfPath) {
@@ -30,8 +49,8 @@ void RenderUserGuide(const QString& markdownPath, const QString& pdfPath) {
     const QString markdown = QString::fromUtf8(source.readAll());
 
     QTextDocument document;
-    document.setBaseUrl(QUrl::fromLocalFile(QFileInfo(markdownPath).absoluteDir().path() + QLatin1Char('/')));
     document.setMarkdown(markdown);
+    loadPictures(document, QFileInfo(markdownPath).absoluteDir());
 
     // Written beside the target first, so a failed run leaves the old guide in place.
     QSaveFile target(pdfPath);
