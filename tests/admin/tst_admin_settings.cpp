@@ -23,6 +23,7 @@
 #include "shared/frmAbout.h"
 #include "shared/frmLogin.h"
 #include "support/Controls.h"
+#include "support/LoginDialog.h"
 #include "support/ProgramDatabase.h"
 
 using namespace vantrel;
@@ -104,15 +105,6 @@ ScriptedPrompter::DialogScript login(const QString& name, const QString& passwor
     };
 }
 
-ScriptedPrompter::DialogScript cancelLogin() {
-    return [](QObject* d) {
-        auto* dialog = qobject_cast<shared::frmLogin*>(d);
-        if (!dialog) return 0;
-        dialog->cmdCancel->click();
-        return dialog->result();
-    };
-}
-
 bool anyWindowShown() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible()) return true;
@@ -176,7 +168,7 @@ private slots:
         ScriptedPrompter script;
         if (level.typeId() == QMetaType::QString) {
             renameLogonContact();
-            if (cancel) script.onDialog(cancelLogin());
+            if (cancel) script.onDialog(test::CancelLogin());
         } else {
             db_->connection().execute("UPDATE CedingContact SET AccessLevel = ? WHERE Username = ?", {level, logon_});
         }
