@@ -233,10 +233,12 @@ CREATE TABLE ReceiveMethod (
 -- Configuration
 
 -- Column order matters: rows are also inserted by position.
+-- Keys compare exactly (case counts); ConfigInfoID keeps the order in which rows were added.
 CREATE TABLE ConfigInfo (
-    ConfigKey TEXT COLLATE NOCASE NOT NULL,
+    ConfigKey TEXT COLLATE BINARY NOT NULL,
     TextValue TEXT COLLATE NOCASE,
-    LongValue INTEGER
+    LongValue INTEGER,
+    ConfigInfoID INTEGER PRIMARY KEY AUTOINCREMENT
 );
 
 CREATE TABLE Labels (

@@ -1,6 +1,10 @@
 #include "shared/ProgramConnection.h"
 
+#include <QStringList>
+
+#include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
@@ -29,10 +33,15 @@ db::Connection& dbConn() {
 
 bool EnsureConnectionOpen() {
     if (dbConn().state() != 0) return true;
+    // Read anew at every opening, so a string changed meanwhile takes effect now.
+    return OpenConnection(GetConnectionString());
+}
+
+bool OpenConnection(const QString& connectionString) {
+    dbConn().close();
     OpenFailure& failure = lastFailure();
     try {
-        // Read anew at every opening, so a string changed meanwhile takes effect now.
-        dbConn().open(GetConnectionString(), ProgramFolder(), schema::AllTables());
+        dbConn().open(connectionString, ProgramFolder(), schema::AllTables());
         failure = {};
         return true;
     } catch (const db::ForeignDatabase& e) {
@@ -42,6 +51,31 @@ bool EnsureConnectionOpen() {
         failure = {e.description(), QString()};
         return false;
     }
+}
+
+QString ConnectionPromptText() {
+    const QStringList lines = {
+        QStringLiteral("Unable to connect to the database."),
+        QString(),
+        QStringLiteral("Please enter a valid connect string of the format: "),
+        QString(),
+        QStringLiteral("SQLite"),
+        QStringLiteral("Provider=SQLite; Data Source=(database file path);"),
+        QString(),
+        QStringLiteral("PostgreSQL"),
+        QStringLiteral("Provider=PostgreSQL; Server=(server); Port=(port); Database=(database); User ID=(username); "
+                       "Password=(password);"),
+    };
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+QString AskConnectionString(const QString& current, const QString& title) {
+    // A database that opens but is not ours is named, so the user knows what to change.
+    if (!ConnectionRefusal().isEmpty()) prompt::MsgBox(ConnectionRefusal(), title, prompt::Icon::Critical);
+    // The string is offered again, but a password in it is not shown.
+    const QString answer = prompt::InputBox(ConnectionPromptText(), title, db::ConnectionString::hidePassword(current));
+    const QString restored = db::ConnectionString::restorePassword(answer, current);
+    return restored.trimmed().isEmpty() ? QString() : restored;
 }
 
 QString ConnectionOpenError() { return lastFailure().error; }

@@ -18,10 +18,20 @@ db::Connection& dbConn();
 // False when it cannot be opened; the error itself is not shown. A database that lacks this
 // system's tables is refused before anything is written to it.
 bool EnsureConnectionOpen();
+// Opens the connection with this string, closing it first when it is open. False when it cannot
+// be opened; the error is kept as EnsureConnectionOpen keeps it.
+bool OpenConnection(const QString& connectionString);
 // Why the last opening by EnsureConnectionOpen failed; "" once it has opened.
 QString ConnectionOpenError();
 // The message of the last opening refused because the database is not one of this system's; "" otherwise.
 QString ConnectionRefusal();
+
+// The prompt of the input box that asks for a connection string.
+QString ConnectionPromptText();
+// Asks for a connection string after an opening failed: a refused database is named first, then the
+// input box offers the current string with its passwords hidden. The answer with the hidden
+// passwords put back; "" when the user gives none.
+QString AskConnectionString(const QString& current, const QString& title);
 
 // Runs a query and returns its rows detached from the connection. Errors reach the caller.
 db::Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 namespace vantrel::schema {
@@ -109,14 +110,84 @@ constexpr int kWinzip = 5;
 inline const QString kExtranetSuffix = QStringLiteral(" Extranet");
 }  // namespace receive_method
 
-// ConfigInfo keys.
+// ConfigInfo keys: compared exactly (case counts) by every program; a key may occur in several rows.
 namespace config_key {
 inline const QString kLoginScreenEnabled = QStringLiteral("LoginScreenEnabled");
 inline const QString kSendingEnabled = QStringLiteral("SendingEnabled");
-inline const QString kEmail = QStringLiteral("Email");
+inline const QString kSenderAppPath = QStringLiteral("SenderApp_Path");
+inline const QString kSenderAppStartTime = QStringLiteral("SenderApp_StartTime");
+inline const QString kSenderAppInterval = QStringLiteral("SenderApp_Interval");
+inline const QString kSenderAppThreads = QStringLiteral("SenderApp_Threads");
 inline const QString kSenderPrinterPath = QStringLiteral("SenderApp_PrinterPath");
-inline const QString kProxyPrefix = QStringLiteral("Proxy");
+inline const QString kResponseAppPath = QStringLiteral("ResponseApp_Path");
+inline const QString kResponseAppStartTime = QStringLiteral("ResponseApp_StartTime");
+inline const QString kResponseAppStopTime = QStringLiteral("ResponseApp_StopTime");
+inline const QString kResponseAppInterval = QStringLiteral("ResponseApp_Interval");
+inline const QString kResponseAppRetries = QStringLiteral("ResponseApp_Retries");
+inline const QString kProxyIP = QStringLiteral("ProxyIP");
+inline const QString kProxyUsername = QStringLiteral("ProxyUsername");
+inline const QString kProxyPassword = QStringLiteral("ProxyPassword");
+inline const QString kEmail = QStringLiteral("Email");
+inline const QString kFontName = QStringLiteral("FontName");
+inline const QString kFontSize = QStringLiteral("FontSize");
 inline const QString kFaxDialOutNumber = QStringLiteral("FaxDialOutNumber");
+// The proxy rows are the rows whose key begins with this, exactly.
+inline const QString kProxyPrefix = QStringLiteral("Proxy");
+
+enum class Column { TextValue, LongValue };
+
+// What happens when a key's row is missing.
+enum class WhenMissing {
+    CreatedWithValue,      // the first reader inserts it with `created`
+    KeyOnly,               // the first reader inserts the key with both values empty; its box shows `shown`
+    ProxyRowsRecreated,    // fewer than three proxy rows: all are deleted and the three made with "" and 0
+    FirstCoverLetterSave,  // made by the first save of the cover letter and mail server
+    NeverCreated,          // no part of the system writes it
+};
+
+struct Key {
+    QString name;
+    Column column;
+    WhenMissing missing;
+    QVariant created;  // the value a created row holds (CreatedWithValue, ProxyRowsRecreated)
+    QVariant shown;    // what a loader's box shows while the value is empty; null for nothing
+};
+
+// Every key the system stores, in the order a first start of the administration window creates
+// them after the sign-in's own row.
+inline const QVector<Key> kKeys = {
+    {kLoginScreenEnabled, Column::LongValue, WhenMissing::CreatedWithValue, 1, {}},
+    {kSenderAppPath, Column::TextValue, WhenMissing::KeyOnly, {}, QString()},
+    {kSendingEnabled, Column::LongValue, WhenMissing::CreatedWithValue, 0, {}},
+    {kSenderAppStartTime, Column::TextValue, WhenMissing::CreatedWithValue, QString(), {}},
+    {kSenderAppInterval, Column::LongValue, WhenMissing::KeyOnly, {}, 20},
+    {kSenderAppThreads, Column::LongValue, WhenMissing::KeyOnly, {}, 1},
+    {kSenderPrinterPath, Column::TextValue, WhenMissing::KeyOnly, {}, QString()},
+    {kResponseAppPath, Column::TextValue, WhenMissing::KeyOnly, {}, QString()},
+    {kResponseAppStartTime, Column::LongValue, WhenMissing::CreatedWithValue, 6, {}},
+    {kResponseAppStopTime, Column::LongValue, WhenMissing::CreatedWithValue, 18, {}},
+    {kResponseAppInterval, Column::LongValue, WhenMissing::KeyOnly, {}, 30},
+    {kResponseAppRetries, Column::LongValue, WhenMissing::KeyOnly, {}, 24},
+    {kProxyIP, Column::TextValue, WhenMissing::ProxyRowsRecreated, QString(), {}},
+    {kProxyUsername, Column::TextValue, WhenMissing::ProxyRowsRecreated, QString(), {}},
+    {kProxyPassword, Column::TextValue, WhenMissing::ProxyRowsRecreated, QString(), {}},
+    {kEmail, Column::TextValue, WhenMissing::FirstCoverLetterSave, {}, {}},
+    {kFontName, Column::TextValue, WhenMissing::FirstCoverLetterSave, {}, QString()},
+    {kFontSize, Column::LongValue, WhenMissing::FirstCoverLetterSave, {}, 10},
+    {kFaxDialOutNumber, Column::TextValue, WhenMissing::NeverCreated, {}, {}},
+};
+
+// The rule of a key, matched exactly; nullptr for a key the system does not know.
+inline const Key* FindKey(const QString& name) {
+    for (const Key& key : kKeys) {
+        if (key.name == name) return &key;
+    }
+    return nullptr;
+}
+// The name of a key's value column.
+inline QString ColumnName(Column column) {
+    return column == Column::TextValue ? QStringLiteral("TextValue") : QStringLiteral("LongValue");
+}
 }  // namespace config_key
 
 // Labels.FieldName: the case window's captioned label arrays.

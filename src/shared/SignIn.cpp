@@ -1,14 +1,12 @@
 #include "shared/SignIn.h"
 
-#include "platform/core/Error.h"
-#include "platform/core/ErrorNumbers.h"
+#include "platform/db/Connection.h"
 #include "shared/Password.h"
-#include "shared/ProgramConnection.h"
+#include "shared/Schema.h"
 
 namespace vantrel::shared {
 
 namespace {
-
 
 const QString kUserQuery = QStringLiteral(
     "SELECT Username, CedingContactID, AccessLevel, PasswordHash FROM CedingContact "
@@ -23,20 +21,40 @@ const QString kDecoyHash =
 
 SignInUser userOf(const db::Recordset& rs) {
     const QVariant level = rs.value("AccessLevel");
-    if (level.isNull()) throw Error(error_number::kInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
-    return {rs.value("Username").toString(), rs.value("CedingContactID").toLongLong(), level.toInt()};
+    return {rs.value("Username").toString(), rs.value("CedingContactID").toLongLong(),
+            level.isNull() ? std::nullopt : std::optional<int>(level.toInt())};
+}
+
+db::Recordset loginScreenSetting(db::Connection& connection) {
+    return connection.query(QStringLiteral("SELECT * FROM ConfigInfo WHERE ConfigKey = ? ORDER BY ConfigInfoID"),
+                            {schema::config_key::kLoginScreenEnabled});
+}
+
+// Programs starting at once may all find the row missing: the insert adds it only where none is,
+// and no other program's insert can come between its test and its write.
+void insertMissingLoginScreenSetting(db::Connection& connection) {
+    db::Transaction transaction(connection);
+    if (connection.dialect() == db::Dialect::PostgreSQL) {
+        // Readers go on; a second inserter waits for this transaction's end.
+        connection.execute(QStringLiteral("LOCK TABLE ConfigInfo IN SHARE ROW EXCLUSIVE MODE"));
+    }
+    connection.execute(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, LongValue) SELECT ?, ? "
+                                      "WHERE NOT EXISTS (SELECT 1 FROM ConfigInfo WHERE ConfigKey = ?)"),
+                       {schema::config_key::kLoginScreenEnabled, 1, schema::config_key::kLoginScreenEnabled});
+    transaction.commit();
 }
 
 }  // namespace
 
-std::optional<SignInUser> FindUser(const QString& userName) {
-    const db::Recordset rs = OpenRecordset(kUserQuery, {userName});
+std::optional<SignInUser> FindUser(db::Connection& connection, const QString& userName) {
+    const db::Recordset rs = connection.query(kUserQuery, {userName});
     if (rs.isEmpty()) return std::nullopt;
     return userOf(rs);
 }
 
-std::optional<SignInUser> FindUserWithPassword(const QString& userName, const QString& password) {
-    const db::Recordset rs = OpenRecordset(kUserQuery, {userName});
+std::optional<SignInUser> FindUserWithPassword(db::Connection& connection, const QString& userName,
+                                               const QString& password) {
+    const db::Recordset rs = connection.query(kUserQuery, {userName});
     const QString hash = rs.isEmpty() ? QString() : rs.value("PasswordHash").toString();
     if (hash.isEmpty()) {
         VerifyPassword(password, kDecoyHash);
@@ -44,6 +62,18 @@ std::optional<SignInUser> FindUserWithPassword(const QString& userName, const QS
     }
     if (!VerifyPassword(password, hash)) return std::nullopt;
     return userOf(rs);
+}
+
+bool IsLoginScreenEnabled(db::Connection& connection) {
+    db::Recordset rs = loginScreenSetting(connection);
+    if (rs.isEmpty()) {
+        insertMissingLoginScreenSetting(connection);
+        // The row now there decides, whichever program inserted it.
+        rs = loginScreenSetting(connection);
+        if (rs.isEmpty()) return true;
+    }
+    const QVariant value = rs.value("LongValue");
+    return !value.isNull() && value.toLongLong() > 0;
 }
 
 }  // namespace vantrel::shared

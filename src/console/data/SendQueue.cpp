@@ -17,9 +17,10 @@ namespace vantrel::data {
 
 namespace {
 
-// The trimmed TextValue of a setting; none when the row is missing.
+// The trimmed TextValue of the first row of a setting; none when the row is missing.
 std::optional<QString> setting(const QString& key) {
-    const db::Recordset rs = OpenRecordset(QStringLiteral("SELECT TextValue FROM ConfigInfo WHERE ConfigKey = ?"), {key});
+    const db::Recordset rs = OpenRecordset(
+        QStringLiteral("SELECT TextValue FROM ConfigInfo WHERE ConfigKey = ? ORDER BY ConfigInfoID"), {key});
     if (rs.isEmpty()) return std::nullopt;
     return rs.value(0).toString().trimmed();
 }
@@ -33,13 +34,13 @@ QString required(const std::optional<QString>& value, const QString& key, const 
 
 }  // namespace
 
-// The proxy rows in the order of their keys; a key given twice keeps the value of the last row,
-// since an element cannot carry one attribute twice.
+// The proxy rows in the order they were added, their keys beginning with the prefix exactly; a key
+// given twice keeps the value of the last row, since an element cannot carry one attribute twice.
 SendSettings SendSettings::read() {
     SendSettings s;
-    for (db::Recordset rs = OpenRecordset(QStringLiteral("SELECT ConfigKey, TextValue FROM ConfigInfo WHERE ConfigKey LIKE ? "
-                                                         "ORDER BY ConfigKey"),
-                                          {schema::config_key::kProxyPrefix + QLatin1Char('%')});
+    for (db::Recordset rs = OpenRecordset(QStringLiteral("SELECT ConfigKey, TextValue FROM ConfigInfo WHERE substr(ConfigKey, 1, ?) = ? "
+                                                         "ORDER BY ConfigInfoID"),
+                                          {schema::config_key::kProxyPrefix.size(), schema::config_key::kProxyPrefix});
          !rs.eof(); rs.moveNext()) {
         const QString key = rs.value(0).toString().toUpper();
         if (key == QLatin1String("PROXYIP") || key == QLatin1String("PROXYUSERNAME") || key == QLatin1String("PROXYPASSWORD")) {

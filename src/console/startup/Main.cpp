@@ -17,7 +17,6 @@
 #include "console/startup/User.h"
 #include "platform/core/Error.h"
 #include "platform/core/ErrorNumbers.h"
-#include "platform/db/ConnectionString.h"
 #include "platform/os/ShellAndWait.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
@@ -25,7 +24,7 @@
 #include "shared/ProgramFolder.h"
 #include "shared/ShowError.h"
 #include "shared/UserNames.h"
-#include "shared/frmLogin.h"
+#include "shared/Identify.h"
 
 namespace vantrel::startup {
 
@@ -82,12 +81,8 @@ void Main::Form_Load() {
         data::dbConn().close();
         QString s = shared::GetConnectionString();
         while (!data::EnsureConnectionOpen()) {
-            // A database that opens but is not ours is named, so the user knows what to change.
-            if (!data::ConnectionRefusal().isEmpty()) prompt::MsgBox(data::ConnectionRefusal(), kTitle, prompt::Icon::Critical);
-            // The string is offered again, but a password in it is not shown.
-            const QString answer = prompt::InputBox(ConnectionPromptText(), kTitle, db::ConnectionString::hidePassword(s));
-            s = db::ConnectionString::restorePassword(answer, s);
-            if (s.trimmed().isEmpty()) {
+            s = shared::AskConnectionString(s, kTitle);
+            if (s.isEmpty()) {
                 mblnQuit = true;
                 return;
             }
@@ -132,41 +127,10 @@ void Main::Form_Load() {
 
 bool Main::AuthenticateUser() {
     User& user = CurrentUser();
-    QString name = user.UserName;
-    const QString logon = shared::GetWindowsUserName();
-    if (!IsLoginScreenEnabled()) {
-        if (name.trimmed().isEmpty()) name = logon;
-        if (name.trimmed().isEmpty()) return false;
-        return user.GetUserInfo(name);
-    }
-
-    // A name from the command line is not vouched for by the operating system: it needs its password.
-    QString typed;
-    if (name.trimmed().isEmpty()) {
-        const QString fromCommandLine = shared::GetCommandLineUser(commandLine_);
-        if (!fromCommandLine.trimmed().isEmpty() && fromCommandLine.compare(logon, Qt::CaseInsensitive) != 0) {
-            typed = fromCommandLine;
-        } else {
-            name = logon;
-            if (name.trimmed().isEmpty()) return false;
-        }
-    }
-    if (typed.isEmpty() && user.GetUserInfo(name)) return true;
-
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        shared::frmLogin dialog(this);
-        if (attempt > 1) {
-            dialog.lblMessage->setText(kLoginRetryMessage);
-        } else if (!typed.isEmpty()) {
-            dialog.txtUserName->setText(typed);
-            dialog.lblMessage->setText(kLoginPasswordMessage);
-        }
-        prompt::ShowModal(&dialog);
-        mblnLoginCancelled = dialog.bLoginCancelled;
-        if (mblnLoginCancelled) return false;
-        if (user.GetUserInfoWithPassword(dialog.sUserName.trimmed(), dialog.sPassword)) return true;
-    }
-    return false;
+    const shared::Identification who =
+        shared::IdentifyUser(data::dbConn(), user.UserName, commandLine_, this, /*emptyNameEnds=*/false);
+    mblnLoginCancelled = who.cancelled;
+    return user.Fill(who.user);
 }
 
 void Main::setResting(PictureButton* button) {

@@ -1,30 +1,33 @@
 #include "console/startup/User.h"
 
-#include "shared/SignIn.h"
+#include "console/data/Database.h"
+#include "platform/core/Error.h"
+#include "platform/core/ErrorNumbers.h"
 
 namespace vantrel::startup {
-
-namespace {
-
-bool fill(User& user, const std::optional<shared::SignInUser>& found) {
-    if (!found) return false;
-    user.UserName = found->UserName;
-    user.ContactID = found->ContactID;
-    user.AccessLevel = found->AccessLevel;
-    return true;
-}
-
-}  // namespace
 
 User& CurrentUser() {
     static User user;
     return user;
 }
 
-bool User::GetUserInfo(const QString& sUserName) { return fill(*this, shared::FindUser(sUserName)); }
+bool User::Fill(const std::optional<shared::SignInUser>& found) {
+    if (!found) return false;
+    if (!found->AccessLevel) throw Error(error_number::kInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    UserName = found->UserName;
+    ContactID = found->ContactID;
+    AccessLevel = *found->AccessLevel;
+    return true;
+}
+
+bool User::GetUserInfo(const QString& sUserName) {
+    data::EnsureConnectionOpen();
+    return Fill(shared::FindUser(data::dbConn(), sUserName));
+}
 
 bool User::GetUserInfoWithPassword(const QString& sUserName, const QString& sPassword) {
-    return fill(*this, shared::FindUserWithPassword(sUserName, sPassword));
+    data::EnsureConnectionOpen();
+    return Fill(shared::FindUserWithPassword(data::dbConn(), sUserName, sPassword));
 }
 
 }  // namespace vantrel::startup

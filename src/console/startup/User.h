@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+
+#include "shared/SignIn.h"
 
 namespace vantrel::startup {
 
@@ -17,6 +20,8 @@ public:
     // The same for a name typed or passed on the command line: admitted only with that contact's
     // password. A contact without a password cannot be admitted this way.
     bool GetUserInfoWithPassword(const QString& sUserName, const QString& sPassword);
+    // Takes a contact that sign-in found; false for none. Throws when its access level is empty.
+    bool Fill(const std::optional<shared::SignInUser>& found);
 };
 
 User& CurrentUser();

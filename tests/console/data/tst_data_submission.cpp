@@ -42,14 +42,14 @@ const char* kCaseXmlContact5 =
 const char* kJobXmlContact5 =
     R"(<?xml version="1.0"?><Job Retry="0"><FILES><FILE>{FOLDER}/APP-77.xml</FILE><FILE>//fileserver/underwriting/2026/app.pdf</FILE>)"
     R"(<FILE>//fileserver/underwriting/2026/labs &amp; "notes".txt</FILE></FILES><REINSURER NAME="Brightwater Reinsurance">)"
-    R"(<TRANSPORT TYPE="PAPER"><HTTPS PASSWORD="" UNAME="" PROXYIP="10.0.0.1:8080" PROXYPASSWORD="p&amp;ss" PROXYUSERNAME="proxy.user"></HTTPS>)"
+    R"(<TRANSPORT TYPE="PAPER"><HTTPS PASSWORD="" UNAME="" PROXYIP="10.0.0.1:8080" PROXYUSERNAME="proxy.user" PROXYPASSWORD="p&amp;ss"></HTTPS>)"
     R"(<SMTP CERTPATH="" SERVER="smtp.example.test">june.placeholder@brightwater-re.example.test</SMTP>)"
     R"(<PAPER>//printserver/underwriting</PAPER></TRANSPORT></REINSURER></Job>)";
 
 const char* kJobXmlContact1 =
     R"(<?xml version="1.0"?><Job Retry="0"><FILES><FILE>{FOLDER}/APP-77.xml</FILE><FILE>//fileserver/underwriting/2026/app.pdf</FILE>)"
     R"(<FILE>//fileserver/underwriting/2026/labs &amp; "notes".txt</FILE></FILES><REINSURER NAME="Northgate Re">)"
-    R"(<TRANSPORT TYPE="EXTRANET"><HTTPS PASSWORD="sample-submit-pw" UNAME="sample.submit" PROXYIP="10.0.0.1:8080" PROXYPASSWORD="p&amp;ss" PROXYUSERNAME="proxy.user">https://extranet.northgate-re.example.test/upload/fileupload.asp</HTTPS>)"
+    R"(<TRANSPORT TYPE="EXTRANET"><HTTPS PASSWORD="sample-submit-pw" UNAME="sample.submit" PROXYIP="10.0.0.1:8080" PROXYUSERNAME="proxy.user" PROXYPASSWORD="p&amp;ss">https://extranet.northgate-re.example.test/upload/fileupload.asp</HTTPS>)"
     R"(<SMTP CERTPATH="" SERVER="smtp.example.test">mara.testwood@northgate-re.example.test</SMTP>)"
     R"(<PAPER>//printserver/underwriting</PAPER></TRANSPORT></REINSURER></Job>)";
 
@@ -60,7 +60,7 @@ const char* kRequestXmlContact1 =
 
 const char* kPollJobContact1 =
     R"(<?xml version="1.0"?><Job Retry="0"><FILES><FILE>{FOLDER}/APP-77.xml</FILE></FILES><REINSURER NAME="Northgate Re">)"
-    R"(<TRANSPORT TYPE="EXTRANET"><HTTPS PASSWORD="sample-poll-pw" UNAME="sample.poll" PROXYIP="10.0.0.1:8080" PROXYPASSWORD="p&amp;ss" PROXYUSERNAME="proxy.user">/replies/poll.asp</HTTPS>)"
+    R"(<TRANSPORT TYPE="EXTRANET"><HTTPS PASSWORD="sample-poll-pw" UNAME="sample.poll" PROXYIP="10.0.0.1:8080" PROXYUSERNAME="proxy.user" PROXYPASSWORD="p&amp;ss">/replies/poll.asp</HTTPS>)"
     R"(</TRANSPORT></REINSURER></Job>)";
 
 QString text(const char* s) { return QString::fromUtf8(s); }
@@ -167,6 +167,27 @@ private slots:
             QVERIFY2(strictXmlError(xml).isEmpty(), qPrintable(strictXmlError(xml) + ": " + xml));
         }
         QCOMPARE(w.rows.count("Request", "StatusCode = 'REQUEST_PENDING'"), 3);
+    }
+
+    // Settings are read in the order their rows were added, and a key in other letter case is
+    // another setting: not a proxy row, not the mail server.
+    void settingsFollowTableOrderAndExactKeys_data() { test::AddEngineRows(); }
+    void settingsFollowTableOrderAndExactKeys() {
+        QFETCH(QString, engine);
+        World w(engine);
+        auto& c = w.connection();
+        c.execute("DELETE FROM ConfigInfo WHERE ConfigKey IN ('ProxyIP', 'ProxyUsername', 'ProxyPassword', 'Email')");
+        c.execute("INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('ProxyPassword', 'pw', 0), "
+                  "('proxyIP', 'lower', 0), ('PROXYUSERNAME', 'upper', 0), ('ProxyIp', '10.9.9.9', 0), "
+                  "('email', 'lower.example.test', NULL), ('Email', 'first.example.test', NULL), "
+                  "('Email', 'second.example.test', NULL)");
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        data::SendCase("1", "");
+        QVERIFY2(script.seen().isEmpty(), qPrintable(script.messages().join(" | ")));
+        const QString job = w.sendRow(5, "JobXML");
+        QVERIFY2(job.contains(R"(<HTTPS PASSWORD="" UNAME="" PROXYPASSWORD="pw" PROXYIP="10.9.9.9"></HTTPS>)"), qPrintable(job));
+        QVERIFY2(job.contains(R"(SERVER="first.example.test")"), qPrintable(job));
     }
 
     void stops_data() {
@@ -413,7 +434,7 @@ private slots:
             {"polling PASSWORD", "UPDATE Reinsurer SET ExtranetPollPassword = ? WHERE ReinsurerID = 1", "it's>\"x\"", "poll",
              "<HTTPS PASSWORD=\"it's>&quot;x&quot;\" UNAME=\"sample.poll\""},
             {"PROXYPASSWORD", "UPDATE ConfigInfo SET TextValue = ? WHERE ConfigKey = 'ProxyPassword'", "p'w>&", "send",
-             " PROXYPASSWORD=\"p'w>&amp;\" "},
+             " PROXYPASSWORD=\"p'w>&amp;\">"},
         };
         for (const QString& e : test::Engines()) {
             for (const auto& r : rows) test::EngineRow(e, r.name) << r.statement << r.value << r.job << r.fragment;

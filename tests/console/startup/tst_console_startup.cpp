@@ -28,6 +28,7 @@
 #include "shared/UserNames.h"
 #include "shared/frmAbout.h"
 #include "shared/frmLogin.h"
+#include "support/LoginDialog.h"
 #include "support/ProgramDatabase.h"
 
 using namespace vantrel;
@@ -48,15 +49,6 @@ ScriptedPrompter::DialogScript login(const QString& name, const QString& passwor
         dialog->txtUserName->setText(name);
         dialog->txtPassword->setText(password);
         dialog->cmdOK->click();
-        return dialog->result();
-    };
-}
-
-ScriptedPrompter::DialogScript cancelLogin() {
-    return [](QObject* d) {
-        auto* dialog = qobject_cast<shared::frmLogin*>(d);
-        if (!dialog) return 0;
-        dialog->cmdCancel->click();
         return dialog->result();
     };
 }
@@ -456,7 +448,7 @@ private slots:
         freshDatabase(1);
         db_->connection().execute("UPDATE CedingContact SET Username = 'someone.else' WHERE Username = ?", {logon_});
         ScriptedPrompter script;
-        script.onDialog(login("nobody", "x")).onDialog(cancelLogin());
+        script.onDialog(login("nobody", "x")).onDialog(test::CancelLogin());
         prompt::ScopedPrompter scope(script);
         startup::Main menu;
         menu.Form_Load();

@@ -1,0 +1,26 @@
+#include "admin/data/Users.h"
+
+#include "platform/db/Connection.h"
+
+namespace vantrel::admin::data {
+
+db::Recordset ReadUserList(db::Connection& connection) {
+    return connection.query(
+        QStringLiteral("SELECT Username, FirstName, LastName, AccessLevel FROM CedingContact ORDER BY Username"));
+}
+
+void WriteAccessLevel(db::Connection& connection, qint64 cedingContactId, int accessLevel) {
+    connection.execute(QStringLiteral("UPDATE CedingContact SET AccessLevel = ? WHERE CedingContactID = ?"),
+                       {accessLevel, cedingContactId});
+}
+
+void WriteContactUserName(db::Connection& connection, qint64 cedingContactId, const QString& userName) {
+    connection.execute(QStringLiteral("UPDATE CedingContact SET Username = ? WHERE CedingContactID = ?"),
+                       {userName, cedingContactId});
+}
+
+void DeactivateUserName(db::Connection& connection, const QString& userName) {
+    connection.execute(QStringLiteral("UPDATE CedingContact SET Active = 0 WHERE Username = ?"), {userName});
+}
+
+}  // namespace vantrel::admin::data

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/db/Recordset.h"
+
+namespace vantrel::db {
+class Connection;
+}
+
+namespace vantrel::admin::data {
+
+// The users of all three programs are the ceding contacts. Errors reach the caller.
+
+// Username, FirstName, LastName and AccessLevel of every contact, active or not, by user name.
+db::Recordset ReadUserList(db::Connection& connection);
+// Sets the access level of one contact, by its key.
+void WriteAccessLevel(db::Connection& connection, qint64 cedingContactId, int accessLevel);
+// Sets the user name of one contact, by its key.
+void WriteContactUserName(db::Connection& connection, qint64 cedingContactId, const QString& userName);
+// Makes every contact of that user name inactive.
+void DeactivateUserName(db::Connection& connection, const QString& userName);
+
+}  // namespace vantrel::admin::data

@@ -1,0 +1,95 @@
+#include "admin/data/mdlDatabase.h"
+
+#include <QLocale>
+#include <cmath>
+#include <optional>
+
+#include "platform/core/Error.h"
+#include "platform/prompt/Prompts.h"
+#include "shared/ConfigFile.h"
+#include "shared/SignIn.h"
+
+namespace vantrel::admin::data {
+
+namespace {
+
+QString& currentString() {
+    static QString text;
+    return text;
+}
+
+// The whole number a long setting stores; none for text that is not a number.
+std::optional<qint64> wholeNumber(const QString& text) {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) > 9.0e18) return std::nullopt;
+    return static_cast<qint64>(std::llround(value));
+}
+
+bool run(const QString& sql, const QVariantList& params) {
+    try {
+        ExecuteSQL(sql, params);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool ConnectDatabase() {
+    QString& current = currentString();
+    current = shared::GetConnectionString();
+    while (!shared::OpenConnection(current)) {
+        const QString answer = shared::AskConnectionString(current, kProgramTitle);
+        if (answer.isEmpty()) return false;
+        current = answer;
+    }
+    // Only a string that opened is stored.
+    SaveConnectionString(current);
+    return true;
+}
+
+void CloseDatabase() { dbConn().close(); }
+
+QString CurrentConnectionString() { return currentString(); }
+
+bool UpdateConfigText(const QString& key, const QString& value) {
+    return run(QStringLiteral("UPDATE ConfigInfo SET TextValue = ? WHERE ConfigKey = ?"), {value, key});
+}
+
+bool UpdateConfigLong(const QString& key, const QString& value) {
+    const std::optional<qint64> number = wholeNumber(value);
+    return number && run(QStringLiteral("UPDATE ConfigInfo SET LongValue = ? WHERE ConfigKey = ?"), {*number, key});
+}
+
+bool InsertConfigText(const QString& key, const QString& value) {
+    return run(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, TextValue) VALUES (?, ?)"), {key, value});
+}
+
+bool InsertConfigLong(const QString& key, const QString& value) {
+    const std::optional<qint64> number = wholeNumber(value);
+    return number && run(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES (?, ?)"), {key, *number});
+}
+
+void SaveConnectionString(const QString& connectionString) {
+    try {
+        shared::SaveConnectionString(connectionString);
+    } catch (const Error&) {
+        // Not stored; the next start asks again.
+    }
+}
+
+bool IsLoginScreenEnabled() {
+    shared::EnsureConnectionOpen();
+    return shared::IsLoginScreenEnabled(dbConn());
+}
+
+void ShowDataError(const QString& context, int number, const QString& description) {
+    prompt::MsgBox(context + QString::number(number) + QStringLiteral(" Error Description: ") + description, kProductName,
+                   prompt::Icon::Critical);
+}
+
+void ShowDataError(const QString& context, const Error& error) { ShowDataError(context, error.number(), error.description()); }
+
+}  // namespace vantrel::admin::data

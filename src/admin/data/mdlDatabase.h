@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include "shared/ProgramConnection.h"
+#include "shared/SqlValues.h"
+
+namespace vantrel {
+class Error;
+}
+
+namespace vantrel::admin::data {
+
+// The title of boxes that name none of their own, and the text by which the running copy is known.
+inline const QString kProgramTitle = QStringLiteral("Vantrel Administrative Services");
+// The title of the start-up refusals and of the data procedures' error boxes.
+inline const QString kProductName = QStringLiteral("Vantrel");
+
+// The administration program's connection is the one every program makes the same way.
+using shared::dbConn;
+using shared::ExecuteSQL;
+using shared::InsertAndGetKey;
+using shared::InTransaction;
+using shared::NullToString;
+using shared::OpenRecordset;
+using shared::QuoteSQL;
+
+// Opens the connection with the string of config.xml, asking for another until one opens; the
+// string that opened is stored. False when the user gives no string: the program is to end.
+bool ConnectDatabase();
+void CloseDatabase();
+// The string the connection was last opened with (or is being tried).
+QString CurrentConnectionString();
+
+// One statement each on ConfigInfo, by exact key. True when it ran, also when an update matched no
+// row; false on any error, shown to no one. The long writers take the number as text: a number
+// that is not whole is rounded to the nearest (halves away from zero); anything else is refused.
+bool UpdateConfigText(const QString& key, const QString& value);
+bool UpdateConfigLong(const QString& key, const QString& value);
+bool InsertConfigText(const QString& key, const QString& value);
+bool InsertConfigLong(const QString& key, const QString& value);
+
+// Stores the string in config.xml; silently nothing when the file is missing or cannot be written
+// (this program never creates it).
+void SaveConnectionString(const QString& connectionString);
+
+// True when the user name may come from the command line or the login dialog; inserts the
+// setting, switched on, when the database has none. Errors reach the caller.
+bool IsLoginScreenEnabled();
+
+// The error box of the data procedures: context (ending "Error Number: "), the number,
+// " Error Description: " and the description; critical icon, the product name as title.
+void ShowDataError(const QString& context, int number, const QString& description);
+void ShowDataError(const QString& context, const Error& error);
+
+}  // namespace vantrel::admin::data

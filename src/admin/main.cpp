@@ -1,0 +1,34 @@
+#include <QApplication>
+
+#include "admin/SingleInstance.h"
+#include "admin/data/mdlDatabase.h"
+#include "admin/frmAdminSettings.h"
+#include "platform/prompt/QtPrompter.h"
+#include "shared/ProgramFolder.h"
+
+int main(int argc, char* argv[]) {
+    using namespace vantrel;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VantrelConsoleAdmin"));
+    shared::SetProgramTitle(admin::data::kProgramTitle);
+
+    // Before anything else: a second copy brings the first to the front and ends, unconnected.
+    admin::SingleInstance instance(QStringLiteral("VantrelConsoleAdmin"));
+    if (!instance.acquire()) return 0;
+
+    prompt::QtPrompter prompter;
+    prompt::install(&prompter);
+
+    admin::frmAdminSettings window;
+    QObject::connect(&instance, &admin::SingleInstance::raiseRequested, &window, [&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
+    window.Form_Load();
+    if (window.quitRequested()) return 0;
+    window.show();
+    const int result = QApplication::exec();
+    admin::data::CloseDatabase();
+    return result;
+}

@@ -1,0 +1,534 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "admin/SingleInstance.h"
+#include "admin/data/mdlDatabase.h"
+#include "admin/frmAdminSettings.h"
+#include "platform/core/Error.h"
+#include "platform/os/DesktopOpener.h"
+#include "platform/os/LogonName.h"
+#include "platform/os/Printers.h"
+#include "platform/prompt/ScriptedPrompter.h"
+#include "shared/ConfigFile.h"
+#include "shared/Identify.h"
+#include "shared/Password.h"
+#include "shared/frmAbout.h"
+#include "shared/frmLogin.h"
+#include "support/Controls.h"
+#include "support/LoginDialog.h"
+#include "support/ProgramDatabase.h"
+
+using namespace vantrel;
+using admin::frmAdminSettings;
+using prompt::Answer;
+using prompt::ScriptedPrompter;
+using test::Control;
+
+namespace {
+
+// A tab as the real ones behave: its loader fills a box whose change marks the tab edited (its
+// Save controls enabled); the idle state after the loader clears the mark.
+struct FakeTabSpec {
+    int tab;
+    QVector<int> steps;
+    QStringList saves;
+    QStringList combos = {};
+    bool failing = false;  // its loader throws
+};
+
+class FakeTab : public admin::AdminTab {
+public:
+    FakeTab(frmAdminSettings& window, FakeTabSpec spec, QStringList* log)
+        : AdminTab(window, spec.tab), spec_(std::move(spec)), log_(log) {
+        box = new QLineEdit(page());
+        box->setObjectName(QStringLiteral("txtFake%1").arg(spec_.tab));
+        for (const QString& name : spec_.saves) {
+            auto* save = new QPushButton(page());
+            save->setObjectName(name);
+            saves << save;
+        }
+        for (const QString& name : spec_.combos) {
+            auto* combo = new QComboBox(page());
+            combo->setObjectName(name);
+            combo->addItem(QStringLiteral("left over"));
+        }
+        connect(box, &QLineEdit::textChanged, this, [this] {
+            for (QPushButton* save : saves) save->setEnabled(true);
+        });
+    }
+    QVector<admin::LoadStep> LoadSteps() override {
+        QVector<admin::LoadStep> steps;
+        for (const int step : spec_.steps) {
+            steps.append({step, [this, step] {
+                              if (spec_.failing) throw Error(3021, QStringLiteral("No current record."));
+                              *log_ << QString::number(step);
+                              box->setText(QStringLiteral("loaded %1").arg(step));
+                              for (QPushButton* save : saves) save->setEnabled(false);
+                          }});
+        }
+        return steps;
+    }
+    QLineEdit* box;
+    QVector<QPushButton*> saves;
+
+private:
+    FakeTabSpec spec_;
+    QStringList* log_;
+};
+
+QVector<admin::TabFactory> fakeTabs(const QVector<FakeTabSpec>& specs, QStringList* log) {
+    QVector<admin::TabFactory> tabs;
+    for (const FakeTabSpec& spec : specs) {
+        tabs << [spec, log](frmAdminSettings& window) { return std::make_unique<FakeTab>(window, spec, log); };
+    }
+    return tabs;
+}
+
+// Answers one login dialog with a name and a password, noting what it showed.
+ScriptedPrompter::DialogScript login(const QString& name, const QString& password, QStringList* shown = nullptr) {
+    return [=](QObject* d) {
+        auto* dialog = qobject_cast<shared::frmLogin*>(d);
+        if (!dialog) return 0;
+        if (shown) *shown << dialog->txtUserName->text() << dialog->lblMessage->text();
+        dialog->txtUserName->setText(name);
+        dialog->txtPassword->setText(password);
+        dialog->cmdOK->click();
+        return dialog->result();
+    };
+}
+
+bool anyWindowShown() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+class TestAdminSettings : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::ProgramDatabase> db_;
+    QString logon_ = os::LogonUserName();
+    os::PdfFilePrinters noPrinter_{QString()};
+    std::unique_ptr<os::ScopedPrinters> printers_;
+
+    // A delivered database whose administrator is the logon user; loginScreen < 0 leaves the setting out.
+    void freshDatabase(int loginScreen) {
+        db_.reset();
+        dbsetup::Options options = test::TestDatabase::sampleOptions();
+        options.adminUser = logon_;
+        db_ = std::make_unique<test::ProgramDatabase>(QStringLiteral("sqlite"), test::ProgramDatabase::Config::Delivered, options);
+        if (loginScreen >= 0) {
+            db_->connection().execute("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('LoginScreenEnabled', ?)", {loginScreen});
+        }
+    }
+    void addContact(const QString& name, int level, const QString& password) {
+        db_->connection().execute(
+            "INSERT INTO CedingContact (UserType, FirstName, LastName, Username, AccessLevel, Active, PasswordHash) "
+            "VALUES ('Administrator', 'T', 'T', ?, ?, 1, ?)",
+            {name, level, shared::HashPassword(password)});
+    }
+    void renameLogonContact() {
+        db_->connection().execute("UPDATE CedingContact SET Username = 'someone.else' WHERE Username = ?", {logon_});
+    }
+
+private slots:
+    void init() { printers_ = std::make_unique<os::ScopedPrinters>(noPrinter_); }
+    void cleanup() {
+        printers_.reset();
+        db_.reset();
+    }
+
+    void admission_data() {
+        QTest::addColumn<QVariant>("level");
+        QTest::addColumn<QString>("refusal");  // "" when admitted
+        const QString permission = frmAdminSettings::kNoPermissionMessage;
+        QTest::newRow("1") << QVariant(1) << QString();
+        for (const int level : {0, 2, 3, 4, 5}) QTest::newRow(qPrintable(QString::number(level))) << QVariant(level) << permission;
+        QTest::newRow("Null") << QVariant(QMetaType::fromType<int>()) << permission;
+        // Below, the logon name has no contact: with the login screen off, or the dialog cancelled.
+        QTest::newRow("unknown name") << QVariant(QStringLiteral("off")) << frmAdminSettings::kNoAccessMessage;
+        QTest::newRow("cancelled login") << QVariant(QStringLiteral("cancel")) << frmAdminSettings::kNoAccessMessage;
+    }
+    void admission() {
+        QFETCH(QVariant, level);
+        QFETCH(QString, refusal);
+        const bool cancel = level == QVariant(QStringLiteral("cancel"));
+        freshDatabase(cancel ? 1 : 0);
+        ScriptedPrompter script;
+        if (level.typeId() == QMetaType::QString) {
+            renameLogonContact();
+            if (cancel) script.onDialog(test::CancelLogin());
+        } else {
+            db_->connection().execute("UPDATE CedingContact SET AccessLevel = ? WHERE Username = ?", {level, logon_});
+        }
+        if (!refusal.isEmpty()) script.answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        frmAdminSettings window(QVector<admin::TabFactory>{});
+        window.setCommandLine(QString());
+        window.Form_Load();
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.pending(), 0);
+        if (refusal.isEmpty()) {
+            QVERIFY(!window.quitRequested());
+            QVERIFY(script.seen().isEmpty());
+            QCOMPARE(window.CurrentUser().UserName(), logon_);
+            QCOMPARE(admin::data::dbConn().state(), 1);
+            QCOMPARE(window.windowTitle(), QStringLiteral("Administrative Settings"));
+            return;
+        }
+        QVERIFY(window.quitRequested());
+        QCOMPARE(script.messages(), QStringList{refusal});
+        QCOMPARE(script.seen().last().title, QStringLiteral("Vantrel"));
+        QCOMPARE(script.seen().last().icon, prompt::Icon::Critical);
+        QCOMPARE(admin::data::dbConn().state(), 0);
+        QVERIFY(!anyWindowShown());
+    }
+
+    // A /u name other than the logon name needs its password; the logon name does not.
+    void commandLineNames_data() {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<QStringList>("passwords");  // typed at each login dialog
+        QTest::addColumn<bool>("admitted");
+        QTest::newRow("own logon name") << QStringLiteral("/u \"%1\"").arg(os::LogonUserName()) << QStringList() << true;
+        QTest::newRow("other name, its password") << QStringLiteral("/u \"Dana O'Hara\"") << QStringList{"right"} << true;
+        QTest::newRow("three wrong passwords") << QStringLiteral("/u \"Dana O'Hara\"") << QStringList{"wrong", "Right", "right "}
+                                               << false;
+    }
+    void commandLineNames() {
+        QFETCH(QString, commandLine);
+        QFETCH(QStringList, passwords);
+        QFETCH(bool, admitted);
+        freshDatabase(1);
+        addContact(QStringLiteral("Dana O'Hara"), 1, QStringLiteral("right"));
+        ScriptedPrompter script;
+        QStringList shown;
+        for (const QString& password : passwords) script.onDialog(login(QStringLiteral("Dana O'Hara"), password, &shown));
+        if (!admitted) script.answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        frmAdminSettings window(QVector<admin::TabFactory>{});
+        window.setCommandLine(commandLine);
+        window.Form_Load();
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.pending(), 0);
+        QCOMPARE(window.quitRequested(), !admitted);
+        QCOMPARE(script.messages(), admitted ? QStringList() : QStringList{frmAdminSettings::kNoAccessMessage});
+        if (!passwords.isEmpty()) {
+            // The first dialog comes with the name filled in and asks for its password.
+            QCOMPARE(shown.mid(0, 2), (QStringList{QStringLiteral("Dana O'Hara"), shared::kLoginPasswordMessage}));
+            if (!admitted) QCOMPARE(shown.at(5), shared::kLoginRetryMessage);
+        }
+        if (admitted) QCOMPARE(window.CurrentUser().AccessLevel(), 1);
+    }
+
+    // Started while a copy runs, the program asks that copy to come to the front and ends before it
+    // connects (a connection attempt would sit at its prompt: this folder holds no config.xml).
+    void secondCopyRaisesTheFirstAndEnds() {
+        QTemporaryDir runtime;
+        QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        {
+            admin::SingleInstance first(QStringLiteral("VantrelConsoleAdmin"));
+            QVERIFY(first.acquire());
+            int raised = 0;
+            connect(&first, &admin::SingleInstance::raiseRequested, this, [&] { ++raised; });
+
+            QTemporaryDir folder;
+            const QString program = QDir(folder.path()).filePath(QStringLiteral("VantrelConsoleAdmin"));
+            QVERIFY(QFile::copy(QStringLiteral(VANTREL_ADMIN_PROGRAM), program));
+            QProcess second;
+            second.start(program, {QStringLiteral("/u"), QStringLiteral("\"someone\"")});
+            QVERIFY(second.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
+            QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(second.exitCode(), 0);
+            QCOMPARE(raised, 1);
+            QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"VantrelConsoleAdmin"});
+
+            // The first copy still holds the program: a later one ends as well.
+            admin::SingleInstance third(QStringLiteral("VantrelConsoleAdmin"));
+            QVERIFY(!third.acquire());
+        }
+        // Once the first copy has gone, a new one runs.
+        admin::SingleInstance next(QStringLiteral("VantrelConsoleAdmin"));
+        QVERIFY(next.acquire());
+        qputenv("XDG_RUNTIME_DIR", previous);
+    }
+
+    // Tabs join the load order by their rows, whatever order they were registered in; right after
+    // start every Save marker is off although the loaders filled the boxes.
+    void loadOrderAndSaveMarkers() {
+        freshDatabase(0);
+        QStringList log;
+        const QVector<FakeTabSpec> specs = {
+            {admin::tab::kDynamicSettings, {10, 8, 9}, {"cmdPlanSave", "cmdSaveLabel", "cmdSaveProxy"}},
+            {admin::tab::kExtranets, {12}, {"btnSaveExtranet"}},
+            {admin::tab::kDatabase, {1}, {"btnVerify", "btnSaveDatabase"}},
+            {admin::tab::kSenderService, {2}, {"btnSaveSender"}},
+            {admin::tab::kReinsurers, {3}, {"fraReinsurer"}},
+        };
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        frmAdminSettings window(fakeTabs(specs, &log));
+        window.setCommandLine(QString());
+        window.Form_Load();
+        QVERIFY(!window.quitRequested());
+        QCOMPARE(log, (QStringList{"1", "2", "3", "8", "9", "10", "12"}));
+        QCOMPARE(window.sstAdmin->currentIndex(), admin::tab::kDatabase);
+        for (QPushButton* save : window.findChildren<QPushButton*>()) {
+            if (save->objectName() != QLatin1String("cmdClose")) QVERIFY2(!save->isEnabled(), qPrintable(save->objectName()));
+        }
+        QCOMPARE(Control<QLineEdit>(window, "txtFake7")->text(), QStringLiteral("loaded 10"));
+        QCOMPARE(window.sstAdmin->count(), 10);
+        for (int i = 0; i < 10; ++i) QCOMPARE(window.sstAdmin->tabText(i), frmAdminSettings::TabCaptions().at(i));
+        QCOMPARE(window.sstAdmin->tabText(8), QStringLiteral("CoverLetter/Email"));
+        QVERIFY(script.seen().isEmpty());
+    }
+
+    // The guard looks only at the tab left: the first enabled Save control of its list decides.
+    void guard_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QString>("message");  // "" when the move stands
+        QTest::newRow("database: validate first") << 0 << QStringList{"btnVerify", "btnSaveDatabase"}
+                                                  << "Please validate and save the connection string before proceeding.";
+        QTest::newRow("database: verified") << 0 << QStringList{"btnSaveDatabase"} << "Please save the connection string before proceeding.";
+        QTest::newRow("extranet") << 3 << QStringList{"btnSaveExtranet"}
+                                  << "Please save/cancel the extranet you are editing before proceeding.";
+        QTest::newRow("dynamic: plan before caption") << 7 << QStringList{"cmdSaveProxy", "cmdSaveLabel", "cmdPlanSave"}
+                                                      << "Please save/delete/cancel the plan you are editing before proceeding.";
+        QTest::newRow("dynamic: caption before proxy") << 7 << QStringList{"cmdSaveProxy", "cmdSaveLabel"}
+                                                       << "Please save/cancel the label you are editing before proceeding.";
+        QTest::newRow("dynamic: proxy") << 7 << QStringList{"cmdSaveProxy"} << "Please save the proxy settings before proceeding.";
+        QTest::newRow("users") << 6 << QStringList{"cmdSaveAccessLevel"}
+                               << "Please save/delete/cancel the Vantrel user you are editing before proceeding.";
+        QTest::newRow("nothing edited") << 7 << QStringList() << QString();
+        QTest::newRow("a control of another tab") << 6 << QStringList{"cmdSaveProxy"} << QString();
+    }
+    void guard() {
+        QFETCH(int, tab);
+        QFETCH(QStringList, enabled);
+        QFETCH(QString, message);
+        freshDatabase(0);
+        QStringList log;
+        const QVector<FakeTabSpec> specs = {
+            {admin::tab::kDatabase, {1}, {"btnVerify", "btnSaveDatabase"}},
+            {admin::tab::kExtranets, {12}, {"btnSaveExtranet"}},
+            {admin::tab::kUsers, {7}, {"cmdSaveAccessLevel"}},
+            {admin::tab::kDynamicSettings, {8}, {"cmdPlanSave", "cmdSaveLabel", "cmdSaveProxy"}},
+        };
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        frmAdminSettings window(fakeTabs(specs, &log));
+        window.setCommandLine(QString());
+        window.Form_Load();
+        window.show();
+        // Right after start, leaving the first tab is not refused.
+        window.sstAdmin->setCurrentIndex(tab);
+        QCOMPARE(window.sstAdmin->currentIndex(), tab);
+        QVERIFY(script.seen().isEmpty());
+
+        // The user edits a box (its Save marks come on), then the marks the case names stay on.
+        auto* box = Control<QLineEdit>(window, QStringLiteral("txtFake%1").arg(tab));
+        if (!enabled.isEmpty()) box->setText(QStringLiteral("edited"));
+        for (QPushButton* save : window.TabPage(tab)->findChildren<QPushButton*>()) {
+            save->setEnabled(enabled.contains(save->objectName()));
+        }
+        if (!message.isEmpty()) script.answer(Answer::Ok);
+        const int other = tab == 5 ? 4 : 5;
+        QTest::mouseClick(window.sstAdmin->tabBar(), Qt::LeftButton, {}, window.sstAdmin->tabBar()->tabRect(other).center());
+        QVERIFY(script.unexpected().isEmpty());
+        if (message.isEmpty()) {
+            QVERIFY(script.seen().isEmpty());
+            QCOMPARE(window.sstAdmin->currentIndex(), other);
+            return;
+        }
+        QCOMPARE(script.messages(), QStringList{message});
+        QCOMPARE(script.seen().first().title, QStringLiteral("Validation"));
+        QCOMPARE(script.seen().first().icon, prompt::Icon::None);
+        QCOMPARE(script.seen().first().buttons, prompt::Buttons::Ok);
+        QCOMPARE(window.sstAdmin->currentIndex(), tab);
+        QCOMPARE(box->text(), QStringLiteral("edited"));
+        // An index that is no tab's is let through.
+        window.sstAdmin_Click(12);
+        QCOMPARE(script.seen().size(), 1);
+    }
+
+    // The fixed lists, each emptied first; the fonts are the default printer's.
+    void fixedLists_data() {
+        QTest::addColumn<QStringList>("fonts");
+        QTest::newRow("a printer") << QStringList{"Zeta Sans", "Alpha Serif"};
+        QTest::newRow("no printer") << QStringList();
+    }
+    void fixedLists() {
+        QFETCH(QStringList, fonts);
+        freshDatabase(0);
+        QTemporaryDir dir;
+        os::PdfFilePrinters printer(fonts.isEmpty() ? QString() : dir.filePath("out.pdf"), fonts);
+        os::ScopedPrinters printers(printer);
+        QStringList log;
+        const QVector<FakeTabSpec> specs = {
+            {admin::tab::kSenderService, {}, {}, {"cboSenderConnectionProvider", "cboSendTime"}},
+            {admin::tab::kUsers, {}, {}, {"cmbAccessLevel"}},
+            {admin::tab::kCoverLetterEmail, {}, {}, {"cboFontSize", "cboFontName"}},
+        };
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        frmAdminSettings window(fakeTabs(specs, &log));
+        window.setCommandLine(QString());
+        window.Form_Load();
+        QVERIFY(!window.quitRequested());
+        QVERIFY(script.seen().isEmpty());
+        const auto entries = [&](const char* name) {
+            QStringList texts;
+            auto* combo = Control<QComboBox>(window, QLatin1String(name));
+            for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+            return texts;
+        };
+        QCOMPARE(entries("cboSenderConnectionProvider"), (QStringList{"SQLITE", "POSTGRESQL"}));
+        QCOMPARE(entries("cmbAccessLevel"),
+                 (QStringList{"1 - Administrator", "2 - Case Administrator", "3 - Case Manager", "4 - Reporter"}));
+        auto* levels = Control<QComboBox>(window, "cmbAccessLevel");
+        for (int i = 0; i < 4; ++i) QCOMPARE(levels->itemData(i).toInt(), i + 1);
+        const QStringList sizes = entries("cboFontSize");
+        QCOMPARE(sizes.size(), 24);
+        QCOMPARE(sizes.first(), QStringLiteral("1"));
+        QCOMPARE(sizes.last(), QStringLiteral("24"));
+        const QStringList hours = entries("cboSendTime");
+        QCOMPARE(hours.size(), 25);
+        QCOMPARE(hours.mid(0, 3), (QStringList{"", "12:00 AM", "01:00 AM"}));
+        QCOMPARE(hours.mid(12, 3), (QStringList{"11:00 AM", "12:00 PM", "01:00 PM"}));
+        QCOMPARE(hours.last(), QStringLiteral("11:00 PM"));
+        QCOMPARE(entries("cboFontName"), fonts);
+    }
+
+    // What no handler of a Part catches ends start-up after its message, with no window left.
+    void startUpFailuresEndCleanly_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("the login setting cannot be written") << "setting";
+        QTest::newRow("a loader fails") << "loader";
+    }
+    void startUpFailuresEndCleanly() {
+        QFETCH(QString, damage);
+        freshDatabase(damage == "setting" ? -1 : 0);
+        if (damage == "setting") {
+            db_->connection().execute("CREATE TRIGGER NoSettings BEFORE INSERT ON ConfigInfo BEGIN SELECT RAISE(ABORT, 'read only'); END");
+        }
+        QStringList log;
+        ScriptedPrompter script;
+        script.answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        frmAdminSettings window(fakeTabs({{admin::tab::kDatabase, {1}, {"btnSaveDatabase"}, {}, damage == "loader"}}, &log));
+        window.setCommandLine(QString());
+        window.Form_Load();
+        QVERIFY(window.quitRequested());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.messages().size(), 1);
+        const QString message = script.messages().first();
+        QVERIFY2(message.startsWith(frmAdminSettings::kStartupErrorContext), qPrintable(message));
+        QVERIFY2(message.contains(damage == "setting" ? "read only" : " Error Description: No current record."), qPrintable(message));
+        QCOMPARE(script.seen().first().title, QStringLiteral("Vantrel"));
+        QCOMPARE(admin::data::dbConn().state(), 0);
+        QVERIFY(!anyWindowShown());
+    }
+
+    // A handler's error is shown in the data procedures' box and the window goes on.
+    void handlerErrorsAreShownAndTheWindowGoesOn() {
+        ScriptedPrompter script;
+        script.answer(Answer::Ok).answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        admin::RunHandler(QStringLiteral("cmdReinsSave_Click"), [] { throw Error(91, QStringLiteral("Object variable not set")); });
+        admin::RunHandler(QStringLiteral("cmdSave_Click"), [] { throw std::runtime_error("disk full"); });
+        bool ran = false;
+        admin::RunHandler(QStringLiteral("cmdClear_Click"), [&] { ran = true; });
+        QVERIFY(ran);
+        QCOMPARE(script.messages(),
+                 (QStringList{"Error in cmdReinsSave_Click.  Error Number: 91 Error Description: Object variable not set",
+                              "Error in cmdSave_Click.  Error Number: " + QString::number(Error::kGenericFailure) +
+                                  " Error Description: disk full"}));
+        QCOMPARE(script.seen().first().icon, prompt::Icon::Critical);
+        QCOMPARE(script.seen().first().title, QStringLiteral("Vantrel"));
+    }
+
+    // Help opens the guide beside the program, and nothing when it is missing; About is modal;
+    // Close closes the connection.
+    void helpAboutAndClose() {
+        freshDatabase(0);
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        os::RecordingDesktopOpener opener;
+        os::ScopedDesktopOpener openerScope(opener);
+        frmAdminSettings window(QVector<admin::TabFactory>{});
+        window.setCommandLine(QString());
+        window.Form_Load();
+        window.show();
+        Control<QAction>(window, "mnuHelp")->trigger();
+        QVERIFY(opener.opened().isEmpty());
+        const QString guide = QDir(db_->folder()).filePath(frmAdminSettings::kUserGuideFile);
+        {
+            QFile f(guide);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4\n%%EOF\n");
+        }
+        Control<QAction>(window, "mnuHelp")->trigger();
+        QCOMPARE(opener.opened(), QStringList{QFileInfo(guide).canonicalFilePath()});
+        QString aboutCaption;
+        script.onDialog([&](QObject* d) {
+            auto* about = qobject_cast<shared::frmAbout*>(d);
+            if (!about) return 0;
+            aboutCaption = about->windowTitle();
+            about->cmdOK->click();
+            return about->result();
+        });
+        Control<QAction>(window, "mnuAbout")->trigger();
+        QVERIFY(aboutCaption.startsWith(QStringLiteral("About Vantrel - ")));
+        QCOMPARE(Control<QAction>(window, "mnuHelp")->text(), QStringLiteral("&Vantrel Help"));
+        QCOMPARE(Control<QAction>(window, "mnuAbout")->text(), QStringLiteral("&About Vantrel"));
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(admin::data::dbConn().state(), 1);
+        Control<QPushButton>(window, "cmdClose")->click();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(admin::data::dbConn().state(), 0);
+    }
+
+    // No prompt or box shows a stored password: the connection string's is hidden at the prompt,
+    // and the contact's is asked for in the masked box of the login dialog only.
+    void noPromptShowsAStoredPassword() {
+        freshDatabase(1);
+        addContact(QStringLiteral("dana"), 1, QStringLiteral("Us3r-Secret"));
+        const QString secret = QStringLiteral("Db-Secret;42");
+        shared::SaveConnectionString(
+            QStringLiteral("Provider=PostgreSQL; Server=127.0.0.1; Port=1; Database=v; User ID=u; Password='%1';").arg(secret));
+        ScriptedPrompter script;
+        script.type(db_->connectionString()).onDialog(login("dana", "wrong")).onDialog(login("dana", "Us3r-Secret"));
+        prompt::ScopedPrompter scope(script);
+        frmAdminSettings window(QVector<admin::TabFactory>{});
+        window.setCommandLine(QStringLiteral("/u dana"));
+        window.Form_Load();
+        QVERIFY(!window.quitRequested());
+        QVERIFY(script.unexpected().isEmpty());
+        QVERIFY(script.seen().size() >= 3);
+        for (const prompt::Prompt& p : script.seen()) {
+            for (const QString& s : {secret, QStringLiteral("Us3r-Secret")}) {
+                QVERIFY(!p.text.contains(s) && !p.defaultText.contains(s) && !p.title.contains(s));
+            }
+        }
+        QVERIFY(script.seen().first().defaultText.contains(QStringLiteral("Password=********;")));
+        auto* password = shared::frmLogin().txtPassword;
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+    }
+};
+
+QTEST_MAIN(TestAdminSettings)
+#include "tst_admin_settings.moc"
