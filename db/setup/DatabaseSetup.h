@@ -24,6 +24,11 @@ void SetUpDatabase(db::Connection& connection, const Options& options);
 // Creates a new SQLite database file; refuses an existing file. On failure no file is left.
 void CreateSQLiteDatabase(const QString& path, const Options& options);
 
+// Brings a database set up by an earlier build to the present schema, keeping every row: settings
+// keys that compare exactly, and the column that keeps their rows in the order they were added.
+// Returns whether anything was changed.
+bool UpgradeDatabase(db::Connection& connection);
+
 // The script texts as delivered. The schema is the tables of the connection's engine, then the
 // indexes, whose text both engines share.
 QString SchemaScript(const db::Connection& connection);

@@ -7,6 +7,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
 #include "setup/DatabaseSetup.h"
 
 int main(int argc, char* argv[]) {
@@ -41,7 +42,15 @@ int main(int argc, char* argv[]) {
     try {
         if (parser.isSet(sqlite)) {
             const QString path = parser.value(sqlite);
-            if (parser.isSet(ifMissing) && QFileInfo::exists(path)) return 0;
+            if (parser.isSet(ifMissing) && QFileInfo::exists(path)) {
+                // Left as it is, apart from what an earlier build's schema lacks.
+                vantrel::db::Connection db;
+                db.open(QStringLiteral("Provider=SQLite; Data Source=") + vantrel::db::ConnectionString::quote(path) +
+                            QStringLiteral(";"),
+                        QString());
+                if (vantrel::dbsetup::UpgradeDatabase(db)) std::printf("Upgraded %s\n", qUtf8Printable(path));
+                return 0;
+            }
             vantrel::dbsetup::CreateSQLiteDatabase(path, options);
             std::printf("Created %s\n", qUtf8Printable(path));
         } else if (parser.isSet(connection)) {

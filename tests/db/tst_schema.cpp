@@ -68,6 +68,32 @@ QStringList lower(const QStringList& names) {
 class TestSchema : public QObject {
     Q_OBJECT
 private slots:
+    // A database of an earlier build: settings keys compared without regard to case, no column
+    // for the order of their rows. The upgrade keeps every row, in order, once.
+    void earlierSettingsTableIsUpgradedKeepingItsRows_data() { test::AddEngineRows(); }
+    void earlierSettingsTableIsUpgradedKeepingItsRows() {
+        QFETCH(QString, engine);
+        test::TestDatabase t(engine);
+        db::Connection& c = t.connection();
+        const bool postgres = engine == QLatin1String("postgresql");
+        c.executeRaw(QStringLiteral("DROP TABLE ConfigInfo"));
+        c.executeRaw(postgres ? QStringLiteral("CREATE TABLE ConfigInfo (ConfigKey citext NOT NULL, TextValue citext, LongValue INTEGER)")
+                              : QStringLiteral("CREATE TABLE ConfigInfo (ConfigKey TEXT COLLATE NOCASE NOT NULL, "
+                                               "TextValue TEXT COLLATE NOCASE, LongValue INTEGER)"));
+        c.executeRaw(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES "
+                                    "('Zeta', 'z', NULL), ('Email', 'mail.example', NULL), ('email', NULL, 7)"));
+        QVERIFY(dbsetup::UpgradeDatabase(c));
+        const db::Recordset rs = c.query(QStringLiteral("SELECT ConfigKey, TextValue, LongValue FROM ConfigInfo ORDER BY ConfigInfoID"));
+        QCOMPARE(rs.recordCount(), 3);
+        QCOMPARE(rs.at(0, 0).toString(), QStringLiteral("Zeta"));
+        QCOMPARE(rs.at(1, 1).toString(), QStringLiteral("mail.example"));
+        QCOMPARE(rs.at(2, 2).toInt(), 7);
+        QCOMPARE(c.query(QStringLiteral("SELECT LongValue FROM ConfigInfo WHERE ConfigKey = ?"), {QStringLiteral("email")}).recordCount(), 1);
+        c.execute(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES (?, ?)"), {QStringLiteral("New"), 1});
+        QCOMPARE(c.query(QStringLiteral("SELECT ConfigKey FROM ConfigInfo ORDER BY ConfigInfoID")).at(3, 0).toString(),
+                 QStringLiteral("New"));
+        QVERIFY(!dbsetup::UpgradeDatabase(c));
+    }
     void bothScriptsDefineTheSameTables() {
         test::TestDatabase t(QStringLiteral("sqlite"));
         QFile pg(QStringLiteral(":/db/postgresql/schema.sql"));
