@@ -82,12 +82,12 @@ BenefitTab::BenefitTab(CaseMgt& window, QWidget* parent) : QWidget(parent), wind
     cmdMovePrevious1 = MakeControl<QPushButton>(fraBenefit1, QStringLiteral("cmdMovePrevious1"), {7980, 270, 495, 375}, QStringLiteral("<"));
     cmdMoveNext1 = MakeControl<QPushButton>(fraBenefit1, QStringLiteral("cmdMoveNext1"), {8520, 270, 495, 375}, QStringLiteral(">"));
 
-    MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_1"), {240, 330, 2040, 255}, QStringLiteral("*Total Reinsurance Amt:"));
-    MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_2"), {240, 750, 2040, 255}, QStringLiteral("WP Amt:"));
-    MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_3"), {240, 1170, 2040, 255}, QStringLiteral("ADB Amount:"));
-    txttotalreinsuranceamt = MakeControl<CurrencyBox>(fraBenefit2, QStringLiteral("txttotalreinsuranceamt"), {2340, 300, 1935, 315});
-    txtwpamt = MakeControl<CurrencyBox>(fraBenefit2, QStringLiteral("txtwpamt"), {2340, 720, 1935, 315});
-    txtadbamt = MakeControl<CurrencyBox>(fraBenefit2, QStringLiteral("txtadbamt"), {2340, 1140, 1935, 315});
+    MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_1"), {180, 330, 2220, 255}, QStringLiteral("*Total Reinsurance Amt:"));
+    MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_2"), {180, 750, 2220, 255}, QStringLiteral("WP Amt:"));
+    MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_3"), {180, 1170, 2220, 255}, QStringLiteral("ADB Amount:"));
+    txttotalreinsuranceamt = MakeControl<CurrencyBox>(fraBenefit2, QStringLiteral("txttotalreinsuranceamt"), {2430, 300, 1935, 315});
+    txtwpamt = MakeControl<CurrencyBox>(fraBenefit2, QStringLiteral("txtwpamt"), {2430, 720, 1935, 315});
+    txtadbamt = MakeControl<CurrencyBox>(fraBenefit2, QStringLiteral("txtadbamt"), {2430, 1140, 1935, 315});
     MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblCedingRating"), {4560, 330, 1700, 255}, QStringLiteral("Ceding Co. Rating:"));
     MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_4"), {4560, 750, 1700, 255}, QStringLiteral("User Def Text:"));
     MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_5"), {4560, 1170, 1700, 255}, QStringLiteral("User Def Number:"));

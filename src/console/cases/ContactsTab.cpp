@@ -111,10 +111,10 @@ ContactsTab::ContactsTab(CaseMgt& window, QWidget* parent) : QWidget(parent), wi
 
     txtAllReinsurerComments = MakeControl<QPlainTextEdit>(fraContacts3, QStringLiteral("txtAllReinsurerComments"), {147, 240, 8820, 530});
 
-    MakeControl<QLabel>(fraContacts4, QStringLiteral("lblContacts_3"), {240, 285, 1500, 225}, QStringLiteral("Reinsurer Contact:"));
-    cboSpecificReinsurer = MakeControl<QComboBox>(fraContacts4, QStringLiteral("cboSpecificReinsurer"), {1800, 240, 4200, 315});
-    cmdSaveSpecificComment = MakeControl<QPushButton>(fraContacts4, QStringLiteral("cmdSaveSpecificComment"), {7800, 210, 1155, 375}, QStringLiteral("Sa&ve"));
-    txtSpecificComment = MakeControl<QPlainTextEdit>(fraContacts4, QStringLiteral("txtSpecificComment"), {147, 660, 8820, 444});
+    MakeControl<QLabel>(fraContacts4, QStringLiteral("lblContacts_3"), {180, 330, 1740, 225}, QStringLiteral("Reinsurer Contact:"));
+    cboSpecificReinsurer = MakeControl<QComboBox>(fraContacts4, QStringLiteral("cboSpecificReinsurer"), {1980, 285, 4200, 315});
+    cmdSaveSpecificComment = MakeControl<QPushButton>(fraContacts4, QStringLiteral("cmdSaveSpecificComment"), {7800, 270, 1155, 345}, QStringLiteral("Sa&ve"));
+    txtSpecificComment = MakeControl<QPlainTextEdit>(fraContacts4, QStringLiteral("txtSpecificComment"), {147, 690, 8820, 444});
 
     lstIDs = MakeControl<QListWidget>(this, QStringLiteral("lstIDs"), {0, 0, 0, 0});
     lstIDs->hide();
