@@ -139,6 +139,24 @@ private slots:
         QCOMPARE(c.rows.count("Response"), 4);
     }
 
+    // A failed write stops the save, reported: what came before it stays, nothing after it is done.
+    void failedWriteStopsTheSave_data() { test::AddEngineRows(); }
+    void failedWriteStopsTheSave() {
+        QFETCH(QString, engine);
+        BenefitCase c(engine);
+        c.rows.addBenefit(c.caseId, c.applicantId, benefit::kTotalReinsurance, Amount("400000"));
+        const qint64 adb = c.rows.addBenefit(c.caseId, c.applicantId, benefit::kAccidentalDeath, Amount("25000"));
+        c.tab().LoadBenefitTabDefaults();
+        c.tab().txtUserDefNum2->setText(QStringLiteral("7"));
+        test::ForceFailureOn(c, "CedingCaseBenefit", "INSERT");
+        c.amountsEntered(true, true, false);
+        QVERIFY(!c.tab().SaveBenefitInfo());
+        QCOMPARE(c.script.messages(), QStringList{"Failure to update benefit information for this applicant"});
+        QCOMPARE(c.script.seen().first().icon, prompt::Icon::Critical);
+        QCOMPARE(c.benefitValue("UserDefNumber", benefit::kTotalReinsurance).toInt(), 7);
+        QCOMPARE(c.rows.count("CedingCaseBenefit", "CedingCaseBenefitID = ?", {adb}), 1);
+    }
+
     // Two rates of one factor: the one chosen is stored, and shown again on loading.
     void ratesOfOneFactor_data() {
         QTest::addColumn<QString>("engine");

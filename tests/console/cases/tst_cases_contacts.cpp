@@ -163,6 +163,37 @@ private slots:
         QCOMPARE(c.specificEntries().size(), 3);
     }
 
+    // A save that fails says so and returns false; requests written before a failure stay.
+    void failedSaveStops_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("companyChosen");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("requests");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "no ceding company") << false << "Failure to update case with contact information." << 0;
+            test::EngineRow(e, "a request that cannot be written") << true << "Failure to create a request record." << 1;
+        }
+    }
+    void failedSaveStops() {
+        QFETCH(QString, engine);
+        QFETCH(bool, companyChosen);
+        QFETCH(QString, message);
+        QFETCH(int, requests);
+        ContactsCase c(engine);
+        c.load();
+        c.chooseCedingContacts();
+        if (!companyChosen) c.tab().cboCedingCo->setCurrentIndex(-1);
+        // Mara's contact row is gone since the load; she comes after Priya in the grid.
+        c.connection().execute("DELETE FROM ReinsurerContact WHERE ReinsurerContactID = ?", {kMara});
+        c.window.mblnContactsValid = false;
+        QVERIFY(!c.tab().SaveContactsTab());
+        QCOMPARE(c.script.messages(), QStringList{message});
+        QCOMPARE(c.script.seen().first().icon, prompt::Icon::Critical);
+        QCOMPARE(c.requests("CaseID = ?", {c.caseId}), requests);
+        QVERIFY(!c.window.mblnContactsValid);
+        QCOMPARE(c.tab().lstIDs->count(), 0);
+    }
+
     // A saved case whose underwriter is 0 or has no row loads all the same.
     void loadsWithoutAnUnderwriter_data() {
         QTest::addColumn<QString>("engine");
