@@ -98,4 +98,11 @@ QVariant CaseFixture::scalar(const QString& sql, const QVariantList& params) {
     return rs.isEmpty() ? QVariant() : rs.value(0);
 }
 
+QString CaseFixture::chain(qint64 benefitId) {
+    return QStringLiteral("%1/%2/%3")
+        .arg(count("Request", "CedingCaseBenefitID = ?", {benefitId}))
+        .arg(count("Response", "RequestID IN (SELECT RequestID FROM Request WHERE CedingCaseBenefitID = ?)", {benefitId}))
+        .arg(count("Placed", "CedingCaseBenefitID = ?", {benefitId}));
+}
+
 }  // namespace vantrel::test

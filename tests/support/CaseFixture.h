@@ -41,6 +41,8 @@ public:
     int count(const QString& table, const QString& where = QString(), const QVariantList& params = {});
     // The first value a query returns.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // The requests, responses and placed rows of a benefit row, as "requests/responses/placed".
+    QString chain(qint64 benefitId);
 
 private:
     TestDatabase& t_;

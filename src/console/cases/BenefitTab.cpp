@@ -1,25 +1,341 @@
 #include "console/cases/BenefitTab.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cmath>
+#include <optional>
 
+#include "console/cases/ApplicantTab.h"
 #include "console/cases/CaseMgt.h"
+#include "console/cases/controls/CurrencyBox.h"
+#include "console/data/Applicants.h"
+#include "console/data/Benefits.h"
+#include "console/data/CaseRecords.h"
+#include "console/data/ReferenceLists.h"
+#include "console/startup/User.h"
+#include "platform/core/Error.h"
+#include "platform/prompt/Prompts.h"
 #include "shared/Geometry.h"
+#include "shared/ProgramFolder.h"
+#include "shared/Schema.h"
+#include "shared/ShowError.h"
+#include "shared/SqlValues.h"
 
 namespace vantrel::cases {
 
-// Not built yet: the controls the window's protocol reaches, and nothing else.
-BenefitTab::BenefitTab(CaseMgt& window, QWidget* parent) : QWidget(parent), window_(window) {
-    fraBenefit1 = shared::MakeControl<QGroupBox>(this, QStringLiteral("fraBenefit1"), {120, 120, 9150, 1000}, QStringLiteral("Applicant"));
-    fraBenefit2 = shared::MakeControl<QGroupBox>(this, QStringLiteral("fraBenefit2"), {120, 1200, 9150, 1500}, QStringLiteral("Benefit Information"));
-    fraBenefit3 = shared::MakeControl<QGroupBox>(this, QStringLiteral("fraBenefit3"), {120, 2800, 9150, 2700}, QStringLiteral("Internal Ceding Company Comments for Entire Case"));
+namespace {
+
+namespace benefit = schema::benefit;
+using prompt::Icon;
+
+// The rating a benefit row without one is shown with.
+const QString kNoTableRating = QStringLiteral("0 : n/a");
+
+void Tell(const QString& text, Icon icon) { prompt::MsgBox(text, shared::ProgramTitle(), icon, prompt::Buttons::Ok); }
+
+bool IsReadOnlyUser() { return startup::CurrentUser().AccessLevel == schema::access::kReporter; }
+
+// A typed number: the box's text trimmed, read as the program writes numbers.
+std::optional<double> NumberOf(const QString& text) {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-void BenefitTab::ValidateBenefitTab() {}
-void BenefitTab::CheckBenefitTab() {}
-bool BenefitTab::SaveBenefitInfo() { return false; }
-void BenefitTab::ClearBenefitInfo() {}
-void BenefitTab::ValidateReinsuranceAmounts() {}
-void BenefitTab::LoadBenefitTabDefaults() {}
-void BenefitTab::LoadBenefitTabApplicant() {}
+// The factor and the table; the factor alone for a rate without a table description.
+QString RateEntryText(const db::Recordset& rs) {
+    const QString factor = shared::NullToString(rs.value(QStringLiteral("Factor"))).trimmed();
+    const QString table = shared::NullToString(rs.value(QStringLiteral("TableDesc")));
+    return table.isEmpty() ? factor : factor + QStringLiteral(" : ") + table;
+}
+
+bool HasBaseBenefit(qint64 applicantId) {
+    for (db::Recordset rs = data::GetApplicantBenefits(applicantId); !rs.eof(); rs.moveNext()) {
+        if (shared::NullToNumber(rs.value(QStringLiteral("BenefitRefID"))) == benefit::kTotalReinsurance) return true;
+    }
+    return false;
+}
+
+void EnableSearchMenu(QWidget& window) {
+    if (auto* search = window.findChild<QAction*>(QStringLiteral("mnuSearch"))) search->setEnabled(true);
+}
+
+}  // namespace
+
+BenefitTab::BenefitTab(CaseMgt& window, QWidget* parent) : QWidget(parent), window_(window) {
+    using shared::MakeControl;
+    fraBenefit1 = MakeControl<QGroupBox>(this, QStringLiteral("fraBenefit1"), {120, 120, 9150, 780}, QStringLiteral("Applicant"));
+    fraBenefit2 = MakeControl<QGroupBox>(this, QStringLiteral("fraBenefit2"), {120, 1000, 9150, 1620}, QStringLiteral("Benefit Information"));
+    fraBenefit3 = MakeControl<QGroupBox>(this, QStringLiteral("fraBenefit3"), {120, 2760, 9150, 2739},
+                                         QStringLiteral("Internal Ceding Company Comments for Entire Case"));
+
+    MakeControl<QLabel>(fraBenefit1, QStringLiteral("lblBenefit_0"), {240, 330, 900, 255}, QStringLiteral("Name:"));
+    txtApplicantName = MakeControl<QLineEdit>(fraBenefit1, QStringLiteral("txtApplicantName"), {1200, 300, 4200, 315});
+    txtApplicantName->setReadOnly(true);
+    cmdMovePrevious1 = MakeControl<QPushButton>(fraBenefit1, QStringLiteral("cmdMovePrevious1"), {7980, 270, 495, 375}, QStringLiteral("<"));
+    cmdMoveNext1 = MakeControl<QPushButton>(fraBenefit1, QStringLiteral("cmdMoveNext1"), {8520, 270, 495, 375}, QStringLiteral(">"));
+
+    MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_1"), {180, 330, 2220, 255}, QStringLiteral("*Total Reinsurance Amt:"));
+    MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_2"), {180, 750, 2220, 255}, QStringLiteral("WP Amt:"));
+    MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_3"), {180, 1170, 2220, 255}, QStringLiteral("ADB Amount:"));
+    txttotalreinsuranceamt = MakeControl<CurrencyBox>(fraBenefit2, QStringLiteral("txttotalreinsuranceamt"), {2430, 300, 1935, 315});
+    txtwpamt = MakeControl<CurrencyBox>(fraBenefit2, QStringLiteral("txtwpamt"), {2430, 720, 1935, 315});
+    txtadbamt = MakeControl<CurrencyBox>(fraBenefit2, QStringLiteral("txtadbamt"), {2430, 1140, 1935, 315});
+    MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblCedingRating"), {4560, 330, 1700, 255}, QStringLiteral("Ceding Co. Rating:"));
+    MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_4"), {4560, 750, 1700, 255}, QStringLiteral("User Def Text:"));
+    MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_5"), {4560, 1170, 1700, 255}, QStringLiteral("User Def Number:"));
+    cboCedingRating = MakeControl<QComboBox>(fraBenefit2, QStringLiteral("cboCedingRating"), {6300, 300, 2655, 315});
+    txtUserDefText2 = MakeControl<QLineEdit>(fraBenefit2, QStringLiteral("txtUserDefText2"), {6300, 720, 2655, 315});
+    txtUserDefNum2 = MakeControl<QLineEdit>(fraBenefit2, QStringLiteral("txtUserDefNum2"), {6300, 1140, 1335, 315});
+
+    txtInternalCedingComments =
+        MakeControl<QPlainTextEdit>(fraBenefit3, QStringLiteral("txtInternalCedingComments"), {138, 360, 8874, 2235});
+
+    setTabOrder(txttotalreinsuranceamt, txtwpamt);
+    setTabOrder(txtwpamt, txtadbamt);
+    setTabOrder(txtadbamt, cboCedingRating);
+    setTabOrder(cboCedingRating, txtUserDefText2);
+    setTabOrder(txtUserDefText2, txtUserDefNum2);
+    setTabOrder(txtUserDefNum2, txtInternalCedingComments);
+
+    connect(cmdMoveNext1, &QPushButton::clicked, this, &BenefitTab::cmdMoveNext1_Click);
+    connect(cmdMovePrevious1, &QPushButton::clicked, this, &BenefitTab::cmdMovePrevious1_Click);
+}
+
+void BenefitTab::fillRatingList() {
+    for (db::Recordset rs = data::GetRateTable(); !rs.eof(); rs.moveNext()) {
+        cboCedingRating->addItem(RateEntryText(rs), rs.value(QStringLiteral("RateID")).toLongLong());
+    }
+    // Filled, nothing chosen yet.
+    cboCedingRating->setCurrentIndex(-1);
+}
+
+void BenefitTab::selectRating(qint64 rateId) {
+    // By the key, so two rates of one factor stay apart.
+    const int index = cboCedingRating->findData(rateId);
+    if (index >= 0) cboCedingRating->setCurrentIndex(index);
+}
+
+void BenefitTab::setMoveButtons() {
+    const QListWidget* ids = window_.applicantTab().lstAllIDs;
+    cmdMoveNext1->setEnabled(ids->currentRow() < ids->count() - 1);
+    cmdMovePrevious1->setEnabled(ids->currentRow() >= 1);
+}
+
+void BenefitTab::LoadBenefitTabDefaults() {
+    try {
+        EnableSearchMenu(window_);
+        fillRatingList();
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error in loading Benefit tab defaults"), e);
+    }
+}
+
+void BenefitTab::LoadBenefitTabApplicant() {
+    try {
+        const db::Recordset name = data::GetCurrentApplicantName();
+        if (!name.isEmpty()) {
+            const QString first = shared::NullToString(name.value(QStringLiteral("FirstName")));
+            const QString middle = shared::NullToString(name.value(QStringLiteral("MiddleName")));
+            const QString surname = shared::NullToString(name.value(QStringLiteral("Surname")));
+            txtApplicantName->setText(middle.isEmpty() ? first + u' ' + surname : first + u' ' + middle + u' ' + surname);
+        }
+        setMoveButtons();
+
+        db::Recordset benefits = data::GetApplicantBenefits(window_.mlngApplicantID());
+        if (benefits.isEmpty()) {
+            if (cboCedingRating->count() == 0) fillRatingList();
+            if (cboCedingRating->currentIndex() < 0) window_.SetComboValue(cboCedingRating, kNoTableRating);
+            return;
+        }
+        for (; !benefits.eof(); benefits.moveNext()) {
+            const int refId = static_cast<int>(shared::NullToNumber(benefits.value(QStringLiteral("BenefitRefID"))));
+            CurrencyBox* box = refId == benefit::kTotalReinsurance ? txttotalreinsuranceamt
+                               : refId == benefit::kWaiverOfPremium ? txtwpamt
+                               : refId == benefit::kAccidentalDeath ? txtadbamt
+                                                                     : nullptr;
+            if (box) box->setValue(db::Currency::fromVariant(benefits.value(QStringLiteral("ReinsuranceAmt"))));
+        }
+        benefits.moveFirst();
+        const QVariant userText = benefits.value(QStringLiteral("UserDefText"));
+        if (!userText.isNull()) txtUserDefText2->setText(userText.toString());
+        txtUserDefNum2->setText(QString::number(shared::NullToNumber(benefits.value(QStringLiteral("UserDefNumber")))));
+
+        const QVariant rateId = benefits.value(QStringLiteral("CedingCoRateID"));
+        if (rateId.isNull()) {
+            if (cboCedingRating->count() == 0) fillRatingList();
+            cboCedingRating->setCurrentIndex(-1);
+        } else {
+            if (cboCedingRating->count() == 0) {
+                fillRatingList();
+                window_.SetComboValue(cboCedingRating, kNoTableRating);
+            }
+            if (data::GetRateByID(rateId.toLongLong()).recordCount() == 1) {
+                selectRating(rateId.toLongLong());
+            } else {
+                Tell(QStringLiteral("Failure to return Ceding Company Rating."), Icon::Critical);
+            }
+        }
+
+        const db::Recordset comments = data::GetInternalComments();
+        if (comments.recordCount() == 1) {
+            txtInternalCedingComments->setPlainText(shared::NullToString(comments.value(QStringLiteral("InternalComments"))));
+        } else {
+            Tell(QStringLiteral("Failure to return Internal Ceding Company comments."), Icon::Critical);
+        }
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error loading applicant info into Benefit tab"), e);
+    }
+}
+
+int BenefitTab::checkAmounts() {
+    window_.mblnValidationFailed = false;
+    const db::Currency none;
+    const db::Currency total = txttotalreinsuranceamt->value();
+    mblnTotalAmtEntered = total != none;
+    mblnWPAmtEntered = txtwpamt->value() != none;
+    mblnADBAmtEntered = txtadbamt->value() != none;
+    if (!mblnTotalAmtEntered) return 1;
+    // Equal to the face amount passes.
+    if (total > window_.txtTotalFaceAmt->value()) return 2;
+    return 0;
+}
+
+void BenefitTab::ValidateBenefitTab() {
+    const int problem = checkAmounts();
+    if (problem == 0) return;
+    if (problem == 1) {
+        Tell(QStringLiteral("Please ensure you have the correct Total Reinsurance amount."), Icon::Information);
+    } else {
+        Tell(QStringLiteral("Total Reinsurance amount cannot be larger than Total Face amount."), Icon::Critical);
+    }
+    window_.mblnValidationFailed = true;
+    window_.mblnApplicantSaved = false;
+}
+
+void BenefitTab::CheckBenefitTab() { window_.mblnValidationFailed = checkAmounts() != 0; }
+
+bool BenefitTab::SaveBenefitInfo() {
+    // Read-only users never write, whoever calls.
+    if (IsReadOnlyUser()) return false;
+    try {
+        if (txtUserDefNum2->text().trimmed().isEmpty()) txtUserDefNum2->setText(QStringLiteral("0"));
+        const std::optional<double> number = NumberOf(txtUserDefNum2->text());
+        if (!number) {
+            Tell(QStringLiteral("Please enter a number in the user defined number box on the Benefit Tab."),
+                 Icon::Information);
+            return false;
+        }
+        std::optional<qint64> rateId;
+        if (cboCedingRating->currentIndex() >= 0) rateId = cboCedingRating->currentData().toLongLong();
+        const qint64 applicantId = window_.mlngApplicantID();
+        // The optional benefits keep a whole number; nearbyint rounds a half to the even neighbour.
+        const double whole = std::nearbyint(*number);
+        const struct {
+            int benefitRefId;
+            bool entered;
+            const CurrencyBox* amount;
+            double userNumber;
+        } rows[] = {
+            {benefit::kTotalReinsurance, mblnTotalAmtEntered, txttotalreinsuranceamt, *number},
+            {benefit::kWaiverOfPremium, mblnWPAmtEntered, txtwpamt, whole},
+            {benefit::kAccidentalDeath, mblnADBAmtEntered, txtadbamt, whole},
+        };
+        for (const auto& row : rows) {
+            if (row.entered) {
+                if (!data::SaveBenefitWithRateID(applicantId, row.benefitRefId, rateId, row.amount->value(),
+                                                 txtUserDefText2->text(), row.userNumber,
+                                                 txtInternalCedingComments->toPlainText())) {
+                    Tell(QStringLiteral("Failure to update benefit information for this applicant"), Icon::Critical);
+                    return false;
+                }
+            } else if (row.benefitRefId != benefit::kTotalReinsurance) {
+                // A cleared optional benefit goes with its requests, responses and placed rows.
+                data::DeleteApplicantBenefit(applicantId, row.benefitRefId);
+            }
+        }
+        return true;
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error saving benefit info"), e);
+        return false;
+    }
+}
+
+void BenefitTab::ClearBenefitInfo() {
+    txtApplicantName->clear();
+    txttotalreinsuranceamt->setValue(db::Currency());
+    txtwpamt->setValue(db::Currency());
+    txtadbamt->setValue(db::Currency());
+    txtInternalCedingComments->clear();
+    cboCedingRating->clear();
+    txtUserDefText2->clear();
+    txtUserDefNum2->clear();
+}
+
+void BenefitTab::ValidateReinsuranceAmounts() {
+    // The selection of lstAllIDs is left as it is: the check reads the ids, it does not move.
+    const QListWidget* ids = window_.applicantTab().lstAllIDs;
+    try {
+        int result = data::kTotalCorrect;
+        for (int i = 0; i < ids->count() && result == data::kTotalCorrect; ++i) {
+            const qint64 applicantId = ids->item(i)->text().trimmed().toLongLong();
+            // An applicant without its base row has no amount: that fails the check, it is no error.
+            result = HasBaseBenefit(applicantId) ? data::CheckTotalReinsuranceAmount(applicantId) : data::kTotalMissing;
+        }
+        if (result == data::kTotalCorrect) return;
+        if (result == data::kTotalMissing) {
+            Tell(QStringLiteral("One of your applicants requires a Total Reinsurance amount."), Icon::Information);
+        } else {
+            Tell(QStringLiteral("One of your applicants has a Total Reinsurance amount greater than the Total Face amount."),
+                 Icon::Critical);
+        }
+        window_.mblnValidationFailed = true;
+        window_.mblnApplicantSaved = false;
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error when validating the Benefits tab"), e);
+    }
+}
+
+void BenefitTab::moveApplicant(int step, const QString& errorContext) {
+    try {
+        QListWidget* ids = window_.applicantTab().lstAllIDs;
+        const int target = ids->currentRow() + step;
+        if (target < 0 || target >= ids->count()) return;
+        if (IsReadOnlyUser()) {
+            ClearBenefitInfo();
+        } else {
+            ValidateBenefitTab();
+            if (window_.mblnValidationFailed) return;
+            // A save that stopped keeps the applicant and what was typed.
+            if (!SaveBenefitInfo()) return;
+            ClearBenefitInfo();
+            if (!window_.UpdateCedeCase()) {
+                Tell(QStringLiteral("Failure to Update case specific information."), Icon::Critical);
+                return;
+            }
+        }
+        ids->setCurrentRow(target);
+        window_.setMlngApplicantID(ids->item(target)->text().trimmed().toLongLong());
+        LoadBenefitTabApplicant();
+        setMoveButtons();
+    } catch (const Error& e) {
+        shared::ShowError(errorContext, e);
+    }
+}
+
+void BenefitTab::cmdMoveNext1_Click() {
+    moveApplicant(1, QStringLiteral("Error when clicking Move Next scroll button on Benefits tab"));
+}
+
+void BenefitTab::cmdMovePrevious1_Click() {
+    moveApplicant(-1, QStringLiteral("Error when clicking the Move Previous scroll button on the Benefits tab"));
+}
 
 }  // namespace vantrel::cases

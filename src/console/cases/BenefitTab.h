@@ -2,11 +2,17 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace vantrel::cases {
 
 class CaseMgt;
+class CurrencyBox;
 
 // The Benefit tab: the current applicant's benefit amounts, rates and the internal comments.
 class BenefitTab : public QWidget {
@@ -23,12 +29,37 @@ public:
     void ValidateReinsuranceAmounts();
     void LoadBenefitTabDefaults();
     void LoadBenefitTabApplicant();
+    void cmdMoveNext1_Click();
+    void cmdMovePrevious1_Click();
 
     QGroupBox* fraBenefit1 = nullptr;
     QGroupBox* fraBenefit2 = nullptr;
     QGroupBox* fraBenefit3 = nullptr;
+    QLineEdit* txtApplicantName = nullptr;
+    QPushButton* cmdMovePrevious1 = nullptr;
+    QPushButton* cmdMoveNext1 = nullptr;
+    CurrencyBox* txttotalreinsuranceamt = nullptr;
+    CurrencyBox* txtwpamt = nullptr;
+    CurrencyBox* txtadbamt = nullptr;
+    // Entries show the factor and the table; each entry's data is its RateID.
+    QComboBox* cboCedingRating = nullptr;
+    QLineEdit* txtUserDefText2 = nullptr;
+    QLineEdit* txtUserDefNum2 = nullptr;
+    QPlainTextEdit* txtInternalCedingComments = nullptr;
+
+    // Which amounts the last check found entered; the save writes those and drops the others.
+    bool mblnTotalAmtEntered = false;
+    bool mblnWPAmtEntered = false;
+    bool mblnADBAmtEntered = false;
 
 private:
+    // 0 passes, 1 no total reinsurance amount, 2 above the face amount; sets the amount flags.
+    int checkAmounts();
+    void fillRatingList();
+    void selectRating(qint64 rateId);
+    void setMoveButtons();
+    void moveApplicant(int step, const QString& errorContext);
+
     CaseMgt& window_;
 };
 

@@ -1,10 +1,63 @@
 #include "console/cases/CasePlacing.h"
 
 #include "console/cases/CaseMgt.h"
+#include "console/data/Benefits.h"
+#include "console/data/CaseRecords.h"
+#include "console/startup/User.h"
+#include "platform/core/Error.h"
+#include "platform/db/Currency.h"
+#include "platform/prompt/Prompts.h"
+#include "shared/ProgramFolder.h"
+#include "shared/Schema.h"
+#include "shared/ShowError.h"
 
 namespace vantrel::cases {
 
-// Not built yet.
-void PlaceCase(CaseMgt& window) { (void)window; }
+namespace {
+
+// How the placed totals of the case's benefits stand against their amounts.
+enum class Placing { Short, Exact, Over };
+
+Placing PlacingOfCase(bool& hasBenefits) {
+    bool anyExact = false;
+    hasBenefits = false;
+    for (db::Recordset benefits = data::GetCaseBenefitAmounts(); !benefits.eof(); benefits.moveNext()) {
+        hasBenefits = true;
+        const db::Currency amount = db::Currency::fromVariant(benefits.value(QStringLiteral("ReinsuranceAmt")));
+        db::Currency placed;
+        for (db::Recordset rows = data::GetPlacedAmounts(benefits.value(QStringLiteral("CedingCaseBenefitID")).toLongLong());
+             !rows.eof(); rows.moveNext()) {
+            placed += db::Currency::fromVariant(rows.value(QStringLiteral("PlacedReinsuranceAmt")));
+        }
+        if (placed < amount) return Placing::Short;
+        if (placed == amount) anyExact = true;
+    }
+    return anyExact ? Placing::Exact : Placing::Over;
+}
+
+}  // namespace
+
+void PlaceCase(CaseMgt& window) {
+    // Placing closes the case: not for read-only users.
+    if (startup::CurrentUser().AccessLevel == schema::access::kReporter) return;
+    if (window.cboStatus->currentText() == schema::ceding_status::kPlaced) return;
+    try {
+        bool hasBenefits = false;
+        const Placing placing = PlacingOfCase(hasBenefits);
+        if (!hasBenefits || placing == Placing::Short) return;
+        const QString first = placing == Placing::Over ? QStringLiteral("Placed Amount Exceeds Reinsurance Amount")
+                                                       : QStringLiteral("Case has been placed.");
+        prompt::MsgBox(first + QStringLiteral("\r\nCase is now CLOSED."), shared::ProgramTitle(), prompt::Icon::Exclamation,
+                       prompt::Buttons::Ok);
+        // "Placed" is shown before the status is written, so the case stores it as its manual status
+        // whichever way the window is left afterwards.
+        window.mblnClick = true;
+        // A list without "Placed" leaves nothing to swallow the next click.
+        if (!window.SetComboValue(window.cboStatus, schema::ceding_status::kPlaced)) window.mblnClick = false;
+        data::SetCaseStatus(schema::case_status::kClosed);
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error in Place Case"), e);
+    }
+}
 
 }  // namespace vantrel::cases

@@ -1,28 +1,422 @@
 #include "console/cases/ContactsTab.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "console/cases/CaseMgt.h"
+#include "console/data/Benefits.h"
+#include "console/data/CaseContacts.h"
+#include "console/data/CaseRecords.h"
+#include "console/data/ReferenceLists.h"
+#include "console/data/Requests.h"
+#include "console/startup/User.h"
+#include "platform/core/Error.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/prompt/Prompts.h"
 #include "shared/Geometry.h"
+#include "shared/ProgramFolder.h"
+#include "shared/Schema.h"
+#include "shared/ShowError.h"
+#include "shared/SqlValues.h"
 
 namespace vantrel::cases {
 
-// Not built yet: the controls the window's protocol reaches, and nothing else.
-ContactsTab::ContactsTab(CaseMgt& window, QWidget* parent) : QWidget(parent), window_(window) {
-    fraContacts1 = shared::MakeControl<QGroupBox>(this, QStringLiteral("fraContacts1"), {120, 120, 9100, 2200}, QStringLiteral("Reinsurer Contacts"));
-    fraContacts2 = shared::MakeControl<QGroupBox>(this, QStringLiteral("fraContacts2"), {120, 2340, 9100, 800}, QStringLiteral("Ceding Contacts"));
-    fraContacts3 = shared::MakeControl<QGroupBox>(this, QStringLiteral("fraContacts3"), {120, 3200, 9100, 900}, QStringLiteral("Comments to all Reinsurer Contacts"));
-    fraContacts4 = shared::MakeControl<QGroupBox>(this, QStringLiteral("fraContacts4"), {120, 4210, 9100, 1200}, QStringLiteral("Comments to Specific Reinsurer Contact"));
-    cmdSubmit0 = shared::MakeControl<QPushButton>(this, QStringLiteral("cmdSubmit_0"), {8100, 5480, 1215, 375}, QStringLiteral("S&ubmit"));
+namespace {
+
+using prompt::Icon;
+
+// Columns of the Applicant tab's document grid that the save reads.
+constexpr int kImagePathCol = 0;
+constexpr int kImageOriginalCol = 3;
+
+// The Response tab's lists, emptied with this tab.
+const QStringList kResponseLists = {QStringLiteral("cboReinsStatus"), QStringLiteral("cboInitialRate"),
+                                    QStringLiteral("cboInitialCode"), QStringLiteral("cboFinalRate"),
+                                    QStringLiteral("cboFinalCode")};
+
+void Tell(const QString& text, Icon icon) { prompt::MsgBox(text, shared::ProgramTitle(), icon, prompt::Buttons::Ok); }
+
+bool IsReadOnlyUser() { return startup::CurrentUser().AccessLevel == schema::access::kReporter; }
+
+QString Trimmed(const db::Recordset& rs, const char* field) {
+    return shared::NullToString(rs.value(QString::fromLatin1(field))).trimmed();
 }
 
-void ContactsTab::ValidateContactsTab() {}
-void ContactsTab::CheckContactsTab() {}
-bool ContactsTab::SaveContactsTab() { return false; }
-void ContactsTab::ClearContactsTab() {}
-void ContactsTab::LoadContactsTabDefaults() {}
-void ContactsTab::LoadContactsTab() {}
-bool ContactsTab::AnyContactTicked() const { return false; }
+// First and last name, each trimmed, as the ceding contact lists show a person.
+QString CedingContactEntry(const db::Recordset& rs) { return Trimmed(rs, "FirstName") + u' ' + Trimmed(rs, "LastName"); }
+
+QString ReinsurerContactName(const db::Recordset& rs) {
+    const QString middle = Trimmed(rs, "MiddleName");
+    return middle.isEmpty() ? Trimmed(rs, "FirstName") + u' ' + Trimmed(rs, "LastName")
+                            : Trimmed(rs, "FirstName") + u' ' + middle + u' ' + Trimmed(rs, "LastName");
+}
+
+void FillCedingContacts(QComboBox* combo, db::Recordset rs) {
+    for (; !rs.eof(); rs.moveNext()) {
+        combo->addItem(CedingContactEntry(rs), rs.value(QStringLiteral("CedingContactID")).toLongLong());
+    }
+    combo->setCurrentIndex(-1);
+}
+
+// A fax can carry only text and TIFF pages.
+bool IsFaxable(const QString& fileName) {
+    const QString upper = fileName.toUpper();
+    return upper.right(3) == QLatin1String("TIF") || upper.right(3) == QLatin1String("TXT") ||
+           upper.right(4) == QLatin1String("TIFF");
+}
+
+bool CaseHasUnfaxableDocument() {
+    for (db::Recordset rs = data::GetCaseImages(); !rs.eof(); rs.moveNext()) {
+        if (!IsFaxable(shared::NullToString(rs.value(QStringLiteral("FileName"))))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ContactsTab::ContactsTab(CaseMgt& window, QWidget* parent) : QWidget(parent), window_(window) {
+    using shared::MakeControl;
+    fraContacts1 = MakeControl<QGroupBox>(this, QStringLiteral("fraContacts1"), {120, 120, 9114, 2215}, QStringLiteral("Reinsurer Contacts"));
+    fraContacts2 = MakeControl<QGroupBox>(this, QStringLiteral("fraContacts2"), {120, 2355, 9114, 800}, QStringLiteral("Ceding Contacts"));
+    fraContacts3 = MakeControl<QGroupBox>(this, QStringLiteral("fraContacts3"), {120, 3215, 9114, 900}, QStringLiteral("Comments to all Reinsurer Contacts"));
+    fraContacts4 = MakeControl<QGroupBox>(this, QStringLiteral("fraContacts4"), {120, 4225, 9114, 1200}, QStringLiteral("Comments to Specific Reinsurer Contact"));
+    cmdSubmit0 = MakeControl<QPushButton>(this, QStringLiteral("cmdSubmit_0"), {7899, 5489, 1215, 375}, QStringLiteral("S&ubmit"));
+
+    dtReinsurers = MakeControl<grid::DataGrid>(fraContacts1, QStringLiteral("dtReinsurers"), {177, 240, 8760, 1905});
+    grid::GridModel* model = dtReinsurers->model();
+    const struct {
+        const char* title;
+        int width;
+    } columns[] = {{"Reinsurer", 2400}, {"Contact", 2600}, {"Delivery Method", 2100}, {"Send To", 900}, {"ReinsContactID", 450}};
+    model->setColumnCount(int(std::size(columns)));
+    for (int c = 0; c < model->columnCount(); ++c) {
+        model->setColumnName(c, QString::fromLatin1(columns[c].title));
+        model->setColumnWidth(c, columns[c].width);
+        model->setColumnEditMode(c, grid::kEditModeReadOnly);
+    }
+    model->setColumnKind(kSendToCol, grid::CellKind::CheckBox);
+    model->setColumnEditMode(kSendToCol, 0);
+
+    MakeControl<QLabel>(fraContacts2, QStringLiteral("lblContacts_0"), {240, 225, 3600, 225}, QStringLiteral("*Ceding Company:"));
+    MakeControl<QLabel>(fraContacts2, QStringLiteral("lblContacts_1"), {4080, 225, 2400, 225}, QStringLiteral("*Administrator:"));
+    MakeControl<QLabel>(fraContacts2, QStringLiteral("lblContacts_2"), {6600, 225, 2340, 225}, QStringLiteral("*Underwriter:"));
+    cboCedingCo = MakeControl<QComboBox>(fraContacts2, QStringLiteral("cboCedingCo"), {240, 450, 3600, 315});
+    cboAdmin = MakeControl<QComboBox>(fraContacts2, QStringLiteral("cboAdmin"), {4080, 450, 2400, 315});
+    cboUnder = MakeControl<QComboBox>(fraContacts2, QStringLiteral("cboUnder"), {6600, 450, 2340, 315});
+
+    txtAllReinsurerComments = MakeControl<QPlainTextEdit>(fraContacts3, QStringLiteral("txtAllReinsurerComments"), {147, 240, 8820, 530});
+
+    MakeControl<QLabel>(fraContacts4, QStringLiteral("lblContacts_3"), {180, 330, 1740, 225}, QStringLiteral("Reinsurer Contact:"));
+    cboSpecificReinsurer = MakeControl<QComboBox>(fraContacts4, QStringLiteral("cboSpecificReinsurer"), {1980, 285, 4200, 315});
+    cmdSaveSpecificComment = MakeControl<QPushButton>(fraContacts4, QStringLiteral("cmdSaveSpecificComment"), {7800, 270, 1155, 345}, QStringLiteral("Sa&ve"));
+    txtSpecificComment = MakeControl<QPlainTextEdit>(fraContacts4, QStringLiteral("txtSpecificComment"), {147, 690, 8820, 444});
+
+    lstIDs = MakeControl<QListWidget>(this, QStringLiteral("lstIDs"), {0, 0, 0, 0});
+    lstIDs->hide();
+
+    connect(dtReinsurers, &grid::DataGrid::cellChange, this, &ContactsTab::dtReinsurers_CellChange);
+    connect(cboSpecificReinsurer, &QComboBox::currentIndexChanged, this, [this] { cboSpecificReinsurer_Click(); });
+    connect(cmdSaveSpecificComment, &QPushButton::clicked, this, &ContactsTab::cmdSaveSpecificComment_Click);
+}
+
+int ContactsTab::contactRowCount() const {
+    const grid::GridModel* model = dtReinsurers->model();
+    int rows = 0;
+    while (!model->cellValue(rows, kReinsurerCol).toString().isEmpty()) ++rows;
+    return rows;
+}
+
+int ContactsTab::rowOfContact(qint64 contactId) const {
+    const int rows = contactRowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (contactOfRow(row) == contactId) return row;
+    }
+    return -1;
+}
+
+bool ContactsTab::isTicked(int row) const {
+    return shared::NullToNumber(dtReinsurers->model()->cellValue(row, kSendToCol)) != 0;
+}
+
+qint64 ContactsTab::contactOfRow(int row) const {
+    return dtReinsurers->model()->cellValue(row, kReinsContactIDCol).toString().trimmed().toLongLong();
+}
+
+QString ContactsTab::specificEntryText(int row) const {
+    const grid::GridModel* model = dtReinsurers->model();
+    return model->cellValue(row, kContactCol).toString() + QStringLiteral(" ; ") + model->cellValue(row, kReinsurerCol).toString();
+}
+
+bool ContactsTab::AnyContactTicked() const {
+    const int rows = contactRowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (isTicked(row)) return true;
+    }
+    return false;
+}
+
+void ContactsTab::LoadContactsTabDefaults() {
+    try {
+        if (auto* search = window_.findChild<QAction*>(QStringLiteral("mnuSearch"))) search->setEnabled(true);
+
+        grid::GridModel* model = dtReinsurers->model();
+        for (db::Recordset rs = data::GetActiveReinsurerContacts(); !rs.eof(); rs.moveNext()) {
+            model->addRow({shared::NullToString(rs.value(QStringLiteral("Name"))), ReinsurerContactName(rs),
+                           Trimmed(rs, "ReceiveMethod"), 0, Trimmed(rs, "ReinsurerContactID")});
+        }
+
+        for (db::Recordset rs = data::GetActiveCedingCompanyNames(); !rs.eof(); rs.moveNext()) {
+            cboCedingCo->addItem(shared::NullToString(rs.value(QStringLiteral("Name"))));
+        }
+        cboCedingCo->setCurrentIndex(-1);
+        const db::Recordset user = data::GetCedingContactDefaults(startup::CurrentUser().ContactID);
+        if (!user.isEmpty()) {
+            const QVariant companyId = user.value(QStringLiteral("DefaultCedingCompanyID"));
+            if (shared::NullToNumber(companyId) > 0) {
+                const db::Recordset company = data::GetCedingCompanyByID(companyId.toLongLong());
+                if (!company.isEmpty() && !shared::NullToString(company.value(QStringLiteral("Name"))).isEmpty()) {
+                    window_.SetComboValue(cboCedingCo, shared::NullToString(company.value(QStringLiteral("Name"))));
+                }
+            }
+        }
+
+        FillCedingContacts(cboAdmin, data::GetActiveAdministrators());
+        if (!user.isEmpty() && !Trimmed(user, "FirstName").isEmpty()) window_.SetComboValue(cboAdmin, CedingContactEntry(user));
+        FillCedingContacts(cboUnder, data::GetActiveUnderwriters());
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error in loading Contact tab defaults"), e);
+    }
+}
+
+void ContactsTab::LoadContactsTab() {
+    try {
+        const db::Recordset info = data::GetCaseContactInfo();
+        if (info.isEmpty()) return;
+        const QVariant adminId = info.value(QStringLiteral("CedingAdminContactID"));
+        const QVariant underwriterId = info.value(QStringLiteral("CedingUWContactID"));
+        const QVariant companyId = info.value(QStringLiteral("CedingCompanyID"));
+        grid::GridModel* model = dtReinsurers->model();
+
+        if (adminId.isNull() && underwriterId.isNull()) {
+            // Never saved: the contacts of the applicants' plans, each once.
+            mblnFillingSpecificCombo = true;
+            for (db::Recordset rs = data::GetCasePlanContacts(); !rs.eof(); rs.moveNext()) {
+                const qint64 contactId = rs.value(QStringLiteral("ContactID")).toLongLong();
+                const int row = rowOfContact(contactId);
+                if (row < 0) continue;
+                model->setCellValue(row, kSendToCol, 1);
+                if (cboSpecificReinsurer->findData(contactId) < 0) cboSpecificReinsurer->addItem(specificEntryText(row), contactId);
+            }
+            cboSpecificReinsurer->setCurrentIndex(-1);
+            mblnFillingSpecificCombo = false;
+            return;
+        }
+        if (companyId.isNull()) return;
+
+        const db::Recordset company = data::GetCedingCompanyByID(companyId.toLongLong());
+        if (!company.isEmpty()) window_.SetComboValue(cboCedingCo, Trimmed(company, "Name"));
+        // An id of 0, or one whose contact has gone, selects nothing and the defaults stay.
+        for (const auto& [id, combo] : {std::pair{adminId, cboAdmin}, std::pair{underwriterId, cboUnder}}) {
+            if (shared::NullToNumber(id) == 0) continue;
+            const db::Recordset name = data::GetCedingContactName(id.toLongLong());
+            if (!name.isEmpty()) window_.SetComboValue(combo, CedingContactEntry(name));
+        }
+
+        const db::Recordset comments = data::GetPublicComments();
+        if (!comments.isEmpty() && !comments.value(QStringLiteral("PublicComments")).isNull()) {
+            txtAllReinsurerComments->setPlainText(Trimmed(comments, "PublicComments"));
+        }
+
+        for (db::Recordset rs = data::GetCaseContactIDs(); !rs.eof(); rs.moveNext()) {
+            const int row = rowOfContact(rs.value(QStringLiteral("ContactID")).toLongLong());
+            if (row >= 0) model->setCellValue(row, kSendToCol, 1);
+        }
+        PopulateSpecificReinsurerCombo();
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error in Loading Contacts Tab"), e);
+    }
+}
+
+void ContactsTab::PopulateSpecificReinsurerCombo() {
+    mblnFillingSpecificCombo = true;
+    cboSpecificReinsurer->clear();
+    const grid::GridModel* model = dtReinsurers->model();
+    for (int row = 0; !model->cellValue(row, kContactCol).toString().isEmpty(); ++row) {
+        if (isTicked(row)) cboSpecificReinsurer->addItem(specificEntryText(row), contactOfRow(row));
+    }
+    cboSpecificReinsurer->setCurrentIndex(-1);
+    mblnFillingSpecificCombo = false;
+}
+
+void ContactsTab::cboSpecificReinsurer_Click() {
+    // The refill chooses nothing of its own.
+    if (mblnFillingSpecificCombo) return;
+    const QString text = cboSpecificReinsurer->currentText();
+    if (text.isEmpty() || text == QLatin1String(" ") || cboSpecificReinsurer->currentIndex() < 0) {
+        txtSpecificComment->clear();
+        return;
+    }
+    try {
+        const db::Recordset rs = data::GetContactSpecificComments(cboSpecificReinsurer->currentData().toLongLong());
+        txtSpecificComment->setPlainText(rs.isEmpty() ? QString() : shared::NullToString(rs.value(QStringLiteral("SpecificComments"))));
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error in reading the specific comment"), e);
+    }
+}
+
+bool ContactsTab::checkContacts(bool report) {
+    window_.mblnValidationFailed = false;
+    if (cboSpecificReinsurer->count() == 0) {
+        if (report) Tell(QStringLiteral("Please ensure you have the selected the correct reinsurer contact."), Icon::Information);
+        window_.mblnValidationFailed = true;
+        return false;
+    }
+    if (cboCedingCo->currentText().isEmpty() || cboAdmin->currentText().isEmpty() || cboUnder->currentText().isEmpty()) {
+        if (report) {
+            Tell(QStringLiteral("Please ensure you have the correct Ceding Company, Administrator and Underwriter."),
+                 Icon::Information);
+        }
+        window_.mblnValidationFailed = true;
+        return false;
+    }
+    window_.mblnContactsValid = true;
+    return true;
+}
+
+void ContactsTab::ValidateContactsTab() {
+    window_.mblnValidationFailed = false;
+    // A submitted case passes without a look at the tab.
+    if (data::CaseHasSentRequests()) {
+        window_.mblnContactTicked = false;
+        return;
+    }
+    checkContacts(true);
+}
+
+void ContactsTab::CheckContactsTab() { checkContacts(false); }
+
+bool ContactsTab::SaveContactsTab() {
+    // Read-only users never write, whoever calls.
+    if (IsReadOnlyUser()) return false;
+    try {
+        const qint64 adminId = cboAdmin->currentIndex() >= 0 ? cboAdmin->currentData().toLongLong() : 0;
+        const qint64 underwriterId = cboUnder->currentIndex() >= 0 ? cboUnder->currentData().toLongLong() : 0;
+        if (!data::SaveCaseContactInfo(txtAllReinsurerComments->toPlainText(), cboCedingCo->currentText(), adminId,
+                                       underwriterId)) {
+            Tell(QStringLiteral("Failure to update case with contact information."), Icon::Critical);
+            return false;
+        }
+        db::Recordset benefits = data::GetCaseBenefitIDs();
+
+        lstIDs->clear();
+        const int rows = contactRowCount();
+        for (int row = 0; row < rows; ++row) {
+            if (isTicked(row)) lstIDs->addItem(QString::number(contactOfRow(row)));
+        }
+        if (lstIDs->count() == 0) return true;
+        QList<qint64> contacts;
+        for (int i = 0; i < lstIDs->count(); ++i) contacts << lstIDs->item(i)->text().toLongLong();
+
+        for (; !benefits.eof(); benefits.moveNext()) {
+            const qint64 benefitId = benefits.value(QStringLiteral("CedingCaseBenefitID")).toLongLong();
+            for (const qint64 contactId : contacts) {
+                if (!data::CreatePendingRequest(benefitId, contactId)) {
+                    Tell(QStringLiteral("Failure to create a request record."), Icon::Critical);
+                    lstIDs->clear();
+                    return false;
+                }
+            }
+        }
+
+        // A document attached after the case was sent goes to every contact that still has a
+        // pending request, so each gets the whole case again.
+        if (const auto* images = window_.findChild<grid::DataGrid*>(QStringLiteral("dtImage"))) {
+            const grid::GridModel* model = images->model();
+            bool added = false;
+            for (int row = 0; !model->cellValue(row, kImagePathCol).toString().isEmpty(); ++row) {
+                if (!grid::IsTicked(model->cellValue(row, kImageOriginalCol))) added = true;
+            }
+            if (added) {
+                for (const qint64 contactId : contacts) {
+                    if (!data::ContactHasNoPendingRequest(contactId)) data::SetContactRequestsPending(contactId);
+                }
+            }
+        }
+        lstIDs->clear();
+        window_.mblnContactsValid = true;
+        return true;
+    } catch (const Error& e) {
+        lstIDs->clear();
+        shared::ShowError(QStringLiteral("Error in Saving Contacts Tab"), e);
+        return false;
+    }
+}
+
+void ContactsTab::cmdSaveSpecificComment_Click() {
+    if (IsReadOnlyUser()) return;
+    if (cboSpecificReinsurer->currentText().isEmpty()) return;
+    try {
+        ValidateContactsTab();
+        if (window_.mblnValidationFailed) return;
+        if (!SaveContactsTab()) return;
+        if (data::SaveContactSpecificComments(cboSpecificReinsurer->currentData().toLongLong(),
+                                              txtSpecificComment->toPlainText())) {
+            Tell(QStringLiteral("Comment Saved."), Icon::Exclamation);
+        } else {
+            Tell(QStringLiteral("Failure to Update comment for the specific reinsurer."), Icon::Critical);
+        }
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error when saving the specific comment field"), e);
+    }
+}
+
+void ContactsTab::dtReinsurers_CellChange(int Row, int Col) {
+    (void)Col;
+    if (IsReadOnlyUser()) return;
+    try {
+        grid::GridModel* model = dtReinsurers->model();
+        if (model->cellValue(Row, kReinsurerCol).toString().isEmpty()) {
+            model->setCellValue(Row, kSendToCol, 0);
+            return;
+        }
+        const bool ticked = isTicked(Row);
+        // Only ticking asks whether the documents can be faxed: taking a contact back always works.
+        if (ticked && model->cellValue(Row, kDeliveryMethodCol).toString().toUpper() == QLatin1String("PC FAX") &&
+            CaseHasUnfaxableDocument()) {
+            Tell(QStringLiteral("Only TXT, TIF, or TIFF files may be attached for faxing"), Icon::None);
+            model->setCellValue(Row, kSendToCol, 0);
+            return;
+        }
+        PopulateSpecificReinsurerCombo();
+        if (!ticked) {
+            const qint64 contactId = contactOfRow(Row);
+            data::RemoveUnsentContact(contactId);
+            data::MarkContactSent(contactId);
+        }
+        txtSpecificComment->clear();
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error in the Reinsurer's DataTable"), e);
+    }
+}
+
+void ContactsTab::ClearContactsTab() {
+    dtReinsurers->model()->setRowCount(0);
+    txtAllReinsurerComments->clear();
+    mblnFillingSpecificCombo = true;
+    cboSpecificReinsurer->clear();
+    mblnFillingSpecificCombo = false;
+    txtSpecificComment->clear();
+    cboCedingCo->clear();
+    cboAdmin->clear();
+    cboUnder->clear();
+    for (const QString& name : kResponseLists) {
+        if (auto* list = window_.findChild<QComboBox*>(name)) list->clear();
+    }
+}
 
 }  // namespace vantrel::cases

@@ -2,8 +2,15 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QGroupBox;
+class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
+
+namespace vantrel::grid {
+class DataGrid;
+}
 
 namespace vantrel::cases {
 
@@ -13,6 +20,9 @@ class CaseMgt;
 class ContactsTab : public QWidget {
     Q_OBJECT
 public:
+    // Columns of dtReinsurers.
+    enum ReinsurerColumn { kReinsurerCol = 0, kContactCol = 1, kDeliveryMethodCol = 2, kSendToCol = 3, kReinsContactIDCol = 4 };
+
     ContactsTab(CaseMgt& window, QWidget* parent);
 
     // Checks with messages / without; the outcome is the window's mblnValidationFailed.
@@ -25,14 +35,40 @@ public:
     void LoadContactsTab();
     // True when some reinsurer-contact row has its "Send To" mark set (the scan of the leave step).
     bool AnyContactTicked() const;
+    void PopulateSpecificReinsurerCombo();
+    void cboSpecificReinsurer_Click();
+    void cmdSaveSpecificComment_Click();
+    // The user changed a cell of the grid (the "Send To" mark); Col is not looked at.
+    void dtReinsurers_CellChange(int Row, int Col);
 
     QGroupBox* fraContacts1 = nullptr;
     QGroupBox* fraContacts2 = nullptr;
     QGroupBox* fraContacts3 = nullptr;
     QGroupBox* fraContacts4 = nullptr;
     QPushButton* cmdSubmit0 = nullptr;  // cmdSubmit_0
+    grid::DataGrid* dtReinsurers = nullptr;
+    QComboBox* cboCedingCo = nullptr;
+    // Entries' data: the CedingContactID.
+    QComboBox* cboAdmin = nullptr;
+    QComboBox* cboUnder = nullptr;
+    QPlainTextEdit* txtAllReinsurerComments = nullptr;
+    // One entry per ticked contact; entries' data: the ReinsurerContactID.
+    QComboBox* cboSpecificReinsurer = nullptr;
+    QPlainTextEdit* txtSpecificComment = nullptr;
+    QPushButton* cmdSaveSpecificComment = nullptr;
+    QListWidget* lstIDs = nullptr;
+
+    bool mblnFillingSpecificCombo = false;
 
 private:
+    // The grid rows up to the first without a reinsurer.
+    int contactRowCount() const;
+    int rowOfContact(qint64 contactId) const;
+    bool isTicked(int row) const;
+    qint64 contactOfRow(int row) const;
+    QString specificEntryText(int row) const;
+    bool checkContacts(bool report);
+
     CaseMgt& window_;
 };
 

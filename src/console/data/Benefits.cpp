@@ -63,29 +63,14 @@ db::Recordset ApplicantBenefitColumns(const QString& columns, qint64 applicantId
 
 bool SaveBenefit(qint64 ApplicantID, int BenefitRefID, const QString& RateText, db::Currency ReinsuranceAmt,
                  const QString& UserDefText, double UserDefNumber, const QString& InternalComments) {
+    std::optional<qint64> rateId;
     try {
-        const qint64 caseId = CurrentCaseID();
-        const std::optional<qint64> rateId = RateIDOfText(RateText);
-        const QVariantList row = {caseId, ApplicantID, BenefitRefID};
-        const QString find = QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit") + kBenefitRowOf;
-        if (OpenRecordset(find, row).isEmpty()) {
-            InsertBenefit(caseId, ApplicantID, BenefitRefID, rateId, ReinsuranceAmt, UserDefText, UserDefNumber);
-        } else {
-            // Without a rating chosen the row keeps the one it has.
-            QString sets = QStringLiteral("ReinsuranceAmt = ?, UserDefText = ?, UserDefNumber = ?");
-            QVariantList params = {QVariant::fromValue(ReinsuranceAmt), UserDefText, UserDefNumber};
-            if (rateId) {
-                sets += QStringLiteral(", CedingCoRateID = ?");
-                params << *rateId;
-            }
-            ExecuteSQL(QStringLiteral("UPDATE CedingCaseBenefit SET ") + sets + kBenefitRowOf, params + row);
-        }
-        ExecuteSQL(QStringLiteral("UPDATE CedingCase SET InternalComments = ? WHERE CaseID = ?"),
-                   {InternalComments, caseId});
-        return true;
+        rateId = RateIDOfText(RateText);
     } catch (const Error&) {
         return false;
     }
+    return SaveBenefitWithRateID(ApplicantID, BenefitRefID, rateId, ReinsuranceAmt, UserDefText, UserDefNumber,
+                                 InternalComments);
 }
 
 int CheckTotalReinsuranceAmount(qint64 ApplicantID) {
@@ -175,6 +160,33 @@ db::Recordset GetCaseRateIDs() { return CaseBenefitColumns(QStringLiteral("Cedin
 db::Recordset GetPlacedAmounts(qint64 CedingCaseBenefitID) {
     return OpenRecordset(QStringLiteral("SELECT PlacedReinsuranceAmt FROM Placed WHERE CedingCaseBenefitID = ?"),
                          {CedingCaseBenefitID});
+}
+
+bool SaveBenefitWithRateID(qint64 ApplicantID, int BenefitRefID, std::optional<qint64> RateID,
+                           db::Currency ReinsuranceAmt, const QString& UserDefText, double UserDefNumber,
+                           const QString& InternalComments) {
+    try {
+        const qint64 caseId = CurrentCaseID();
+        const QVariantList row = {caseId, ApplicantID, BenefitRefID};
+        const QString find = QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit") + kBenefitRowOf;
+        if (OpenRecordset(find, row).isEmpty()) {
+            InsertBenefit(caseId, ApplicantID, BenefitRefID, RateID, ReinsuranceAmt, UserDefText, UserDefNumber);
+        } else {
+            // Without a rating chosen the row keeps the one it has.
+            QString sets = QStringLiteral("ReinsuranceAmt = ?, UserDefText = ?, UserDefNumber = ?");
+            QVariantList params = {QVariant::fromValue(ReinsuranceAmt), UserDefText, UserDefNumber};
+            if (RateID) {
+                sets += QStringLiteral(", CedingCoRateID = ?");
+                params << *RateID;
+            }
+            ExecuteSQL(QStringLiteral("UPDATE CedingCaseBenefit SET ") + sets + kBenefitRowOf, params + row);
+        }
+        ExecuteSQL(QStringLiteral("UPDATE CedingCase SET InternalComments = ? WHERE CaseID = ?"),
+                   {InternalComments, caseId});
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 }  // namespace vantrel::data

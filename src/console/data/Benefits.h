@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "platform/db/Currency.h"
 #include "platform/db/Recordset.h"
@@ -15,6 +16,11 @@ enum TotalReinsuranceCheck { kTotalCorrect = 0, kTotalMissing = 1, kTotalAboveFa
 // RateText is the rating combo's text ("12 : Table B"); "" for no rating.
 bool SaveBenefit(qint64 ApplicantID, int BenefitRefID, const QString& RateText, db::Currency ReinsuranceAmt,
                  const QString& UserDefText, double UserDefNumber, const QString& InternalComments);
+// The same with the rating as the Rate row's key, so rates sharing a factor stay apart; none keeps
+// the rating a row has.
+bool SaveBenefitWithRateID(qint64 ApplicantID, int BenefitRefID, std::optional<qint64> RateID,
+                           db::Currency ReinsuranceAmt, const QString& UserDefText, double UserDefNumber,
+                           const QString& InternalComments);
 int CheckTotalReinsuranceAmount(qint64 ApplicantID);
 // Removes the benefit row with its requests, responses and placed rows, in one change.
 void DeleteApplicantBenefit(qint64 ApplicantID, int BenefitRefID);

@@ -69,7 +69,7 @@ db::Recordset GetReinsurerNames() {
 }
 
 db::Recordset GetRateTable() {
-    return OpenRecordset(QStringLiteral("SELECT TableDesc, Factor FROM Rate ORDER BY Factor, RateID"));
+    return OpenRecordset(QStringLiteral("SELECT RateID, TableDesc, Factor FROM Rate ORDER BY Factor, RateID"));
 }
 
 db::Recordset GetRateByID(qint64 RateID) {

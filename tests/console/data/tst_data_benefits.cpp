@@ -31,14 +31,7 @@ struct OpenCase : test::ProgramDatabase {
                                .arg(column),
                            {caseId, applicantId, benefitRefId});
     }
-    // Requests, responses and placed rows of a benefit row, as "requests/responses/placed".
-    QString chain(qint64 benefitId) {
-        return QStringLiteral("%1/%2/%3")
-            .arg(rows.count("Request", "CedingCaseBenefitID = ?", {benefitId}))
-            .arg(rows.count("Response", "RequestID IN (SELECT RequestID FROM Request WHERE CedingCaseBenefitID = ?)",
-                            {benefitId}))
-            .arg(rows.count("Placed", "CedingCaseBenefitID = ?", {benefitId}));
-    }
+    QString chain(qint64 benefitId) { return rows.chain(benefitId); }
 
     test::FakeCaseWindow window;
     qint64 caseId = 0;

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/db/Recordset.h"
+
+namespace vantrel::data {
+
+// The reinsurer contacts that the product plans of the current case's applicants tick by default:
+// one ContactID row per applicant whose plan lists the contact, applicants in key order.
+db::Recordset GetCasePlanContacts();
+
+}  // namespace vantrel::data
