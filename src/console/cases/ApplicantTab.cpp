@@ -76,9 +76,9 @@ void stopUnless(bool ok, const char* text) {
 
 // The label and the field of one row of the applicant frame.
 constexpr int kLabelLeft = 120;
-constexpr int kLabelWidth = 1395;
-constexpr int kFieldLeft = 1560;
-constexpr int kFieldWidth = 1815;
+constexpr int kLabelWidth = 1680;
+constexpr int kFieldLeft = 1815;
+constexpr int kFieldWidth = 1560;
 constexpr int kRowHeight = 285;
 constexpr int rowTop(int row) { return 570 + row * 330; }
 
@@ -100,10 +100,10 @@ ApplicantTab::ApplicantTab(CaseMgt& window, QWidget* parent) : QWidget(parent), 
                                                   QString::fromLatin1(captions[index]));
     };
     // The applicant frame: one row a field, the label on the left.
-    label(0, app, {kLabelLeft, 270, kLabelWidth, 255});
-    txtNumberofApplicants0 = MakeControl<QLineEdit>(app, QStringLiteral("txtNumberofApplicants_0"), {kFieldLeft, 240, 495, kRowHeight});
+    label(0, app, {kLabelLeft, 270, 2040, 255});
+    txtNumberofApplicants0 = MakeControl<QLineEdit>(app, QStringLiteral("txtNumberofApplicants_0"), {2175, 240, 495, kRowHeight});
     txtNumberofApplicants0->setReadOnly(true);
-    optPrimary = MakeControl<QCheckBox>(app, QStringLiteral("optPrimary"), {2220, 255, 1155, 255}, QStringLiteral("Primary"));
+    optPrimary = MakeControl<QCheckBox>(app, QStringLiteral("optPrimary"), {2340, rowTop(5), 1080, 255}, QStringLiteral("Primary"));
     const auto fieldRow = [&](int labelIndex, int row, auto*& field, const QString& name) {
         label(labelIndex, app, {kLabelLeft, rowTop(row) + 30, kLabelWidth, 255});
         field = MakeControl<std::remove_reference_t<decltype(*field)>>(app, name, {kFieldLeft, rowTop(row), kFieldWidth, kRowHeight});
@@ -115,10 +115,10 @@ ApplicantTab::ApplicantTab(CaseMgt& window, QWidget* parent) : QWidget(parent), 
     fieldRow(5, 4, txtDOB, QStringLiteral("txtDOB"));
     txtDOB->setInputMask(QString::fromLatin1(kDobMask));
     // The two pairs of options, each its own group.
-    optMale = MakeControl<QRadioButton>(app, QStringLiteral("optMale"), {kLabelLeft, rowTop(5), 1395, 255}, QStringLiteral("Male"));
-    optFemale = MakeControl<QRadioButton>(app, QStringLiteral("optFemale"), {kFieldLeft, rowTop(5), 1395, 255}, QStringLiteral("Female"));
-    optSmoker = MakeControl<QRadioButton>(app, QStringLiteral("optSmoker"), {kLabelLeft, rowTop(6), 1395, 255}, QStringLiteral("Smoker"));
-    optNonSmoker = MakeControl<QRadioButton>(app, QStringLiteral("optNonSmoker"), {kFieldLeft, rowTop(6), 1395, 255},
+    optMale = MakeControl<QRadioButton>(app, QStringLiteral("optMale"), {kLabelLeft, rowTop(5), 1020, 255}, QStringLiteral("Male"));
+    optFemale = MakeControl<QRadioButton>(app, QStringLiteral("optFemale"), {1200, rowTop(5), 1080, 255}, QStringLiteral("Female"));
+    optSmoker = MakeControl<QRadioButton>(app, QStringLiteral("optSmoker"), {kLabelLeft, rowTop(6), 1020, 255}, QStringLiteral("Smoker"));
+    optNonSmoker = MakeControl<QRadioButton>(app, QStringLiteral("optNonSmoker"), {1200, rowTop(6), 1500, 255},
                                              QStringLiteral("Non Smoker"));
     gender_ = new QButtonGroup(this);
     gender_->addButton(optMale);

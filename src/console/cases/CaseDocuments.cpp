@@ -37,11 +37,11 @@ grid::GridLayout documentColumns() {
         c.editMode = editable ? 0 : grid::kEditModeReadOnly;
         return c;
     };
-    layout.columns = {column("Path", 1800, grid::CellKind::Text, false),
-                      column("File Name", 1500, grid::CellKind::Text, false),
-                      column("Ok to Send?", 1000, grid::CellKind::CheckBox, true),
-                      column("Original", 800, grid::CellKind::CheckBox, false),
-                      column("Status", 800, grid::CellKind::Text, false)};
+    layout.columns = {column("Path", 1500, grid::CellKind::Text, false),
+                      column("File Name", 1275, grid::CellKind::Text, false),
+                      column("Ok to Send?", 1005, grid::CellKind::CheckBox, true),
+                      column("Original", 720, grid::CellKind::CheckBox, false),
+                      column("Status", 660, grid::CellKind::Text, false)};
     return layout;
 }
 
@@ -59,7 +59,7 @@ CaseDocuments::CaseDocuments(CaseMgt& window, QWidget* tab, QWidget* frame) : QO
                                                   QStringLiteral("View Preview"));
     cmdBrowse = shared::MakeControl<QPushButton>(frame, QStringLiteral("cmdBrowse"), {4380, 120, 1155, 345},
                                                  QStringLiteral("Br&owse"));
-    dtImage = shared::MakeControl<grid::DataGrid>(frame, QStringLiteral("dtImage"), {120, 480, 5415, 825});
+    dtImage = shared::MakeControl<grid::DataGrid>(frame, QStringLiteral("dtImage"), {120, 450, 5415, 855});
     dtImage->model()->setLayout(documentColumns());
 
     connect(cmdBrowse, &QPushButton::clicked, this, &CaseDocuments::cmdBrowse_Click);
