@@ -1,30 +1,591 @@
 #include "console/cases/ApplicantTab.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
+#include <optional>
 
+#include "console/cases/CaseDocuments.h"
 #include "console/cases/CaseMgt.h"
+#include "console/cases/controls/CurrencyBox.h"
+#include "console/data/Applicants.h"
+#include "console/data/CaseRecords.h"
+#include "console/data/Database.h"
+#include "console/data/ReferenceLists.h"
+#include "console/startup/User.h"
+#include "platform/core/Error.h"
+#include "platform/os/Clock.h"
+#include "platform/prompt/Prompts.h"
 #include "shared/Geometry.h"
+#include "shared/ProgramFolder.h"
+#include "shared/ShowError.h"
 
 namespace vantrel::cases {
 
-// Not built yet: the controls the window's protocol reaches, and nothing else.
-ApplicantTab::ApplicantTab(CaseMgt& window, QWidget* parent) : QWidget(parent), window_(window) {
-    fraAppInfo[0] = shared::MakeControl<QGroupBox>(this, QStringLiteral("fraAppInfo_0"), {5880, 375, 3495, 5775});
-    fraAppInfo[1] = shared::MakeControl<QGroupBox>(this, QStringLiteral("fraAppInfo_1"), {120, 3870, 5655, 2295});
-    optPrimary = shared::MakeControl<QRadioButton>(fraAppInfo[0], QStringLiteral("optPrimary"), {120, 240, 1200, 255}, QStringLiteral("Primary"));
-    lstAllIDs = shared::MakeControl<QListWidget>(this, QStringLiteral("lstAllIDs"), {0, 0, 0, 0});
-    lstAllIDs->hide();
+namespace {
+
+bool isReporter() { return startup::CurrentUser().AccessLevel == 4; }
+
+bool isNorthAmerican(const QString& countryCode) {
+    return countryCode == QLatin1String("USA") || countryCode == QLatin1String("CAN");
 }
 
-void ApplicantTab::ValidateApplicantTab() {}
-void ApplicantTab::CheckApplicantTab() {}
-bool ApplicantTab::SaveCase() { return false; }
-void ApplicantTab::ReceiveCaseID(qint64& lCaseID) { (void)lCaseID; }
-void ApplicantTab::LoadApplicant() {}
-void ApplicantTab::LoadApplicantImpairments() {}
-void ApplicantTab::ClearApplicantTab() {}
-void ApplicantTab::PopulateProductPlanCombo() {}
+// A typed date of birth: month, day and year as the mask takes them; a two-digit year is a date too,
+// so that the year check can say what is wrong with it.
+std::optional<QDate> typedDate(const QString& text) {
+    for (const char* format : {"MM/dd/yyyy", "M/d/yyyy", "MM/dd/yy", "M/d/yy"}) {
+        const QDate date = QDate::fromString(text.trimmed(), QString::fromLatin1(format));
+        if (date.isValid()) return date;
+    }
+    return std::nullopt;
+}
+
+// The whole number a text begins with (0 when none), as a typed year is read.
+int leadingNumber(const QString& text) {
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    while (end < t.size() && t.at(end).isDigit()) ++end;
+    return t.left(end).toInt();
+}
+
+// The face amount text read as a number: "$" and separators aside, a minus or brackets make it negative.
+bool isNegativeAmountText(const QString& text) {
+    QString t = text.trimmed();
+    const bool bracketed = t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'));
+    t.remove(QLatin1Char('(')).remove(QLatin1Char(')')).remove(QLatin1Char('$')).remove(QLatin1Char(','));
+    const std::optional<db::Currency> amount = db::Currency::parse(t.trimmed());
+    if (!amount) return false;
+    return bracketed ? *amount > db::Currency() : *amount < db::Currency();
+}
+
+// A save that stops: what the user is told.
+struct SaveStop {
+    QString text;
+    prompt::Icon icon = prompt::Icon::Critical;
+};
+
+void stopUnless(bool ok, const char* text) {
+    if (!ok) throw SaveStop{QString::fromLatin1(text)};
+}
+
+// The label and the field of one row of the applicant frame.
+constexpr int kLabelLeft = 120;
+constexpr int kLabelWidth = 1680;
+constexpr int kFieldLeft = 1815;
+constexpr int kFieldWidth = 1560;
+constexpr int kRowHeight = 285;
+constexpr int rowTop(int row) { return 570 + row * 330; }
+
+}  // namespace
+
+ApplicantTab::ApplicantTab(CaseMgt& window, QWidget* parent) : QWidget(parent), window_(window) {
+    using shared::MakeControl;
+    fraAppInfo[0] = MakeControl<QGroupBox>(this, QStringLiteral("fraAppInfo_0"), {5880, 375, 3495, 5775});
+    fraAppInfo[1] = MakeControl<QGroupBox>(this, QStringLiteral("fraAppInfo_1"), {120, 3870, 5655, 2295});
+    QGroupBox* app = fraAppInfo[0];
+    QGroupBox* docs = fraAppInfo[1];
+
+    const char* captions[17] = {"Number Of Applicants:", "*First Name:", "Middle Name:", "*Last Name:", "SSN:",
+                                "*Date of Birth:", "*Birth Country:", "*Birth State:", "Residence Country:",
+                                "Residence State:", "Occupation:", "*Product/Plan:", "User Def Text:",
+                                "Selected Documents:", "Entered Date:", "Refer To:", "Impairments:"};
+    const auto label = [&](int index, QWidget* frame, shared::TwipsBox box) {
+        lblApplicant[index] = MakeControl<QLabel>(frame, QStringLiteral("lblApplicant_%1").arg(index), box,
+                                                  QString::fromLatin1(captions[index]));
+    };
+    // The applicant frame: one row a field, the label on the left.
+    label(0, app, {kLabelLeft, 270, 2040, 255});
+    txtNumberofApplicants0 = MakeControl<QLineEdit>(app, QStringLiteral("txtNumberofApplicants_0"), {2175, 240, 495, kRowHeight});
+    txtNumberofApplicants0->setReadOnly(true);
+    optPrimary = MakeControl<QCheckBox>(app, QStringLiteral("optPrimary"), {2340, rowTop(5), 1080, 255}, QStringLiteral("Primary"));
+    const auto fieldRow = [&](int labelIndex, int row, auto*& field, const QString& name) {
+        label(labelIndex, app, {kLabelLeft, rowTop(row) + 30, kLabelWidth, 255});
+        field = MakeControl<std::remove_reference_t<decltype(*field)>>(app, name, {kFieldLeft, rowTop(row), kFieldWidth, kRowHeight});
+    };
+    fieldRow(1, 0, txtFirstName, QStringLiteral("txtFirstName"));
+    fieldRow(2, 1, txtMiddleName, QStringLiteral("txtMiddleName"));
+    fieldRow(3, 2, txtlastname, QStringLiteral("txtlastname"));
+    fieldRow(4, 3, txtSSN, QStringLiteral("txtSSN"));
+    fieldRow(5, 4, txtDOB, QStringLiteral("txtDOB"));
+    txtDOB->setInputMask(QString::fromLatin1(kDobMask));
+    // The two pairs of options, each its own group.
+    optMale = MakeControl<QRadioButton>(app, QStringLiteral("optMale"), {kLabelLeft, rowTop(5), 1020, 255}, QStringLiteral("Male"));
+    optFemale = MakeControl<QRadioButton>(app, QStringLiteral("optFemale"), {1200, rowTop(5), 1080, 255}, QStringLiteral("Female"));
+    optSmoker = MakeControl<QRadioButton>(app, QStringLiteral("optSmoker"), {kLabelLeft, rowTop(6), 1020, 255}, QStringLiteral("Smoker"));
+    optNonSmoker = MakeControl<QRadioButton>(app, QStringLiteral("optNonSmoker"), {1200, rowTop(6), 1500, 255},
+                                             QStringLiteral("Non Smoker"));
+    gender_ = new QButtonGroup(this);
+    gender_->addButton(optMale);
+    gender_->addButton(optFemale);
+    smoking_ = new QButtonGroup(this);
+    smoking_->addButton(optSmoker);
+    smoking_->addButton(optNonSmoker);
+    fieldRow(6, 7, cboBirthCountry, QStringLiteral("cboBirthCountry"));
+    fieldRow(7, 8, cboBirthState, QStringLiteral("cboBirthState"));
+    fieldRow(8, 9, cboResidenceCountry, QStringLiteral("cboResidenceCountry"));
+    fieldRow(9, 10, cboResidenceState, QStringLiteral("cboResidenceState"));
+    fieldRow(10, 11, txtOccupation, QStringLiteral("txtOccupation"));
+    fieldRow(11, 12, cboProductPlan, QStringLiteral("cboProductPlan"));
+    fieldRow(12, 13, txtUserDefText1, QStringLiteral("txtUserDefText1"));
+    cmdMovePrevious = MakeControl<QPushButton>(app, QStringLiteral("cmdMovePrevious"), {120, 5250, 450, 375}, QStringLiteral("<"));
+    cmdAddApplicant = MakeControl<QPushButton>(app, QStringLiteral("cmdAddApplicant"), {690, 5250, 2100, 375},
+                                               QStringLiteral("A&dditional Applicants"));
+    cmdMoveNext = MakeControl<QPushButton>(app, QStringLiteral("cmdMoveNext"), {2910, 5250, 450, 375}, QStringLiteral(">"));
+    cmdMovePrevious->setEnabled(false);
+    cmdMoveNext->setEnabled(false);
+
+    // The documents frame: the grid above, impairments and "Refer To" side by side below.
+    label(13, docs, {120, 210, 2000, 255});
+    documents_ = new CaseDocuments(window, this, docs);
+    label(16, docs, {120, 1335, 2000, 225});
+    label(15, docs, {2940, 1335, 2000, 225});
+    lvImpairments = MakeControl<QListWidget>(docs, QStringLiteral("lvImpairments"), {120, 1560, 2700, 735});
+    txtReferTo = MakeControl<QLineEdit>(docs, QStringLiteral("txtReferTo"), {2940, 1560, 2595, 735});
+    txtReferTo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    lstAllIDs = MakeControl<QListWidget>(this, QStringLiteral("lstAllIDs"), {0, 0, 0, 0});
+    lstAllIDs->hide();
+
+    // A country chosen by the user, also the one shown already, or selected by code.
+    for (auto signal : {&QComboBox::activated, &QComboBox::currentIndexChanged}) {
+        connect(cboBirthCountry, signal, this, &ApplicantTab::cboBirthCountry_Click);
+        connect(cboResidenceCountry, signal, this, &ApplicantTab::cboResidenceCountry_Click);
+    }
+    connect(cmdAddApplicant, &QPushButton::clicked, this, &ApplicantTab::cmdAddApplicant_Click);
+    connect(cmdMoveNext, &QPushButton::clicked, this, &ApplicantTab::cmdMoveNext_Click);
+    connect(cmdMovePrevious, &QPushButton::clicked, this, &ApplicantTab::cmdMovePrevious_Click);
+}
+
+// ---- Checks ----
+
+void ApplicantTab::ValidateApplicantTab() { runChecks(true); }
+void ApplicantTab::CheckApplicantTab() { runChecks(false); }
+
+void ApplicantTab::emptyDateOfBirth() {
+    txtDOB->setInputMask(QString());
+    txtDOB->setText(QString());
+    txtDOB->setInputMask(QString::fromLatin1(kDobMask));
+}
+
+void ApplicantTab::runChecks(bool withMessages) {
+    window_.mblnValidationFailed = false;
+    const auto fail = [&](const char* text, prompt::Icon icon = prompt::Icon::Information, bool alwaysShown = false) {
+        if (withMessages || alwaysShown) prompt::MsgBox(QString::fromLatin1(text), shared::ProgramTitle(), icon);
+        window_.mblnValidationFailed = true;
+    };
+    try {
+        if (window_.txtApplicationNum->text().isEmpty()) return fail("Please ensure you have the correct application number.");
+        const QString face = window_.txtTotalFaceAmt->text();
+        if (face.isEmpty() || (withMessages && window_.txtTotalFaceAmt->value() == db::Currency())) {
+            return fail("Please ensure you have the correct Total Face amount.");
+        }
+        if (txtFirstName->text().isEmpty()) return fail("Please ensure you have the correct applicant's first name.");
+        if (txtlastname->text().isEmpty()) return fail("Please ensure you have the correct applicant's last name.");
+        if (withMessages) {
+            const QString ssn = txtSSN->text().trimmed();
+            const bool dashed = ssn.contains(QLatin1Char('-'));
+            if (ssn.size() == 9 && !dashed) {
+                txtSSN->setText(ssn.left(3) + QLatin1Char('-') + ssn.mid(3, 2) + QLatin1Char('-') + ssn.right(4));
+            } else if (!ssn.isEmpty() && !(ssn.size() == 11 && dashed)) {
+                return fail("Please enter a valid SSN.", prompt::Icon::None);
+            }
+        }
+        const QString dob = txtDOB->text();
+        const bool nothingTyped = withMessages ? QString(dob).remove(QLatin1Char('/')).trimmed().isEmpty() : dob.isEmpty();
+        if (nothingTyped) return fail("Please ensure you have the correct applicant's date of birth.");
+        const std::optional<QDate> date = typedDate(dob);
+        if (!date) {
+            if (withMessages) emptyDateOfBirth();
+            return fail("Please ensure you have a valid date of birth.");
+        }
+        if (leadingNumber(dob.right(4)) < 1900) {
+            return fail("Please enter a valid 4 digit year for DOB.", prompt::Icon::None, true);
+        }
+        if (*date > os::Today()) {
+            if (withMessages) emptyDateOfBirth();
+            return fail("Date of birth cannot be in the future.");
+        }
+        if (!optMale->isChecked() && !optFemale->isChecked()) return fail("Please select a gender");
+        if (!optSmoker->isChecked() && !optNonSmoker->isChecked()) return fail("Please select a smoking status.");
+        if (isNorthAmerican(window_.GetCountryCodeFromCombo(cboBirthCountry)) && cboBirthState->currentText().isEmpty()) {
+            return fail("Please ensure you have the correct birth state.");
+        }
+        if (isNegativeAmountText(face)) {
+            window_.txtTotalFaceAmt->setText(QString());
+            window_.txtTotalFaceAmt->setFocus();
+            return fail("Please ensure you have the correct Total Face amount.");
+        }
+        if (cboProductPlan->currentText().isEmpty()) return fail("Please Choose a Product/Plan on the Applicant Tab.");
+    } catch (const Error& e) {
+        shared::ShowError(withMessages ? QStringLiteral("Error Validating Applicant Tab")
+                                       : QStringLiteral("Error validating Applicant tab (No Errors procedure)"),
+                          e);
+        // A check that could not run has not passed.
+        window_.mblnValidationFailed = true;
+    }
+}
+
+// ---- Saving ----
+
+bool ApplicantTab::SaveCase() {
+    if (isReporter()) return false;
+    data::ApplicantFields a;
+    a.FirstName = txtFirstName->text();
+    a.MiddleName = txtMiddleName->text();
+    a.Surname = txtlastname->text();
+    a.NationalIdentifier = txtSSN->text();
+    const QString dob = txtDOB->text();
+    if (!QString(dob).remove(QLatin1Char('/')).trimmed().isEmpty()) {
+        const std::optional<QDate> date = typedDate(dob);
+        if (!date) throw Error(error_number::kTypeMismatch, QStringLiteral("Type mismatch"));
+        a.DOB = *date;
+    }
+    a.BirthCountryCode = window_.GetCountryCodeFromCombo(cboBirthCountry);
+    a.BirthStateCode = window_.GetStateCodeFromCombo(cboBirthState);
+    a.ResidenceCountryCode = window_.GetCountryCodeFromCombo(cboResidenceCountry);
+    a.ResidenceStateCode = window_.GetStateCodeFromCombo(cboResidenceState);
+    a.Occupation = txtOccupation->text();
+    a.UserDefText = txtUserDefText1->text();
+    a.Gender = optMale->isChecked() ? 1 : 0;
+    a.SmokeFlag = optSmoker->isChecked() ? 1 : 0;
+    a.PrimaryFlag = optPrimary->isChecked() ? 1 : 0;
+    a.PlanName = cboProductPlan->currentText();
+    const QStringList impairments = tickedImpairments();
+
+    // What the save changes of the window, given back when it stops: nothing of it was written.
+    const QString caseBefore = window_.plngCaseID();
+    const qint64 applicantBefore = window_.mlngApplicantID();
+    const bool insert = mblnNewApplicant || lstAllIDs->count() == 0;
+    bool referToFailed = false;
+    try {
+        data::InTransaction([&] {
+            if (window_.mblnOriginal) {
+                const QString number =
+                    caseBefore.isEmpty() ? window_.txtApplicationNum->text().trimmed() : data::GetApplicationNumber(caseBefore);
+                stopUnless(data::CreateCase(number, window_.cboStatus->currentText()), "Failure to create a new case record");
+                stopUnless(documents_->WriteCaseDocuments(), "Failure to insert images");
+            }
+            if (insert) {
+                const int result = data::InsertApplicant(a);
+                stopUnless(result != data::kApplicantNotInserted, "Failure to insert new applicant information.");
+                if (result == data::kApplicantDuplicate) {
+                    throw SaveStop{QStringLiteral("This applicant is not saved: an applicant of this case has the same "
+                                                  "first name, birth state and SSN."),
+                                   prompt::Icon::Information};
+                }
+            } else {
+                stopUnless(data::UpdateApplicant(window_.mlngApplicantID(), a),
+                           "Failure to properly update applicant's data to the database.");
+                stopUnless(data::DeleteCurrentApplicantImpairments(), "Failure to update Impairments");
+            }
+            for (const QString& description : impairments) {
+                stopUnless(data::AddCurrentApplicantImpairment(description),
+                           "Failure to insert selected impairments for this applicant.");
+            }
+            if (!insert) {
+                data::DeleteCaseImages();
+                stopUnless(documents_->WriteCaseDocuments(), "Failure to insert images");
+            }
+            // "Refer To" failing does not stop the save; its own savepoint keeps the rest.
+            try {
+                data::InTransaction([&] {
+                    if (!data::SaveReferredTo(txtReferTo->text())) throw SaveStop{};
+                });
+            } catch (const SaveStop&) {
+                referToFailed = true;
+            }
+        });
+    } catch (const SaveStop& stop) {
+        window_.setPlngCaseID(caseBefore);
+        window_.setMlngApplicantID(applicantBefore);
+        prompt::MsgBox(stop.text, shared::ProgramTitle(), stop.icon);
+        return false;
+    } catch (...) {
+        window_.setPlngCaseID(caseBefore);
+        window_.setMlngApplicantID(applicantBefore);
+        throw;
+    }
+    if (insert) {
+        mblnNewApplicant = false;
+        lstAllIDs->addItem(QString::number(window_.mlngApplicantID()));
+        lstAllIDs->setCurrentRow(lstAllIDs->count() - 1);
+    }
+    lvImpairments->clearSelection();
+    if (referToFailed) {
+        prompt::MsgBox(QStringLiteral("Failure to update the 'Referred To' information,"), shared::ProgramTitle(),
+                       prompt::Icon::Critical);
+    }
+    txtNumberofApplicants0->setText(QString::number(lstAllIDs->count()));
+    window_.mblnApplicantSaved = true;
+    return true;
+}
+
+// ---- Loading ----
+
+void ApplicantTab::ReceiveCaseID(qint64& lCaseID) {
+    if (lCaseID < 1 && window_.plngCaseID().isEmpty()) return;
+    try {
+        if (lCaseID > 0) window_.setPlngCaseID(QString::number(lCaseID));
+        db::Recordset ids = data::GetCaseApplicantIDs();
+        lstAllIDs->clear();
+        for (ids.moveFirst(); !ids.eof(); ids.moveNext()) lstAllIDs->addItem(ids.value(0).toString());
+        if (lstAllIDs->count() > 0) lstAllIDs->setCurrentRow(0);
+        txtNumberofApplicants0->setText(QString::number(lstAllIDs->count()));
+        qint64 shown = data::GetPrimaryApplicantID();
+        // A case without a primary applicant opens on its first one.
+        if (shown < 0 && lstAllIDs->count() > 0) shown = lstAllIDs->item(0)->text().toLongLong();
+        window_.setMlngApplicantID(shown);
+        LoadApplicant();
+        window_.mblnOriginal = false;
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error in Receive Case ID"), e);
+    }
+}
+
+void ApplicantTab::LoadApplicant() {
+    try {
+        const db::Recordset rs = data::GetCurrentApplicant();
+        if (rs.isEmpty()) {
+            // No applicant row to show: the fields of a fresh applicant.
+            ClearApplicantTab();
+        } else {
+            const auto text = [&](const char* column) { return rs.value(QString::fromLatin1(column)).toString(); };
+            txtFirstName->setText(text("FirstName"));
+            txtMiddleName->setText(text("MiddleName"));
+            txtlastname->setText(text("Surname"));
+            txtSSN->setText(text("NationalIdentifier"));
+            txtDOB->setInputMask(QString());
+            txtDOB->setText(db::Recordset::toDateTime(rs.value(QStringLiteral("DOB"))).date().toString(QStringLiteral("MM/dd/yyyy")));
+            txtOccupation->setText(text("Occupation"));
+            txtUserDefText1->setText(text("UserDefText"));
+            QString plan;
+            const QString planId = text("ProductPlan").trimmed();
+            if (!planId.isEmpty() && planId != QLatin1String("0")) {
+                const db::Recordset name = data::GetPlanName(planId.toLongLong());
+                if (!name.isEmpty()) plan = name.value(0).toString();
+            }
+            int planIndex = cboProductPlan->findText(plan);
+            if (!plan.isEmpty() && planIndex < 0) {
+                cboProductPlan->addItem(plan);
+                planIndex = cboProductPlan->count() - 1;
+            }
+            cboProductPlan->setCurrentIndex(plan.isEmpty() ? -1 : planIndex);
+            setSmoker(text("SmokeFlag").trimmed() == QLatin1String("1"));
+            setGender(text("Gender").trimmed() == QLatin1String("1"));
+            optPrimary->setChecked(text("PrimaryFlag").trimmed() == QLatin1String("1"));
+            selectCountry(cboBirthCountry, text("BirthCountryCode").trimmed());
+            selectCountry(cboResidenceCountry, text("ResidenceCountryCode").trimmed());
+            window_.SetComboStateCode(cboBirthState, text("BirthStateCode").trimmed());
+            window_.SetComboStateCode(cboResidenceState, text("ResidenceStateCode").trimmed());
+        }
+        const int position = lstAllIDs->currentRow();
+        cmdMoveNext->setEnabled(position >= 0 && position < lstAllIDs->count() - 1);
+        cmdMovePrevious->setEnabled(position > 0);
+        window_.LoadCaseSpecificInfo();
+        LoadApplicantImpairments();
+        lvImpairments->clearSelection();
+        documents_->LoadCaseDocuments();
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error in populating Applicant tab"), e);
+    }
+}
+
+void ApplicantTab::LoadApplicantImpairments() {
+    try {
+        db::Recordset rs = data::GetCurrentApplicantImpairments();
+        QStringList descriptions;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) descriptions << rs.value(QStringLiteral("Description")).toString();
+        tickImpairments(descriptions);
+        lvImpairments->clearSelection();
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error in the Impairment list"), e);
+    }
+}
+
+void ApplicantTab::FillImpairmentList() {
+    if (lvImpairments->count() > 0) return;
+    db::Recordset rs = data::GetImpairmentDescriptions();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        auto* item = new QListWidgetItem(rs.value(0).toString(), lvImpairments);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void ApplicantTab::tickImpairments(const QStringList& descriptions) {
+    for (int i = 0; i < lvImpairments->count(); ++i) {
+        QListWidgetItem* item = lvImpairments->item(i);
+        item->setCheckState(descriptions.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+QStringList ApplicantTab::tickedImpairments() const {
+    QStringList ticked;
+    for (int i = 0; i < lvImpairments->count(); ++i) {
+        if (lvImpairments->item(i)->checkState() == Qt::Checked) ticked << lvImpairments->item(i)->text();
+    }
+    return ticked;
+}
+
+void ApplicantTab::setGender(bool male) { (male ? optMale : optFemale)->setChecked(true); }
+void ApplicantTab::setSmoker(bool smoker) { (smoker ? optSmoker : optNonSmoker)->setChecked(true); }
+
+// ---- Countries ----
+
+// Selecting a country by code runs its rule as a user's choice would, also when the entry was
+// selected already.
+void ApplicantTab::selectCountry(QComboBox* combo, const QString& code) {
+    const int before = combo->currentIndex();
+    window_.SetComboCountryCode(combo, code);
+    if (combo->currentIndex() != before) return;  // the selection ran the rule
+    if (combo == cboBirthCountry) {
+        cboBirthCountry_Click();
+    } else {
+        cboResidenceCountry_Click();
+    }
+}
+
+void ApplicantTab::countryRule(QComboBox* country, QComboBox* state, bool keepBuiltList) {
+    const QString code = window_.GetCountryCodeFromCombo(country);
+    if (isNorthAmerican(code)) {
+        state->setEnabled(true);
+        state->setPlaceholderText(QString());
+        if (!keepBuiltList || cboBirthStateTag != code) window_.PopulateStateCombo(state, QString(), code);
+    } else {
+        // No state outside the two countries: none is selected, so none is stored.
+        state->setEnabled(false);
+        state->setCurrentIndex(-1);
+        state->setPlaceholderText(QStringLiteral("n/a"));
+    }
+}
+
+void ApplicantTab::cboBirthCountry_Click() {
+    try {
+        countryRule(cboBirthCountry, cboBirthState, true);
+        cboBirthStateTag = window_.GetCountryCodeFromCombo(cboBirthCountry);
+    } catch (const Error& e) {
+        prompt::MsgBox(QStringLiteral("Error when clicking the Birth Country field: %1\n%2").arg(e.number()).arg(e.description()),
+                       shared::ProgramTitle(), prompt::Icon::Critical);
+    }
+}
+
+void ApplicantTab::cboResidenceCountry_Click() {
+    try {
+        countryRule(cboResidenceCountry, cboResidenceState, false);
+    } catch (const Error& e) {
+        prompt::MsgBox(
+            QStringLiteral("Error when clicking the Residence Country field:  %1\n%2").arg(e.number()).arg(e.description()),
+            shared::ProgramTitle(), prompt::Icon::Critical);
+    }
+}
+
+// ---- Clearing and the plan list ----
+
+void ApplicantTab::ClearApplicantTab() {
+    txtFirstName->clear();
+    txtMiddleName->clear();
+    txtlastname->clear();
+    txtSSN->clear();
+    emptyDateOfBirth();
+    cboBirthState->setCurrentIndex(-1);
+    cboResidenceState->setCurrentIndex(-1);
+    selectCountry(cboBirthCountry, QStringLiteral("USA"));
+    selectCountry(cboResidenceCountry, QStringLiteral("USA"));
+    txtOccupation->clear();
+    txtUserDefText1->clear();
+    cboProductPlan->setCurrentIndex(-1);
+    setGender(true);
+    setSmoker(false);
+    optPrimary->setChecked(true);
+    tickImpairments({});
+    PopulateProductPlanCombo();
+}
+
+void ApplicantTab::PopulateProductPlanCombo() {
+    db::Recordset rs = data::GetPlans();
+    cboProductPlan->clear();
+    int shown = -1;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        cboProductPlan->addItem(rs.value(QStringLiteral("PlanName")).toString());
+        if (rs.value(QStringLiteral("PlanDefault")).toInt() == 1) shown = cboProductPlan->count() - 1;
+    }
+    cboProductPlan->setCurrentIndex(shown);
+}
+
+// ---- Applicants ----
+
+void ApplicantTab::cmdAddApplicant_Click() {
+    // A reader adds no applicant, whatever state the button is in.
+    if (isReporter()) return;
+    try {
+        ValidateApplicantTab();
+        if (window_.mblnValidationFailed) return;
+        if (!SaveCase()) return;
+        if (!window_.UpdateCedeCase()) {
+            prompt::MsgBox(QStringLiteral("Failure to Update case specific information."), shared::ProgramTitle(),
+                           prompt::Icon::Critical);
+            return;
+        }
+        window_.mblnOriginal = false;
+        ClearApplicantTab();
+        mblnNewApplicant = true;
+        txtFirstName->setFocus();
+        lvImpairments->clearSelection();
+        optPrimary->setChecked(false);
+        setSmoker(false);
+        setGender(true);
+        cmdMovePrevious->setEnabled(true);
+        cmdMoveNext->setEnabled(false);
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error when adding an applicant"), e);
+    }
+}
+
+void ApplicantTab::cmdMoveNext_Click() { moveTo(1); }
+void ApplicantTab::cmdMovePrevious_Click() { moveTo(-1); }
+
+void ApplicantTab::moveTo(int step) {
+    const bool next = step > 0;
+    try {
+        const int last = lstAllIDs->count() - 1;
+        if (isReporter()) {
+            ClearApplicantTab();
+        } else {
+            ValidateApplicantTab();
+            if (window_.mblnValidationFailed) return;
+            if (!SaveCase()) return;
+            window_.mblnOriginal = false;
+            if (!next) window_.txtApplicationNum->setReadOnly(true);
+            ClearApplicantTab();
+            if (next) optPrimary->setChecked(false);
+            if (!window_.UpdateCedeCase()) {
+                prompt::MsgBox(QStringLiteral("Failure to Update case specific information."), shared::ProgramTitle(),
+                               prompt::Icon::Critical);
+                return;
+            }
+        }
+        const int position = std::clamp(lstAllIDs->currentRow() + step, 0, std::max(last, 0));
+        lstAllIDs->setCurrentRow(position);
+        if (QListWidgetItem* item = lstAllIDs->currentItem()) window_.setMlngApplicantID(item->text().toLongLong());
+        LoadApplicant();
+        if (next) {
+            cmdMoveNext->setEnabled(position < last);
+            cmdMovePrevious->setEnabled(true);
+        } else {
+            cmdMovePrevious->setEnabled(position > 0);
+            cmdMoveNext->setEnabled(true);
+        }
+    } catch (const Error& e) {
+        shared::ShowError(next ? QStringLiteral("Error when clicking Move Next scroll button on the Applicants tab")
+                               : QStringLiteral("Error when clicking Move Previous scroll button on the Applicants tab"),
+                          e);
+    }
+}
 
 }  // namespace vantrel::cases

@@ -1,20 +1,22 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
 
 namespace vantrel::cases {
 
 class CaseMgt;
+class CaseDocuments;
 
 // The Applicant tab: the applicant fields, impairments, the case's documents with their preview.
 class ApplicantTab : public QWidget {
@@ -34,14 +36,71 @@ public:
     void LoadApplicantImpairments();
     void ClearApplicantTab();
     void PopulateProductPlanCombo();
+    // One item per impairment description, once for the window's life.
+    void FillImpairmentList();
+
+    // Handlers.
+    void cboBirthCountry_Click();
+    void cboResidenceCountry_Click();
+    void cmdAddApplicant_Click();
+    void cmdMoveNext_Click();
+    void cmdMovePrevious_Click();
+
+    CaseDocuments& documents() const { return *documents_; }
+
+    // The mask of an empty date-of-birth box.
+    static constexpr const char* kDobMask = "99/99/9999";
 
     // Controls the window and the other tabs read.
     QGroupBox* fraAppInfo[2] = {nullptr, nullptr};
-    QRadioButton* optPrimary = nullptr;
+    // lblApplicant_14 ("Entered Date:") labels a field of the case header and stands there.
+    QLabel* lblApplicant[17] = {};
+    QLineEdit* txtNumberofApplicants0 = nullptr;  // txtNumberofApplicants_0
+    QCheckBox* optPrimary = nullptr;
+    QLineEdit* txtFirstName = nullptr;
+    QLineEdit* txtMiddleName = nullptr;
+    QLineEdit* txtlastname = nullptr;
+    QLineEdit* txtSSN = nullptr;
+    QLineEdit* txtDOB = nullptr;
+    QRadioButton* optMale = nullptr;
+    QRadioButton* optFemale = nullptr;
+    QRadioButton* optSmoker = nullptr;
+    QRadioButton* optNonSmoker = nullptr;
+    QComboBox* cboBirthCountry = nullptr;
+    QComboBox* cboBirthState = nullptr;
+    QComboBox* cboResidenceCountry = nullptr;
+    QComboBox* cboResidenceState = nullptr;
+    QLineEdit* txtOccupation = nullptr;
+    QComboBox* cboProductPlan = nullptr;
+    QLineEdit* txtUserDefText1 = nullptr;
+    QPushButton* cmdMovePrevious = nullptr;
+    QPushButton* cmdAddApplicant = nullptr;
+    QPushButton* cmdMoveNext = nullptr;
+    QListWidget* lvImpairments = nullptr;
+    QLineEdit* txtReferTo = nullptr;
     QListWidget* lstAllIDs = nullptr;
 
+    // The next save inserts the applicant shown ("A&dditional Applicants" cleared the tab for it).
+    bool mblnNewApplicant = false;
+    // The country for which the birth state list was built.
+    QString cboBirthStateTag;
+
 private:
+    // The four checks' common course; withMessages chooses the checks with messages.
+    void runChecks(bool withMessages);
+    void emptyDateOfBirth();
+    void selectCountry(QComboBox* combo, const QString& code);
+    void countryRule(QComboBox* country, QComboBox* state, bool keepBuiltList);
+    void tickImpairments(const QStringList& descriptions);
+    QStringList tickedImpairments() const;
+    void setGender(bool male);
+    void setSmoker(bool smoker);
+    void moveTo(int step);
+
     CaseMgt& window_;
+    CaseDocuments* documents_ = nullptr;
+    QButtonGroup* gender_ = nullptr;
+    QButtonGroup* smoking_ = nullptr;
 };
 
 }  // namespace vantrel::cases

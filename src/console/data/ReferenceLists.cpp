@@ -104,4 +104,8 @@ void ApplyCustomLabels() {
     }
 }
 
+db::Recordset GetPlanName(qint64 PlanID) {
+    return OpenRecordset(QStringLiteral("SELECT PlanName FROM Plans WHERE PlanID = ?"), {PlanID});
+}
+
 }  // namespace vantrel::data

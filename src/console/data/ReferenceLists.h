@@ -21,6 +21,8 @@ db::Recordset GetRateTable();
 db::Recordset GetRateByID(qint64 RateID);
 db::Recordset GetPlans();
 db::Recordset GetImpairmentDescriptions();
+// The PlanName of one plan: no row when the key names none.
+db::Recordset GetPlanName(qint64 PlanID);
 // The state and country rows are read as every program reads them.
 using shared::GetCountries;
 using shared::GetStates;

@@ -80,4 +80,29 @@ QString GetUNCPath(const QString& path, const os::MountTable& mounts) {
     return IsUNCPath(result) ? result : QString();
 }
 
+QString GetLocalPath(const QString& path) { return GetLocalPath(path, os::MountTable::current()); }
+
+QString GetLocalPath(const QString& path, const os::MountTable& mounts) {
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!p.startsWith(QLatin1String("//"))) return path;
+    // Server and share names are not case-sensitive; the mount that serves the most of the path wins.
+    const os::MountEntry* best = nullptr;
+    qsizetype bestLength = -1;
+    for (const os::MountEntry& mount : mounts.entries()) {
+        if (!os::IsNetworkFileSystem(mount.fsType)) continue;
+        const QString remote = remoteName(mount);
+        if (!IsUNCPath(remote) || remote.size() <= bestLength) continue;
+        if (!p.startsWith(remote, Qt::CaseInsensitive)) continue;
+        if (p.size() > remote.size() && p.at(remote.size()) != QLatin1Char('/')) continue;
+        best = &mount;
+        bestLength = remote.size();
+    }
+    if (!best) return QString();
+    QString rest = p.mid(bestLength);
+    while (rest.startsWith(QStringLiteral("//"))) rest.remove(0, 1);
+    if (best->mountPoint == QLatin1String("/")) return rest.isEmpty() ? QStringLiteral("/") : rest;
+    return best->mountPoint + rest;
+}
+
 }  // namespace vantrel::data

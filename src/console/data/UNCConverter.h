@@ -21,4 +21,10 @@ bool IsNetworkPath(const QString& path, const os::MountTable& mounts);
 bool IsUNCPath(const QString& path);
 QString AddTrailingSlash(const QString& text);
 
+// The reverse of GetUNCPath: where a stored network path ("//server/share/rest") can be reached on
+// this machine, through the network mount of that share; a local path comes back unchanged; "" when
+// no mount here serves the share.
+QString GetLocalPath(const QString& path);
+QString GetLocalPath(const QString& path, const os::MountTable& mounts);
+
 }  // namespace vantrel::data

@@ -56,6 +56,38 @@ private slots:
         QCOMPARE(data::GetUNCPath(path, mounts_), expected);
     }
 
+    // Stored network paths lead back to the files through this machine's mounts.
+    void localForm_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("smb share") << "//fileserver/underwriting/2026/app 1.pdf" << "/mnt/cases/2026/app 1.pdf";
+        QTest::newRow("folder keeps its slash") << "//fileserver/underwriting/2026/" << "/mnt/cases/2026/";
+        QTest::newRow("share names in any case") << "//FileServer/UNDERWRITING/2026/a.pdf" << "/mnt/cases/2026/a.pdf";
+        QTest::newRow("mount of a share folder") << "//scanner01/inbox/2026/a.tif" << "/mnt/scans/a.tif";
+        QTest::newRow("nfs export") << "//nas.example.test/export/docs/x/y.txt" << "/net/docs/x/y.txt";
+        QTest::newRow("the mount serving most of the path") << "//fileserver/underwriting/archive/old.pdf"
+                                                             << "/srv/archive/old.pdf";
+        QTest::newRow("escaped blanks") << "//fileserver/Shared Docs/a.pdf" << "/mnt/with blank/a.pdf";
+        QTest::newRow("backslashes") << "\\\\fileserver\\underwriting\\b.pdf" << "/mnt/cases/b.pdf";
+        QTest::newRow("share not mounted here") << "//otherserver/underwriting/a.pdf" << "";
+        QTest::newRow("share name only a prefix") << "//fileserver/underwritingX/a.pdf" << "";
+        QTest::newRow("folder of a share not mounted") << "//scanner01/inbox/2025/a.tif" << "";
+        QTest::newRow("local path stays") << "/home/uw/a.pdf" << "/home/uw/a.pdf";
+    }
+    void localForm() {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(data::GetLocalPath(path, mounts_), expected);
+    }
+
+    // What is stored is found again: every path on a network mount survives the round trip.
+    void networkFormLeadsBack() {
+        for (const char* local : {"/mnt/cases/2026/app 1.pdf", "/mnt/scans/a.tif", "/net/docs/x/y.txt", "/mnt/with blank/a.pdf"}) {
+            const QString path = QString::fromUtf8(local);
+            QCOMPARE(data::GetLocalPath(data::GetUNCPath(path, mounts_), mounts_), path);
+        }
+    }
+
     void pathHelpers() {
         QCOMPARE(data::GetPathRoot("/mnt/cases/a/b.pdf", mounts_), QStringLiteral("/mnt/cases"));
         QCOMPARE(data::GetPathAfterRoot("/mnt/cases/a/b.pdf", mounts_), QStringLiteral("a/b.pdf"));

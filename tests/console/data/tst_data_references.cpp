@@ -44,6 +44,7 @@ const QMap<QString, IdReader>& IdReaders() {
         {"contactDefaults", data::GetCedingContactDefaults},
         {"rateById", data::GetRateByID},
         {"statusName", [](qint64 code) { return data::GetCedingStatusName(static_cast<int>(code)); }},
+        {"planName", data::GetPlanName},
     };
     return readers;
 }
@@ -180,6 +181,8 @@ private slots:
             test::EngineRow(e, "rate") << "rateById" << qint64(3) << "TableDesc" << "Table 2/B";
             test::EngineRow(e, "status name") << "statusName" << qint64(4) << "Name" << "Placed";
             test::EngineRow(e, "no such company") << "companyById" << qint64(40002) << "ID" << QString();
+            test::EngineRow(e, "plan name") << "planName" << qint64(40003) << "PlanName" << "Dormant Term";
+            test::EngineRow(e, "no such plan") << "planName" << qint64(40004) << "PlanName" << QString();
         }
     }
     void lookupsByKey() {
@@ -194,6 +197,7 @@ private slots:
                    "'DORMANT01', 0)",
                    "INSERT INTO CedingContact (CedingContactID, DefaultCedingCompanyID, UserType, FirstName, "
                    "LastName, Active) VALUES (40001, 40000, 'Underwriter', 'Ina', 'Retired', 0)",
+                   "INSERT INTO Plans (PlanID, PlanName, PlanDefault) VALUES (40003, 'Dormant Term', 0)",
                });
         const QStringList values = test::ColumnValues(IdReaders().value(reader)(id), field);
         QCOMPARE(values, expected.isEmpty() ? QStringList() : QStringList{expected});

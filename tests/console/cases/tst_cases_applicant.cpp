@@ -1,0 +1,825 @@
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+#include "console/cases/ApplicantTab.h"
+#include "console/cases/CaseDocuments.h"
+#include "console/cases/CaseMgt.h"
+#include "console/cases/controls/CurrencyBox.h"
+#include "console/data/CaseWindowState.h"
+#include "console/data/Database.h"
+#include "console/data/ReferenceLists.h"
+#include "console/startup/User.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/os/Clock.h"
+#include "platform/os/MountTable.h"
+#include "platform/preview/DocumentPreview.h"
+#include "platform/prompt/ScriptedPrompter.h"
+#include "shared/Geometry.h"
+#include "shared/ProgramFolder.h"
+#include "support/Controls.h"
+#include "support/ProgramDatabase.h"
+
+using namespace vantrel;
+using cases::ApplicantTab;
+using cases::CaseDocuments;
+using cases::CaseMgt;
+using db::Currency;
+using prompt::Icon;
+using View = preview::DocumentPreview::View;
+
+namespace {
+
+CaseMgt& Window() { return CaseMgt::instance(); }
+ApplicantTab& Tab() { return Window().applicantTab(); }
+CaseDocuments& Docs() { return Tab().documents(); }
+grid::GridModel& Grid() { return *Docs().dtImage->model(); }
+
+template <typename T>
+T* Find(const char* name) {
+    return test::Control<T>(Window(), QString::fromLatin1(name));
+}
+
+// The currency box and the country and state lists of the window are built with the shell; where
+// they are still places only, what needs them cannot be shown.
+bool WindowServicesBuilt() {
+    QComboBox probe;
+    const bool lists = Window().PopulateCountryCombo(&probe, QStringLiteral("USA")) &&
+                       Window().GetCountryCodeFromCombo(&probe) == QLatin1String("USA");
+    const Currency before = Window().txtTotalFaceAmt->value();
+    Window().txtTotalFaceAmt->setValue(Currency::fromUnits(12345));
+    const bool amounts = Window().txtTotalFaceAmt->value() == Currency::fromUnits(12345);
+    Window().txtTotalFaceAmt->setValue(before);
+    return lists && amounts;
+}
+#define REQUIRE_WINDOW_SERVICES()                                                                   \
+    if (!WindowServicesBuilt()) QSKIP("needs the case window's currency box and country lists")
+
+void untick(QRadioButton* button) {
+    QButtonGroup* group = button->group();
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons()) b->setChecked(false);
+    group->setExclusive(true);
+}
+
+Currency dollars(qint64 amount) { return Currency::fromUnits(amount * Currency::kScale); }
+
+// A fresh, new case on the window with one valid applicant typed in. What the window's own
+// initialisation fills (statuses, impairments, countries) is filled here where it is still empty.
+void NewCase() {
+    CaseMgt& w = Window();
+    ApplicantTab& tab = Tab();
+    w.setPlngCaseID(QString());
+    w.setMlngApplicantID(0);
+    w.mblnOriginal = true;
+    w.mblnApplicantSaved = false;
+    w.mblnValidationFailed = false;
+    tab.mblnNewApplicant = false;
+    tab.lstAllIDs->clear();
+    tab.txtNumberofApplicants0->clear();
+    tab.txtReferTo->clear();
+    Docs().ClearDocuments();
+    Docs().chkViewImage->setChecked(false);
+    if (w.cboStatus->count() == 0) {
+        db::Recordset rs = data::GetCedingStatusNames();
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) w.cboStatus->addItem(rs.value(0).toString());
+    }
+    w.SetComboValue(w.cboStatus, QStringLiteral("Open"));
+    tab.FillImpairmentList();
+    w.PopulateCountryCombo(tab.cboBirthCountry, QStringLiteral("USA"));
+    w.PopulateCountryCombo(tab.cboResidenceCountry, QStringLiteral("USA"));
+    tab.ClearApplicantTab();
+    w.txtApplicationNum->setText(QStringLiteral("APP-1001"));
+    w.txtTotalFaceAmt->setValue(dollars(500000));
+    tab.txtFirstName->setText(QStringLiteral("Ada"));
+    tab.txtlastname->setText(QStringLiteral("Quill"));
+    tab.txtSSN->setText(QStringLiteral("123-45-6789"));
+    tab.txtDOB->setText(QStringLiteral("01/15/1970"));
+    w.SetComboStateCode(tab.cboBirthState, QStringLiteral("NY"));
+    w.SetComboStateCode(tab.cboResidenceState, QStringLiteral("NJ"));
+}
+
+void Tick(const QString& impairment, bool ticked = true) {
+    const QList<QListWidgetItem*> items = Tab().lvImpairments->findItems(impairment, Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    items.first()->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void KeysBeyond32Bits(test::TestDatabase& t) {
+    for (const char* table : {"CedingCase", "Applicant", "CaseImage"}) {
+        const QString key = table == QByteArray("CedingCase") ? "CaseID" : table == QByteArray("Applicant") ? "ApplicantID" : "ImageID";
+        if (t.connection().dialect() == db::Dialect::SQLite) {
+            t.connection().executeRaw(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = '%1'").arg(table));
+            t.connection().executeRaw(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('%1', 4999999999)").arg(table));
+        } else {
+            t.connection().executeRaw(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH 5000000000").arg(table, key));
+        }
+    }
+}
+
+// Every row of the case tables the tab writes, as text, to compare before and after.
+QStringList Snapshot() {
+    QStringList all;
+    for (const char* sql : {"SELECT CaseID, ApplicationID, StatusCode, ReferredTo FROM CedingCase ORDER BY CaseID",
+                            "SELECT ApplicantID, CaseID, FirstName, Surname, NationalIdentifier, PrimaryFlag FROM Applicant "
+                            "ORDER BY ApplicantID",
+                            "SELECT ApplicantID, ImpairmentID FROM ApplicantImpairments ORDER BY ApplicantID, ImpairmentID",
+                            "SELECT ImageID, CaseID, Path, FileName, Status FROM CaseImage ORDER BY ImageID"}) {
+        const db::Recordset rs = data::OpenRecordset(QString::fromLatin1(sql));
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < rs.fieldCount(); ++c) cells << rs.at(r, c).toString();
+            all << cells.join(QLatin1Char('|'));
+        }
+        all << QStringLiteral("--");
+    }
+    return all;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void WritePdf(const QString& path) {
+    QPdfWriter writer(path);
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QStringLiteral("Attending physician's statement"));
+}
+
+}  // namespace
+
+class TestCasesApplicant : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir files_;
+    std::unique_ptr<data::ScopedCaseWindow> registration_;
+
+    // A world of one test: the program's database, the prompts answered from a script, a user of level 2.
+    struct World {
+        explicit World(const QString& engine) : db(engine) {
+            startup::User user;
+            user.UserName = QStringLiteral("uw");
+            user.AccessLevel = 2;
+            startup::CurrentUser() = user;
+            NewCase();
+        }
+        ~World() { Docs().setMountTable(nullptr); }
+        test::ProgramDatabase db;
+        prompt::ScriptedPrompter script;
+        prompt::ScopedPrompter scope{script};
+    };
+
+    QString file(const QString& name) const { return files_.filePath(name); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(files_.isValid());
+        // The shell registers the window while it is loaded; the tab's own tests register it here.
+        registration_ = std::make_unique<data::ScopedCaseWindow>(Window());
+        Window().show();
+        Window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+        WriteFile(file("notes.txt"), "Applicant travels twice a year.\n");
+        WritePdf(file("aps.pdf"));
+        QVERIFY(QFile::copy(QStringLiteral(VANTREL_FIXTURES_DIR "/preview/scan-3pages.tif"), file("scan.tif")));
+    }
+    void cleanupTestCase() { registration_.reset(); }
+
+    void controlsStandWhereTheTabPutsThem() {
+        QCOMPARE(Find<QGroupBox>("fraAppInfo_0")->geometry(), shared::Twips(5880, 375, 3495, 5775));
+        QCOMPARE(Find<QGroupBox>("fraAppInfo_1")->geometry(), shared::Twips(120, 3870, 5655, 2295));
+        QGroupBox* documents = Find<QGroupBox>("fraAppInfo_1");
+        for (const char* name : {"dtImage", "lvImpairments", "txtReferTo", "lblApplicant_15", "lblApplicant_16", "cmdBrowse",
+                                 "chkViewImage"}) {
+            QCOMPARE(Find<QWidget>(name)->parentWidget(), documents);
+        }
+        QCOMPARE(Find<QLabel>("lblApplicant_16")->text(), QStringLiteral("Impairments:"));
+        QCOMPARE(Find<QLabel>("lblApplicant_15")->text(), QStringLiteral("Refer To:"));
+        QCOMPARE(Find<QLabel>("lblApplicant_13")->text(), QStringLiteral("Selected Documents:"));
+        // The short arrangement's rule holds for the design places: the grid ends above the labels.
+        QCOMPARE(Find<QWidget>("lvImpairments")->geometry().top(), shared::Twips(2295 - 735));
+        QCOMPARE(Find<QLabel>("lblApplicant_16")->geometry().top(), shared::Twips(2295 - 735 - 225));
+    }
+
+    // The checks with messages, in their order: the first that fails speaks.
+    void applicantChecks_data() {
+        QTest::addColumn<QString>("breaks");
+        QTest::addColumn<bool>("needsServices");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("emptied");  // the box emptied by the check
+        QTest::addColumn<QString>("focus");    // the box given the focus
+        const int info = int(Icon::Information), none = int(Icon::None);
+        const QString face = "Please ensure you have the correct Total Face amount.";
+        const QString ssn = "Please enter a valid SSN.";
+        QTest::newRow("1 application number") << "appnum" << false << "Please ensure you have the correct application number." << info << "" << "";
+        QTest::newRow("2 face amount $0.00") << "face0" << false << face << info << "" << "";
+        QTest::newRow("2 face amount empty") << "faceEmpty" << false << face << info << "" << "";
+        QTest::newRow("3 first name") << "first" << true << "Please ensure you have the correct applicant's first name." << info << "" << "";
+        QTest::newRow("4 last name") << "last" << true << "Please ensure you have the correct applicant's last name." << info << "" << "";
+        QTest::newRow("5 SSN of ten") << "ssn10" << true << ssn << none << "" << "";
+        QTest::newRow("5 SSN of nine with a dash") << "ssn9dash" << true << ssn << none << "" << "";
+        QTest::newRow("5 SSN of eleven without a dash") << "ssn11" << true << ssn << none << "" << "";
+        QTest::newRow("6 no date of birth") << "dobEmpty" << true << "Please ensure you have the correct applicant's date of birth." << info << "" << "";
+        QTest::newRow("7 date of birth not a date") << "dobBad" << true << "Please ensure you have a valid date of birth." << info << "txtDOB" << "";
+        QTest::newRow("8 year 1899") << "dob1899" << true << "Please enter a valid 4 digit year for DOB." << none << "" << "";
+        QTest::newRow("8 year of two digits") << "dobYY" << true << "Please enter a valid 4 digit year for DOB." << none << "" << "";
+        QTest::newRow("9 born tomorrow") << "dobTomorrow" << true << "Date of birth cannot be in the future." << info << "txtDOB" << "";
+        QTest::newRow("10 gender") << "gender" << true << "Please select a gender" << info << "" << "";
+        QTest::newRow("11 smoking status") << "smoking" << true << "Please select a smoking status." << info << "" << "";
+        QTest::newRow("12 US birth without state") << "birthState" << true << "Please ensure you have the correct birth state." << info << "" << "";
+        QTest::newRow("12 Canadian birth without state") << "birthStateCAN" << true << "Please ensure you have the correct birth state." << info << "" << "";
+        QTest::newRow("13 negative face amount") << "faceNegative" << true << face << info << "txtTotalFaceAmt" << "txtTotalFaceAmt";
+        QTest::newRow("14 no plan") << "plan" << true << "Please Choose a Product/Plan on the Applicant Tab." << info << "" << "";
+        QTest::newRow("first of several failures") << "firstAndPlan" << true << "Please ensure you have the correct applicant's first name." << info << "" << "";
+        QTest::newRow("valid") << "" << true << "" << info << "" << "";
+        QTest::newRow("born today") << "dobToday" << true << "" << info << "" << "";
+        QTest::newRow("SSN of blanks") << "ssnBlank" << true << "" << info << "" << "";
+        QTest::newRow("SSN of eleven, dash anywhere") << "ssn11dash" << true << "" << info << "" << "";
+        QTest::newRow("birth abroad needs no state") << "birthAbroad" << true << "" << info << "" << "";
+    }
+    void applicantChecks() {
+        QFETCH(QString, breaks);
+        QFETCH(bool, needsServices);
+        QFETCH(QString, message);
+        QFETCH(int, icon);
+        QFETCH(QString, emptied);
+        QFETCH(QString, focus);
+        if (needsServices) REQUIRE_WINDOW_SERVICES();
+        World world(QStringLiteral("sqlite"));
+        CaseMgt& w = Window();
+        ApplicantTab& tab = Tab();
+        const QMap<QString, std::function<void()>> breakers = {
+            {"appnum", [&] { w.txtApplicationNum->clear(); }},
+            {"face0", [&] { w.txtTotalFaceAmt->setValue(Currency()); }},
+            {"faceEmpty", [&] { w.txtTotalFaceAmt->setText(QString()); }},
+            {"first", [&] { tab.txtFirstName->clear(); }},
+            {"last", [&] { tab.txtlastname->clear(); }},
+            {"ssn10", [&] { tab.txtSSN->setText("1234567890"); }},
+            {"ssn9dash", [&] { tab.txtSSN->setText("1234-6789"); }},
+            {"ssn11", [&] { tab.txtSSN->setText("12345678901"); }},
+            {"dobEmpty", [&] { tab.txtDOB->clear(); }},
+            {"dobBad", [&] { tab.txtDOB->setText("13/45/1970"); }},
+            {"dob1899", [&] { tab.txtDOB->setText("12/31/1899"); }},
+            {"dobYY", [&] { tab.txtDOB->setText("01/02/90"); }},
+            {"dobTomorrow", [&] { tab.txtDOB->setText(os::Today().addDays(1).toString("MM/dd/yyyy")); }},
+            {"dobToday", [&] { tab.txtDOB->setText(os::Today().toString("MM/dd/yyyy")); }},
+            {"gender", [&] { untick(tab.optMale); }},
+            {"smoking", [&] { untick(tab.optSmoker); }},
+            {"birthState", [&] { tab.cboBirthState->setCurrentIndex(-1); }},
+            {"birthStateCAN",
+             [&] {
+                 w.SetComboCountryCode(tab.cboBirthCountry, "CAN");
+                 tab.cboBirthCountry_Click();
+             }},
+            {"birthAbroad",
+             [&] {
+                 w.SetComboCountryCode(tab.cboBirthCountry, "FRA");
+                 tab.cboBirthCountry_Click();
+             }},
+            {"faceNegative", [&] { w.txtTotalFaceAmt->setText("-5000"); }},
+            {"plan", [&] { tab.cboProductPlan->setCurrentIndex(-1); }},
+            {"firstAndPlan",
+             [&] {
+                 tab.txtFirstName->clear();
+                 tab.cboProductPlan->setCurrentIndex(-1);
+             }},
+            {"ssnBlank", [&] { tab.txtSSN->setText("   "); }},
+            {"ssn11dash", [&] { tab.txtSSN->setText("123456789-0"); }},
+            {"", [] {}},
+        };
+        breakers.value(breaks)();
+        const QString dobBefore = tab.txtDOB->text();
+        tab.txtFirstName->setFocus();
+        tab.ValidateApplicantTab();
+
+        QCOMPARE(w.mblnValidationFailed, !message.isEmpty());
+        QCOMPARE(world.script.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty()) {
+            QCOMPARE(int(world.script.seen().first().icon), icon);
+            QCOMPARE(world.script.seen().first().title, shared::ProgramTitle());
+        }
+        if (emptied == "txtDOB") {
+            QCOMPARE(tab.txtDOB->text().remove('/').trimmed(), QString());
+            QCOMPARE(tab.txtDOB->inputMask().left(10), QString::fromLatin1(ApplicantTab::kDobMask));
+        } else if (emptied == "txtTotalFaceAmt") {
+            QCOMPARE(w.txtTotalFaceAmt->text(), QString());
+        } else {
+            QCOMPARE(tab.txtDOB->text(), dobBefore);
+        }
+        QWidget* focused = QApplication::focusWidget();
+        QCOMPARE(focused ? focused->objectName() : QString(), focus.isEmpty() ? QStringLiteral("txtFirstName") : focus);
+    }
+
+    // Nine digits take the dashed form; other SSN texts stay as typed.
+    void ssnTakesItsDashedForm_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nine digits") << "123456789" << "123-45-6789";
+        QTest::newRow("nine digits within blanks") << "  123456789 " << "123-45-6789";
+        QTest::newRow("eleven with dashes") << "123-45-6789" << "123-45-6789";
+        QTest::newRow("empty") << "" << "";
+    }
+    void ssnTakesItsDashedForm() {
+        REQUIRE_WINDOW_SERVICES();
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        World world(QStringLiteral("sqlite"));
+        Tab().txtSSN->setText(typed);
+        Tab().ValidateApplicantTab();
+        QVERIFY(!Window().mblnValidationFailed);
+        QCOMPARE(Tab().txtSSN->text(), shown);
+    }
+
+    // The checks without messages, as Submit runs them.
+    void quietChecks_data() {
+        QTest::addColumn<QString>("typedSsn");
+        QTest::addColumn<QString>("typedDob");
+        QTest::addColumn<bool>("faceZero");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("dobAfter");
+        QTest::newRow("any SSN text") << "12" << "01/15/1970" << false << false << QStringList() << "01/15/1970";
+        QTest::newRow("an amount of $0.00") << "" << "01/15/1970" << true << false << QStringList() << "01/15/1970";
+        QTest::newRow("year 1899 still speaks") << "" << "12/31/1899" << false << true
+                                                 << QStringList{"Please enter a valid 4 digit year for DOB."} << "12/31/1899";
+        QTest::newRow("a bad date stays") << "" << "13/45/1970" << false << true << QStringList() << "13/45/1970";
+        QTest::newRow("a mask alone is no date") << "" << "" << false << true << QStringList() << "//";
+    }
+    void quietChecks() {
+        REQUIRE_WINDOW_SERVICES();
+        QFETCH(QString, typedSsn);
+        QFETCH(QString, typedDob);
+        QFETCH(bool, faceZero);
+        QFETCH(bool, failed);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, dobAfter);
+        World world(QStringLiteral("sqlite"));
+        Tab().txtSSN->setText(typedSsn);
+        Tab().txtDOB->setText(typedDob);
+        if (faceZero) Window().txtTotalFaceAmt->setValue(Currency());
+        Tab().CheckApplicantTab();
+        QCOMPARE(Window().mblnValidationFailed, failed);
+        QCOMPARE(world.script.messages(), messages);
+        QCOMPARE(Tab().txtSSN->text(), typedSsn);
+        QCOMPARE(Tab().txtDOB->text(), dobAfter);
+    }
+
+    // A birth abroad: the state list is off and shows "n/a", and no state is stored.
+    void birthCountryOutsideNorthAmerica_data() { test::AddEngineRows(); }
+    void birthCountryOutsideNorthAmerica() {
+        REQUIRE_WINDOW_SERVICES();
+        QFETCH(QString, engine);
+        World world(engine);
+        CaseMgt& w = Window();
+        ApplicantTab& tab = Tab();
+        w.SetComboCountryCode(tab.cboBirthCountry, "FRA");
+        QVERIFY(!tab.cboBirthState->isEnabled());
+        QCOMPARE(tab.cboBirthState->placeholderText(), QStringLiteral("n/a"));
+        QCOMPARE(tab.cboBirthState->currentIndex(), -1);
+        tab.ValidateApplicantTab();
+        QVERIFY(!w.mblnValidationFailed);
+        QVERIFY(tab.SaveCase());
+        QCOMPARE(world.db.rows.scalar("SELECT BirthCountryCode FROM Applicant").toString(), QStringLiteral("FRA"));
+        QCOMPARE(world.db.rows.scalar("SELECT BirthStateCode FROM Applicant").toString(), QString());
+        QCOMPARE(world.db.rows.scalar("SELECT ResidenceStateCode FROM Applicant").toString(), QStringLiteral("NJ"));
+
+        // Back home: the list is on again and built for the country, nothing chosen.
+        w.SetComboCountryCode(tab.cboBirthCountry, "CAN");
+        QVERIFY(tab.cboBirthState->isEnabled());
+        QCOMPARE(tab.cboBirthState->currentIndex(), -1);
+        QVERIFY(tab.cboBirthState->findText("Ontario") >= 0);
+        QCOMPARE(tab.cboBirthState->findText("New York"), -1);
+        // Choosing the same country again keeps the state chosen in between; the residence list is
+        // built anew and loses its choice.
+        w.SetComboStateCode(tab.cboBirthState, "ON");
+        tab.cboBirthCountry->activated(tab.cboBirthCountry->currentIndex());
+        QCOMPARE(w.GetStateCodeFromCombo(tab.cboBirthState), QStringLiteral("ON"));
+        tab.cboResidenceCountry->activated(tab.cboResidenceCountry->currentIndex());
+        QCOMPARE(tab.cboResidenceState->currentIndex(), -1);
+    }
+
+    // A new case with two applicants: exactly the rows the tab writes.
+    void newCaseWithTwoApplicants_data() { test::AddEngineRows(); }
+    void newCaseWithTwoApplicants() {
+        QFETCH(QString, engine);
+        World world(engine);
+        KeysBeyond32Bits(world.db);
+        CaseMgt& w = Window();
+        ApplicantTab& tab = Tab();
+        test::CaseFixture& rows = world.db.rows;
+        world.script.chooseFiles({file("aps.pdf"), file("gone-later.txt")});
+        WriteFile(file("gone-later.txt"), "x");
+        Docs().cmdBrowse_Click();
+        QFile::remove(file("gone-later.txt"));
+        Tick("Hypertension");
+        Tick("Diabetes Mellitus Type 2");
+        tab.txtReferTo->setText("Dr. O'Neil");
+        tab.txtOccupation->setText("Pilot");
+        tab.optSmoker->setChecked(true);
+
+        QVERIFY(tab.SaveCase());
+        const qint64 caseId = w.plngCaseID().toLongLong();
+        const qint64 first = w.mlngApplicantID();
+        QVERIFY(caseId > 4999999999LL);
+        QVERIFY(first > 4999999999LL);
+        QVERIFY(w.mblnApplicantSaved);
+        // What the caller of the save does, then what "A&dditional Applicants" does after it.
+        w.mblnOriginal = false;
+        tab.ClearApplicantTab();
+        tab.mblnNewApplicant = true;
+        tab.optPrimary->setChecked(false);
+        tab.txtFirstName->setText("Ben");
+        tab.txtlastname->setText("Quill");
+        tab.txtDOB->setText("03/04/1972");
+        tab.optFemale->setChecked(true);
+        tab.cboProductPlan->setCurrentIndex(tab.cboProductPlan->findText("Sample Universal Life"));
+        Tick("Stroke / TIA");
+        w.mblnApplicantSaved = false;
+        QVERIFY(tab.SaveCase());
+        const qint64 second = w.mlngApplicantID();
+        QVERIFY(second != first);
+        QVERIFY(world.script.unexpected().isEmpty());
+        QCOMPARE(world.script.messages(), QStringList());
+
+        QCOMPARE(rows.count("CedingCase"), 1);
+        QCOMPARE(rows.scalar("SELECT ApplicationID FROM CedingCase").toString(), QStringLiteral("APP-1001"));
+        QCOMPARE(rows.scalar("SELECT StatusCode FROM CedingCase").toString(), QStringLiteral("CASE_INCOMPLETE"));
+        QCOMPARE(rows.scalar("SELECT ReferredTo FROM CedingCase").toString(), QStringLiteral("Dr. O'Neil"));
+        QCOMPARE(test::ColumnValues(data::OpenRecordset("SELECT ApplicantID, CaseID, FirstName, Surname, NationalIdentifier, "
+                                                        "Gender, SmokeFlag, PrimaryFlag, Occupation FROM Applicant ORDER BY ApplicantID"),
+                                    "FirstName"),
+                 (QStringList{"Ada", "Ben"}));
+        QCOMPARE(rows.count("Applicant", "CaseID = ?", {caseId}), 2);
+        QCOMPARE(rows.count("Applicant", "ApplicantID = ? AND PrimaryFlag = 1 AND Gender = 1 AND SmokeFlag = 1 AND "
+                                         "NationalIdentifier = '123-45-6789' AND Occupation = 'Pilot'", {first}), 1);
+        QCOMPARE(rows.count("Applicant", "ApplicantID = ? AND PrimaryFlag = 0 AND Gender = 0 AND SmokeFlag = 0 AND "
+                                         "NationalIdentifier = ''", {second}), 1);
+        QCOMPARE(rows.scalar("SELECT PlanName FROM Plans INNER JOIN Applicant ON Plans.PlanID = Applicant.ProductPlan "
+                             "WHERE ApplicantID = ?", {second}).toString(), QStringLiteral("Sample Universal Life"));
+        QCOMPARE(db::Recordset::toDateTime(rows.scalar("SELECT DOB FROM Applicant WHERE ApplicantID = ?", {first})).date(),
+                 QDate(1970, 1, 15));
+        QCOMPARE(test::ColumnValues(data::OpenRecordset("SELECT ApplicantID, ImpairmentID FROM ApplicantImpairments "
+                                                        "ORDER BY ApplicantID, ImpairmentID"),
+                                    "ImpairmentID"),
+                 (QStringList{"1", "3", "10"}));
+        QCOMPARE(rows.count("ApplicantImpairments", "ApplicantID = ?", {second}), 1);
+        // The documents were written with the case, not again with the additional applicant; a file
+        // gone by the save is kept back.
+        QCOMPARE(test::ColumnValues(data::OpenRecordset("SELECT FileName, Status, OriginalFlag FROM CaseImage ORDER BY ImageID"),
+                                    "Status"),
+                 (QStringList{"Pending", "Hold"}));
+        QCOMPARE(rows.count("CaseImage", "CaseID = ? AND OriginalFlag = 1 AND Path = ?", {caseId, files_.path() + "/"}), 2);
+        QCOMPARE(rows.count("CedingCaseBenefit"), 0);
+        QCOMPARE(tab.lstAllIDs->count(), 2);
+        QCOMPARE(tab.lstAllIDs->item(0)->text(), QString::number(first));
+        QCOMPARE(tab.lstAllIDs->currentItem()->text(), QString::number(second));
+        QCOMPARE(Find<QLineEdit>("txtNumberofApplicants_0")->text(), QStringLiteral("2"));
+        QVERIFY(w.mblnApplicantSaved);
+        QVERIFY(!tab.mblnNewApplicant);
+
+        if (WindowServicesBuilt()) {
+            QCOMPARE(rows.count("Applicant", "BirthCountryCode = 'USA' AND BirthStateCode = 'NY' AND ResidenceCountryCode = "
+                                             "'USA' AND ResidenceStateCode = 'NJ' AND ApplicantID = ?", {first}), 1);
+        }
+
+        // Saving the second again updates it and writes the documents once more, no more.
+        tab.txtMiddleName->setText("J");
+        QVERIFY(tab.SaveCase());
+        QCOMPARE(rows.count("Applicant"), 2);
+        QCOMPARE(rows.count("Applicant", "MiddleName = 'J' AND ApplicantID = ?", {second}), 1);
+        QCOMPARE(rows.count("CaseImage"), 2);
+        QCOMPARE(rows.count("ApplicantImpairments"), 3);
+    }
+
+    // A save that stops writes nothing, says why, and leaves the tab as typed.
+    void stoppedSaveWritesNothing_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("icon");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "status no status name") << "status" << "Failure to create a new case record" << int(Icon::Critical);
+            test::EngineRow(e, "plan no plan") << "plan" << "Failure to insert new applicant information." << int(Icon::Critical);
+            test::EngineRow(e, "impairment row fails")
+                << "impairment" << "Failure to insert selected impairments for this applicant." << int(Icon::Critical);
+            test::EngineRow(e, "document row fails") << "document" << "Failure to insert images" << int(Icon::Critical);
+            test::EngineRow(e, "applicant update fails")
+                << "update" << "Failure to properly update applicant's data to the database." << int(Icon::Critical);
+            test::EngineRow(e, "duplicate applicant")
+                << "duplicate"
+                << "This applicant is not saved: an applicant of this case has the same first name, birth state and SSN."
+                << int(Icon::Information);
+        }
+    }
+    void stoppedSaveWritesNothing() {
+        QFETCH(QString, engine);
+        QFETCH(QString, stop);
+        QFETCH(QString, message);
+        QFETCH(int, icon);
+        World world(engine);
+        CaseMgt& w = Window();
+        ApplicantTab& tab = Tab();
+        Tick("Hypertension");
+        world.script.chooseFiles({file("aps.pdf")});
+        Docs().cmdBrowse_Click();
+        if (stop == "duplicate" || stop == "update") {
+            // A stored case with one applicant, then a second one typed in like the first.
+            QVERIFY(tab.SaveCase());
+            w.mblnOriginal = false;
+            if (stop == "duplicate") tab.mblnNewApplicant = true;
+            w.mblnApplicantSaved = false;
+        }
+        if (stop == "status") w.cboStatus->addItem("No Such Status"), w.cboStatus->setCurrentIndex(w.cboStatus->count() - 1);
+        if (stop == "plan") tab.cboProductPlan->addItem("Withdrawn Plan"), tab.cboProductPlan->setCurrentIndex(tab.cboProductPlan->count() - 1);
+        if (stop == "impairment") test::ForceFailureOn(world.db, "ApplicantImpairments", "INSERT");
+        if (stop == "document" || stop == "update") test::ForceFailureOn(world.db, stop == "update" ? "Applicant" : "CaseImage",
+                                                                          stop == "update" ? "UPDATE" : "INSERT");
+        const QStringList before = Snapshot();
+        const QString caseBefore = w.plngCaseID();
+        const qint64 applicantBefore = w.mlngApplicantID();
+        const int listBefore = tab.lstAllIDs->count();
+        tab.txtNumberofApplicants0->setText(QString::number(listBefore));
+
+        QVERIFY(!tab.SaveCase());
+        if (stop == "status") w.cboStatus->removeItem(w.cboStatus->count() - 1);
+
+        QCOMPARE(world.script.messages(), QStringList{message});
+        QCOMPARE(int(world.script.seen().last().icon), icon);
+        QCOMPARE(Snapshot(), before);
+        QCOMPARE(w.plngCaseID(), caseBefore);
+        QCOMPARE(w.mlngApplicantID(), applicantBefore);
+        QCOMPARE(tab.lstAllIDs->count(), listBefore);
+        QCOMPARE(tab.txtNumberofApplicants0->text(), QString::number(listBefore));
+        QVERIFY(!w.mblnApplicantSaved);
+        QCOMPARE(tab.mblnNewApplicant, stop == "duplicate");
+        QCOMPARE(tab.txtFirstName->text(), QStringLiteral("Ada"));
+        QCOMPARE(Grid().rowCount(), 1);
+        if (stop == "status" || stop == "plan" || stop == "impairment" || stop == "document") {
+            QCOMPARE(world.db.rows.count("CedingCase"), 0);
+        }
+    }
+
+    // Opening a case: the list in database order, the primary applicant shown, the moves.
+    void openingACase_data() { test::AddEngineRows(); }
+    void openingACase() {
+        QFETCH(QString, engine);
+        World world(engine);
+        test::CaseFixture& rows = world.db.rows;
+        CaseMgt& w = Window();
+        ApplicantTab& tab = Tab();
+        const qint64 caseId = rows.addCase("APP-77");
+        const qint64 a = rows.addApplicant(caseId, "First", "Ann", false);
+        const qint64 b = rows.addApplicant(caseId, "Second", "Bob", true);
+        const qint64 c = rows.addApplicant(caseId, "Third", "Cy", false);
+        rows.addImpairment(b, 2);
+        world.db.connection().execute("UPDATE Applicant SET Gender = 0, SmokeFlag = 1, ProductPlan = 0, "
+                                      "DOB = ? WHERE ApplicantID = ?", {QDate(1961, 2, 3).startOfDay(), b});
+        rows.addImage(caseId, "//fileserver/underwriting/", "held.pdf", "Hold");
+        qint64 id = caseId;
+        w.ReceiveCaseID(id);
+        QCOMPARE(w.plngCaseID(), QString::number(caseId));
+        QVERIFY(!w.mblnOriginal);
+        QCOMPARE(tab.lstAllIDs->count(), 3);
+        QCOMPARE(tab.lstAllIDs->currentRow(), 0);
+        QCOMPARE(w.mlngApplicantID(), b);
+        QCOMPARE(tab.txtFirstName->text(), QStringLiteral("Bob"));
+        QCOMPARE(tab.txtDOB->text(), QStringLiteral("02/03/1961"));
+        QCOMPARE(tab.txtDOB->inputMask(), QString());
+        QVERIFY(tab.optFemale->isChecked());
+        QVERIFY(tab.optSmoker->isChecked());
+        QVERIFY(tab.optPrimary->isChecked());
+        QCOMPARE(tab.cboProductPlan->currentText(), QString());
+        QCOMPARE(tab.lvImpairments->findItems("Diabetes Mellitus Type 1", Qt::MatchExactly).first()->checkState(), Qt::Checked);
+        QCOMPARE(tab.lvImpairments->findItems("Hypertension", Qt::MatchExactly).first()->checkState(), Qt::Unchecked);
+        QCOMPARE(Find<QLineEdit>("txtNumberofApplicants_0")->text(), QStringLiteral("3"));
+        QVERIFY(!tab.cmdMovePrevious->isEnabled());
+        QVERIFY(tab.cmdMoveNext->isEnabled());
+        // The stored document: held, so not ticked to send; stored original.
+        QCOMPARE(Grid().rowCount(), 1);
+        QCOMPARE(Grid().cellValue(0, CaseDocuments::kOkToSend).toBool(), false);
+        QCOMPARE(Grid().cellValue(0, CaseDocuments::kStatus).toString(), QStringLiteral("Hold"));
+
+        // A reader moves without a save: ">" shows the second entry, which is the primary again.
+        startup::CurrentUser().AccessLevel = 4;
+        tab.cmdMoveNext_Click();
+        QCOMPARE(tab.lstAllIDs->currentRow(), 1);
+        QCOMPARE(w.mlngApplicantID(), b);
+        tab.cmdMoveNext_Click();
+        QCOMPARE(w.mlngApplicantID(), c);
+        QVERIFY(!tab.cmdMoveNext->isEnabled());
+        QVERIFY(tab.cmdMovePrevious->isEnabled());
+        QCOMPARE(tab.txtFirstName->text(), QStringLiteral("Cy"));
+        QVERIFY(world.script.seen().isEmpty());
+
+        // A case none of whose applicants is primary opens on its first one.
+        world.db.connection().execute("UPDATE Applicant SET PrimaryFlag = 0");
+        id = caseId;
+        w.ReceiveCaseID(id);
+        QCOMPARE(w.mlngApplicantID(), a);
+        QCOMPARE(tab.txtFirstName->text(), QStringLiteral("Ann"));
+        QVERIFY(world.script.seen().isEmpty());
+    }
+
+    // Browse: every chosen file a row, in the dialog's order; a file attached already adds none.
+    void browseAddsEveryChosenFile() {
+        World world(QStringLiteral("sqlite"));
+        Docs().chkViewImage->setChecked(true);
+        world.script.chooseFiles({file("notes.txt"), file("aps.pdf"), file("scan.tif")});
+        Docs().cmdBrowse_Click();
+        QCOMPARE(Grid().rowCount(), 3);
+        const QStringList names = {"notes.txt", "aps.pdf", "scan.tif"};
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(Grid().cellValue(row, CaseDocuments::kPath).toString(), files_.path() + "/");
+            QCOMPARE(Grid().cellValue(row, CaseDocuments::kFileName).toString(), names[row]);
+            QVERIFY(grid::IsTicked(Grid().cellValue(row, CaseDocuments::kOkToSend)));
+            QVERIFY(grid::IsTicked(Grid().cellValue(row, CaseDocuments::kOriginal)));
+            QCOMPARE(Grid().cellValue(row, CaseDocuments::kStatus).toString(), QStringLiteral("Pending"));
+        }
+        QCOMPARE(Docs().wbImage->view(), View::Text);
+        QCOMPARE(Docs().wbImage->document().path, file("notes.txt"));
+
+        // In another letter case, with a new file beside it: nothing is added.
+        world.script.chooseFiles({file("other.pdf"), files_.path().toUpper() + "/APS.PDF"}).answer(prompt::Answer::Ok);
+        Docs().cmdBrowse_Click();
+        QCOMPARE(world.script.messages(), QStringList{"One or more files are already attached to this case."});
+        QCOMPARE(world.script.seen().last().icon, Icon::Critical);
+        QCOMPARE(Grid().rowCount(), 3);
+        // The same name in another folder is another document; a cancelled dialog adds nothing.
+        world.script.chooseFiles({files_.path() + "/sub/aps.pdf"});
+        Docs().cmdBrowse_Click();
+        world.script.cancelFile();
+        Docs().cmdBrowse_Click();
+        QCOMPARE(Grid().rowCount(), 4);
+        QCOMPARE(world.script.messages().size(), 1);
+        QVERIFY2(world.script.unexpected().isEmpty(), qPrintable(world.script.unexpected().join("; ")));
+    }
+
+    // Original: attached before anything of the case has left "REQUEST_PENDING".
+    void originalMark_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<bool>("original");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "no request") << "" << true;
+            test::EngineRow(e, "pending request") << "REQUEST_PENDING" << true;
+            test::EngineRow(e, "sent request") << "REQUEST_SENT" << false;
+        }
+    }
+    void originalMark() {
+        QFETCH(QString, engine);
+        QFETCH(QString, request);
+        QFETCH(bool, original);
+        World world(engine);
+        test::CaseFixture& rows = world.db.rows;
+        const qint64 caseId = rows.addCase("APP-5");
+        const qint64 applicant = rows.addApplicant(caseId, "Quill", "Ada");
+        if (!request.isEmpty()) rows.addRequest(rows.addBenefit(caseId, applicant, 4, dollars(100000)), caseId, 3, request);
+        Window().setPlngCaseID(QString::number(caseId));
+        world.script.chooseFiles({file("aps.pdf")});
+        Docs().cmdBrowse_Click();
+        QCOMPARE(grid::IsTicked(Grid().cellValue(0, CaseDocuments::kOriginal)), original);
+    }
+
+    // The preview shows PDF, picture and text documents, and only while "View Preview" is ticked.
+    void previewOnlyWithViewPreview_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("viewPreview");
+        QTest::addColumn<View>("shown");
+        for (bool on : {true, false}) {
+            const QByteArray suffix = on ? " with View Preview" : " without";
+            QTest::newRow("PDF" + suffix) << "aps.pdf" << on << (on ? View::Pdf : View::Blank);
+            QTest::newRow("TIFF" + suffix) << "scan.tif" << on << (on ? View::Image : View::Blank);
+            QTest::newRow("text" + suffix) << "notes.txt" << on << (on ? View::Text : View::Blank);
+        }
+    }
+    void previewOnlyWithViewPreview() {
+        QFETCH(QString, name);
+        QFETCH(bool, viewPreview);
+        QFETCH(View, shown);
+        World world(QStringLiteral("sqlite"));
+        Docs().chkViewImage->setChecked(viewPreview);
+        world.script.chooseFiles({file(name)});
+        Docs().cmdBrowse_Click();
+        QCOMPARE(Docs().wbImage->view(), shown);
+        Docs().ShowBlankPage();
+        Docs().dtImage_RowSelect();
+        QCOMPARE(Docs().wbImage->view(), shown);
+        Docs().ShowBlankPage();
+        Docs().dtImage_CellDblClick(0, CaseDocuments::kFileName);
+        QCOMPARE(Docs().wbImage->view(), shown);
+        if (viewPreview) QCOMPARE(Docs().wbImage->document().path, file(name));
+        // A double click elsewhere than on the path or the name shows nothing.
+        Docs().ShowBlankPage();
+        Docs().dtImage_CellDblClick(0, CaseDocuments::kStatus);
+        QCOMPARE(Docs().wbImage->view(), View::Blank);
+        // An empty grid shows the blank page, ticked or not.
+        Docs().dtImage_CellDblClick(0, CaseDocuments::kPath);
+        Grid().clear();
+        Docs().dtImage_RowSelect();
+        QCOMPARE(Docs().wbImage->view(), View::Blank);
+    }
+
+    // "Ok to Send?" decides the status; a reader's tick goes back.
+    void okToSendKeepsTheStatus() {
+        World world(QStringLiteral("sqlite"));
+        world.script.chooseFiles({file("aps.pdf")});
+        Docs().cmdBrowse_Click();
+        const QModelIndex tick = Grid().index(0, CaseDocuments::kOkToSend);
+        QVERIFY(Grid().setData(tick, Qt::Unchecked, Qt::CheckStateRole));
+        QCOMPARE(Grid().cellValue(0, CaseDocuments::kStatus).toString(), QStringLiteral("Hold"));
+        QVERIFY(Grid().setData(tick, Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(Grid().cellValue(0, CaseDocuments::kStatus).toString(), QStringLiteral("Pending"));
+        startup::CurrentUser().AccessLevel = 4;
+        QVERIFY(Grid().setData(tick, Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(grid::IsTicked(Grid().cellValue(0, CaseDocuments::kOkToSend)));
+        QCOMPARE(Grid().cellValue(0, CaseDocuments::kStatus).toString(), QStringLiteral("Pending"));
+    }
+
+    // A document on a share is stored in network form and found again through the mount on every save.
+    void shareDocumentStaysPendingOnEveryResave_data() { test::AddEngineRows(); }
+    void shareDocumentStaysPendingOnEveryResave() {
+        QFETCH(QString, engine);
+        World world(engine);
+        QTemporaryDir share;
+        WriteFile(share.filePath("2026/aps.pdf"), "%PDF-1.4\n");
+        const os::MountTable mounts = os::MountTable::parse(
+            QStringLiteral("22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                           "40 22 0:35 / %1 rw - cifs //fileserver/underwriting rw\n")
+                .arg(share.path()));
+        Docs().setMountTable(&mounts);
+        world.script.chooseFiles({share.filePath("2026/aps.pdf"), share.filePath("2026/missing.pdf")});
+        Docs().cmdBrowse_Click();
+        QVERIFY(Tab().SaveCase());
+        Window().mblnOriginal = false;
+        const QString stored = "//fileserver/underwriting/2026/";
+        QCOMPARE(test::ColumnValues(data::OpenRecordset("SELECT Path, Status FROM CaseImage ORDER BY ImageID"), "Status"),
+                 (QStringList{"Pending", "Hold"}));
+        QCOMPARE(world.db.rows.count("CaseImage", "Path = ?", {stored}), 2);
+        for (int save = 0; save < 2; ++save) {
+            qint64 id = -1;
+            Window().ReceiveCaseID(id);
+            QCOMPARE(Grid().cellValue(0, CaseDocuments::kPath).toString(), stored);
+            QVERIFY(Tab().SaveCase());
+            QCOMPARE(test::ColumnValues(data::OpenRecordset("SELECT Path, Status FROM CaseImage ORDER BY ImageID"), "Status"),
+                     (QStringList{"Pending", "Hold"}));
+        }
+        // The preview reads the file through the mount.
+        Docs().chkViewImage->setChecked(true);
+        Docs().dtImage_CellDblClick(0, CaseDocuments::kFileName);
+        QCOMPARE(Docs().wbImage->document().path, share.filePath("2026/aps.pdf"));
+        QVERIFY(world.script.messages().isEmpty());
+    }
+
+    // A reader's writing handlers, called directly, change nothing.
+    void readerChangesNothing_data() { test::AddEngineRows(); }
+    void readerChangesNothing() {
+        QFETCH(QString, engine);
+        World world(engine);
+        CaseMgt& w = Window();
+        ApplicantTab& tab = Tab();
+        world.script.chooseFiles({file("aps.pdf")});
+        Docs().cmdBrowse_Click();
+        QVERIFY(tab.SaveCase());
+        w.mblnOriginal = false;
+        qint64 id = -1;
+        w.ReceiveCaseID(id);
+        const QStringList before = Snapshot();
+        startup::CurrentUser().AccessLevel = 4;
+        tab.txtFirstName->setText("Changed");
+        Tick("Hypertension");
+        world.script.chooseFiles({file("notes.txt")});
+        Docs().cmdBrowse_Click();
+        QCOMPARE(world.script.pending(), qsizetype(1));  // no dialog was shown
+        QVERIFY(Grid().setData(Grid().index(0, CaseDocuments::kOkToSend), Qt::Unchecked, Qt::CheckStateRole));
+        tab.cmdAddApplicant_Click();
+        QVERIFY(!tab.SaveCase());
+        tab.cmdMoveNext_Click();
+        tab.cmdMovePrevious_Click();
+        QCOMPARE(Snapshot(), before);
+        QCOMPARE(Grid().rowCount(), 1);
+        QVERIFY(!tab.mblnNewApplicant);
+        QCOMPARE(world.script.messages(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestCasesApplicant)
+#include "tst_cases_applicant.moc"
