@@ -330,6 +330,15 @@ private slots:
         FocusOn(elsewhere_);
     }
 
+    // Keys that reach a box before its focus does (a window not yet active) still make the amount.
+    void currencyBoxTypedBeforeFocus() {
+        CurrencyBox box;
+        QCOMPARE(box.text(), QString("$0.00"));
+        QTest::keyClicks(&box, "1500000.75-");
+        QCOMPARE(box.value(), Units(15000007500LL));
+        QCOMPARE(box.text(), QString("1500000.75"));
+    }
+
     void currencyBoxPasted_data() {
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("editing");  // the box's text right after the paste

@@ -57,6 +57,8 @@ private:
 
 CurrencyBox::CurrencyBox(QWidget* parent) : QLineEdit(parent) {
     setValidator(new AmountValidator(this));
+    // Text dropped on a box that is not being edited would bypass the stripping.
+    setAcceptDrops(false);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     showText(FormatAmount(value_));
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -92,10 +94,21 @@ std::optional<db::Currency> CurrencyBox::ReadAmount(const QString& text) {
     return db::Currency::parse(plain);
 }
 
+void CurrencyBox::keyPressEvent(QKeyEvent* event) {
+    // Keys can reach the box before its focus-in (a window not yet activated): edit the plain number
+    // all the same, never the shown form.
+    if (!editing_) beginEditing();
+    QLineEdit::keyPressEvent(event);
+}
+
 void CurrencyBox::focusInEvent(QFocusEvent* event) {
+    if (!editing_) beginEditing();
+    QLineEdit::focusInEvent(event);
+}
+
+void CurrencyBox::beginEditing() {
     editing_ = true;
     showText(editText(value_));
-    QLineEdit::focusInEvent(event);
 }
 
 void CurrencyBox::focusOutEvent(QFocusEvent* event) {

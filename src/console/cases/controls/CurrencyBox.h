@@ -31,11 +31,13 @@ signals:
     void valueChanged(const db::Currency& amount);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     friend class AmountValidator;
+    void beginEditing();
     void showText(const QString& text);
     void takeText(const QString& text);
 
