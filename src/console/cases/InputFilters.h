@@ -1,10 +1,47 @@
 #pragma once
 
+#include <QString>
+#include <optional>
+
+class QKeyEvent;
+class QLineEdit;
+
 namespace vantrel::cases {
 
 class CaseMgt;
 
-// Installs the key filters of the case window's boxes, found by their names.
+// What a filtered box lets through as keys are typed.
+enum class InputKind {
+    Name,    // the name character set
+    Ssn,     // backspace, hyphen, digits
+    Amount,  // backspace, digits
+    Number,  // backspace, digits, one full stop
+};
+
+// The character code of a key press as the filters see it (8 backspace, 13 Enter, 3 copy, 22 paste,
+// 24 cut, 26 undo, otherwise the typed character), or kNoCharacter for a key that types no character
+// (Tab, the arrows, Home, End, Delete, function keys): those always pass.
+constexpr int kNoCharacter = -1;
+int KeyCharacterCode(const QKeyEvent& event);
+
+// The name character set: the editing codes, space, apostrophe, hyphen, full stop, digits, colon,
+// letters and the left brace.
+bool FilterNameKey(int code);
+
+// Whether a key typed into a box of that kind is typed. text, cursor and selectionLength describe the
+// box before the key: a full stop that replaces the box's one full stop passes.
+bool KeyPasses(InputKind kind, int code, const QString& text, int cursor, int selectionLength = 0);
+
+// The kind of each filtered box of the case window by its system name; nullopt for any other box.
+std::optional<InputKind> InputKindOf(const QString& boxName);
+
+// The date-of-birth box: the entry mask while it has the focus; the prompt "MM/DD/YYYY" when it is
+// left without a date.
+void SetDateMask(QLineEdit* box);
+void CheckDateMask(QLineEdit* box);
+
+// Installs the key filters and the date-of-birth mask on the boxes of the window, found by their
+// names; a box the window does not have is passed over.
 void InstallInputFilters(CaseMgt& window);
 
 }  // namespace vantrel::cases

@@ -10,6 +10,7 @@ constexpr int kFileNotFound = 53;
 constexpr int kPathAccessError = 75;
 constexpr int kObjectNotSet = 91;
 constexpr int kInvalidUseOfNull = 94;
+constexpr int kKeyInUse = 457;
 constexpr int kNoCurrentRecord = 3021;
 constexpr int kItemNotFound = 3265;
 constexpr int kProviderNotFound = 3706;

@@ -1,0 +1,407 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "console/cases/CaseMgt.h"
+#include "console/cases/InputFilters.h"
+#include "console/cases/controls/CurrencyBox.h"
+#include "support/Controls.h"
+
+using namespace vantrel;
+using cases::CurrencyBox;
+using db::Currency;
+
+Q_DECLARE_METATYPE(Qt::Key)
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
+namespace {
+
+constexpr int kNone = cases::kNoCharacter;
+
+// A box of the window by its name; one that another part of the window has not made yet on this
+// build is made here, as a plain line edit, so its filter is tested all the same.
+QLineEdit* Box(cases::CaseMgt& window, const QString& name) {
+    if (auto* box = window.findChild<QLineEdit*>(name)) return box;
+    auto* box = new QLineEdit(&window);
+    box->setObjectName(name);
+    if (name == QLatin1String("txtDOB")) box->setInputMask("99/99/9999");
+    return box;
+}
+
+Currency Units(std::int64_t tenThousandths) { return Currency::fromUnits(tenThousandths); }
+
+// Moves the focus into a widget of the active window, or out of it to the other box.
+void FocusOn(QWidget* widget) {
+    widget->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(widget->hasFocus());
+}
+
+}  // namespace
+
+class TestCasesInput : public QObject {
+    Q_OBJECT
+
+    cases::CaseMgt& window() { return cases::CaseMgt::instance(); }
+    QLineEdit* elsewhere_ = nullptr;
+
+private slots:
+    void initTestCase() {
+        // A locale that writes amounts its own way must change nothing.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        for (const char* name : {"txtFirstName", "txtMiddleName", "txtlastname", "txtSSN", "txtUserDefNum2", "txtDOB"}) {
+            Box(window(), name);
+        }
+        for (const char* name : {"txttotalreinsuranceamt", "txtwpamt", "txtadbamt"}) {
+            if (!window().findChild<QLineEdit*>(name)) {
+                auto* box = new CurrencyBox(&window());
+                box->setObjectName(name);
+            }
+        }
+        if (!window().findChild<QPushButton*>("cmdGet")) (new QPushButton(&window()))->setObjectName("cmdGet");
+        elsewhere_ = new QLineEdit(&window());
+        elsewhere_->setObjectName("elsewhere");
+        cases::InstallInputFilters(window());
+        window().show();
+        window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+    }
+
+    // Every filtered box: which typed character codes pass, given the box's text and selection.
+    void filterTable_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("selectionLength");  // from the start of the text
+        QTest::addColumn<bool>("passes");
+        struct Row {
+            const char* box;
+            int code;
+            const char* text;
+            int selected;
+            bool passes;
+        };
+        // The name character set, at the edges of each range it keeps or drops.
+        const QList<QPair<int, bool>> nameSet = {
+            {0, false},   {2, false},   {3, true},    {4, false},   {7, false},   {8, true},    {9, false},
+            {13, false},  {21, false},  {22, true},   {23, false},  {24, true},   {25, false},  {26, true},
+            {27, false},  {31, false},  {32, true},   {33, false},  {38, false},  {39, true},   {40, false},
+            {44, false},  {45, true},   {46, true},   {47, false},  {48, true},   {57, true},   {58, true},
+            {59, false},  {64, false},  {65, true},   {90, true},   {91, false},  {95, false},  {96, false},
+            {97, true},   {122, true},  {123, true},  {124, false}, {127, false}, {233, false}, {kNone, true},
+        };
+        for (const char* box : {"txtFirstName", "txtMiddleName", "txtLastName", "txtlastname", "txtApplicationNum"}) {
+            for (const auto& [code, passes] : nameSet) {
+                QTest::addRow("%s %d", box, code) << box << code << "" << 0 << passes;
+            }
+        }
+        const Row rows[] = {
+            {"txtSSN", '0', "", 0, true},
+            {"txtSSN", '9', "", 0, true},
+            {"txtSSN", '-', "123", 0, true},
+            {"txtSSN", 8, "123", 0, true},
+            {"txtSSN", 'a', "", 0, false},
+            {"txtSSN", '/', "", 0, false},
+            {"txtSSN", ' ', "", 0, false},
+            {"txtSSN", 13, "", 0, false},
+            {"txtSSN", 22, "", 0, false},
+            {"txtSSN", kNone, "", 0, true},
+            {"txtUserDefNum2", '5', "", 0, true},
+            {"txtUserDefNum2", 8, "1.5", 0, true},
+            {"txtUserDefNum2", '.', "15", 0, true},
+            {"txtUserDefNum2", '.', "1.5", 0, false},
+            {"txtUserDefNum2", '.', "1.5", 3, true},  // the stop typed replaces the one selected
+            {"txtUserDefNum2", '.', "1.5", 1, false},
+            {"txtUserDefNum2", '-', "", 0, false},
+            {"txtUserDefNum2", ',', "", 0, false},
+            {"txtUserDefNum2", 'e', "", 0, false},
+            {"txtUserDefNum2", kNone, "1.5", 0, true},
+        };
+        for (const Row& r : rows) {
+            QTest::addRow("%s %d '%s' %d", r.box, r.code, r.text, r.selected) << r.box << r.code << r.text << r.selected
+                                                                               << r.passes;
+        }
+        for (const char* box : {"txtTotalFaceAmt", "txttotalreinsuranceamt", "txtwpamt", "txtadbamt"}) {
+            for (const auto& [code, passes] : QList<QPair<int, bool>>{{'0', true},
+                                                                     {'9', true},
+                                                                     {8, true},
+                                                                     {'.', false},
+                                                                     {'-', false},
+                                                                     {',', false},
+                                                                     {'$', false},
+                                                                     {'a', false},
+                                                                     {22, false},
+                                                                     {13, false},
+                                                                     {kNone, true}}) {
+                QTest::addRow("%s %d", box, code) << box << code << "" << 0 << passes;
+            }
+        }
+    }
+    void filterTable() {
+        QFETCH(QString, box);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(int, selectionLength);
+        QFETCH(bool, passes);
+        const std::optional<cases::InputKind> kind = cases::InputKindOf(box);
+        QVERIFY(kind.has_value());
+        QCOMPARE(cases::KeyPasses(*kind, code, text, 0, selectionLength), passes);
+    }
+
+    // The code a key press gives: navigation and Tab none (so they always pass), editing keys
+    // their control codes, and typed characters themselves.
+    void keyCodes_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("code");
+        const Qt::KeyboardModifiers none = Qt::NoModifier;
+        QTest::newRow("Tab") << Qt::Key_Tab << none << "\t" << kNone;
+        QTest::newRow("Shift+Tab") << Qt::Key_Backtab << Qt::KeyboardModifiers(Qt::ShiftModifier) << "" << kNone;
+        QTest::newRow("Left") << Qt::Key_Left << none << "" << kNone;
+        QTest::newRow("Ctrl+Right") << Qt::Key_Right << Qt::KeyboardModifiers(Qt::ControlModifier) << "" << kNone;
+        QTest::newRow("Home") << Qt::Key_Home << none << "" << kNone;
+        QTest::newRow("End") << Qt::Key_End << none << "" << kNone;
+        QTest::newRow("Delete") << Qt::Key_Delete << none << "\x7f" << kNone;
+        QTest::newRow("F5") << Qt::Key_F5 << none << "" << kNone;
+        QTest::newRow("Backspace") << Qt::Key_Backspace << none << "\b" << 8;
+        QTest::newRow("Return") << Qt::Key_Return << none << "\r" << 13;
+        QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << "\r" << 13;
+        QTest::newRow("Escape") << Qt::Key_Escape << none << "\x1b" << 27;
+        QTest::newRow("Ctrl+C") << Qt::Key_C << Qt::KeyboardModifiers(Qt::ControlModifier) << "" << 3;
+        QTest::newRow("Ctrl+V") << Qt::Key_V << Qt::KeyboardModifiers(Qt::ControlModifier) << "" << 22;
+        QTest::newRow("Shift+Insert") << Qt::Key_Insert << Qt::KeyboardModifiers(Qt::ShiftModifier) << "" << 22;
+        QTest::newRow("Ctrl+X") << Qt::Key_X << Qt::KeyboardModifiers(Qt::ControlModifier) << "" << 24;
+        QTest::newRow("Ctrl+Z") << Qt::Key_Z << Qt::KeyboardModifiers(Qt::ControlModifier) << "" << 26;
+        QTest::newRow("Ctrl+A") << Qt::Key_A << Qt::KeyboardModifiers(Qt::ControlModifier) << "\x01" << 1;
+        QTest::newRow("a") << Qt::Key_A << none << "a" << int('a');
+        QTest::newRow("A") << Qt::Key_A << Qt::KeyboardModifiers(Qt::ShiftModifier) << "A" << int('A');
+        QTest::newRow("comma") << Qt::Key_Comma << none << "," << int(',');
+        QTest::newRow("e acute") << Qt::Key_Eacute << none << QString(QChar(0xe9)) << 0xe9;
+    }
+    void keyCodes() {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, text);
+        QFETCH(int, code);
+        const QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        QCOMPARE(cases::KeyCharacterCode(event), code);
+    }
+
+    // The filters installed on the window's boxes, typed into as a user types.
+    void typedIntoBoxes_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("last name") << "txtlastname" << "O'Brien-Smith Jr." << "O'Brien-Smith Jr.";
+        QTest::newRow("comma dropped") << "txtlastname" << "Smith, John" << "Smith John";
+        QTest::newRow("at and underscore dropped") << "txtFirstName" << "a@b_c" << "abc";
+        QTest::newRow("colon and brace pass") << "txtMiddleName" << "a:{b" << "a:{b";
+        QTest::newRow("application number") << "txtApplicationNum" << "AB-12/3.4" << "AB-123.4";
+        QTest::newRow("SSN") << "txtSSN" << "123-45-6789" << "123-45-6789";
+        QTest::newRow("SSN letters and slash") << "txtSSN" << "12a/3" << "123";
+        QTest::newRow("user number one stop") << "txtUserDefNum2" << "1.5.2" << "1.52";
+        QTest::newRow("user number sign") << "txtUserDefNum2" << "-2,5" << "25";
+        QTest::newRow("name at most 50") << "txtFirstName" << QString(60, 'x') << QString(50, 'x');
+        QTest::newRow("SSN at most 50") << "txtSSN" << QString(55, '1') << QString(50, '1');
+    }
+    void typedIntoBoxes() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QLineEdit* edit = test::Control<QLineEdit>(window(), box);
+        edit->clear();
+        FocusOn(edit);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), shown);
+    }
+
+    // Keys that type no character reach the box in every filtered box; Enter types nothing, and in
+    // the application number runs Get App.
+    void navigationAndEnter() {
+        auto* get = test::Control<QPushButton>(window(), "cmdGet");
+        QSignalSpy gets(get, &QPushButton::clicked);
+        for (const char* name : {"txtFirstName", "txtApplicationNum", "txtSSN", "txtUserDefNum2", "txtTotalFaceAmt", "txtwpamt"}) {
+            QLineEdit* edit = test::Control<QLineEdit>(window(), name);
+            edit->clear();
+            FocusOn(edit);
+            QTest::keyClicks(edit, "23");
+            QTest::keyClick(edit, Qt::Key_Home);
+            QTest::keyClicks(edit, "1");
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClick(edit, Qt::Key_Left);
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClick(edit, Qt::Key_Return);
+            QCOMPARE(edit->text(), QString("12"));
+            QTest::keyClick(edit, Qt::Key_Tab);
+            QTRY_VERIFY2(!edit->hasFocus(), name);
+        }
+        QCOMPARE(gets.size(), 1);
+        get->setEnabled(false);
+        QTest::keyClick(window().txtApplicationNum, Qt::Key_Return);
+        get->setEnabled(true);
+        QCOMPARE(gets.size(), 1);
+    }
+
+    // The date of birth: the entry mask while in the box, the prompt when left without a date.
+    void dateOfBirthMask_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("a date") << "01151970" << "01/15/1970";
+        QTest::newRow("no such day") << "02301970" << "MM/DD/YYYY";
+        QTest::newRow("month 13") << "13011970" << "MM/DD/YYYY";
+        QTest::newRow("day 32") << "01321970" << "MM/DD/YYYY";
+        QTest::newRow("part of a date") << "0115" << "MM/DD/YYYY";
+        QTest::newRow("empty") << "" << "MM/DD/YYYY";
+    }
+    void dateOfBirthMask() {
+        QFETCH(QString, typed);
+        QFETCH(QString, left);
+        QLineEdit* dob = test::Control<QLineEdit>(window(), "txtDOB");
+        FocusOn(dob);
+        dob->clear();
+        QTest::keyClick(dob, Qt::Key_Home);
+        QTest::keyClicks(dob, typed);
+        FocusOn(elsewhere_);
+        QCOMPARE(dob->text(), left);
+        QTest::keyClicks(dob, "1");
+        QCOMPARE(dob->text(), left);
+        // Back in the box the entry mask returns; a date stays as it was.
+        FocusOn(dob);
+        QCOMPARE(dob->text(), left == "MM/DD/YYYY" ? QString("//") : left);
+        QTest::keyClick(dob, Qt::Key_Home);
+        if (left == "MM/DD/YYYY") {
+            QTest::keyClicks(dob, "12311999");
+            QCOMPARE(dob->text(), QString("12/31/1999"));
+        }
+        FocusOn(elsewhere_);
+    }
+
+    // The window's initialisation runs the check on an empty box, which then shows the prompt.
+    void checkDateMaskOnAnEmptyBox() {
+        QLineEdit box;
+        box.setInputMask("99/99/9999");
+        cases::CheckDateMask(&box);
+        QCOMPARE(box.text(), QString("MM/DD/YYYY"));
+        cases::SetDateMask(&box);
+        QCOMPARE(box.text(), QString("//"));
+        QTest::keyClicks(&box, "07041976");
+        cases::SetDateMask(&box);
+        cases::CheckDateMask(&box);
+        QCOMPARE(box.text(), QString("07/04/1976"));
+    }
+
+    // The currency box: typed amounts are exact and shown in the US form once left; editing shows
+    // the plain number; its own sign and separators are stripped from what is pasted.
+    void currencyBoxTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qlonglong>("units");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a million and a half") << "1500000" << 15000000000LL << "$1,500,000.00";
+        QTest::newRow("point and sign refused") << "-12.5" << 1250000LL << "$125.00";
+        QTest::newRow("nothing") << "" << 0LL << "$0.00";
+        QTest::newRow("zero") << "0" << 0LL << "$0.00";
+        QTest::newRow("three digits") << "999" << 9990000LL << "$999.00";
+        QTest::newRow("a thousand") << "1000" << 10000000LL << "$1,000.00";
+        QTest::newRow("large") << "123456789012" << 1234567890120000LL << "$123,456,789,012.00";
+    }
+    void currencyBoxTyped() {
+        QFETCH(QString, typed);
+        QFETCH(qlonglong, units);
+        QFETCH(QString, shown);
+        auto* box = test::Control<CurrencyBox>(window(), "txttotalreinsuranceamt");
+        box->setValue(Currency());
+        FocusOn(box);
+        QCOMPARE(box->text(), QString());
+        QTest::keyClicks(box, typed);
+        QCOMPARE(box->value(), Units(units));
+        FocusOn(elsewhere_);
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(box->value(), Units(units));
+        // Editing again shows the plain number and adds to it.
+        FocusOn(box);
+        QCOMPARE(box->text(), units ? Currency::fromUnits(units).toPlainString() : QString());
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClicks(box, "1");
+        QCOMPARE(box->value(), Units(units * 10 + 10000));
+        FocusOn(elsewhere_);
+    }
+
+    // Keys that reach a box before its focus does (a window not yet active) still make the amount.
+    void currencyBoxTypedBeforeFocus() {
+        CurrencyBox box;
+        QCOMPARE(box.text(), QString("$0.00"));
+        QTest::keyClicks(&box, "1500000.75-");
+        QCOMPARE(box.value(), Units(15000007500LL));
+        QCOMPARE(box.text(), QString("1500000.75"));
+    }
+
+    void currencyBoxPasted_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("editing");  // the box's text right after the paste
+        QTest::addColumn<qlonglong>("units");
+        QTest::newRow("own form") << "$1,500,000.00" << "1500000.00" << 15000000000LL;
+        QTest::newRow("plain") << "250000" << "250000" << 2500000000LL;
+        QTest::newRow("with blanks") << " 2,500 " << "2500" << 25000000LL;
+        QTest::newRow("cents") << "$0.07" << "0.07" << 700LL;
+        QTest::newRow("four decimals") << "12.3456" << "12.3456" << 123456LL;
+        QTest::newRow("five decimals refused") << "12.34567" << "" << 0LL;
+        QTest::newRow("letters refused") << "12abc" << "" << 0LL;
+        QTest::newRow("two points refused") << "1.2.3" << "" << 0LL;
+        QTest::newRow("a locale's form refused") << "1.500.000,00" << "" << 0LL;
+    }
+    void currencyBoxPasted() {
+        QFETCH(QString, pasted);
+        QFETCH(QString, editing);
+        QFETCH(qlonglong, units);
+        auto* box = test::Control<CurrencyBox>(window(), "txtwpamt");
+        box->setValue(Currency());
+        FocusOn(box);
+        QApplication::clipboard()->setText(pasted);
+        box->paste();
+        QCOMPARE(box->text(), editing);
+        QCOMPARE(box->value(), Units(units));
+        FocusOn(elsewhere_);
+        QCOMPARE(box->text(), CurrencyBox::FormatAmount(Units(units)));
+    }
+
+    // Set by code: shown in the US form, read back exactly; texts set by code read as amounts; the
+    // change signal only for a new amount.
+    void currencyBoxSetByCode() {
+        auto* box = test::Control<CurrencyBox>(window(), "txtadbamt");
+        FocusOn(elsewhere_);
+        QSignalSpy changes(box, &CurrencyBox::valueChanged);
+        box->setValue(Units(12345678));  // 1234.5678
+        QCOMPARE(box->text(), QString("$1,234.5678"));
+        box->setValue(Units(-2500));
+        QCOMPARE(box->text(), QString("-$0.25"));
+        box->setValue(Units(15000000000LL));
+        QCOMPARE(box->text(), QString("$1,500,000.00"));
+        QCOMPARE(changes.size(), 3);
+        // Showing it for editing and back is no change.
+        FocusOn(box);
+        QCOMPARE(box->text(), QString("1500000"));
+        FocusOn(elsewhere_);
+        box->setValue(Units(15000000000LL));
+        QCOMPARE(changes.size(), 3);
+        QCOMPARE(box->value(), Units(15000000000LL));
+
+        const QList<QPair<QString, qlonglong>> texts = {
+            {"$0.00", 0}, {"", 0}, {"$2,000.50", 20005000}, {"3000", 30000000}, {"-$5.00", -50000}, {"n/a", 0}};
+        for (const auto& [text, units] : texts) {
+            box->setText(text);
+            QCOMPARE(box->text(), text);
+            QCOMPARE(box->value(), Units(units));
+        }
+        // "$0.00" and "" are the same amount.
+        QCOMPARE(CurrencyBox::ReadAmount("$0.00"), CurrencyBox::ReadAmount(""));
+        QCOMPARE(CurrencyBox::ReadAmount("abc"), std::nullopt);
+        QCOMPARE(CurrencyBox().text(), QString("$0.00"));
+    }
+};
+
+QTEST_MAIN(TestCasesInput)
+#include "tst_cases_input.moc"
