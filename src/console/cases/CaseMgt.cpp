@@ -816,6 +816,35 @@ bool CaseMgt::LeaveContactsTab(int& PreviousTab, BusyCursor& busy) {
     return true;
 }
 
+// The save of the tab shown when the case is left (New App, closing): its check, its save and the
+// header; then the tab is cleared. False when any of them stopped: the tab keeps what was typed.
+bool CaseMgt::SaveShownTab(int tab, BusyCursor* busy) {
+    if (tab == kApplicantTab) {
+        applicant_->ValidateApplicantTab();
+        if (mblnValidationFailed || !applicant_->SaveCase()) return false;
+    } else if (tab == kBenefitTab) {
+        benefit_->ValidateBenefitTab();
+        if (mblnValidationFailed || !benefit_->SaveBenefitInfo()) return false;
+    } else {
+        contacts_->ValidateContactsTab();
+        if (mblnValidationFailed || !contacts_->SaveContactsTab()) return false;
+    }
+    if (!UpdateCedeCase()) {
+        ShowUpdateFailure(busy);
+        return false;
+    }
+    if (tab == kApplicantTab) {
+        applicant_->ClearApplicantTab();
+    } else if (tab == kBenefitTab) {
+        benefit_->ValidateReinsuranceAmounts();
+        if (mblnValidationFailed) return false;
+        benefit_->ClearBenefitInfo();
+    } else {
+        contacts_->ClearContactsTab();
+    }
+    return true;
+}
+
 // New App
 
 void CaseMgt::ResetCase() {
@@ -879,27 +908,11 @@ void CaseMgt::cmdNewApp_Click() {
             ResetCase();
             return;
         }
-        // Yes: the tab shown is saved, and the header with it; any stop keeps the case shown.
-        if (tab == kApplicantTab) {
-            applicant_->ValidateApplicantTab();
-            if (mblnValidationFailed || !applicant_->SaveCase()) return;
-            if (!UpdateCedeCase()) return ShowUpdateFailure(&busy);
+        // Yes: any stop keeps the case shown.
+        if (!SaveShownTab(tab, &busy)) return;
+        if (tab != kContactsTab) {
             applicant_->ClearApplicantTab();
             ClearCaseHeader();
-        } else if (tab == kBenefitTab) {
-            benefit_->ValidateBenefitTab();
-            if (mblnValidationFailed || !benefit_->SaveBenefitInfo()) return;
-            if (!UpdateCedeCase()) return ShowUpdateFailure(&busy);
-            benefit_->ClearBenefitInfo();
-            benefit_->ValidateReinsuranceAmounts();
-            if (mblnValidationFailed) return;
-            applicant_->ClearApplicantTab();
-            ClearCaseHeader();
-        } else {
-            contacts_->ValidateContactsTab();
-            if (mblnValidationFailed || !contacts_->SaveContactsTab()) return;
-            if (!UpdateCedeCase()) return ShowUpdateFailure(&busy);
-            contacts_->ClearContactsTab();
         }
         ResetCase();
     } catch (const Error& e) {
@@ -1074,33 +1087,7 @@ bool CaseMgt::Form_QueryUnload() {
         if (answer == Answer::No) return false;
         if (answer != Answer::Yes) return true;
         // A stop of the check or the save keeps the window open on its tab.
-        if (tab == kApplicantTab) {
-            applicant_->ValidateApplicantTab();
-            if (mblnValidationFailed || !applicant_->SaveCase()) return true;
-            if (!UpdateCedeCase()) {
-                ShowUpdateFailure();
-                return true;
-            }
-            applicant_->ClearApplicantTab();
-        } else if (tab == kBenefitTab) {
-            benefit_->ValidateBenefitTab();
-            if (mblnValidationFailed || !benefit_->SaveBenefitInfo()) return true;
-            if (!UpdateCedeCase()) {
-                ShowUpdateFailure();
-                return true;
-            }
-            benefit_->ValidateReinsuranceAmounts();
-            if (mblnValidationFailed) return true;
-            benefit_->ClearBenefitInfo();
-        } else {
-            contacts_->ValidateContactsTab();
-            if (mblnValidationFailed || !contacts_->SaveContactsTab()) return true;
-            if (!UpdateCedeCase()) {
-                ShowUpdateFailure();
-                return true;
-            }
-            contacts_->ClearContactsTab();
-        }
+        if (!SaveShownTab(tab, nullptr)) return true;
         return false;
     } catch (const std::exception& e) {
         const auto* error = dynamic_cast<const Error*>(&e);

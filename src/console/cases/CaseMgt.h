@@ -181,6 +181,7 @@ private:
     // Selects a tab without running the tab protocol.
     void SelectTabQuietly(int tab);
     void SetTabControlsEnabled(int tab, bool enabled);
+    bool SaveShownTab(int tab, BusyCursor* busy);
     // The fresh New App reset.
     void ResetCase();
     // What closing gives back: the header as designed, the lists refilled at the next load.
