@@ -226,32 +226,34 @@ void CaseMgt::CreateMenus() {
     connect(mnuAbout, &QAction::triggered, this, &CaseMgt::mnuAbout_Click);
 }
 
-// Three rows above the tabs; the logos stand at the right.
+// Three rows above the tabs; the logos stand at the right, beside the first two.
 void CaseMgt::CreateHeader(QWidget* client) {
     const auto label = [client](const char* name, const QString& caption, shared::TwipsBox box) {
         auto* l = shared::MakeControl<QLabel>(client, QLatin1String(name), box, caption);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return l;
     };
-    lblApplicationNum = label("lblApplicationNum", QStringLiteral("*Application #:"), {120, 120, 1275, 315});
-    txtApplicationNum = shared::MakeControl<QLineEdit>(client, QStringLiteral("txtApplicationNum"), {1440, 120, 1560, 315});
+    lblApplicationNum = label("lblApplicationNum", QStringLiteral("*Application #:"), {120, 120, 1335, 315});
+    txtApplicationNum = shared::MakeControl<QLineEdit>(client, QStringLiteral("txtApplicationNum"), {1470, 120, 1530, 315});
     cmdGet = shared::MakeControl<QPushButton>(client, QStringLiteral("cmdGet"), {3090, 105, 1000, 345}, QStringLiteral("&Get App"));
     cmdNewApp = shared::MakeControl<QPushButton>(client, QStringLiteral("cmdNewApp"), {4170, 105, 1000, 345}, QStringLiteral("New App"));
     chkJoint = shared::MakeControl<QCheckBox>(client, QStringLiteral("chkJoint"), {5640, 120, 1400, 315}, QStringLiteral("Joint Case"));
 
-    lblTotalFaceAmt = label("lblTotalFaceAmt", QStringLiteral("*Total Face Amt:"), {120, 510, 1275, 315});
-    txtTotalFaceAmt = shared::MakeControl<CurrencyBox>(client, QStringLiteral("txtTotalFaceAmt"), {1440, 510, 1560, 315});
+    lblTotalFaceAmt = label("lblTotalFaceAmt", QStringLiteral("*Total Face Amt:"), {120, 510, 1335, 315});
+    txtTotalFaceAmt = shared::MakeControl<CurrencyBox>(client, QStringLiteral("txtTotalFaceAmt"), {1470, 510, 1530, 315});
     lblCaseStatus = label("lblCaseStatus", QStringLiteral("Case Status:"), {3090, 510, 1050, 315});
     cboStatus = shared::MakeControl<QComboBox>(client, QStringLiteral("cboStatus"), {4170, 510, 1380, 315});
-    lblEnteredDate = label("lblEnteredDate", QStringLiteral("Entered Date:"), {5640, 510, 1140, 315});
-    txtEnteredDate = shared::MakeControl<QLineEdit>(client, QStringLiteral("txtEnteredDate"), {6810, 510, 1290, 315});
+    // The optional Final Action date stands where the large logo does when the optional fields
+    // are hidden.
+    lblFinalAction = label("lblFinalAction", QStringLiteral("Final Action Dt:"), {5640, 510, 1290, 315});
+    txtFinalActionDate = shared::MakeControl<QLineEdit>(client, QStringLiteral("txtFinalActionDate"), {6960, 510, 1140, 315});
 
-    lblBestOffer = label("lblBestOffer", QStringLiteral("Best Offer:"), {120, 900, 1275, 315});
-    cboBestOffer = shared::MakeControl<QComboBox>(client, QStringLiteral("cboBestOffer"), {1440, 900, 1560, 315});
+    lblBestOffer = label("lblBestOffer", QStringLiteral("Best Offer:"), {120, 900, 1335, 315});
+    cboBestOffer = shared::MakeControl<QComboBox>(client, QStringLiteral("cboBestOffer"), {1470, 900, 1530, 315});
     lblAutoVantrel = label("lblAutoVantrel", QStringLiteral("Auto-Vantrel"), {3090, 900, 1050, 315});
     cboAutoVantrel = shared::MakeControl<QComboBox>(client, QStringLiteral("cboAutoVantrel"), {4170, 900, 900, 315});
-    lblFinalAction = label("lblFinalAction", QStringLiteral("Final Action Dt:"), {5640, 900, 1140, 315});
-    txtFinalActionDate = shared::MakeControl<QLineEdit>(client, QStringLiteral("txtFinalActionDate"), {6810, 900, 1290, 315});
+    lblEnteredDate = label("lblEnteredDate", QStringLiteral("Entered Date:"), {5640, 900, 1290, 315});
+    txtEnteredDate = shared::MakeControl<QLineEdit>(client, QStringLiteral("txtEnteredDate"), {6960, 900, 1140, 315});
 
     imgVantrelLogo = shared::MakeControl<QLabel>(client, QStringLiteral("imgVantrelLogo"), {7245, 225, 1950, 675});
     imgVantrelLogo->setPixmap(QPixmap(QStringLiteral(":/casemgt/vantrel_logo.png")));
@@ -1308,9 +1310,10 @@ void CaseMgt::showEvent(QShowEvent* event) {
     Form_Resize();
 }
 
+// Before its load the window is laid out by the show that loads it.
 void CaseMgt::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Form_Resize();
+    if (loaded_) Form_Resize();
 }
 
 // Closing always ends with no case current and the main menu back, whatever failed on the way,

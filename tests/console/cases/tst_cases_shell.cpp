@@ -591,7 +591,11 @@ private slots:
                                  "lblFinalAction"}) {
             QCOMPARE(test::Control<QWidget>(w.window, name)->isHidden(), hidden);
         }
-        if (hidden) QVERIFY(test::Control<QWidget>(w.window, "imgVantrelLogo2")->isHidden());
+        // With the fields hidden the large logo stands alone, whatever the width.
+        if (hidden) {
+            QVERIFY(test::Control<QWidget>(w.window, "imgVantrelLogo2")->isHidden());
+            QVERIFY(!test::Control<QWidget>(w.window, "imgVantrelLogo")->isHidden());
+        }
         // Resets never bring the hidden fields back.
         w.window.cmdNewApp_Click();
         QCOMPARE(w.window.cboAutoVantrel->isHidden(), hidden);
