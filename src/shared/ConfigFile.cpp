@@ -123,6 +123,28 @@ void withOwnErrors(Work&& work) {
     }
 }
 
+// Sets the text of each element path and saves the file once; a missing element leaves the file
+// as it was.
+void writeNodes(const QString& folder, const QVector<QPair<QString, QString>>& nodes) {
+    const QString path = configPath(folder);
+    if (!QFileInfo::exists(path)) throw Error(error_number::kFileNotFound, QStringLiteral("File not found: %1").arg(path));
+    withOwnErrors([&] {
+        pugi::xml_document doc;
+        QString why;
+        pugi::xml_encoding encoding = pugi::encoding_utf8;
+        if (!loadDocument(path, doc, &why, &encoding)) throw Error(Error::kGenericFailure, why);
+        for (const auto& [xpath, text] : nodes) {
+            const pugi::xpath_node node = doc.select_node(xpath.toUtf8().constData());
+            if (!node.node()) {
+                throw Error(error_number::kObjectNotSet, QStringLiteral("%1 has no element %2.").arg(path, xpath));
+            }
+            node.node().text().set(text.toUtf8().constData());
+        }
+        if (encoding != pugi::encoding_utf8) declareUtf8(doc);
+        saveDocument(doc, path);
+    });
+}
+
 }  // namespace
 
 QString SettingXPath(const QString& id) {
@@ -175,21 +197,7 @@ QString ReadConfigValue(const QString& folder, const QString& xpath) {
 }
 
 void WriteConfigValue(const QString& folder, const QString& xpath, const QString& value) {
-    const QString path = configPath(folder);
-    if (!QFileInfo::exists(path)) throw Error(error_number::kFileNotFound, QStringLiteral("File not found: %1").arg(path));
-    withOwnErrors([&] {
-        pugi::xml_document doc;
-        QString why;
-        pugi::xml_encoding encoding = pugi::encoding_utf8;
-        if (!loadDocument(path, doc, &why, &encoding)) throw Error(Error::kGenericFailure, why);
-        const pugi::xpath_node node = doc.select_node(xpath.toUtf8().constData());
-        if (!node.node()) {
-            throw Error(error_number::kObjectNotSet, QStringLiteral("%1 has no element %2.").arg(path, xpath));
-        }
-        node.node().text().set(value.toUtf8().constData());
-        if (encoding != pugi::encoding_utf8) declareUtf8(doc);
-        saveDocument(doc, path);
-    });
+    writeNodes(folder, {{xpath, value}});
 }
 
 QString GetConnectionString() { return GetConnectionString(ProgramFolder()); }
@@ -200,6 +208,43 @@ void SaveConnectionString(const QString& connectionString) { SaveConnectionStrin
 
 void SaveConnectionString(const QString& connectionString, const QString& folder) {
     WriteConfigValue(folder, kConnectionXPath, connectionString);
+}
+
+QVector<int> ReadSettings(const QString& folder, const QStringList& ids, QString& error) {
+    QVector<int> values;
+    error.clear();
+    try {
+        pugi::xml_document doc;
+        if (!loadDocument(configPath(folder), doc, &error)) return values;
+        for (const QString& id : ids) {
+            const pugi::xpath_node node = doc.select_node(SettingXPath(id).toUtf8().constData());
+            if (!node.node()) {
+                error = QStringLiteral("Object variable or With block variable not set");
+                return values;
+            }
+            const QString text = QString::fromUtf8(node.node().text().get()).trimmed();
+            bool ok = false;
+            const int value = text.toInt(&ok);
+            if (!ok) {
+                error = QStringLiteral("Type mismatch");
+                return values;
+            }
+            if (value < -32768 || value > 32767) {
+                error = QStringLiteral("Overflow");
+                return values;
+            }
+            values << value;
+        }
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    return values;
+}
+
+void WriteSettings(const QString& folder, const QVector<QPair<QString, QString>>& values) {
+    QVector<QPair<QString, QString>> nodes;
+    for (const auto& [id, text] : values) nodes.append({SettingXPath(id), text});
+    writeNodes(folder, nodes);
 }
 
 }  // namespace vantrel::shared

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 namespace vantrel::shared {
 
@@ -32,5 +35,15 @@ void SaveConnectionString(const QString& connectionString, const QString& folder
 // Reading gives "" on any failure; writing throws as SaveConnectionString does.
 QString ReadConfigValue(const QString& folder, const QString& xpath);
 void WriteConfigValue(const QString& folder, const QString& xpath, const QString& value);
+
+// The case window's settings, read in one read of the document: the values of the named settings in
+// the order asked, each a whole number of 16 bits. Reading stops at the first that cannot be read
+// (the file, a missing element, a text that is no such number); `error` then says why and the values
+// read before it are returned.
+QVector<int> ReadSettings(const QString& folder, const QStringList& ids, QString& error);
+// Sets each named setting to its text and saves the document once. Throws vantrel::Error at the
+// first failure (the file, a missing element); the file is then left as it was. Elements that are
+// missing are never created.
+void WriteSettings(const QString& folder, const QVector<QPair<QString, QString>>& values);
 
 }  // namespace vantrel::shared

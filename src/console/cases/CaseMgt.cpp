@@ -1,20 +1,165 @@
 #include "console/cases/CaseMgt.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDir>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <cmath>
 
 #include "console/cases/ApplicantTab.h"
 #include "console/cases/BenefitTab.h"
+#include "console/cases/BusyCursor.h"
 #include "console/cases/CasePlacing.h"
 #include "console/cases/ContactsTab.h"
 #include "console/cases/InputFilters.h"
 #include "console/cases/MyCasesTab.h"
 #include "console/cases/ResponseTab.h"
+#include "console/cases/TabControl.h"
 #include "console/cases/controls/CurrencyBox.h"
+#include "console/data/BaseBenefits.h"
+#include "console/data/Benefits.h"
+#include "console/data/CaseRecords.h"
+#include "console/data/ReferenceLists.h"
+#include "console/data/Requests.h"
+#include "console/startup/User.h"
+#include "platform/core/Error.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridLayout.h"
+#include "platform/grid/GridModel.h"
+#include "platform/os/DesktopOpener.h"
+#include "platform/preview/DocumentPreview.h"
+#include "platform/prompt/Prompts.h"
+#include "shared/ConfigFile.h"
+#include "shared/CountryStateLists.h"
 #include "shared/Geometry.h"
+#include "shared/ProgramFolder.h"
+#include "shared/Schema.h"
+#include "shared/ShowError.h"
+#include "shared/frmAbout.h"
 
 namespace vantrel::cases {
+
+namespace {
+
+using prompt::Answer;
+using prompt::Buttons;
+using prompt::Icon;
+
+const QString kUpdateFailure = QStringLiteral("Failure to Update case specific information.");
+const QString kNoCase =
+    QStringLiteral("This tab cannot load without a case.  You will be provided with a fresh Applicant tab.");
+const QString kNeedBenefit = QStringLiteral(
+    "You must enter at least one benefit for this case before you can specify contact information.  You will be "
+    "returned to the Benefit tab.");
+const QString kNeedResponses = QStringLiteral(
+    "You cannot enter the Response tab until you have created a complete case.  Please review the Applicant, "
+    "Benefit and Contacts tabs and provide the missing data.");
+const QString kSaveQuestion = QStringLiteral("Would you like to save the information on this tab?");
+const QString kLeaveOpenWarning = QStringLiteral(
+    "Warning!  Setting the case status to a status other than 'Open' closes the case.  A closed case can not be "
+    "submitted to a Reinsurer.  Do you wish to proceed?");
+const QString kCannotReopen = QStringLiteral(
+    "This case cannot be reopened becuase the placed amounts are equal to or greater than the benefit amounts.  If "
+    "you must reopen this case, you will have to edit the placed amounts in the Response tab.");
+const QString kFinalDateInvalid = QStringLiteral("The final action date isn't valid.  It will not save if not corrected.");
+const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
+
+// The smallest normal window, in twips.
+constexpr int kMinWidth = 9675;
+constexpr int kMinHeight = 8070;
+// The large logo shows from this left edge on.
+constexpr int kLargeLogoLeft = 8325;
+
+const QStringList kSettingIds = {QStringLiteral("WindowState"), QStringLiteral("CustomFields"), QStringLiteral("ViewImage"),
+                                 QStringLiteral("ViewSent"), QStringLiteral("ViewReceived")};
+
+bool isReporter() { return startup::CurrentUser().AccessLevel == 4; }
+
+QString title() { return shared::ProgramTitle(); }
+
+// A text that reads as a date: month/day/year (a two-digit year counts from 1930) or ISO.
+std::optional<QDate> readDate(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    QDate d = QDate::fromString(t, QStringLiteral("M/d/yyyy"));
+    if (!d.isValid()) {
+        d = QDate::fromString(t, QStringLiteral("M/d/yy"));
+        if (d.isValid() && d.year() < 1930) d = d.addYears(100);
+    }
+    if (!d.isValid()) d = QDate::fromString(t, Qt::ISODate);
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+// Twips of a control's place on its container, and setting them; sizes never go below 0.
+int tw(int pixels) { return pixels * shared::kTwipsPerPixel; }
+int px(double twips) { return static_cast<int>(std::floor(twips / shared::kTwipsPerPixel)); }
+int leftOf(const QWidget* w) { return tw(w->x()); }
+int topOf(const QWidget* w) { return tw(w->y()); }
+int widthOf(const QWidget* w) { return tw(w->width()); }
+int heightOf(const QWidget* w) { return tw(w->height()); }
+void setLeft(QWidget* w, double twips) {
+    if (w) w->move(px(twips), w->y());
+}
+void setTop(QWidget* w, double twips) {
+    if (w) w->move(w->x(), px(twips));
+}
+void setWidth(QWidget* w, double twips) {
+    if (w) w->resize(std::max(0, px(twips)), w->height());
+}
+void setHeight(QWidget* w, double twips) {
+    if (w) w->resize(w->width(), std::max(0, px(twips)));
+}
+
+// A 16-bit whole number as the layout takes it: the nearest, halves to even.
+int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+void clearText(QWidget* box) {
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->clear();
+    else if (auto* text = qobject_cast<QTextEdit*>(box)) text->clear();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) plain->clear();
+}
+
+void setText(QWidget* box, const QString& value) {
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->setText(value);
+    else if (auto* text = qobject_cast<QTextEdit*>(box)) text->setPlainText(value);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) plain->setPlainText(value);
+}
+
+// Selects an entry as the user's choice does: the click handlers run also when it was selected.
+void selectAsUser(QComboBox* combo, int index) {
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+// The controls the window names but a tab builds: found by their system names, none when the tab
+// does not have it.
+template <typename T>
+T* named(const QObject* window, const char* name) {
+    return window->findChild<T*>(QLatin1String(name));
+}
+
+// The system's names of the boxes that read-only mode disables.
+bool isEditingControl(const QWidget* w) {
+    static const QStringList prefixes = {QStringLiteral("txt"), QStringLiteral("opt"), QStringLiteral("cbo"),
+                                         QStringLiteral("cmb"), QStringLiteral("chk")};
+    const QString name = w->objectName();
+    for (const QString& p : prefixes) {
+        if (name.startsWith(p)) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 CaseMgt& CaseMgt::instance() {
     static CaseMgt* window = new CaseMgt();
@@ -23,20 +168,18 @@ CaseMgt& CaseMgt::instance() {
 
 CaseMgt::~CaseMgt() = default;
 
-// The header and the tabs; their rules are not built yet.
-CaseMgt::CaseMgt() {
+CaseMgt::CaseMgt() : lists_(std::make_unique<shared::CountryStateLists>()) {
     setObjectName(QStringLiteral("CaseMgt"));
     setWindowTitle(QStringLiteral("Case Management"));
-    resize(shared::Twips(9675), shared::Twips(8070));
-    txtApplicationNum = shared::MakeControl<QLineEdit>(this, QStringLiteral("txtApplicationNum"), {1440, 120, 1935, 315});
-    txtTotalFaceAmt = shared::MakeControl<CurrencyBox>(this, QStringLiteral("txtTotalFaceAmt"), {1440, 480, 1935, 315});
-    chkJoint = shared::MakeControl<QCheckBox>(this, QStringLiteral("chkJoint"), {3480, 480, 900, 255}, QStringLiteral("Joint"));
-    cboStatus = shared::MakeControl<QComboBox>(this, QStringLiteral("cboStatus"), {4560, 120, 1935, 315});
-    cboAutoVantrel = shared::MakeControl<QComboBox>(this, QStringLiteral("cboAutoVantrel"), {4560, 480, 900, 315});
-    cboBestOffer = shared::MakeControl<QComboBox>(this, QStringLiteral("cboBestOffer"), {4560, 840, 1935, 315});
-    txtFinalActionDate = shared::MakeControl<QLineEdit>(this, QStringLiteral("txtFinalActionDate"), {6600, 840, 1200, 315});
-    txtEnteredDate = shared::MakeControl<QLineEdit>(this, QStringLiteral("txtEnteredDate"), {6600, 480, 1200, 315});
-    CaseTabs = shared::MakeControl<QTabWidget>(this, QStringLiteral("CaseTabs"), {120, 1320, 9675 - 270, 8070 - 1815});
+    // The window's measures are those of a small dialog font.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    CreateMenus();
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("CaseMgtClient"));
+    CreateHeader(client_);
+    CaseTabs = shared::MakeControl<TabControl>(client_, QStringLiteral("CaseTabs"), {120, 1320, kMinWidth - 270, kMinHeight - 1815});
     applicant_ = new ApplicantTab(*this, CaseTabs);
     benefit_ = new BenefitTab(*this, CaseTabs);
     contacts_ = new ContactsTab(*this, CaseTabs);
@@ -47,8 +190,85 @@ CaseMgt::CaseMgt() {
     CaseTabs->addTab(contacts_, QStringLiteral("&Contacts"));
     CaseTabs->addTab(response_, QStringLiteral("Res&ponse"));
     CaseTabs->addTab(myCases_, QStringLiteral("My Cases"));
+    connect(CaseTabs, &QTabWidget::currentChanged, this, [this](int index) {
+        int previous = lastTab_;
+        lastTab_ = index;
+        CaseTabs_Click(previous);
+    });
+    resize(shared::Twips(kMinWidth), shared::Twips(kMinHeight));
     InstallInputFilters(*this);
 }
+
+void CaseMgt::CreateMenus() {
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    const auto add = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        return action;
+    };
+    mnuFile = menuBar->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuNew = add(mnuFile, "mnuNew", QStringLiteral("&New Case"), QKeySequence(QStringLiteral("Ctrl+N")));
+    // The search road is built with the case search.
+    mnuSearch = add(mnuFile, "mnuSearch", QStringLiteral("&Search"), QKeySequence(QStringLiteral("Ctrl+S")));
+    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuHyphen1"));
+    mnuExit = add(mnuFile, "mnuExit", QStringLiteral("Close"), QKeySequence());
+    Help = menuBar->addMenu(QStringLiteral("&Help"));
+    Help->setObjectName(QStringLiteral("Help"));
+    mnuHelp = add(Help, "mnuHelp", QStringLiteral("User Guide"), QKeySequence(Qt::Key_F1));
+    mnuAbout = add(Help, "mnuAbout", QStringLiteral("&About Vantrel"), QKeySequence());
+    connect(mnuExit, &QAction::triggered, this, &CaseMgt::mnuExit_Click);
+    connect(mnuHelp, &QAction::triggered, this, &CaseMgt::mnuHelp_Click);
+    connect(mnuAbout, &QAction::triggered, this, &CaseMgt::mnuAbout_Click);
+}
+
+// Three rows above the tabs; the logos stand at the right, beside the first two.
+void CaseMgt::CreateHeader(QWidget* client) {
+    const auto label = [client](const char* name, const QString& caption, shared::TwipsBox box) {
+        auto* l = shared::MakeControl<QLabel>(client, QLatin1String(name), box, caption);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return l;
+    };
+    lblApplicationNum = label("lblApplicationNum", QStringLiteral("*Application #:"), {120, 120, 1335, 315});
+    txtApplicationNum = shared::MakeControl<QLineEdit>(client, QStringLiteral("txtApplicationNum"), {1470, 120, 1530, 315});
+    cmdGet = shared::MakeControl<QPushButton>(client, QStringLiteral("cmdGet"), {3090, 105, 1000, 345}, QStringLiteral("&Get App"));
+    cmdNewApp = shared::MakeControl<QPushButton>(client, QStringLiteral("cmdNewApp"), {4170, 105, 1000, 345}, QStringLiteral("New App"));
+    chkJoint = shared::MakeControl<QCheckBox>(client, QStringLiteral("chkJoint"), {5640, 120, 1400, 315}, QStringLiteral("Joint Case"));
+
+    lblTotalFaceAmt = label("lblTotalFaceAmt", QStringLiteral("*Total Face Amt:"), {120, 510, 1335, 315});
+    txtTotalFaceAmt = shared::MakeControl<CurrencyBox>(client, QStringLiteral("txtTotalFaceAmt"), {1470, 510, 1530, 315});
+    lblCaseStatus = label("lblCaseStatus", QStringLiteral("Case Status:"), {3090, 510, 1050, 315});
+    cboStatus = shared::MakeControl<QComboBox>(client, QStringLiteral("cboStatus"), {4170, 510, 1380, 315});
+    // The optional Final Action date stands where the large logo does when the optional fields
+    // are hidden.
+    lblFinalAction = label("lblFinalAction", QStringLiteral("Final Action Dt:"), {5640, 510, 1290, 315});
+    txtFinalActionDate = shared::MakeControl<QLineEdit>(client, QStringLiteral("txtFinalActionDate"), {6960, 510, 1140, 315});
+
+    lblBestOffer = label("lblBestOffer", QStringLiteral("Best Offer:"), {120, 900, 1335, 315});
+    cboBestOffer = shared::MakeControl<QComboBox>(client, QStringLiteral("cboBestOffer"), {1470, 900, 1530, 315});
+    lblAutoVantrel = label("lblAutoVantrel", QStringLiteral("Auto-Vantrel"), {3090, 900, 1050, 315});
+    cboAutoVantrel = shared::MakeControl<QComboBox>(client, QStringLiteral("cboAutoVantrel"), {4170, 900, 900, 315});
+    lblEnteredDate = label("lblEnteredDate", QStringLiteral("Entered Date:"), {5640, 900, 1290, 315});
+    txtEnteredDate = shared::MakeControl<QLineEdit>(client, QStringLiteral("txtEnteredDate"), {6960, 900, 1140, 315});
+
+    imgVantrelLogo = shared::MakeControl<QLabel>(client, QStringLiteral("imgVantrelLogo"), {7245, 225, 1950, 675});
+    imgVantrelLogo->setPixmap(QPixmap(QStringLiteral(":/casemgt/vantrel_logo.png")));
+    imgVantrelLogo2 = shared::MakeControl<QLabel>(client, QStringLiteral("imgVantrelLogo2"), {8325, 225, 1035, 660});
+    imgVantrelLogo2->setPixmap(QPixmap(QStringLiteral(":/casemgt/vantrel_logo_small.png")));
+
+    connect(cmdNewApp, &QPushButton::clicked, this, &CaseMgt::cmdNewApp_Click);
+    connect(cboStatus, &QComboBox::activated, this, &CaseMgt::cboStatus_Click);
+    connect(cboAutoVantrel, &QComboBox::activated, this, &CaseMgt::cboAutoVantrel_Click);
+    connect(cboBestOffer, &QComboBox::activated, this, &CaseMgt::cboBestOffer_Click);
+    cboStatus->installEventFilter(this);
+    txtFinalActionDate->installEventFilter(this);
+}
+
+// CaseWindowState
 
 QString CaseMgt::plngCaseID() const { return caseId_; }
 void CaseMgt::setPlngCaseID(const QString& caseId) { caseId_ = caseId; }
@@ -70,44 +290,1055 @@ void CaseMgt::setLabelCaption(const QString& array, int index, const QString& ca
     if (QLabel* label = findChild<QLabel*>(QStringLiteral("%1_%2").arg(array).arg(index))) label->setText(caption);
 }
 
+// Services of the window
+
 bool CaseMgt::IsNoCaseLoaded() const { return caseId_.trimmed().isEmpty(); }
-bool CaseMgt::UpdateCedeCase() { return false; }
+
+bool CaseMgt::UpdateCedeCase() {
+    const std::optional<QDate> entered = readDate(txtEnteredDate->text());
+    std::optional<QDate> final;
+    if (!txtFinalActionDate->text().trimmed().isEmpty()) {
+        final = readDate(txtFinalActionDate->text());
+        // Text that is no date keeps the date the case has.
+        if (!final) {
+            const QVariant stored = data::GetCaseSpecificInfo().value(QStringLiteral("FinalActionDate"));
+            if (!stored.isNull()) final = db::Recordset::toDateTime(stored).date();
+        }
+    }
+    return data::UpdateCaseSpecificInfo(txtTotalFaceAmt->value(), chkJoint->isChecked() ? 1 : 0, cboStatus->currentText(),
+                                        mblnAutoVantrel ? 1 : 0, mintBestOffer, entered, final);
+}
+
 bool CaseMgt::SetComboValue(QComboBox* oCombo, const QString& sTextValue) {
     for (int i = 0; i < oCombo->count(); ++i) {
         if (oCombo->itemText(i) == sTextValue) {
-            oCombo->setCurrentIndex(i);
+            selectAsUser(oCombo, i);
             return true;
         }
     }
     return false;
 }
-void CaseMgt::SetComboAutoVantrel(bool) {}
-void CaseMgt::SetComboBestOffer(int) {}
-void CaseMgt::SetFinalActionDate(const QDate&) {}
-void CaseMgt::PopulateAutoVantrelCombo() {}
-void CaseMgt::PopulateBestOfferCombo() {}
-bool CaseMgt::PopulateCountryCombo(QComboBox*, const QString&) { return false; }
-bool CaseMgt::PopulateStateCombo(QComboBox*, const QString&, const QString&) { return false; }
-QString CaseMgt::GetCountryCodeFromCombo(QComboBox*) { return {}; }
-QString CaseMgt::GetStateCodeFromCombo(QComboBox*) { return {}; }
-void CaseMgt::SetComboCountryCode(QComboBox*, const QString&) {}
-void CaseMgt::SetComboStateCode(QComboBox*, const QString&) {}
-void CaseMgt::CheckDateMask(QLineEdit*) {}
-void CaseMgt::InitCaseWindow() {}
-void CaseMgt::InitCaseForm() {}
-void CaseMgt::ApplyReadOnlyMode() {}
-void CaseMgt::HideOptionalCaseFields() {}
-void CaseMgt::ClearCaseHeader() {}
-void CaseMgt::LoadCaseSpecificInfo() {}
+
+void CaseMgt::SetComboAutoVantrel(bool AutoVantrel) { selectAsUser(cboAutoVantrel, AutoVantrel ? 0 : 1); }
+
+// A position the list does not hold shows no entry, and the stored number is kept for the save.
+void CaseMgt::SetComboBestOffer(int intBestOffer) {
+    cboBestOffer->setCurrentIndex(intBestOffer >= 0 && intBestOffer < cboBestOffer->count() ? intBestOffer : -1);
+    mintBestOffer = intBestOffer;
+}
+
+void CaseMgt::SetFinalActionDate(const QDate& FinalDate) { txtFinalActionDate->setText(FinalDate.toString(kDateFormat)); }
+
+void CaseMgt::PopulateAutoVantrelCombo() {
+    cboAutoVantrel->addItem(QStringLiteral("Yes"));
+    cboAutoVantrel->addItem(QStringLiteral("No"));
+    SetComboValue(cboAutoVantrel, QStringLiteral("No"));
+}
+
+void CaseMgt::PopulateBestOfferCombo() {
+    cboBestOffer->addItem(QString());
+    const db::Recordset rs = data::GetReinsurerNames();
+    for (int row = 0; row < rs.recordCount(); ++row) {
+        if (rs.at(row, rs.indexOf(QStringLiteral("Active"))).toInt() == 1) {
+            cboBestOffer->addItem(rs.at(row, rs.indexOf(QStringLiteral("Name"))).toString());
+        }
+    }
+}
+
+bool CaseMgt::PopulateCountryCombo(QComboBox* oCombo, const QString& sCodeValue) {
+    return lists_->PopulateCountryCombo(oCombo, sCodeValue);
+}
+bool CaseMgt::PopulateStateCombo(QComboBox* oCombo, const QString& sCodeValue, const QString& sCountryFilter) {
+    return lists_->PopulateStateCombo(oCombo, sCodeValue, sCountryFilter);
+}
+QString CaseMgt::GetCountryCodeFromCombo(QComboBox* oCombo) { return lists_->GetCountryCodeFromCombo(oCombo); }
+QString CaseMgt::GetStateCodeFromCombo(QComboBox* oCombo) { return lists_->GetStateCodeFromCombo(oCombo); }
+void CaseMgt::SetComboCountryCode(QComboBox* oCombo, const QString& sCountryCode) {
+    lists_->SetComboCountryCode(oCombo, sCountryCode);
+}
+void CaseMgt::SetComboStateCode(QComboBox* oCombo, const QString& sStateCode) { lists_->SetComboStateCode(oCombo, sStateCode); }
+
+void CaseMgt::CheckDateMask(QLineEdit* box) {
+    if (!box || readDate(box->text())) return;
+    box->clear();
+    box->setPlaceholderText(QStringLiteral("MM/DD/YYYY"));
+}
+
+// Lifecycle
+
+void CaseMgt::InitCaseWindow() {
+    InitCaseForm();
+    if (CustomFields != 0) {
+        imgVantrelLogo2->hide();
+        HideOptionalCaseFields();
+    } else {
+        imgVantrelLogo->hide();
+    }
+    mblnApplicantSaved = false;
+    mblnContactsValid = false;
+}
+
+void CaseMgt::InitCaseForm() {
+    try {
+        applicant_->PopulateProductPlanCombo();
+        if (auto* viewer = named<preview::DocumentPreview>(this, "wbImage")) viewer->clear();
+        ApplyReadOnlyMode();
+        // The impairments are read once for the window's life.
+        auto* list = named<QListWidget>(this, "lvImpairments");
+        auto* tree = named<QTreeWidget>(this, "lvImpairments");
+        if ((list && list->count() == 0) || (tree && tree->topLevelItemCount() == 0)) {
+            const db::Recordset rs = data::GetImpairmentDescriptions();
+            for (int row = 0; row < rs.recordCount(); ++row) {
+                const QString description = rs.at(row, rs.indexOf(QStringLiteral("Description"))).toString();
+                if (list) list->addItem(description);
+                else new QTreeWidgetItem(tree, QStringList{description});
+            }
+        }
+        if (cboBestOffer->count() == 0) PopulateBestOfferCombo();
+        if (cboAutoVantrel->count() == 0) PopulateAutoVantrelCombo();
+        for (const char* name : {"cboBirthCountry", "cboResidenceCountry"}) {
+            if (auto* combo = named<QComboBox>(this, name)) PopulateCountryCombo(combo, QStringLiteral("USA"));
+        }
+        applicant_->fraAppInfo[0]->setEnabled(true);
+        applicant_->fraAppInfo[1]->setEnabled(true);
+        mblnOriginal = true;
+        for (const char* name : {"cmdMoveNext", "cmdMovePrevious"}) {
+            if (auto* button = named<QAbstractButton>(this, name)) button->setEnabled(false);
+        }
+        applicant_->optPrimary->setChecked(true);
+        SelectTabQuietly(kApplicantTab);
+        applicant_->lstAllIDs->clear();
+        if (cboStatus->count() == 0) {
+            const db::Recordset rs = data::GetCedingStatusNames();
+            for (int row = 0; row < rs.recordCount(); ++row) {
+                cboStatus->addItem(rs.at(row, rs.indexOf(QStringLiteral("Name"))).toString());
+            }
+        }
+        // The status chosen here runs no status rule.
+        mblnClick = true;
+        if (!SetComboValue(cboStatus, schema::ceding_status::kOpen)) mblnClick = false;
+        txtApplicationNum->setReadOnly(false);
+        for (const char* name : {"optNonSmoker", "optMale"}) {
+            if (auto* option = named<QRadioButton>(this, name)) option->setChecked(true);
+        }
+        CheckDateMask(named<QLineEdit>(this, "txtDOB"));
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error initializing the form"), e);
+    }
+}
+
+void CaseMgt::ApplyReadOnlyMode() {
+    if (!isReporter()) return;
+    const auto disable = [this](QWidget* w) {
+        if (!w || !w->isEnabled()) return;
+        w->setEnabled(false);
+        readOnlyDisabled_.append(w);
+    };
+    for (const char* name : {"cmdAddRow", "txttotalreinsuranceamt", "txtwpamt", "txtadbamt", "cmdGet", "txtTotalFaceAmt",
+                             "cmdAddApplicant", "cmdBrowse", "cmdSaveSpecificComment", "cmdResponseSave"}) {
+        disable(findChild<QWidget*>(QLatin1String(name)));
+    }
+    mnuNew->setEnabled(false);
+    if (auto* documents = named<grid::DataGrid>(this, "dtImage")) {
+        if (documents->model()->columnCount() > 2) documents->model()->setColumnEditMode(2, grid::kEditModeReadOnly);
+    }
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const bool box = qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+                         qobject_cast<QRadioButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w);
+        if (box && isEditingControl(w)) disable(w);
+    }
+    // The comments to each reinsurer contact can still be chosen and read.
+    if (auto* comments = named<QComboBox>(this, "cboSpecificReinsurer")) comments->setEnabled(true);
+}
+
+void CaseMgt::HideOptionalCaseFields() {
+    if (CustomFields == 0) return;
+    lblBestOffer->hide();
+    cboBestOffer->hide();
+    lblCaseStatus->move(lblCaseStatus->x(), cboStatus->y());
+    lblTotalFaceAmt->move(lblTotalFaceAmt->x(), txtTotalFaceAmt->y());
+    lblFinalAction->hide();
+    lblAutoVantrel->hide();
+    txtFinalActionDate->hide();
+    cboAutoVantrel->hide();
+}
+
+void CaseMgt::ClearCaseHeader() {
+    if (auto* viewer = named<preview::DocumentPreview>(this, "wbImage")) {
+        viewer->setVisible(true);
+        viewer->clear();
+    }
+    clearText(findChild<QWidget*>(QStringLiteral("txtReferTo")));
+    txtApplicationNum->clear();
+    txtTotalFaceAmt->setValue(db::Currency());
+    chkJoint->setChecked(false);
+    clearText(findChild<QWidget*>(QStringLiteral("txtNumberofApplicants_0")));
+    applicant_->lstAllIDs->clear();
+    mblnClick = true;
+    if (!SetComboValue(cboStatus, schema::ceding_status::kOpen)) mblnClick = false;
+    SetComboValue(cboAutoVantrel, QStringLiteral("No"));
+    SetComboValue(cboBestOffer, QString());
+    txtFinalActionDate->clear();
+    txtEnteredDate->clear();
+    if (auto* documents = named<grid::DataGrid>(this, "dtImage")) {
+        for (int row = documents->model()->rowCount() - 1; row >= 0; --row) documents->model()->removeRow(row);
+    }
+}
+
+// Every field from the row, emptied when the column is Null.
+void CaseMgt::LoadCaseSpecificInfo() {
+    try {
+        const db::Recordset rs = data::GetCaseSpecificInfo();
+        if (rs.isEmpty()) return;
+        QString statusName;
+        const QVariant code = rs.value(QStringLiteral("ManualCedingStatusCode"));
+        if (!code.isNull()) {
+            const db::Recordset name = data::GetCedingStatusName(code.toInt());
+            if (!name.isEmpty()) statusName = name.value(QStringLiteral("Name")).toString();
+        }
+        mblnClick = true;
+        if (!SetComboValue(cboStatus, statusName)) {
+            mblnClick = false;
+            cboStatus->setCurrentIndex(-1);
+        }
+        SetComboAutoVantrel(rs.value(QStringLiteral("AutoVantrel")).toInt() != 0);
+        const QVariant bestOffer = rs.value(QStringLiteral("BestOffer"));
+        SetComboBestOffer(bestOffer.isNull() || bestOffer.toInt() == -1 ? 0 : bestOffer.toInt());
+        const QVariant entered = rs.value(QStringLiteral("EnteredDate"));
+        txtEnteredDate->setText(entered.isNull() ? QString() : db::Recordset::toDateTime(entered).date().toString(kDateFormat));
+        const QVariant final = rs.value(QStringLiteral("FinalActionDate"));
+        if (final.isNull()) txtFinalActionDate->clear();
+        else SetFinalActionDate(db::Recordset::toDateTime(final).date());
+        txtTotalFaceAmt->setValue(db::Currency::fromVariant(rs.value(QStringLiteral("TotalFaceAmt"))));
+        chkJoint->setChecked(rs.value(QStringLiteral("JointFlag")).toInt() == 1);
+        setText(findChild<QWidget*>(QStringLiteral("txtReferTo")), rs.value(QStringLiteral("ReferredTo")).toString());
+        txtApplicationNum->setText(rs.value(QStringLiteral("ApplicationID")).toString());
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error in Case Specific Info"), e);
+    }
+}
+
 void CaseMgt::ReceiveCaseID(qint64& lCaseID) { applicant_->ReceiveCaseID(lCaseID); }
-void CaseMgt::CaseTabs_Click(int&) {}
-void CaseMgt::Form_Resize() {}
 void CaseMgt::PlaceCase() { cases::PlaceCase(*this); }
 
+// The tab protocol
+
+void CaseMgt::SelectTabQuietly(int tab) {
+    // Only a change raises the event, so the flag is set only when there will be one to ignore.
+    if (CaseTabs->currentIndex() == tab) return;
+    mblnIgnoreTabClick = true;
+    CaseTabs->setCurrentIndex(tab);
+}
+
+void CaseMgt::SetTabControlsEnabled(int tab, bool enabled) {
+    switch (tab) {
+    case kApplicantTab:
+        applicant_->fraAppInfo[0]->setEnabled(enabled);
+        applicant_->fraAppInfo[1]->setEnabled(enabled);
+        break;
+    case kBenefitTab:
+        for (QWidget* w : {benefit_->fraBenefit1, benefit_->fraBenefit2, benefit_->fraBenefit3}) w->setEnabled(enabled);
+        break;
+    case kContactsTab:
+        for (QWidget* w : {static_cast<QWidget*>(contacts_->fraContacts1), static_cast<QWidget*>(contacts_->fraContacts2),
+                           static_cast<QWidget*>(contacts_->fraContacts3), static_cast<QWidget*>(contacts_->fraContacts4),
+                           static_cast<QWidget*>(contacts_->cmdSubmit0)}) {
+            w->setEnabled(enabled);
+        }
+        break;
+    case kResponseTab:
+        for (QWidget* w : {static_cast<QWidget*>(response_->fraResponse), static_cast<QWidget*>(response_->cmdAddRow),
+                           static_cast<QWidget*>(response_->cmdExpand)}) {
+            w->setEnabled(enabled);
+        }
+        break;
+    case kMyCasesTab:
+        myCases_->ServicesTab->setEnabled(enabled);
+        break;
+    default:
+        break;
+    }
+}
+
+void CaseMgt::ShowUpdateFailure(BusyCursor* busy) {
+    if (busy) busy->restore();
+    prompt::MsgBox(kUpdateFailure, title(), Icon::Critical, Buttons::Ok);
+}
+
+void CaseMgt::CaseTabs_Click(int& PreviousTab) {
+    if (mblnIgnoreTabClick) {
+        mblnIgnoreTabClick = false;
+        return;
+    }
+    BusyCursor busy;
+    try {
+        const int newTab = CaseTabs->currentIndex();
+        bool enter = true;
+        if (isReporter()) {
+            // Read-only: the tab left is only cleared.
+            if (PreviousTab == kApplicantTab) applicant_->ClearApplicantTab();
+            else if (PreviousTab == kBenefitTab) benefit_->ClearBenefitInfo();
+            else if (PreviousTab == kContactsTab) contacts_->ClearContactsTab();
+            busy.restore();
+            Form_Resize();
+        } else {
+            switch (PreviousTab) {
+            case kApplicantTab:
+                SetTabControlsEnabled(kApplicantTab, false);
+                enter = LeaveApplicantTab(PreviousTab, busy);
+                break;
+            case kBenefitTab:
+                SetTabControlsEnabled(kBenefitTab, false);
+                if (newTab != kApplicantTab) {
+                    enter = LeaveBenefitTab(PreviousTab, busy);
+                } else {
+                    benefit_->CheckBenefitTab();
+                    if (!mblnValidationFailed) {
+                        mblnValidationFailed = true;
+                        enter = benefit_->SaveBenefitInfo();
+                        if (enter) benefit_->ClearBenefitInfo();
+                        else SelectTabQuietly(PreviousTab);
+                    }
+                }
+                break;
+            case kContactsTab:
+                SetTabControlsEnabled(kContactsTab, false);
+                if (newTab == kApplicantTab || newTab == kBenefitTab) {
+                    contacts_->CheckContactsTab();
+                    if (!mblnValidationFailed) {
+                        mblnValidationFailed = true;
+                        enter = contacts_->SaveContactsTab();
+                        if (!enter) SelectTabQuietly(PreviousTab);
+                    }
+                } else {
+                    enter = LeaveContactsTab(PreviousTab, busy);
+                }
+                if (enter) contacts_->ClearContactsTab();
+                break;
+            case kResponseTab:
+                SetTabControlsEnabled(kResponseTab, false);
+                PlaceCase();
+                cmdGet->setEnabled(true);
+                mnuSearch->setEnabled(true);
+                break;
+            case kMyCasesTab:
+                myCases_->ServicesTab_Click(myCases_->ServicesTab->currentIndex());
+                myCases_->ServicesTab->setEnabled(false);
+                break;
+            default:
+                break;
+            }
+            Form_Resize();
+        }
+        busy.restore();
+        if (!enter) {
+            // A save stopped: the user stays with what was typed; nothing is loaded over it.
+            SetTabControlsEnabled(CaseTabs->currentIndex(), true);
+            return;
+        }
+        EnterTab(CaseTabs->currentIndex(), busy);
+    } catch (const Error& e) {
+        busy.restore();
+        shared::ShowError(QStringLiteral("Error in clicking tabs"), e);
+    }
+}
+
+void CaseMgt::NoCaseRedirect(BusyCursor& busy) {
+    busy.restore();
+    prompt::MsgBox(kNoCase, title(), Icon::Information, Buttons::Ok);
+    InitCaseWindow();
+    Form_Resize();
+}
+
+void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
+    const bool reporter = isReporter();
+    SetTabControlsEnabled(tab, true);
+    switch (tab) {
+    case kApplicantTab:
+        if (IsNoCaseLoaded()) {
+            // A fresh form keeps the places the user chose.
+            const QStringList order = {QStringLiteral("cboBirthCountry"), QStringLiteral("cboResidenceCountry"),
+                                       QStringLiteral("cboBirthState"), QStringLiteral("cboResidenceState")};
+            QStringList texts;
+            for (const QString& name : order) {
+                const QComboBox* combo = findChild<QComboBox*>(name);
+                texts << (combo ? combo->currentText() : QString());
+            }
+            InitCaseWindow();
+            for (int i = 0; i < order.size(); ++i) {
+                if (texts.at(i).isEmpty()) continue;
+                if (QComboBox* combo = findChild<QComboBox*>(order.at(i))) SetComboValue(combo, texts.at(i));
+            }
+            return;
+        }
+        applicant_->LoadApplicant();
+        if (!reporter) txtApplicationNum->setFocus();
+        ApplyReadOnlyMode();
+        break;
+    case kBenefitTab:
+        if (IsNoCaseLoaded()) return NoCaseRedirect(busy);
+        benefit_->LoadBenefitTabDefaults();
+        benefit_->LoadBenefitTabApplicant();
+        if (!reporter) {
+            if (auto* amount = named<QWidget>(this, "txttotalreinsuranceamt")) amount->setFocus();
+        }
+        ApplyReadOnlyMode();
+        break;
+    case kContactsTab:
+        if (IsNoCaseLoaded()) return NoCaseRedirect(busy);
+        mblnValidationFailed = data::CaseHasBenefits();
+        if (!mblnValidationFailed) {
+            prompt::MsgBox(kNeedBenefit, title(), Icon::Information, Buttons::Ok);
+            SelectTabQuietly(kBenefitTab);
+            // The user is to enter a benefit there.
+            SetTabControlsEnabled(kBenefitTab, true);
+            benefit_->LoadBenefitTabDefaults();
+            benefit_->LoadBenefitTabApplicant();
+            ApplyReadOnlyMode();
+            Form_Resize();
+            return;
+        }
+        contacts_->LoadContactsTabDefaults();
+        contacts_->LoadContactsTab();
+        ApplyReadOnlyMode();
+        break;
+    case kResponseTab:
+        response_->txtComments->clear();
+        response_->cmdExpand->setText(QStringLiteral("Expand All"));
+        if (IsNoCaseLoaded()) return NoCaseRedirect(busy);
+        if (!data::CaseHasResponses()) {
+            prompt::MsgBox(kNeedResponses, title(), Icon::Information, Buttons::Ok);
+            SelectTabQuietly(kApplicantTab);
+            ClearCaseHeader();
+            applicant_->ClearApplicantTab();
+            InitCaseWindow();
+            qint64 current = -1;
+            ReceiveCaseID(current);
+            ApplyReadOnlyMode();
+            Form_Resize();
+            return;
+        }
+        mblnValidationFailed = data::IsCaseSubmitted();
+        response_->cmdAddRow->setEnabled(mblnValidationFailed);
+        response_->txtComments->setEnabled(false);
+        response_->LoadResponses();
+        mnuSearch->setEnabled(false);
+        ApplyReadOnlyMode();
+        break;
+    case kMyCasesTab:
+        myCases_->ServicesTab->setEnabled(true);
+        myCases_->ServicesTab_Click(0);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
+    const int newTab = CaseTabs->currentIndex();
+    const QString number = txtApplicationNum->text().trimmed();
+    if (!number.isEmpty() && newTab != kMyCasesTab) applicant_->ValidateApplicantTab();
+    if (newTab != kMyCasesTab && mblnValidationFailed) {
+        if (IsNoCaseLoaded() && number.isEmpty()) {
+            mblnValidationFailed = false;
+        } else {
+            SelectTabQuietly(PreviousTab);
+        }
+        busy.restore();
+        return true;
+    }
+    if (number.isEmpty()) return true;
+    if (!applicant_->SaveCase()) {
+        SelectTabQuietly(PreviousTab);
+        return false;
+    }
+    mblnApplicantSaved = true;
+    mblnOriginal = false;
+    if (!UpdateCedeCase()) {
+        ShowUpdateFailure(&busy);
+        return true;
+    }
+    QList<qint64> applicants;
+    for (int i = 0; i < applicant_->lstAllIDs->count(); ++i) {
+        bool ok = false;
+        const qint64 id = applicant_->lstAllIDs->item(i)->text().trimmed().toLongLong(&ok);
+        if (ok) applicants << id;
+    }
+    data::AddMissingBaseBenefits(applicants, txtTotalFaceAmt->value());
+    applicant_->ClearApplicantTab();
+    return true;
+}
+
+bool CaseMgt::LeaveBenefitTab(int& PreviousTab, BusyCursor& busy) {
+    benefit_->ValidateBenefitTab();
+    if (mblnValidationFailed) {
+        SelectTabQuietly(PreviousTab);
+        busy.restore();
+        return true;
+    }
+    if (!benefit_->SaveBenefitInfo()) {
+        SelectTabQuietly(PreviousTab);
+        return false;
+    }
+    if (!UpdateCedeCase()) {
+        ShowUpdateFailure(&busy);
+        return true;
+    }
+    benefit_->ValidateReinsuranceAmounts();
+    if (mblnValidationFailed) {
+        SelectTabQuietly(PreviousTab);
+        busy.restore();
+        return true;
+    }
+    benefit_->ClearBenefitInfo();
+    return true;
+}
+
+bool CaseMgt::LeaveContactsTab(int& PreviousTab, BusyCursor& busy) {
+    contacts_->ValidateContactsTab();
+    if (mblnValidationFailed) {
+        SelectTabQuietly(PreviousTab);
+        busy.restore();
+        return true;  // sent back: the tab is entered again and loaded
+    }
+    mblnContactTicked = contacts_->AnyContactTicked();
+    if (mblnContactTicked) {
+        const bool saved = contacts_->SaveContactsTab();
+        mblnContactTicked = false;
+        if (!saved) {
+            SelectTabQuietly(PreviousTab);
+            return false;
+        }
+    }
+    if (!UpdateCedeCase()) {
+        ShowUpdateFailure(&busy);
+        // The tab left is not cleared.
+        return true;
+    }
+    return true;
+}
+
+// The save of the tab shown when the case is left (New App, closing): its check, its save and the
+// header; then the tab is cleared. False when any of them stopped: the tab keeps what was typed.
+bool CaseMgt::SaveShownTab(int tab, BusyCursor* busy) {
+    if (tab == kApplicantTab) {
+        applicant_->ValidateApplicantTab();
+        if (mblnValidationFailed || !applicant_->SaveCase()) return false;
+    } else if (tab == kBenefitTab) {
+        benefit_->ValidateBenefitTab();
+        if (mblnValidationFailed || !benefit_->SaveBenefitInfo()) return false;
+    } else {
+        contacts_->ValidateContactsTab();
+        if (mblnValidationFailed || !contacts_->SaveContactsTab()) return false;
+    }
+    if (!UpdateCedeCase()) {
+        ShowUpdateFailure(busy);
+        return false;
+    }
+    if (tab == kApplicantTab) {
+        applicant_->ClearApplicantTab();
+    } else if (tab == kBenefitTab) {
+        benefit_->ValidateReinsuranceAmounts();
+        if (mblnValidationFailed) return false;
+        benefit_->ClearBenefitInfo();
+    } else {
+        contacts_->ClearContactsTab();
+    }
+    return true;
+}
+
+// New App
+
+void CaseMgt::ResetCase() {
+    CaseTabs->setCurrentIndex(kApplicantTab);
+    applicant_->ClearApplicantTab();
+    ClearCaseHeader();
+    InitCaseWindow();
+    mblnIgnoreTabClick = false;
+    setPlngCaseID(QString());
+}
+
+void CaseMgt::cmdNewApp_Click() {
+    try {
+        if (isReporter()) {
+            BusyCursor busy;
+            ResetCase();
+            return;
+        }
+        if (txtApplicationNum->text().trimmed().isEmpty()) {
+            BusyCursor busy;
+            applicant_->ClearApplicantTab();
+            ClearCaseHeader();
+            benefit_->ClearBenefitInfo();
+            contacts_->ClearContactsTab();
+            SelectTabQuietly(kApplicantTab);
+            InitCaseWindow();
+            mblnIgnoreTabClick = false;
+            // The next save must not reach the case shown before.
+            setPlngCaseID(QString());
+            return;
+        }
+        const int tab = CaseTabs->currentIndex();
+        if (tab == kMyCasesTab) {
+            BusyCursor busy;
+            SelectTabQuietly(kApplicantTab);
+            applicant_->ClearApplicantTab();
+            ClearCaseHeader();
+            ResetCase();
+            return;
+        }
+        if (tab == kResponseTab) {
+            BusyCursor busy;
+            ResetCase();
+            return;
+        }
+        const Answer answer = prompt::MsgBox(kSaveQuestion, title(), Icon::None, Buttons::YesNoCancel);
+        if (answer != Answer::Yes && answer != Answer::No) return;
+        BusyCursor busy;
+        if (answer == Answer::No) {
+            if (tab == kApplicantTab) {
+                applicant_->ClearApplicantTab();
+                ClearCaseHeader();
+            } else if (tab == kBenefitTab) {
+                benefit_->ClearBenefitInfo();
+            } else {
+                contacts_->ClearContactsTab();
+            }
+            SelectTabQuietly(kApplicantTab);
+            applicant_->ClearApplicantTab();
+            ClearCaseHeader();
+            ResetCase();
+            return;
+        }
+        // Yes: any stop keeps the case shown.
+        if (!SaveShownTab(tab, &busy)) return;
+        if (tab != kContactsTab) {
+            applicant_->ClearApplicantTab();
+            ClearCaseHeader();
+        }
+        ResetCase();
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error exiting Case"), e);
+    }
+}
+
+// The header's handlers
+
+void CaseMgt::cboStatus_GotFocus() {
+    mstrPreviousStatus = cboStatus->currentText();
+    mblnSavedClick = mblnClick;
+    mblnClick = false;
+}
+
+void CaseMgt::cboStatus_LostFocus() { mblnClick = mblnSavedClick; }
+
+void CaseMgt::cboStatus_Click() {
+    if (mblnClick) {
+        mblnClick = false;
+        return;
+    }
+    if (IsNoCaseLoaded()) return;
+    // A read-only user changes no status, whatever the combo shows.
+    if (isReporter()) return;
+    try {
+        const QString shown = cboStatus->currentText();
+        const QString open = schema::ceding_status::kOpen;
+        if (mstrPreviousStatus == open && shown != open) {
+            const Answer answer = prompt::MsgBox(kLeaveOpenWarning, title(), Icon::None, Buttons::YesNoCancel);
+            if (answer != Answer::Yes) {
+                mblnClick = true;
+                if (!SetComboValue(cboStatus, mstrPreviousStatus)) mblnClick = false;
+                return;
+            }
+        } else if (shown == open && mstrPreviousStatus != open) {
+            data::SetCaseStatus(schema::case_status::kIncomplete);
+            PlaceCase();
+            if (data::IsCaseClosed()) {
+                prompt::MsgBox(kCannotReopen, title(), Icon::Critical, Buttons::Ok);
+                SetComboValue(cboStatus, mstrPreviousStatus);
+                return;
+            }
+            if (!mstrPreviousStatus.isEmpty()) {
+                mstrPreviousStatus = open;
+                prompt::MsgBox(QStringLiteral("Case reopened."), title(), Icon::Exclamation, Buttons::Ok);
+                return;
+            }
+        }
+        mstrPreviousStatus = shown;
+        data::SetCaseStatus(schema::ceding_status::kClosingNames.contains(shown) ? schema::case_status::kClosed
+                                                                                : schema::case_status::kIncomplete);
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error when clicking status combobox"), e);
+    }
+}
+
+void CaseMgt::cboAutoVantrel_Click() {
+    if (cboAutoVantrel->currentIndex() == 0) mblnAutoVantrel = true;
+    else if (cboAutoVantrel->currentIndex() == 1) mblnAutoVantrel = false;
+}
+
+void CaseMgt::cboBestOffer_Click() { mintBestOffer = cboBestOffer->currentIndex(); }
+
+void CaseMgt::txtFinalActionDate_LostFocus() {
+    if (const std::optional<QDate> date = readDate(txtFinalActionDate->text())) {
+        txtFinalActionDate->setText(date->toString(kDateFormat));
+    } else {
+        prompt::MsgBox(kFinalDateInvalid, title(), Icon::None, Buttons::Ok);
+    }
+}
+
+// Menus
+
+void CaseMgt::mnuExit_Click() {
+    try {
+        close();
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error exiting Vantrel"), e);
+    }
+}
+
+// A missing guide or viewer shows nothing.
+void CaseMgt::mnuHelp_Click() {
+    os::OpenWithDesktop(QDir(shared::ProgramFolder()).filePath(QStringLiteral("Documentation/User Guide.pdf")));
+}
+
+void CaseMgt::mnuAbout_Click() {
+    shared::frmAbout about(this);
+    prompt::ShowModal(&about);
+}
+
+// Loading, activation, settings and closing
+
+void CaseMgt::Form_Load() {
+    registration_.emplace(*this);
+    InitApp();
+    InitCaseWindow();
+}
+
+void CaseMgt::Form_Activate() {
+    try {
+        data::ApplyCustomLabels();
+    } catch (const Error& e) {
+        prompt::MsgBox(e.description(), QStringLiteral("Form_Activate"), Icon::None, Buttons::Ok);
+    }
+}
+
+void CaseMgt::InitApp() {
+    QString error;
+    const QVector<int> values = shared::ReadSettings(shared::ProgramFolder(), kSettingIds, error);
+    const auto setCheck = [this](const char* name, int value, bool* fallback) {
+        if (value != 0 && value != 1) return false;
+        if (auto* box = named<QCheckBox>(this, name)) box->setChecked(value == 1);
+        else if (fallback) *fallback = value == 1;
+        return true;
+    };
+    for (int i = 0; i < values.size(); ++i) {
+        const int value = values.at(i);
+        bool valid = true;
+        switch (i) {
+        case 0:
+            // A window closed minimised opens normal, or it could not be found again.
+            valid = value >= 0 && value <= 2;
+            openState_ = value == 2 ? Qt::WindowMaximized : Qt::WindowNoState;
+            break;
+        case 1:
+            CustomFields = value;
+            break;
+        case 2:
+            valid = setCheck("chkViewImage", value, &viewImage_);
+            break;
+        case 3:
+            valid = setCheck("chkViewSent", value, nullptr);
+            break;
+        default:
+            valid = setCheck("chkViewReceived", value, nullptr);
+            break;
+        }
+        if (!valid) {
+            error = QStringLiteral("Invalid property value");
+            break;
+        }
+    }
+    if (!error.isEmpty()) prompt::MsgBox(error, QStringLiteral("InitApp"), Icon::None, Buttons::Ok);
+}
+
+void CaseMgt::Form_Unload() {
+    const auto check = [this](const char* name, bool fallback) {
+        const QCheckBox* box = named<QCheckBox>(this, name);
+        return QString::number(box ? (box->isChecked() ? 1 : 0) : (fallback ? 1 : 0));
+    };
+    const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    try {
+        shared::WriteSettings(shared::ProgramFolder(), {{kSettingIds.at(0), QString::number(state)},
+                                                        {kSettingIds.at(1), QString::number(CustomFields)},
+                                                        {kSettingIds.at(2), check("chkViewImage", viewImage_)},
+                                                        {kSettingIds.at(3), check("chkViewSent", false)},
+                                                        {kSettingIds.at(4), check("chkViewReceived", false)}});
+    } catch (const Error& e) {
+        prompt::MsgBox(e.description(), QStringLiteral("Form_Unload"), Icon::None, Buttons::Ok);
+    }
+}
+
+bool CaseMgt::Form_QueryUnload() {
+    try {
+        const int tab = CaseTabs->currentIndex();
+        if (isReporter() || txtApplicationNum->text().trimmed().isEmpty() || tab == kResponseTab || tab == kMyCasesTab) {
+            return false;
+        }
+        const Answer answer = prompt::MsgBox(kSaveQuestion, title(), Icon::None, Buttons::YesNoCancel);
+        if (answer == Answer::No) return false;
+        if (answer != Answer::Yes) return true;
+        // A stop of the check or the save keeps the window open on its tab.
+        if (!SaveShownTab(tab, nullptr)) return true;
+        return false;
+    } catch (const std::exception& e) {
+        const auto* error = dynamic_cast<const Error*>(&e);
+        prompt::MsgBox(error ? error->description() : QString::fromLocal8Bit(e.what()), QStringLiteral("Form_QueryUnload"),
+                       Icon::None, Buttons::Ok);
+        return false;
+    }
+}
+
+// A window opened again starts as a new one: its header as designed, its lists read again.
+void CaseMgt::ResetForNextLoad() {
+    for (const QPointer<QWidget>& w : std::as_const(readOnlyDisabled_)) {
+        if (w) w->setEnabled(true);
+    }
+    readOnlyDisabled_.clear();
+    mnuNew->setEnabled(true);
+    SelectTabQuietly(kApplicantTab);
+    mblnIgnoreTabClick = false;
+    applicant_->ClearApplicantTab();
+    benefit_->ClearBenefitInfo();
+    contacts_->ClearContactsTab();
+    ClearCaseHeader();
+    cboStatus->clear();
+    cboAutoVantrel->clear();
+    cboBestOffer->clear();
+    if (auto* list = named<QListWidget>(this, "lvImpairments")) list->clear();
+    if (auto* tree = named<QTreeWidget>(this, "lvImpairments")) tree->clear();
+    for (QWidget* w : {static_cast<QWidget*>(lblBestOffer), static_cast<QWidget*>(cboBestOffer),
+                       static_cast<QWidget*>(lblFinalAction), static_cast<QWidget*>(lblAutoVantrel),
+                       static_cast<QWidget*>(txtFinalActionDate), static_cast<QWidget*>(cboAutoVantrel),
+                       static_cast<QWidget*>(imgVantrelLogo), static_cast<QWidget*>(imgVantrelLogo2)}) {
+        w->show();
+    }
+    mblnOriginal = true;
+    mstrPreviousStatus.clear();
+}
+
+// Layout
+
+void CaseMgt::Form_Resize() {
+    if (isMinimized()) return;
+    int widthPx = width();
+    int heightPx = height();
+    if (!isMaximized() && !isFullScreen()) {
+        const int minWidth = shared::Twips(kMinWidth);
+        const int minHeight = shared::Twips(kMinHeight);
+        if (widthPx < minWidth || heightPx < minHeight) {
+            widthPx = std::max(widthPx, minWidth);
+            heightPx = std::max(heightPx, minHeight);
+            resize(widthPx, heightPx);
+        }
+    }
+    const int W = tw(widthPx);
+    const int H = tw(heightPx);
+    const int menuHeight = menuBar->sizeHint().height();
+    menuBar->setGeometry(0, 0, widthPx, menuHeight);
+    client_->setGeometry(0, menuHeight, widthPx, std::max(0, heightPx - menuHeight));
+
+    setWidth(CaseTabs, W - 270);
+    setHeight(CaseTabs, H - 1815);
+    const int TW = widthOf(CaseTabs);
+    const int TH = heightOf(CaseTabs);
+
+    setLeft(imgVantrelLogo, W - widthOf(imgVantrelLogo) - 480);
+    setLeft(imgVantrelLogo2, W - widthOf(imgVantrelLogo2) - 480);
+    if (!cboAutoVantrel->isHidden()) {
+        const bool large = W - widthOf(imgVantrelLogo) - 480 >= kLargeLogoLeft;
+        imgVantrelLogo->setVisible(large);
+        imgVantrelLogo2->setVisible(!large);
+    }
+
+    switch (CaseTabs->currentIndex()) {
+    case kApplicantTab: {
+        QWidget* info = applicant_->fraAppInfo[0];
+        QWidget* documents = applicant_->fraAppInfo[1];
+        auto* viewer = named<QWidget>(this, "wbImage");
+        auto* impairments = named<QWidget>(this, "lvImpairments");
+        auto* referTo = named<QWidget>(this, "txtReferTo");
+        auto* impairmentsLabel = named<QWidget>(this, "lblApplicant_16");
+        auto* referToLabel = named<QWidget>(this, "lblApplicant_15");
+        auto* documentGrid = named<QWidget>(this, "dtImage");
+        const bool tall = TH > topOf(info) + heightOf(info) + 2400;
+        if (tall) {
+            setLeft(documents, TW - widthOf(documents) - 30);
+            setTop(documents, topOf(info) + heightOf(info));
+            if (viewer) {
+                setHeight(viewer, TH - 675);
+                setWidth(viewer, leftOf(documents) - 285);
+                const double right = leftOf(viewer) + widthOf(viewer);
+                setLeft(info, right + (TW - right) / 2.0 - widthOf(info) / 2.0);
+            }
+            setHeight(documents, TH - (topOf(documents) + 135));
+            if (impairments) {
+                setTop(impairments, heightOf(documents) / 2.0 + 350);
+                setHeight(impairments, heightOf(documents) / 2.0 - 350);
+            }
+        } else {
+            setLeft(info, TW - widthOf(info) - 30);
+            setLeft(documents, 120);
+            setHeight(documents, 2295);
+            setTop(documents, TH - 2295 - 135);
+            if (viewer) {
+                setWidth(viewer, leftOf(info) - 285);
+                setHeight(viewer, topOf(documents) - 540);
+            }
+            if (impairments) {
+                setHeight(impairments, 735);
+                setTop(impairments, heightOf(documents) - 735);
+            }
+        }
+        if (impairments) {
+            if (referTo) {
+                setTop(referTo, topOf(impairments));
+                setHeight(referTo, heightOf(impairments));
+            }
+            setTop(impairmentsLabel, topOf(impairments) - 225);
+            setTop(referToLabel, topOf(impairments) - 225);
+        }
+        if (documentGrid && impairmentsLabel) setHeight(documentGrid, topOf(impairmentsLabel) - topOf(documentGrid) - 30);
+        break;
+    }
+    case kBenefitTab:
+        for (QWidget* frame : {benefit_->fraBenefit1, benefit_->fraBenefit2, benefit_->fraBenefit3}) setWidth(frame, W - 525);
+        setHeight(benefit_->fraBenefit3, H - 5331);
+        if (auto* comments = named<QWidget>(this, "txtInternalCedingComments")) {
+            setWidth(comments, W - 801);
+            setHeight(comments, H - 5835);
+        }
+        break;
+    case kContactsTab: {
+        QWidget* f1 = contacts_->fraContacts1;
+        QWidget* f2 = contacts_->fraContacts2;
+        QWidget* f3 = contacts_->fraContacts3;
+        QWidget* f4 = contacts_->fraContacts4;
+        const auto bottom = [](const QWidget* w) { return topOf(w) + heightOf(w); };
+        setWidth(f1, W - 561);
+        setHeight(f1, H - 5855);
+        setTop(f2, bottom(f1) + 20);
+        setWidth(f2, W - 561);
+        setTop(f3, bottom(f2) + 60);
+        setWidth(f3, W - 561);
+        setTop(f4, bottom(f3) + 110);
+        setWidth(f4, W - 561);
+        auto* reinsurers = named<QWidget>(this, "dtReinsurers");
+        auto* allComments = named<QWidget>(this, "txtAllReinsurerComments");
+        auto* specific = named<QWidget>(this, "txtSpecificComment");
+        if (reinsurers) {
+            setWidth(reinsurers, W - 915);
+            setHeight(reinsurers, heightOf(f1) - 310);
+        }
+        if (allComments) setHeight(allComments, heightOf(f3) - 370);
+        if (specific) setHeight(specific, heightOf(f4) - 756);
+        setLeft(contacts_->cmdSubmit0, W - widthOf(contacts_->cmdSubmit0) - 561);
+        setTop(contacts_->cmdSubmit0, bottom(f4) + 64);
+        setWidth(allComments, W - 855);
+        setWidth(specific, W - 855);
+        break;
+    }
+    case kResponseTab:
+        setWidth(response_->fraResponse, W - 513);
+        setHeight(response_->fraResponse, H - 2600);
+        setTop(response_->fraResponseSet, heightOf(response_->fraResponse) - 2720 - 70);
+        setWidth(response_->DataTable, W - 750);
+        setHeight(response_->DataTable, heightOf(response_->fraResponse) - 2775);
+        setLeft(response_->cmdExpand, W - 1635);
+        break;
+    case kMyCasesTab: {
+        QTabWidget* services = myCases_->ServicesTab;
+        QWidget* failed = myCases_->fraFailedCases;
+        services->setCurrentIndex(0);
+        const int servicesWidth = widthOf(services);
+        const int failedLeft = roundHalfEven(servicesWidth + (W - TW) / 2.0 + (TW - servicesWidth) / 2.0 -
+                                             widthOf(failed) - 375);
+        const int failedFromBottom = heightOf(services) - topOf(failed);
+        setWidth(services, TW - 240);
+        setHeight(services, TH - 525);
+        for (QWidget* list : {static_cast<QWidget*>(myCases_->dtMyCases), static_cast<QWidget*>(myCases_->dtReplies)}) {
+            setWidth(list, widthOf(services) - 270);
+            setHeight(list, heightOf(services) - 1335);
+        }
+        setTop(failed, heightOf(services) - failedFromBottom);
+        setLeft(failed, failedLeft);
+        setTop(myCases_->fraChgReplyStatus, heightOf(services) - failedFromBottom);
+        setTop(myCases_->fraChgStatus, topOf(failed));
+        for (QWidget* refresh : {myCases_->cmdSubmissionsRefresh, myCases_->cmdRepliesRefresh}) {
+            setTop(refresh, topOf(myCases_->fraChgStatus) + 145);
+            setLeft(refresh, widthOf(services) / 2.0 - widthOf(refresh) / 2.0);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Events
+
+bool CaseMgt::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && loaded_) Form_Activate();
+    return QWidget::event(event);
+}
+
+bool CaseMgt::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cboStatus && event->type() == QEvent::FocusIn) cboStatus_GotFocus();
+    else if (watched == cboStatus && event->type() == QEvent::FocusOut) cboStatus_LostFocus();
+    else if (watched == txtFinalActionDate && event->type() == QEvent::FocusOut) txtFinalActionDate_LostFocus();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CaseMgt::showEvent(QShowEvent* event) {
+    if (!loaded_) {
+        loaded_ = true;
+        Form_Load();
+        if (openState_ == Qt::WindowMaximized) setWindowState(windowState() | Qt::WindowMaximized);
+        else setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    }
+    QWidget::showEvent(event);
+    Form_Resize();
+}
+
+// Before its load the window is laid out by the show that loads it.
+void CaseMgt::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (loaded_) Form_Resize();
+}
+
+// Closing always ends with no case current and the main menu back, whatever failed on the way,
+// unless the user kept the window open.
 void CaseMgt::closeEvent(QCloseEvent* event) {
+    if (loaded_) {
+        if (Form_QueryUnload()) {
+            event->ignore();
+            return;
+        }
+        Form_Unload();
+        setPlngCaseID(QString());
+        try {
+            ResetForNextLoad();
+        } catch (const std::exception& e) {
+            const auto* error = dynamic_cast<const Error*>(&e);
+            prompt::MsgBox(error ? error->description() : QString::fromLocal8Bit(e.what()), QStringLiteral("Form_Unload"),
+                           Icon::None, Buttons::Ok);
+        }
+        registration_.reset();
+        loaded_ = false;
+    }
     QWidget::closeEvent(event);
     // Shown again before the close completes, so the program does not end with its last window.
-    if (event->isAccepted()) emit closed();
+    emit closed();
 }
 
 }  // namespace vantrel::cases

@@ -4,10 +4,18 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QWidget>
+#include <memory>
+#include <optional>
 
 #include "console/data/CaseWindowState.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QPushButton;
 
 // Control arrays of the window are named "name_index" (fraAppInfo_0, lblApplicant_16, cmdSubmit_0).
 
@@ -23,6 +31,7 @@ class ContactsTab;
 class ResponseTab;
 class MyCasesTab;
 class CurrencyBox;
+class BusyCursor;
 
 // The index of each tab of CaseTabs.
 enum CaseTab { kApplicantTab = 0, kBenefitTab = 1, kContactsTab = 2, kResponseTab = 3, kMyCasesTab = 4 };
@@ -78,6 +87,26 @@ public:
     QComboBox* cboBestOffer = nullptr;
     QLineEdit* txtFinalActionDate = nullptr;
     QLineEdit* txtEnteredDate = nullptr;
+    QPushButton* cmdNewApp = nullptr;
+    QPushButton* cmdGet = nullptr;
+    QLabel* lblApplicationNum = nullptr;
+    QLabel* lblTotalFaceAmt = nullptr;
+    QLabel* lblCaseStatus = nullptr;
+    QLabel* lblEnteredDate = nullptr;
+    QLabel* lblAutoVantrel = nullptr;
+    QLabel* lblBestOffer = nullptr;
+    QLabel* lblFinalAction = nullptr;
+    QLabel* imgVantrelLogo = nullptr;
+    QLabel* imgVantrelLogo2 = nullptr;
+    // The menus: File (New Case, Search, Close) and Help (User Guide, About).
+    QMenuBar* menuBar = nullptr;
+    QMenu* mnuFile = nullptr;
+    QMenu* Help = nullptr;
+    QAction* mnuNew = nullptr;
+    QAction* mnuSearch = nullptr;
+    QAction* mnuExit = nullptr;
+    QAction* mnuHelp = nullptr;
+    QAction* mnuAbout = nullptr;
 
     // The window's services that the tabs call.
     bool IsNoCaseLoaded() const;
@@ -109,14 +138,68 @@ public:
     // The placing rule, run on leaving the Response tab.
     void PlaceCase();
 
+    // Lifecycle. Form_Load runs when the window is shown after being closed (or the first time);
+    // Form_QueryUnload answers whether the closing is cancelled.
+    void Form_Load();
+    void Form_Activate();
+    bool Form_QueryUnload();
+    void Form_Unload();
+    void InitApp();
+
+    // Handlers.
+    void cmdNewApp_Click();
+    void cboStatus_Click();
+    void cboStatus_GotFocus();
+    void cboStatus_LostFocus();
+    void cboAutoVantrel_Click();
+    void cboBestOffer_Click();
+    void txtFinalActionDate_LostFocus();
+    void mnuExit_Click();
+    void mnuHelp_Click();
+    void mnuAbout_Click();
+
 signals:
     void closed();
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     CaseMgt();
+
+    // The leave steps of the tab protocol. False when a save stopped: the user stays on the tab
+    // left, with what was typed, and no tab is entered.
+    bool LeaveApplicantTab(int& PreviousTab, BusyCursor& busy);
+    bool LeaveBenefitTab(int& PreviousTab, BusyCursor& busy);
+    bool LeaveContactsTab(int& PreviousTab, BusyCursor& busy);
+    void EnterTab(int tab, BusyCursor& busy);
+    void NoCaseRedirect(BusyCursor& busy);
+    // Selects a tab without running the tab protocol.
+    void SelectTabQuietly(int tab);
+    void SetTabControlsEnabled(int tab, bool enabled);
+    bool SaveShownTab(int tab, BusyCursor* busy);
+    // The fresh New App reset.
+    void ResetCase();
+    // What closing gives back: the header as designed, the lists refilled at the next load.
+    void ResetForNextLoad();
+    void ShowUpdateFailure(BusyCursor* busy = nullptr);
+    void CreateHeader(QWidget* client);
+    void CreateMenus();
+
+    QWidget* client_ = nullptr;  // the window below its menu bar
+    std::unique_ptr<shared::CountryStateLists> lists_;
+    std::optional<data::ScopedCaseWindow> registration_;
+    bool loaded_ = false;
+    int lastTab_ = 0;
+    QString mstrPreviousStatus;
+    bool mblnSavedClick = false;
+    Qt::WindowState openState_ = Qt::WindowNoState;
+    bool viewImage_ = true;  // kept when the window has no "View Preview" box
+    QList<QPointer<QWidget>> readOnlyDisabled_;  // what read-only mode disabled
 
     QString caseId_;
     qint64 applicantId_ = 0;

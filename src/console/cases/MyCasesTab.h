@@ -3,7 +3,13 @@
 #include <QWidget>
 
 class QCheckBox;
+class QGroupBox;
+class QPushButton;
 class QTabWidget;
+
+namespace vantrel::grid {
+class DataGrid;
+}
 
 namespace vantrel::cases {
 
@@ -21,6 +27,14 @@ public:
     QTabWidget* ServicesTab = nullptr;
     QCheckBox* chkViewSent = nullptr;
     QCheckBox* chkViewReceived = nullptr;
+    // Placed by the window's layout.
+    grid::DataGrid* dtMyCases = nullptr;
+    grid::DataGrid* dtReplies = nullptr;
+    QGroupBox* fraFailedCases = nullptr;
+    QGroupBox* fraChgStatus = nullptr;
+    QGroupBox* fraChgReplyStatus = nullptr;
+    QPushButton* cmdSubmissionsRefresh = nullptr;
+    QPushButton* cmdRepliesRefresh = nullptr;
 
 private:
     CaseMgt& window_;

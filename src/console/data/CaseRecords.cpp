@@ -51,8 +51,6 @@ bool UpdateCaseSpecificInfo(db::Currency TotalFaceAmt, int JointFlag, const QStr
     try {
         const qint64 caseId = CurrentCaseID();
         const QString code = GetCedingStatusCode(StatusName);
-        // An end date without the date the case was entered cannot be written.
-        if (FinalActionDate && !EnteredDate) return false;
         InTransaction([&] {
             ExecuteSQL(QStringLiteral("UPDATE CedingCase SET TotalFaceAmt = ?, ManualCedingStatusCode = ? WHERE CaseID = ?"),
                        {QVariant::fromValue(TotalFaceAmt), ParseKey(code).value_or(0), caseId});

@@ -19,7 +19,8 @@ namespace vantrel::data {
 // Creates a "CASE_INCOMPLETE" case and makes it the current case. False when StatusName is no
 // CedingStatusRef name (nothing written).
 bool CreateCase(const QString& ApplicationID, const QString& StatusName);
-// The case header. False on any failure.
+// The case header. False on any failure. The final action date is written whenever one is given
+// (nullopt: Null); an entered date of nullopt leaves the stored one.
 bool UpdateCaseSpecificInfo(db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
                             int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate);
 // Writes the case status, with the code of the name cboStatus shows; closing also closes every

@@ -129,7 +129,8 @@ private slots:
             QTest::addRow("%s both dates", qPrintable(engine)) << engine << e << f << true << e << f;
             QTest::addRow("%s entered only", qPrintable(engine)) << engine << e << QDate() << true << e << QDate();
             QTest::addRow("%s no dates", qPrintable(engine)) << engine << QDate() << QDate() << true << original << QDate();
-            QTest::addRow("%s final without entered", qPrintable(engine)) << engine << QDate() << f << false << original << QDate();
+            // A new case has no entered date yet: its final action date is written all the same.
+            QTest::addRow("%s final without entered", qPrintable(engine)) << engine << QDate() << f << true << original << f;
         }
     }
     void caseHeader() {

@@ -1,0 +1,32 @@
+#include "console/data/BaseBenefits.h"
+
+#include "console/data/CaseWindowState.h"
+#include "console/data/Database.h"
+
+namespace vantrel::data {
+
+namespace {
+constexpr int kBaseBenefit = 4;
+}  // namespace
+
+int AddMissingBaseBenefits(const QList<qint64>& ApplicantIDs, db::Currency ReinsuranceAmt) {
+    const qint64 caseId = CurrentCaseID();
+    int added = 0;
+    InTransaction([&] {
+        for (const qint64 applicantId : ApplicantIDs) {
+            const bool hasBase =
+                !OpenRecordset(QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit "
+                                              "WHERE CaseID = ? AND ApplicantID = ? AND BenefitRefID = ?"),
+                               {caseId, applicantId, kBaseBenefit})
+                     .isEmpty();
+            if (hasBase) continue;
+            ExecuteSQL(QStringLiteral("INSERT INTO CedingCaseBenefit (CaseID, ApplicantID, BenefitRefID, ReinsuranceAmt) "
+                                      "VALUES (?, ?, ?, ?)"),
+                       {caseId, applicantId, kBaseBenefit, QVariant::fromValue(ReinsuranceAmt)});
+            ++added;
+        }
+    });
+    return added;
+}
+
+}  // namespace vantrel::data
