@@ -77,9 +77,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
         auto* option = MakeControl<QRadioButton>(this, QStringLiteral("rptopt") + choice.name, {360, top, 4920, 330},
                                                  choice.caption);
         option->setEnabled(choice.selectable);
-        connect(option, &QRadioButton::toggled, this, [this, &choice](bool on) {
-            if (on) rptopt_Click(choice);
-        });
+        connect(option, &QRadioButton::clicked, this, [this, &choice] { rptopt_Click(choice); });
         rptopt << option;
         top += 360;
     }
@@ -145,6 +143,7 @@ void frmMain::showEvent(QShowEvent* event) {
     shown_ = true;
     rptopt.first()->setFocus();
     rptopt.first()->setChecked(true);
+    rptopt_Click(ReportChoices().first());
 }
 
 void frmMain::rptopt_Click(const ReportChoice& choice) {
