@@ -99,9 +99,9 @@ QStringList RowTexts(const db::Recordset& rs, const QStringList& columns) {
     QStringList out;
     for (qsizetype row = 0; row < rs.recordCount(); ++row) {
         QStringList cells;
-        for (const QString& spec : columns) {
-            const QString name = spec.section(QLatin1Char(':'), 0, 0);
-            const QString kind = spec.section(QLatin1Char(':'), 1);
+        for (const QString& wanted : columns) {
+            const QString name = wanted.section(QLatin1Char(':'), 0, 0);
+            const QString kind = wanted.section(QLatin1Char(':'), 1);
             const int column = rs.indexOf(name);
             if (column < 0) {
                 cells << QStringLiteral("<no %1>").arg(name);
