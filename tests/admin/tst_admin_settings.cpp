@@ -36,7 +36,7 @@ namespace {
 
 // A tab as the real ones behave: its loader fills a box whose change marks the tab edited (its
 // Save controls enabled); the idle state after the loader clears the mark.
-struct FakeTabSpec {
+struct FakeTabPlan {
     int tab;
     QVector<int> steps;
     QStringList saves;
@@ -46,16 +46,16 @@ struct FakeTabSpec {
 
 class FakeTab : public admin::AdminTab {
 public:
-    FakeTab(frmAdminSettings& window, FakeTabSpec spec, QStringList* log)
-        : AdminTab(window, spec.tab), spec_(std::move(spec)), log_(log) {
+    FakeTab(frmAdminSettings& window, FakeTabPlan plan, QStringList* log)
+        : AdminTab(window, plan.tab), plan_(std::move(plan)), log_(log) {
         box = new QLineEdit(page());
-        box->setObjectName(QStringLiteral("txtFake%1").arg(spec_.tab));
-        for (const QString& name : spec_.saves) {
+        box->setObjectName(QStringLiteral("txtFake%1").arg(plan_.tab));
+        for (const QString& name : plan_.saves) {
             auto* save = new QPushButton(page());
             save->setObjectName(name);
             saves << save;
         }
-        for (const QString& name : spec_.combos) {
+        for (const QString& name : plan_.combos) {
             auto* combo = new QComboBox(page());
             combo->setObjectName(name);
             combo->addItem(QStringLiteral("left over"));
@@ -66,9 +66,9 @@ public:
     }
     QVector<admin::LoadStep> LoadSteps() override {
         QVector<admin::LoadStep> steps;
-        for (const int step : spec_.steps) {
+        for (const int step : plan_.steps) {
             steps.append({step, [this, step] {
-                              if (spec_.failing) throw Error(3021, QStringLiteral("No current record."));
+                              if (plan_.failing) throw Error(3021, QStringLiteral("No current record."));
                               *log_ << QString::number(step);
                               box->setText(QStringLiteral("loaded %1").arg(step));
                               for (QPushButton* save : saves) save->setEnabled(false);
@@ -80,14 +80,14 @@ public:
     QVector<QPushButton*> saves;
 
 private:
-    FakeTabSpec spec_;
+    FakeTabPlan plan_;
     QStringList* log_;
 };
 
-QVector<admin::TabFactory> fakeTabs(const QVector<FakeTabSpec>& specs, QStringList* log) {
+QVector<admin::TabFactory> fakeTabs(const QVector<FakeTabPlan>& plans, QStringList* log) {
     QVector<admin::TabFactory> tabs;
-    for (const FakeTabSpec& spec : specs) {
-        tabs << [spec, log](frmAdminSettings& window) { return std::make_unique<FakeTab>(window, spec, log); };
+    for (const FakeTabPlan& plan : plans) {
+        tabs << [plan, log](frmAdminSettings& window) { return std::make_unique<FakeTab>(window, plan, log); };
     }
     return tabs;
 }
@@ -271,7 +271,7 @@ private slots:
     void loadOrderAndSaveMarkers() {
         freshDatabase(0);
         QStringList log;
-        const QVector<FakeTabSpec> specs = {
+        const QVector<FakeTabPlan> plans = {
             {admin::tab::kDynamicSettings, {10, 8, 9}, {"cmdPlanSave", "cmdSaveLabel", "cmdSaveProxy"}},
             {admin::tab::kExtranets, {12}, {"btnSaveExtranet"}},
             {admin::tab::kDatabase, {1}, {"btnVerify", "btnSaveDatabase"}},
@@ -280,7 +280,7 @@ private slots:
         };
         ScriptedPrompter script;
         prompt::ScopedPrompter scope(script);
-        frmAdminSettings window(fakeTabs(specs, &log));
+        frmAdminSettings window(fakeTabs(plans, &log));
         window.setCommandLine(QString());
         window.Form_Load();
         QVERIFY(!window.quitRequested());
@@ -322,7 +322,7 @@ private slots:
         QFETCH(QString, message);
         freshDatabase(0);
         QStringList log;
-        const QVector<FakeTabSpec> specs = {
+        const QVector<FakeTabPlan> plans = {
             {admin::tab::kDatabase, {1}, {"btnVerify", "btnSaveDatabase"}},
             {admin::tab::kExtranets, {12}, {"btnSaveExtranet"}},
             {admin::tab::kUsers, {7}, {"cmdSaveAccessLevel"}},
@@ -330,7 +330,7 @@ private slots:
         };
         ScriptedPrompter script;
         prompt::ScopedPrompter scope(script);
-        frmAdminSettings window(fakeTabs(specs, &log));
+        frmAdminSettings window(fakeTabs(plans, &log));
         window.setCommandLine(QString());
         window.Form_Load();
         window.show();
@@ -378,14 +378,14 @@ private slots:
         os::PdfFilePrinters printer(fonts.isEmpty() ? QString() : dir.filePath("out.pdf"), fonts);
         os::ScopedPrinters printers(printer);
         QStringList log;
-        const QVector<FakeTabSpec> specs = {
+        const QVector<FakeTabPlan> plans = {
             {admin::tab::kSenderService, {}, {}, {"cboSenderConnectionProvider", "cboSendTime"}},
             {admin::tab::kUsers, {}, {}, {"cmbAccessLevel"}},
             {admin::tab::kCoverLetterEmail, {}, {}, {"cboFontSize", "cboFontName"}},
         };
         ScriptedPrompter script;
         prompt::ScopedPrompter scope(script);
-        frmAdminSettings window(fakeTabs(specs, &log));
+        frmAdminSettings window(fakeTabs(plans, &log));
         window.setCommandLine(QString());
         window.Form_Load();
         QVERIFY(!window.quitRequested());
