@@ -176,7 +176,8 @@ bool ExtranetsTab::saveSettings(qint64 reinsurerId) {
         for (const auto& [box, column] : poll) {
             const QVariant was = stored.value(column);
             if (was.isNull() || was.toString() != box->text()) {
-                sets.append({column, box->text()});
+                // An empty box stores an empty text, not Null.
+                sets.append({column, box->text().isNull() ? QStringLiteral("") : box->text()});
             } else if (box->text().isEmpty()) {
                 chkExtranetPolling->setChecked(false);
             }

@@ -20,11 +20,16 @@ auto trapped(const QString& first, const QString& second, Work work) -> std::opt
     }
 }
 
-// The values in the order of the columns Address1 ... SendReports of both statements below.
+// An empty text is stored as an empty text, never as Null.
+QVariant text(const QString& value) { return value.isNull() ? QStringLiteral("") : value; }
+
+// The values in the order of the columns ReinsurerID ... SendReports of both statements below;
+// the network fax address and the Winzip password always empty.
 QVariantList columnValues(const ContactValues& v) {
-    return {v.reinsurerId, v.address1, v.address2, v.city,      v.state,      v.zipCode,     v.fax,
-            v.email,       v.phone,    v.receiveMethodId, QString(), v.firstName, v.middleName, v.lastName,
-            v.reportEmail, v.certPath, QString(), v.sendReports};
+    return {v.reinsurerId,       text(v.address1),  text(v.address2),   text(v.city),     text(v.state),
+            text(v.zipCode),     text(v.fax),       text(v.email),      text(v.phone),    v.receiveMethodId,
+            QStringLiteral(""),  text(v.firstName), text(v.middleName), text(v.lastName), text(v.reportEmail),
+            text(v.certPath),    QStringLiteral(""), v.sendReports};
 }
 
 const QString kContactSelect = QStringLiteral(

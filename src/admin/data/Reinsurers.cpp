@@ -54,7 +54,7 @@ bool InsertReinsurer(const QString& name, const QString& userText) {
     return trapped(kInsertReinsurerError, [&] {
                ExecuteSQL(QStringLiteral("INSERT INTO Reinsurer (Name, UserDefText, Active, ExtranetComplete, ExtranetPolling) "
                                          "VALUES (?, ?, 1, 0, 0)"),
-                          {name, userText});
+                          {name, userText.isNull() ? QStringLiteral("") : userText});
                return true;
            })
         .value_or(false);
@@ -68,7 +68,7 @@ bool UpdateReinsurer(const QString& oldName, const QString& name, const QString&
                        ExecuteSQL(QStringLiteral("UPDATE ReceiveMethod SET ReceiveMethod = ? WHERE ReceiveMethod = ?"),
                                   {name + schema::receive_method::kExtranetSuffix, oldName + schema::receive_method::kExtranetSuffix});
                        ExecuteSQL(QStringLiteral("UPDATE Reinsurer SET Name = ?, UserDefText = ? WHERE ReinsurerID = ?"),
-                                  {name, userText, reinsurerId});
+                                  {name, userText.isNull() ? QStringLiteral("") : userText, reinsurerId});
                    });
                    return true;
                },
