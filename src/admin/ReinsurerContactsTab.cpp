@@ -40,7 +40,7 @@ void info(const QString& text) { prompt::MsgBox(text, data::kProductName, prompt
 ReinsurerContactsTab::ReinsurerContactsTab(frmAdminSettings& window) : AdminTab(window, tab::kReinsurerContacts) {
     fraReinsContact2 = MakeControl<QGroupBox>(page(), QStringLiteral("fraReinsContact2"), {240, 120, 16440, 5700});
     // Left column: the names and where to reach the contact; right: the address and delivery.
-    const int labelWidth = 2100, boxLeft[] = {2400, 10560}, labelLeft[] = {240, 8400}, boxWidth = 5400;
+    const int labelWidth = 2400, boxLeft[] = {2700, 10860}, labelLeft[] = {240, 8400}, boxWidth = 5200;
     int top[] = {360, 360};
     const auto place = [&](const char* label, const QString& name, int column) {
         MakeControl<QLabel>(fraReinsContact2, QStringLiteral("lbl") + name.mid(3), {labelLeft[column], top[column] + 30, labelWidth, 300},

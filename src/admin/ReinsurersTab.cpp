@@ -25,8 +25,8 @@ void info(const QString& text) { prompt::MsgBox(text, data::kProductName, prompt
 
 ReinsurersTab::ReinsurersTab(frmAdminSettings& window) : AdminTab(window, tab::kReinsurers) {
     fraReinsurers = MakeControl<QGroupBox>(page(), QStringLiteral("fraReinsurers"), {240, 240, 8400, 4200});
-    MakeControl<QLabel>(fraReinsurers, QStringLiteral("lblReinsCompany"), {240, 420, 1800, 300}, QStringLiteral("Choose a Company:"));
-    cboReinsCompany = MakeControl<QComboBox>(fraReinsurers, QStringLiteral("cboReinsCompany"), {2040, 360, 4500, 330});
+    MakeControl<QLabel>(fraReinsurers, QStringLiteral("lblReinsCompany"), {240, 420, 2000, 300}, QStringLiteral("Choose a Company:"));
+    cboReinsCompany = MakeControl<QComboBox>(fraReinsurers, QStringLiteral("cboReinsCompany"), {2280, 360, 4260, 330});
     cmdReinsCoClear = MakeControl<QPushButton>(fraReinsurers, QStringLiteral("cmdReinsCoClear"), {6720, 330, 1320, 390}, QStringLiteral("&New"));
     fraReinsurer = MakeControl<QGroupBox>(fraReinsurers, QStringLiteral("fraReinsurer"), {240, 960, 7800, 3000}, QStringLiteral("Reinsurer"));
     MakeControl<QLabel>(fraReinsurer, QStringLiteral("lblReinsCoName"), {240, 480, 1800, 300}, QStringLiteral("*Reinsurer Name:"));

@@ -46,15 +46,16 @@ frmSearchContacts::frmSearchContacts(QWidget* settingsWindow) : QDialog(settings
     cmdSearchName = MakeControl<QPushButton>(fraContact, QStringLiteral("cmdSearchName"), {1800, 1440, 1200, 390}, QStringLiteral("Search"));
     fraSearchByCompany = MakeControl<QGroupBox>(this, QStringLiteral("fraSearchByCompany"), {120, 2280, 3120, 1560},
                                                 QStringLiteral("Search By Reinsurance Company"));
-    MakeControl<QLabel>(fraSearchByCompany, QStringLiteral("lblCompany"), {120, 390, 1300, 300}, QStringLiteral("Company Name:"));
-    txtCompany = MakeControl<QLineEdit>(fraSearchByCompany, QStringLiteral("txtCompany"), {1440, 360, 1560, 330});
+    MakeControl<QLabel>(fraSearchByCompany, QStringLiteral("lblCompany"), {120, 390, 1440, 300}, QStringLiteral("Company Name:"));
+    txtCompany = MakeControl<QLineEdit>(fraSearchByCompany, QStringLiteral("txtCompany"), {1560, 360, 1440, 330});
     cmdSearchCompany = MakeControl<QPushButton>(fraSearchByCompany, QStringLiteral("cmdSearchCompany"), {1800, 960, 1200, 390}, QStringLiteral("Search"));
-    lstMatches = MakeControl<QTreeWidget>(this, QStringLiteral("lstMatches"), {3360, 120, 5310, 3360});
+    lstMatches = MakeControl<QTreeWidget>(this, QStringLiteral("lstMatches"), {3360, 120, 5310, 3300});
     lstMatches->setHeaderLabels({QStringLiteral("First Name"), QStringLiteral("Last Name"), QStringLiteral("Company")});
     lstMatches->setRootIsDecorated(false);
     lstMatches->header()->setSectionsClickable(true);
-    MakeControl<QLabel>(this, QStringLiteral("lblDoubleClick"), {3360, 3510, 5310, 300},
-                        QStringLiteral("Double-Click the row for the contact whose information you wish to edit."));
+    MakeControl<QLabel>(this, QStringLiteral("lblDoubleClick"), {3360, 3480, 5310, 450},
+                        QStringLiteral("Double-Click the row for the contact whose information you wish to edit."))
+        ->setWordWrap(true);
     cmdOK = MakeControl<QPushButton>(this, QStringLiteral("cmdOK"), {3720, 3960, 1500, 390}, QStringLiteral("OK"));
     cmdNewSearch = MakeControl<QPushButton>(this, QStringLiteral("cmdNewSearch"), {5400, 3960, 1500, 390}, QStringLiteral("&New Search"));
     cmdCancel = MakeControl<QPushButton>(this, QStringLiteral("cmdCancel"), {7080, 3960, 1500, 390}, QStringLiteral("Cancel"));
