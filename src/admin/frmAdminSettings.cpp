@@ -11,6 +11,7 @@
 #include <new>
 
 #include "admin/FixedLists.h"
+#include "admin/data/ReinsurerContacts.h"
 #include "admin/data/mdlDatabase.h"
 #include "platform/core/Error.h"
 #include "platform/os/DesktopOpener.h"
@@ -106,7 +107,10 @@ const QStringList& frmAdminSettings::TabCaptions() {
 }
 
 frmAdminSettings::frmAdminSettings(const QVector<TabFactory>& tabs, QWidget* parent)
-    : QMainWindow(parent), commandLine_(shared::CommandLineText()) {
+    : QMainWindow(parent),
+      // A failed state query shows its own message; the collection then stays empty.
+      stateLists_([] { return data::GetStates().value_or(db::Recordset()); }),
+      commandLine_(shared::CommandLineText()) {
     setObjectName(QStringLiteral("frmAdminSettings"));
     setWindowTitle(kCaption);
 

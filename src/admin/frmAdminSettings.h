@@ -8,8 +8,10 @@
 
 #include "admin/AdminTab.h"
 #include "admin/clsVantrelUser.h"
+#include "shared/CountryStateLists.h"
 
 class QAction;
+class QComboBox;
 class QMenu;
 class QPushButton;
 class QTabWidget;
@@ -56,6 +58,16 @@ public:
     QWidget* TabPage(int index) const;
     clsVantrelUser& CurrentUser() { return CurrentUser_; }
 
+    // The window's own state collection, read through the program's state query, and the state
+    // lists of its tabs and dialogs over it.
+    const QVector<shared::CountryStateLists::State>& colState() { return stateLists_.colState(); }
+    void LoadStateCollection() { stateLists_.LoadStateCollection(); }
+    bool PopulateStateCombo(QComboBox* oCombo, const QString& sCodeValue, const QString& sCountryFilter) {
+        return stateLists_.PopulateStateCombo(oCombo, sCodeValue, sCountryFilter);
+    }
+    QString GetStateCodeFromCombo(QComboBox* oCombo) { return stateLists_.GetStateCodeFromCombo(oCombo); }
+    void SetComboStateCode(QComboBox* oCombo, const QString& sStateCode) { stateLists_.SetComboStateCode(oCombo, sStateCode); }
+
     QTabWidget* sstAdmin;
     QPushButton* cmdClose;
     QMenu* mnuHelp1;
@@ -70,6 +82,7 @@ private:
     void FillFixedLists();
 
     clsVantrelUser CurrentUser_;
+    shared::CountryStateLists stateLists_;
     QVector<QWidget*> pages_;
     std::vector<std::unique_ptr<AdminTab>> tabs_;
     QString commandLine_;

@@ -228,6 +228,72 @@ private slots:
         QCOMPARE(c.query("SELECT CaseID FROM CedingCase WHERE ApplicationID = ?", {"KEPT"}).recordCount(), 1);
     }
 
+    // The connection keeps the engine's entries of the last failed statement, through the rollback
+    // that follows, until the next statement; a statement writing a secret reports the primary
+    // message alone, never the row.
+    void errorEntriesOfTheLastFailure_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("constraintState");
+        for (const QString& e : test::Engines()) {
+            const bool pg = e == QLatin1String("postgresql");
+            QTest::newRow(qPrintable(e)) << e << (pg ? "PostgreSQL" : "SQLite") << (pg ? "23505" : "23000");
+        }
+    }
+    void errorEntriesOfTheLastFailure() {
+        QFETCH(QString, engine);
+        QFETCH(QString, source);
+        QFETCH(QString, constraintState);
+        test::TestDatabase t(engine);
+        auto& c = t.connection();
+        QVERIFY(c.errors().isEmpty());
+        try {
+            db::Transaction change(c);
+            c.execute("INSERT INTO ReceiveMethod (ReceiveMethodID, ReceiveMethod) VALUES (?, ?)", {1, "Twice"});
+            change.commit();
+            QFAIL("a second row of id 1 should be refused");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.entries().size(), 1);
+            const db::DbErrorEntry& entry = e.entries().first();
+            QCOMPARE(entry.source, source);
+            QCOMPARE(entry.sqlState, constraintState);
+            QCOMPARE(entry.nativeError, e.number());
+            QCOMPARE(entry.description, e.description());
+            QVERIFY(!entry.description.isEmpty());
+        }
+        // The rollback left them in place.
+        QCOMPARE(c.errors().size(), 1);
+        QCOMPARE(c.errors().first().sqlState, constraintState);
+        c.query("SELECT 1");
+        QVERIFY(c.errors().isEmpty());
+
+        const QString secret = QStringLiteral("S3cret-Pw");
+        const QString insertSecret = QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, TextValue) VALUES (?, ?)");
+        try {
+            db::Connection::PrimaryMessageOnly quiet(c);
+            c.execute(insertSecret, {QVariant(), secret});
+            QFAIL("a row without a key should be refused");
+        } catch (const db::DbError& e) {
+            QVERIFY2(!e.description().contains(secret), qPrintable(e.description()));
+            QVERIFY(!e.description().isEmpty());
+            QCOMPARE(c.errors().size(), 1);
+            QVERIFY(!c.errors().first().description.contains(secret));
+        }
+        if (engine == QLatin1String("postgresql")) {
+            // Without the guard this engine's detail names the row: the guard is what keeps it out.
+            try {
+                c.execute(insertSecret, {QVariant(), secret});
+                QFAIL("a row without a key should be refused");
+            } catch (const db::DbError& e) {
+                QVERIFY(e.description().contains(secret));
+            }
+        }
+        // A failure before any statement runs has no entries.
+        c.close();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, c.query("SELECT 1"));
+        QVERIFY(c.errors().isEmpty());
+    }
+
     // An inner change that fails is undone alone; the outer change goes on and commits.
     void innerFailureIsUndoneAlone_data() { test::AddEngineRows(); }
     void innerFailureIsUndoneAlone() {

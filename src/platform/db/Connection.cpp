@@ -107,6 +107,25 @@ void settleTimeZone() {
     Q_UNUSED(settled);
 }
 
+// The first line of an engine's message without its severity word: PostgreSQL's detail lines
+// ("Failing row contains ...") quote the values of the row.
+QString primaryMessage(const QString& text) {
+    QString line = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (const char* severity : {"ERROR:", "FATAL:", "PANIC:"}) {
+        if (line.startsWith(QLatin1String(severity))) return line.mid(static_cast<qsizetype>(qstrlen(severity))).trimmed();
+    }
+    return line;
+}
+
+// SQLite has no states of its own: a refused constraint is the standard's integrity violation,
+// anything else a general error.
+QString sqliteState(int code) { return (code & 0xff) == SQLITE_CONSTRAINT ? QStringLiteral("23000") : QStringLiteral("HY000"); }
+
+Connection::Failure sqliteFailure(sqlite3* db, int code) {
+    const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+    return {code, text, text, sqliteState(code)};
+}
+
 }  // namespace
 
 Connection::Connection() : name_(nextConnectionName()) { settleTimeZone(); }
@@ -234,8 +253,23 @@ void Connection::requireOpen() const {
     const int number = error.nativeErrorCode().toInt(&numeric);
     QString text = error.databaseText().trimmed();
     if (text.isEmpty()) text = error.text().trimmed();
+    const QString primary = primaryMessage(text);
+    const QString state = dialect_ == Dialect::PostgreSQL ? error.nativeErrorCode() : sqliteState(number);
     if (!numeric && !error.nativeErrorCode().isEmpty()) text += QStringLiteral(" (%1)").arg(error.nativeErrorCode());
-    throw DbError(numeric ? number : Error::kGenericFailure, text);
+    fail(Failure{numeric ? number : Error::kGenericFailure, text, primary, state});
+}
+
+[[noreturn]] void Connection::fail(const Failure& failure) const {
+    const QString description = primaryOnly_ > 0 ? failure.primary : failure.description;
+    DbErrorEntry entry;
+    entry.description = description;
+    entry.source = dialect_ == Dialect::SQLite ? QStringLiteral("SQLite")
+                   : dialect_ == Dialect::PostgreSQL ? QStringLiteral("PostgreSQL")
+                                                     : QStringLiteral("Qt SQL");
+    entry.sqlState = failure.sqlState;
+    entry.nativeError = failure.number;
+    errors_ = {entry};
+    throw DbError(failure.number, description, errors_);
 }
 
 QVariant Connection::bindable(const QVariant& value) const {
@@ -524,7 +558,7 @@ Recordset Connection::querySqlite(sqlite3* db, const QString& sql, const QVarian
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &statement, nullptr) != SQLITE_OK) {
             sqlite3_finalize(statement);
-            throw DbError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+            fail(sqliteFailure(db, sqlite3_errcode(db)));
         }
         sqliteStatements_.insert(sql, statement);
     }
@@ -553,7 +587,7 @@ Recordset Connection::querySqlite(sqlite3* db, const QString& sql, const QVarian
             const QByteArray text = v.toString().toUtf8();
             rc = sqlite3_bind_text(statement, i + 1, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         }
-        if (rc != SQLITE_OK) throw DbError(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+        if (rc != SQLITE_OK) fail(sqliteFailure(db, rc));
     }
     const int columns = sqlite3_column_count(statement);
     QStringList names;
@@ -563,7 +597,7 @@ Recordset Connection::querySqlite(sqlite3* db, const QString& sql, const QVarian
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         for (int i = 0; i < columns; ++i) addSqliteCell(rows, statement, i);
     }
-    if (rc != SQLITE_DONE) throw DbError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    if (rc != SQLITE_DONE) fail(sqliteFailure(db, sqlite3_extended_errcode(db)));
     // A statement without a result set gives a closed, empty record set, as through the driver.
     return columns == 0 ? Recordset() : rows.finish();
 }
@@ -664,6 +698,7 @@ Recordset Connection::queryPostgres(pg_conn* pg, const QString& sql, const QVari
 }
 
 Recordset Connection::query(const QString& sql, const QVariantList& params) {
+    errors_.clear();
     if (dialect_ == Dialect::SQLite) {
         requireOpen();
         if (sqlite3* db = sqliteHandle(name_)) return querySqlite(db, sql, params);
@@ -697,6 +732,7 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
 }
 
 qint64 Connection::execute(const QString& sql, const QVariantList& params) {
+    errors_.clear();
     std::unique_ptr<QSqlQuery> holder;
     QSqlQuery& q = run(sql, params, holder);
     const qint64 affected = q.numRowsAffected();
@@ -713,6 +749,11 @@ qint64 Connection::insertReturningKey(const QString& insertSql, const QVariantLi
 }
 
 void Connection::executeRaw(const QString& sql) {
+    errors_.clear();
+    runRaw(sql);
+}
+
+void Connection::runRaw(const QString& sql) {
     requireOpen();
     QSqlQuery q(QSqlDatabase::database(name_, false));
     if (!q.exec(sql)) fail(q.lastError());
@@ -725,9 +766,9 @@ void Connection::begin() {
     if (depth_ == 0) {
         // IMMEDIATE takes the write lock at once, so two writers wait for each other instead of
         // failing on a lock upgrade.
-        executeRaw(dialect_ == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        runRaw(dialect_ == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     } else {
-        executeRaw(QStringLiteral("SAVEPOINT vantrel_%1").arg(depth_));
+        runRaw(QStringLiteral("SAVEPOINT vantrel_%1").arg(depth_));
     }
     ++depth_;
 }
@@ -735,7 +776,7 @@ void Connection::begin() {
 void Connection::commit() {
     if (depth_ <= 0) return;
     --depth_;
-    executeRaw(depth_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT vantrel_%1").arg(depth_));
+    runRaw(depth_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT vantrel_%1").arg(depth_));
 }
 
 void Connection::rollback() {
@@ -743,10 +784,10 @@ void Connection::rollback() {
     --depth_;
     if (!isOpen()) return;
     if (depth_ == 0) {
-        executeRaw(QStringLiteral("ROLLBACK"));
+        runRaw(QStringLiteral("ROLLBACK"));
     } else {
-        executeRaw(QStringLiteral("ROLLBACK TO SAVEPOINT vantrel_%1").arg(depth_));
-        executeRaw(QStringLiteral("RELEASE SAVEPOINT vantrel_%1").arg(depth_));
+        runRaw(QStringLiteral("ROLLBACK TO SAVEPOINT vantrel_%1").arg(depth_));
+        runRaw(QStringLiteral("RELEASE SAVEPOINT vantrel_%1").arg(depth_));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <memory>
 
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 
 class QSqlQuery;
@@ -57,17 +58,47 @@ public:
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
 
+    // The engine's error entries of the most recent statement that failed; emptied when the next
+    // statement starts (a rollback after the failure keeps them). Empty after a failure that came
+    // before any statement ran, such as a closed connection.
+    const QVector<DbErrorEntry>& errors() const { return errors_; }
+
+    // While one lives, a statement that fails reports only the engine's primary message, in the
+    // error and in errors(): the detail some engines add quotes the row, which may hold a password.
+    class PrimaryMessageOnly {
+    public:
+        explicit PrimaryMessageOnly(Connection& connection) : connection_(connection) { ++connection_.primaryOnly_; }
+        ~PrimaryMessageOnly() { --connection_.primaryOnly_; }
+        PrimaryMessageOnly(const PrimaryMessageOnly&) = delete;
+        PrimaryMessageOnly& operator=(const PrimaryMessageOnly&) = delete;
+
+    private:
+        Connection& connection_;
+    };
+
+    // What an engine reports of a failure.
+    struct Failure {
+        int number;
+        QString description;  // the whole text
+        QString primary;      // the primary message alone
+        QString sqlState;
+    };
+
 private:
     QSqlQuery& prepared(const QString& sql);
     QSqlQuery& run(const QString& sql, const QVariantList& params, std::unique_ptr<QSqlQuery>& holder);
     QVariant bindable(const QVariant& value) const;
     [[noreturn]] void fail(const QSqlError& error) const;
+    [[noreturn]] void fail(const Failure& failure) const;
+    void runRaw(const QString& sql);
     void requireOpen() const;
 
     QString name_;
     QString provider_;
     Dialect dialect_ = Dialect::None;
     int depth_ = 0;
+    int primaryOnly_ = 0;
+    mutable QVector<DbErrorEntry> errors_;
     QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
     QHash<QString, sqlite3_stmt*> sqliteStatements_;
     Recordset querySqlite(sqlite3* db, const QString& sql, const QVariantList& params);

@@ -1,13 +1,31 @@
 #pragma once
 
+#include <QString>
+#include <QVector>
+
 #include "platform/core/Error.h"
 
 namespace vantrel::db {
 
-// A provider error (bad statement, lost connection, constraint) or a failure to open.
+// One entry of the engine's error list for a failed statement, as an error box shows it.
+struct DbErrorEntry {
+    QString description;
+    QString source;    // the engine that reported it
+    QString sqlState;  // the standard five-character state
+    int nativeError = 0;
+};
+
+// A provider error (bad statement, lost connection, constraint) or a failure to open. A statement's
+// error carries the engine's entries; an error raised before any statement ran carries none.
 class DbError : public Error {
 public:
-    using Error::Error;
+    DbError(int number, QString description, QVector<DbErrorEntry> entries = {})
+        : Error(number, std::move(description)), entries_(std::move(entries)) {}
+
+    const QVector<DbErrorEntry>& entries() const noexcept { return entries_; }
+
+private:
+    QVector<DbErrorEntry> entries_;
 };
 
 // The database opened but is not one of this system's (empty, another program's, tables missing);

@@ -1,0 +1,45 @@
+#include "admin/EditBoxes.h"
+
+#include <QComboBox>
+#include <QPalette>
+#include <QStyle>
+#include <QWidget>
+
+#include "admin/data/mdlDatabase.h"
+#include "admin/frmAdminSettings.h"
+#include "platform/prompt/Prompts.h"
+#include "shared/ComboClick.h"
+#include "shared/Schema.h"
+
+namespace vantrel::admin {
+
+void SetBoxesOpen(const QList<QWidget*>& boxes, bool open) {
+    for (QWidget* box : boxes) {
+        box->setEnabled(open);
+        QPalette palette = box->palette();
+        const QColor colour = open ? box->style()->standardPalette().color(QPalette::Active, QPalette::Base)
+                                   : box->style()->standardPalette().color(QPalette::Active, QPalette::Button);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Base, colour);
+        }
+        box->setPalette(palette);
+    }
+}
+
+QString ComboId(const QComboBox* combo) {
+    if (combo->currentIndex() < 0) return {};
+    return combo->currentData().toString();
+}
+
+void SelectComboId(QComboBox* combo, const QString& id) {
+    shared::SelectComboIndex(combo, id.isEmpty() ? -1 : combo->findData(id));
+}
+
+bool AdministratorMayWrite(frmAdminSettings& window) {
+    clsVantrelUser& user = window.CurrentUser();
+    if (user.RefreshUserInfo(data::dbConn()) && user.AccessLevel() == schema::access::kAdministrator) return true;
+    prompt::MsgBox(kNoRightToWrite, data::kProductName, prompt::Icon::Critical);
+    return false;
+}
+
+}  // namespace vantrel::admin
