@@ -1,10 +1,22 @@
 #include "admin/AdminTab.h"
+#include "admin/CaptionEditorTab.h"
+#include "admin/CoverLetterTab.h"
+#include "admin/DatabaseTab.h"
+#include "admin/ProxySettingsTab.h"
+#include "admin/ResponseServiceTab.h"
+#include "admin/SenderServiceTab.h"
 
 namespace vantrel::admin {
 
 // One line a tab class, in any order: the load order and the guard come from the window's tables.
 QVector<TabFactory> RegisteredTabs() {
     return {
+        MakeTab<DatabaseTab>(),
+        MakeTab<SenderServiceTab>(),
+        MakeTab<ResponseServiceTab>(),
+        MakeTab<CaptionEditorTab>(),
+        MakeTab<ProxySettingsTab>(),
+        MakeTab<CoverLetterTab>(),
     };
 }
 
