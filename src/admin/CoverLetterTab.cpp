@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 #include "admin/SettingsRights.h"
 #include "admin/data/ConfigSettings.h"
@@ -63,6 +64,11 @@ CoverLetterTab::CoverLetterTab(frmAdminSettings& window) : AdminTab(window, tab:
 
 QVector<LoadStep> CoverLetterTab::LoadSteps() {
     return {{load_step::kCoverLetterEmail, [this] {
+                 // The lists filled at start-up begin with no choice.
+                 if (std::exchange(firstLoad_, false)) {
+                     cboFontName->setCurrentIndex(-1);
+                     cboFontSize->setCurrentIndex(-1);
+                 }
                  LoadConfiguration();
                  btnSaveCoverLetter->setEnabled(false);
              }}};

@@ -33,6 +33,9 @@ public:
     QGroupBox* fraEmail;
     QLineEdit* txtEmail;
     QPushButton* btnSaveCoverLetter;
+
+private:
+    bool firstLoad_ = true;
 };
 
 }  // namespace vantrel::admin

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
+#include <utility>
 
 #include "admin/ServiceTabs.h"
 #include "admin/SettingsRights.h"
@@ -111,6 +112,8 @@ SenderServiceTab::SenderServiceTab(frmAdminSettings& window) : AdminTab(window, 
 
 QVector<LoadStep> SenderServiceTab::LoadSteps() {
     return {{load_step::kSenderService, [this] {
+                 // The provider list filled at start-up begins with no choice.
+                 if (std::exchange(firstLoad_, false)) cboSenderConnectionProvider->setCurrentIndex(-1);
                  // The path before the document beside it; the interval after the start time, whose
                  // choice resets the interval box.
                  LoadSenderPath();

@@ -69,6 +69,7 @@ private:
     void markEdited();
     // The connection string as read from the sender's document: its password stays out of the box.
     QString senderConnection_;
+    bool firstLoad_ = true;
 };
 
 }  // namespace vantrel::admin

@@ -15,6 +15,14 @@ using schema::config_key::ColumnName;
 // Only a statement's fixed column name is put into its text.
 QString column(Column c) { return ColumnName(c); }
 
+// A text setting holds text, the empty text included: never an empty (Null) value.
+QVariant stored(Column c, const QVariant& value) {
+    if (c == Column::TextValue && (value.typeId() == QMetaType::QString || !value.isValid()) && value.toString().isNull()) {
+        return QStringLiteral("");
+    }
+    return value;
+}
+
 }  // namespace
 
 std::optional<QVariant> ConfigValue(const QString& key, Column c) {
@@ -27,12 +35,12 @@ std::optional<QVariant> ConfigValue(const QString& key, Column c) {
 void InsertConfigKey(const QString& key) { ExecuteSQL(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey) VALUES (?)"), {key}); }
 
 void InsertConfigValue(const QString& key, Column c, const QVariant& value) {
-    ExecuteSQL(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, %1) VALUES (?, ?)").arg(column(c)), {key, value});
+    ExecuteSQL(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, %1) VALUES (?, ?)").arg(column(c)), {key, stored(c, value)});
 }
 
 qint64 UpdateConfigValue(const QString& key, Column c, const QVariant& value) {
     shared::EnsureConnectionOpen();
-    return dbConn().execute(QStringLiteral("UPDATE ConfigInfo SET %1 = ? WHERE ConfigKey = ?").arg(column(c)), {value, key});
+    return dbConn().execute(QStringLiteral("UPDATE ConfigInfo SET %1 = ? WHERE ConfigKey = ?").arg(column(c)), {stored(c, value), key});
 }
 
 void StoreConfigValue(const QString& key, Column c, const QVariant& value) {
