@@ -74,8 +74,6 @@ class TestAdminServices : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY(QApplication::topLevelWidgets().size() >= 0); }
-
     // On an empty table, one identification and one start make the rows of every service key in
     // this order with their defaults, and the boxes show theirs; a second start without a save shows
     // the messages of the numbers never stored.
