@@ -2,6 +2,12 @@
 #include "admin/ExtranetsTab.h"
 #include "admin/ReinsurerContactsTab.h"
 #include "admin/ReinsurersTab.h"
+#include "admin/CaptionEditorTab.h"
+#include "admin/CoverLetterTab.h"
+#include "admin/DatabaseTab.h"
+#include "admin/ProxySettingsTab.h"
+#include "admin/ResponseServiceTab.h"
+#include "admin/SenderServiceTab.h"
 
 namespace vantrel::admin {
 
@@ -11,6 +17,12 @@ QVector<TabFactory> RegisteredTabs() {
         MakeTab<ReinsurersTab>(),
         MakeTab<ExtranetsTab>(),
         MakeTab<ReinsurerContactsTab>(),
+        MakeTab<DatabaseTab>(),
+        MakeTab<SenderServiceTab>(),
+        MakeTab<ResponseServiceTab>(),
+        MakeTab<CaptionEditorTab>(),
+        MakeTab<ProxySettingsTab>(),
+        MakeTab<CoverLetterTab>(),
     };
 }
 

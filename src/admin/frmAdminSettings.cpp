@@ -205,7 +205,12 @@ void frmAdminSettings::FillFixedLists() {
 }
 
 void frmAdminSettings::LoadAllSettings() {
+    for (const LoadRow& row : kLoadOrder) RunLoadStep(row.step);
+}
+
+void frmAdminSettings::RunLoadStep(int stepNumber) {
     for (const LoadRow& row : kLoadOrder) {
+        if (row.step != stepNumber) continue;
         for (const auto& t : tabs_) {
             if (t->tabIndex() != row.tab) continue;
             for (const LoadStep& step : t->LoadSteps()) {
@@ -213,6 +218,11 @@ void frmAdminSettings::LoadAllSettings() {
             }
         }
     }
+}
+
+void frmAdminSettings::EndAfterRestore() {
+    mblnCloseForm = true;
+    close();
 }
 
 std::optional<QString> frmAdminSettings::UnsavedEditsMessage(int tabIndex) const {

@@ -46,9 +46,14 @@ public:
     bool quitRequested() const { return mblnCloseForm; }
     // The command line after the program's path; tests set their own.
     void setCommandLine(const QString& commandLine) { commandLine_ = commandLine; }
+    const QString& commandLine() const { return commandLine_; }
 
     // Fills every tab in the fixed order and leaves each idle.
     void LoadAllSettings();
+    // Runs one row of the load order alone (a tab that reloads another's settings).
+    void RunLoadStep(int step);
+    // Ends the program after a restore: the window goes without closing the connection.
+    void EndAfterRestore();
     // The tab-leave guard; its argument is the tab that was left.
     void sstAdmin_Click(int PreviousTab);
     void cmdClose_Click();

@@ -1,9 +1,8 @@
 #include "admin/data/mdlDatabase.h"
 
-#include <QLocale>
-#include <cmath>
 #include <optional>
 
+#include "admin/data/ConfigSettings.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
@@ -16,14 +15,6 @@ namespace {
 QString& currentString() {
     static QString text;
     return text;
-}
-
-// The whole number a long setting stores; none for text that is not a number.
-std::optional<qint64> wholeNumber(const QString& text) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value) || std::fabs(value) > 9.0e18) return std::nullopt;
-    return static_cast<qint64>(std::llround(value));
 }
 
 bool run(const QString& sql, const QVariantList& params) {
@@ -59,7 +50,7 @@ bool UpdateConfigText(const QString& key, const QString& value) {
 }
 
 bool UpdateConfigLong(const QString& key, const QString& value) {
-    const std::optional<qint64> number = wholeNumber(value);
+    const std::optional<qint64> number = WholeNumber(value);
     return number && run(QStringLiteral("UPDATE ConfigInfo SET LongValue = ? WHERE ConfigKey = ?"), {*number, key});
 }
 
@@ -68,7 +59,7 @@ bool InsertConfigText(const QString& key, const QString& value) {
 }
 
 bool InsertConfigLong(const QString& key, const QString& value) {
-    const std::optional<qint64> number = wholeNumber(value);
+    const std::optional<qint64> number = WholeNumber(value);
     return number && run(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES (?, ?)"), {key, *number});
 }
 

@@ -3,6 +3,7 @@
 #include <QAtomicInteger>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -11,9 +12,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QThread>
 #include <charconv>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <libpq-fe.h>
 #include <optional>
 #include <sqlite3.h>
@@ -63,9 +68,9 @@ Recordset tableNames(Connection& connection) {
 }
 
 // Table names compare without regard to case, as the engines compare them.
-void requireTables(const Recordset& tables, const QStringList& required, const QString& database) {
+void requireTables(const QStringList& tables, const QStringList& required, const QString& database) {
     QSet<QString> present;
-    for (qsizetype row = 0; row < tables.recordCount(); ++row) present.insert(tables.at(row, 0).toString().toLower());
+    for (const QString& table : tables) present.insert(table.toLower());
     QStringList missing;
     for (const QString& table : required) {
         if (!present.contains(table.toLower())) missing << table;
@@ -74,6 +79,89 @@ void requireTables(const Recordset& tables, const QStringList& required, const Q
     if (missing.size() == required.size()) refuse(database, QStringLiteral("it holds none of the Vantrel tables."));
     if (missing.size() == 1) refuse(database, QStringLiteral("the table %1 is missing.").arg(missing.first()));
     refuse(database, QStringLiteral("the tables %1 are missing.").arg(missing.join(QStringLiteral(", "))));
+}
+
+void requireTables(const Recordset& tables, const QStringList& required, const QString& database) {
+    QStringList names;
+    for (qsizetype row = 0; row < tables.recordCount(); ++row) names << tables.at(row, 0).toString();
+    requireTables(names, required, database);
+}
+
+// A SQLite file opened read-only for one piece of work, closed when it goes.
+class ReadOnlySqlite {
+public:
+    explicit ReadOnlySqlite(const QString& path) {
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString why = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+            sqlite3_close(db_);
+            throw DbError(kCannotOpen, QStringLiteral("Unable to open the database %1: %2").arg(path, why));
+        }
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    }
+    ~ReadOnlySqlite() { sqlite3_close(db_); }
+    ReadOnlySqlite(const ReadOnlySqlite&) = delete;
+    ReadOnlySqlite& operator=(const ReadOnlySqlite&) = delete;
+    sqlite3* get() const { return db_; }
+
+    // The first column of every row of a statement.
+    QStringList column(const char* sql) const {
+        sqlite3_stmt* statement = nullptr;
+        int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+        QStringList values;
+        while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(statement);
+        if (rc != SQLITE_DONE) throw DbError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)));
+        return values;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+[[noreturn]] void failOn(sqlite3* db, const QString& what) {
+    throw DbError(sqlite3_extended_errcode(db), QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+// Copies every page of the source into a database, in one step of SQLite's backup, which reads
+// the source in one read transaction and writes the destination in one write transaction.
+void copyPages(sqlite3* destination, sqlite3* source, const QString& what) {
+    sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
+    if (!backup) failOn(destination, what);
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) failOn(destination, what);
+}
+
+// Writes the copy to a file beside the target that takes the target's name only once it is whole.
+void backupInto(sqlite3* source, const QString& targetPath) {
+    const QFileInfo target(targetPath);
+    const QString what = QStringLiteral("Unable to write the copy %1").arg(target.filePath());
+    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!part.open()) throw DbError(error_number::kPathAccessError, QStringLiteral("%1: %2").arg(what, part.errorString()));
+    part.close();
+    sqlite3* copy = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(part.fileName()).constData(), &copy, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const QString why = copy ? QString::fromUtf8(sqlite3_errmsg(copy)) : QStringLiteral("out of memory");
+        sqlite3_close(copy);
+        throw DbError(error_number::kPathAccessError, QStringLiteral("%1: %2").arg(what, why));
+    }
+    try {
+        copyPages(copy, source, what);
+        // The pages carry the source's write-ahead-log mark; the copy is to stand alone.
+        if (sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) failOn(copy, what);
+    } catch (...) {
+        sqlite3_close(copy);
+        throw;
+    }
+    sqlite3_close(copy);
+    if (::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target.filePath()).constData()) != 0) {
+        throw DbError(error_number::kPathAccessError, QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    part.setAutoRemove(false);
 }
 
 // Lets readers and writers of the other programs share the file. Once one program has switched
@@ -789,6 +877,59 @@ void Connection::rollback() {
         runRaw(QStringLiteral("ROLLBACK TO SAVEPOINT vantrel_%1").arg(depth_));
         runRaw(QStringLiteral("RELEASE SAVEPOINT vantrel_%1").arg(depth_));
     }
+}
+
+QString Connection::databaseFile() const {
+    requireOpen();
+    sqlite3* db = dialect_ == Dialect::SQLite ? sqliteHandle(name_) : nullptr;
+    if (!db) throw DbError(kProviderNotFound, QStringLiteral("Only a SQLite database is a file."));
+    return QString::fromUtf8(sqlite3_db_filename(db, "main"));
+}
+
+void Connection::backupTo(const QString& targetPath) {
+    requireOpen();
+    sqlite3* db = dialect_ == Dialect::SQLite ? sqliteHandle(name_) : nullptr;
+    if (!db) throw DbError(kProviderNotFound, QStringLiteral("Only a SQLite database can be copied this way."));
+    backupInto(db, targetPath);
+}
+
+void Connection::restoreFrom(const QString& sourcePath) {
+    requireOpen();
+    sqlite3* db = dialect_ == Dialect::SQLite ? sqliteHandle(name_) : nullptr;
+    if (!db) throw DbError(kProviderNotFound, QStringLiteral("Only a SQLite database can be restored this way."));
+    if (depth_ > 0) throw DbError(kCannotOpen, QStringLiteral("A database cannot be restored inside a transaction."));
+    const ReadOnlySqlite source(sourcePath);
+    // The tables change under every prepared statement.
+    finalizeSqliteStatements();
+    statements_.clear();
+    copyPages(db, source.get(), QStringLiteral("Unable to restore %1").arg(sourcePath));
+}
+
+void checkSqliteFile(const QString& path, const QStringList& requiredTables) {
+    const QString database = QStringLiteral("The file %1").arg(path);
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        throw DbError(error_number::kFileNotFound, QStringLiteral("The file %1 cannot be read.").arg(path));
+    }
+    static const QByteArray kHeader("SQLite format 3\0", 16);
+    if (file.read(kHeader.size()) != kHeader) refuse(database, QStringLiteral("it is not a SQLite database file."));
+    file.close();
+    const ReadOnlySqlite source(path);
+    QStringList problems;
+    try {
+        problems = source.column("PRAGMA integrity_check");
+    } catch (const DbError& e) {
+        refuse(database, QStringLiteral("it is damaged (%1).").arg(e.description()));
+    }
+    if (problems != QStringList{QStringLiteral("ok")}) {
+        refuse(database, QStringLiteral("it is damaged (%1).").arg(problems.value(0)));
+    }
+    requireTables(source.column("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"), requiredTables, database);
+}
+
+void copySqliteFile(const QString& sourcePath, const QString& targetPath) {
+    const ReadOnlySqlite source(sourcePath);
+    backupInto(source.get(), targetPath);
 }
 
 }  // namespace vantrel::db

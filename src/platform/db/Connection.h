@@ -83,6 +83,16 @@ public:
         QString primary;      // the primary message alone
         QString sqlState;
     };
+    // SQLite only (DbError otherwise). The database file the connection has open.
+    QString databaseFile() const;
+    // Writes a consistent copy of the database as it stands at one moment, while other connections
+    // go on writing, into a new file that then takes the target's name in one step: an existing
+    // target is replaced whole or not at all. The copy is a file of its own (no write-ahead log).
+    void backupTo(const QString& targetPath);
+    // Replaces the whole database with the one in sourcePath (opened read-only), as one write
+    // through this connection: other connections read the new rows from their next statement on
+    // and go on writing. A failure changes nothing.
+    void restoreFrom(const QString& sourcePath);
 
 private:
     QSqlQuery& prepared(const QString& sql);
@@ -108,6 +118,13 @@ private:
     Recordset queryPostgres(pg_conn* pg, const QString& sql, const QVariantList& params);
     QByteArray postgresStatement(pg_conn* pg, const QString& sql);
 };
+
+// Checks a SQLite file without writing to it: a SQLite header, a passing integrity check and the
+// required tables (compared without regard to case). Throws ForeignDatabase saying why the file is
+// refused.
+void checkSqliteFile(const QString& path, const QStringList& requiredTables);
+// A consistent copy of a SQLite file, opened read-only, written as Connection::backupTo writes.
+void copySqliteFile(const QString& sourcePath, const QString& targetPath);
 
 // Rolls back unless committed; for changes of several statements that must not half-happen.
 class Transaction {

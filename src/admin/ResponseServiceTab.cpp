@@ -1,0 +1,210 @@
+#include "admin/ResponseServiceTab.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "admin/ServiceTabs.h"
+#include "admin/SettingsRights.h"
+#include "admin/data/ConfigSettings.h"
+#include "admin/data/mdlDatabase.h"
+#include "admin/frmAdminSettings.h"
+#include "platform/core/Error.h"
+#include "platform/prompt/Prompts.h"
+#include "shared/Geometry.h"
+
+namespace vantrel::admin {
+
+using schema::config_key::Column;
+using shared::MakeControl;
+namespace key = schema::config_key;
+
+namespace {
+
+constexpr int kBlankHour = 24;
+constexpr int kLabelLeft = 240, kBoxLeft = 3000, kHelpLeft = 8040;
+constexpr int rowTop(int row) { return 240 + row * 720; }
+
+QLabel* label(QWidget* parent, const QString& name, int left, int row, const QString& text, int width = 2640) {
+    return MakeControl<QLabel>(parent, name, {left, rowTop(row) + 60, width, 300}, text);
+}
+
+QLabel* help(QWidget* parent, const QString& name, int row, const QString& text) {
+    auto* l = MakeControl<QLabel>(parent, name, {kHelpLeft, rowTop(row) - 60, 8280, 660}, text);
+    l->setWordWrap(true);
+    return l;
+}
+
+const QString& hourKey(int index) { return index == 0 ? key::kResponseAppStartTime : key::kResponseAppStopTime; }
+
+}  // namespace
+
+QStringList ResponseServiceTab::HourNames() {
+    QStringList hours;
+    for (int h = 0; h < 24; ++h) {
+        const int twelve = h % 12 == 0 ? 12 : h % 12;
+        hours << QStringLiteral("%1 %2").arg(twelve, 2, 10, QLatin1Char('0')).arg(h < 12 ? QLatin1String("AM") : QLatin1String("PM"));
+    }
+    return hours << QString();
+}
+
+ResponseServiceTab::ResponseServiceTab(frmAdminSettings& window) : AdminTab(window, tab::kResponseService) {
+    QWidget* p = page();
+    fraPellamy = MakeControl<QFrame>(p, QStringLiteral("fraPellamy"), {240, 240, 16560, 3600});
+    QWidget* f = fraPellamy;
+    label(f, QStringLiteral("lblResponsePath"), kLabelLeft, 0, QStringLiteral("Response Path:"));
+    txtResponsePath = MakeControl<QLineEdit>(f, QStringLiteral("txtResponsePath"), {kBoxLeft, rowTop(0), 11760, 375});
+    txtResponsePath->setToolTip(QStringLiteral("* Network path for response polling service."));
+    cmdResponseBrowse = MakeControl<QPushButton>(f, QStringLiteral("cmdResponseBrowse"), {14880, rowTop(0), 1440, 375},
+                                                 QStringLiteral("&Browse..."));
+    cmdResponseBrowse->setToolTip(QStringLiteral("Browse for the location of the Vantrel Response Polling Service on the network."));
+    label(f, QStringLiteral("lblHours"), kLabelLeft, 1, QStringLiteral("Hours of Operation:"));
+    label(f, QStringLiteral("lblStart"), kBoxLeft, 1, QStringLiteral("Start"), 600);
+    label(f, QStringLiteral("lblStop"), kBoxLeft + 2280, 1, QStringLiteral("Stop"), 600);
+    const QString tips[2] = {QStringLiteral("* Sets time of day to begin transmissions from your designated machine."),
+                             QStringLiteral("* Sets time of day to stop transmissions from your designated machine.")};
+    for (int i = 0; i < 2; ++i) {
+        cboHours[i] = MakeControl<QComboBox>(f, QStringLiteral("cboHours_%1").arg(i), {kBoxLeft + 600 + i * 2280, rowTop(1), 1440, 375});
+        cboHours[i]->setEditable(true);
+        cboHours[i]->setInsertPolicy(QComboBox::NoInsert);
+        cboHours[i]->setToolTip(tips[i]);
+        connect(cboHours[i], &QComboBox::activated, this, [this] { markEdited(); });
+        connect(cboHours[i], &QComboBox::editTextChanged, this, [this] { markEdited(); });
+    }
+    help(f, QStringLiteral("lblHoursHelp"), 1,
+         QStringLiteral("* Sets the working hours for your business Thus 6am - 6pm will    continue polling the Reinsurer for this "
+                        "period until maximum        number of retries is met or a response is recieved."));
+    label(f, QStringLiteral("lblPollInterval"), kLabelLeft, 2, QStringLiteral("Poll Interval (Minutes):"));
+    txtPollInterval = MakeControl<QLineEdit>(f, QStringLiteral("txtPollInterval"), {kBoxLeft, rowTop(2), 1200, 375});
+    txtPollInterval->setToolTip(QStringLiteral("* Sets the amount of time between poll attempts."));
+    help(f, QStringLiteral("lblPollHelp"), 2,
+         QStringLiteral("* Sets the amount of time that will pass between transmission       attempts.  May not be used in "
+                        "conjunction with Send Time.        (Recommended time: 30)"));
+    label(f, QStringLiteral("lblRetries"), kLabelLeft, 3, QStringLiteral("Number of Retries:"));
+    txtRetries = MakeControl<QLineEdit>(f, QStringLiteral("txtRetries"), {kBoxLeft, rowTop(3), 1200, 375});
+    txtRetries->setToolTip(QStringLiteral("* Sets the Max number of retries to be done before giving up on a automatic response."));
+    help(f, QStringLiteral("lblRetriesHelp"), 3,
+         QStringLiteral("* Sets the number of retries to be attampted before giving up       on a response  (Recommended: 24)"));
+    btnSaveResponse = MakeControl<QPushButton>(p, QStringLiteral("btnSaveResponse"), {15600, 4080, 1200, 450}, QStringLiteral("&Save"));
+
+    for (QLineEdit* box : {txtResponsePath, txtPollInterval, txtRetries}) {
+        connect(box, &QLineEdit::textChanged, this, [this] { markEdited(); });
+    }
+    connect(btnSaveResponse, &QPushButton::clicked, this,
+            [this] { RunHandler(QStringLiteral("btnSaveResponse_Click"), [this] { btnSaveResponse_Click(); }); });
+    connect(cmdResponseBrowse, &QPushButton::clicked, this,
+            [this] { RunHandler(QStringLiteral("cmdResponseBrowse_Click"), [this] { cmdResponseBrowse_Click(); }); });
+}
+
+QVector<LoadStep> ResponseServiceTab::LoadSteps() {
+    return {{load_step::kResponseService, [this] {
+                 LoadResponsePath();
+                 LoadResponseHours();
+                 LoadResponseInterval();
+                 LoadResponseRetries();
+                 btnSaveResponse->setEnabled(false);
+             }}};
+}
+
+void ResponseServiceTab::markEdited() { btnSaveResponse->setEnabled(true); }
+
+void ResponseServiceTab::LoadResponsePath() { LoadProgramPath(key::kResponseAppPath, txtResponsePath); }
+
+void ResponseServiceTab::LoadResponseHours() {
+    try {
+        for (QComboBox* hours : cboHours) {
+            hours->clear();
+            hours->addItems(HourNames());
+        }
+        const int defaults[2] = {6, 18};
+        for (int i = 0; i < 2; ++i) {
+            const std::optional<QVariant> value = data::ConfigValue(hourKey(i), Column::LongValue);
+            int position = defaults[i];
+            if (!value) {
+                data::InsertConfigValue(hourKey(i), Column::LongValue, position);
+            } else {
+                position = value->isNull() ? 0 : static_cast<int>(qBound(qlonglong(-1), value->toLongLong(), qlonglong(kBlankHour + 1)));
+                if (position < 0 || position > kBlankHour) throw Error(380, QStringLiteral("Invalid property value"));
+            }
+            cboHours[i]->setCurrentIndex(position);
+        }
+    } catch (const Error& e) {
+        ShowLoaderError(e.description(), kHoursLoadError);
+    }
+}
+
+void ResponseServiceTab::LoadResponseInterval() { LoadBoxSetting({key::kResponseAppInterval, txtPollInterval, kIntervalLoadError}); }
+
+void ResponseServiceTab::LoadResponseRetries() { LoadBoxSetting({key::kResponseAppRetries, txtRetries, kRetriesLoadError}); }
+
+bool ResponseServiceTab::SaveResponseHours() {
+    try {
+        for (int i = 0; i < 2; ++i) {
+            // The entry the text names; a typed text that is no entry stores nothing.
+            const int position = cboHours[i]->findText(cboHours[i]->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (data::ConfigValue(hourKey(i), Column::LongValue)) {
+                if (position >= 0) data::UpdateConfigValue(hourKey(i), Column::LongValue, position);
+            } else {
+                data::InsertConfigValue(hourKey(i), Column::LongValue, position);
+            }
+        }
+        return true;
+    } catch (const Error& e) {
+        ShowLoaderError(e.description(), kHoursSaveError);
+        return false;
+    }
+}
+
+namespace {
+
+// A number box's saver: an empty box leaves a stored value as it is; text that is no number is
+// refused with the saver's message.
+bool saveNumberBox(const QString& settingKey, const QLineEdit* box, const QString& errorText) {
+    try {
+        const bool exists = data::ConfigValue(settingKey, Column::LongValue).has_value();
+        if (exists && box->text().trimmed().isEmpty()) return true;
+        const std::optional<qint64> number = data::WholeNumber(box->text());
+        if (!number) throw Error(error_number::kTypeMismatch, QStringLiteral("Type mismatch"));
+        if (exists) {
+            data::UpdateConfigValue(settingKey, Column::LongValue, *number);
+        } else {
+            data::InsertConfigValue(settingKey, Column::LongValue, *number);
+        }
+        return true;
+    } catch (const Error& e) {
+        ShowLoaderError(e.description(), errorText);
+        return false;
+    }
+}
+
+}  // namespace
+
+bool ResponseServiceTab::SaveResponseInterval() { return saveNumberBox(key::kResponseAppInterval, txtPollInterval, kIntervalSaveError); }
+
+bool ResponseServiceTab::SaveResponseRetries() { return saveNumberBox(key::kResponseAppRetries, txtRetries, kRetriesSaveError); }
+
+void ResponseServiceTab::btnSaveResponse_Click() {
+    if (!MayChangeSettings(window())) return;
+    data::UpdateConfigValue(key::kResponseAppPath, Column::TextValue, txtResponsePath->text());
+    // Each saver goes on whatever the one before it met; "saved" only when all three stored.
+    bool saved = SaveResponseHours();
+    saved = SaveResponseInterval() && saved;
+    saved = SaveResponseRetries() && saved;
+    if (!saved) return;
+    btnSaveResponse->setEnabled(false);
+    prompt::MsgBox(kSaved, data::kProductName, prompt::Icon::Information);
+}
+
+void ResponseServiceTab::cmdResponseBrowse_Click() {
+    const std::optional<QString> chosen =
+        AskServiceProgram(QStringLiteral("Select Response Polling Service Location"), QStringLiteral("Response Polling Application"),
+                          QStringLiteral("Pellamy"), txtResponsePath->text());
+    if (!chosen) return;
+    if (!MayChangeSettings(window())) return;
+    txtResponsePath->setText(*chosen);
+    data::UpdateConfigValue(key::kResponseAppPath, Column::TextValue, txtResponsePath->text());
+}
+
+}  // namespace vantrel::admin

@@ -1,0 +1,368 @@
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+#include "admin/DatabaseTab.h"
+#include "admin/SettingsRights.h"
+#include "admin/data/mdlDatabase.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
+#include "platform/os/Clock.h"
+#include "shared/ComboClick.h"
+#include "shared/ConfigFile.h"
+#include "shared/Schema.h"
+#include "support/AdminDatabase.h"
+#include "support/Controls.h"
+
+using namespace vantrel;
+using admin::DatabaseTab;
+using admin::frmAdminSettings;
+using prompt::Answer;
+using prompt::ScriptedPrompter;
+using test::Control;
+
+namespace {
+
+QString fileString(const QString& path) { return QStringLiteral("Provider=SQLite; Data Source=%1;").arg(path); }
+
+QString liveFile(test::TestDatabase& db) { return QDir(db.folder()).filePath(QStringLiteral("Database/Vantrel.db")); }
+
+qlonglong scalar(db::Connection& connection, const QString& sql) { return connection.query(sql).value(0).toLongLong(); }
+
+// The child process: inserts rows into the database until told to stop by a file.
+int insertRows(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QString database = QString::fromLocal8Bit(argv[2]);
+    const QString stopFile = QString::fromLocal8Bit(argv[3]);
+    db::Connection connection;
+    connection.open(fileString(database), QDir::currentPath());
+    for (int i = 0; i < 1000000 && !QFileInfo::exists(stopFile); ++i) {
+        connection.execute("INSERT INTO Labels (FieldName, lIndex, FieldValue) VALUES ('lblLoad', ?, 'row')", {i});
+        if (i == 20) {
+            std::fputs("ready\n", stdout);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+class TestAdminDatabase : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Verify tries the typed string on a connection of its own; Save switches only to a string
+    // that opens a database of this system where the user is an active administrator.
+    void verifyAndSave_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("target");  // "good", "missing", "provider", "not administrator", "blank"
+        for (const QString& engine : test::Engines()) {
+            for (const char* target : {"good", "missing", "provider", "not administrator"}) {
+                QTest::newRow(qPrintable(engine + ": " + target)) << engine << QString::fromLatin1(target);
+            }
+        }
+        QTest::newRow("sqlite: blank") << QStringLiteral("sqlite") << QStringLiteral("blank");
+    }
+    void verifyAndSave() {
+        QFETCH(QString, engine);
+        QFETCH(QString, target);
+        test::AdminDatabase fx(engine);
+        test::TestDatabase other(engine, test::AdminDatabase::LogonAdministrator());
+        other.connection().execute("UPDATE ConfigInfo SET TextValue = 'other.example.test' WHERE ConfigKey = 'Email'");
+        if (target == "not administrator") {
+            other.connection().execute("UPDATE CedingContact SET AccessLevel = 3 WHERE Username = ?", {os::LogonUserName()});
+        }
+        const QString otherString =
+            engine == "sqlite" ? fileString(liveFile(other)) : other.connectionString();
+        const QString missing = QDir(other.folder()).filePath(QStringLiteral("Database/Missing.db"));
+        const QString typed = target == "missing" ? fileString(missing)
+                              : target == "provider" ? QStringLiteral("Provider=Jet; Data Source=x.mdb;")
+                              : target == "blank"    ? QStringLiteral("   ")
+                                                     : otherString;
+        const QString config = QDir(fx.db().folder()).filePath(QStringLiteral("config.xml"));
+        const QByteArray configBefore = test::ReadBytes(config);
+
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        auto* box = Control<QLineEdit>(*window, "txtDatabase");
+        auto* verify = Control<QPushButton>(*window, "btnVerify");
+        auto* save = Control<QPushButton>(*window, "btnSaveDatabase");
+        QCOMPARE(box->text(), db::ConnectionString::hidePassword(fx.db().connectionString()));
+        QVERIFY(!verify->isEnabled() && !save->isEnabled());
+
+        // A good string verified first, then the one of the case typed over it.
+        box->setText(otherString);
+        QVERIFY(verify->isEnabled() && !save->isEnabled());
+        script.answer(Answer::Ok);
+        verify->click();
+        QCOMPARE(script.messages(), QStringList{DatabaseTab::kVerified});
+        QVERIFY(!verify->isEnabled() && save->isEnabled());
+        box->setText(typed);
+        const bool opens = target == "good" || target == "not administrator";
+        if (target != "blank") {
+            script.answer(Answer::Ok);
+            verify->click();
+            QCOMPARE(script.messages().last(), opens ? DatabaseTab::kVerified : DatabaseTab::kNotVerified);
+            QCOMPARE(script.seen().last().title, admin::data::kProgramTitle);
+        }
+        QVERIFY(save->isEnabled());
+        script.answer(Answer::Ok);
+        save->click();
+        QVERIFY(script.unexpected().isEmpty());
+        const QString said = script.messages().last();
+        if (target == "good") {
+            QCOMPARE(said, DatabaseTab::kSaved);
+            QCOMPARE(shared::GetConnectionString(), otherString);
+            QCOMPARE(admin::data::CurrentConnectionString(), otherString);
+            QCOMPARE(admin::data::OpenRecordset("SELECT TextValue FROM ConfigInfo WHERE ConfigKey = 'Email'").value(0).toString(),
+                     QStringLiteral("other.example.test"));
+            // Every tab read again from the new database.
+            QCOMPARE(Control<QLineEdit>(*window, "txtEmail")->text(), QStringLiteral("other.example.test"));
+            QVERIFY(!save->isEnabled() && !verify->isEnabled());
+            QCOMPARE(window->CurrentUser().AccessLevel(), 1);
+            return;
+        }
+        QVERIFY(!script.messages().contains(DatabaseTab::kSaved));
+        if (target == "blank") QCOMPARE(said, DatabaseTab::kEnterString);
+        if (target == "missing" || target == "provider") QVERIFY2(said.startsWith(DatabaseTab::kNotVerified), qPrintable(said));
+        if (target == "not administrator") QCOMPARE(said, frmAdminSettings::kNoPermissionMessage);
+        QCOMPARE(test::ReadBytes(config), configBefore);
+        QVERIFY(!QFileInfo::exists(missing));
+        QCOMPARE(admin::data::CurrentConnectionString(), fx.db().connectionString());
+        QCOMPARE(admin::data::OpenRecordset("SELECT TextValue FROM ConfigInfo WHERE ConfigKey = 'Email'").value(0).toString(),
+                 QStringLiteral("smtp.example.test"));
+        QVERIFY(save->isEnabled());
+    }
+
+    // The offered name carries the date and the hour; the copy is made whole, asked about before
+    // it replaces a file, and never made over the database it copies.
+    void backup() {
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        os::FixedClock clock(QDateTime(QDate(2003, 5, 1), QTime(14, 15)));
+        os::ScopedClock clockScope(clock);
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        auto* backupButton = Control<QPushButton>(*window, "cmdBackup");
+        QVERIFY(backupButton->isEnabled());
+        const QString live = liveFile(fx.db());
+        const QString target = QDir(fx.db().folder()).filePath(QStringLiteral("Database/Vantrel-2003-05-01-02PM"));
+
+        script.cancelFile();
+        backupButton->click();
+        script.chooseFile(live).cancelFile();
+        backupButton->click();
+        QCOMPARE(script.seen().size(), 3);
+        QCOMPARE(script.seen().at(1).title, QStringLiteral("Select Database to Backup"));
+        QCOMPARE(QFileInfo(script.seen().at(1).startPath).canonicalFilePath(), QFileInfo(live).canonicalFilePath());
+        QCOMPARE(script.seen().at(2).title, QStringLiteral("Select Backup Location"));
+        QCOMPARE(script.seen().at(2).startPath, target);
+        QVERIFY(!QFileInfo::exists(target));
+
+        script.chooseFile(live).chooseFile(target).answer(Answer::Ok);
+        backupButton->click();
+        QCOMPARE(script.messages(), QStringList{DatabaseTab::kWillCreate});
+        db::checkSqliteFile(target, schema::AllTables());
+
+        const QByteArray copy = test::ReadBytes(target);
+        fx.connection().execute("INSERT INTO Labels (FieldName, lIndex, FieldValue) VALUES ('lblLater', 1, 'later')");
+        script.chooseFile(live).chooseFile(target).answer(Answer::No);
+        backupButton->click();
+        QCOMPARE(script.messages().last(), DatabaseTab::kOverwrite);
+        QCOMPARE(test::ReadBytes(target), copy);
+
+        // The database in use is no target, and a file that is no database of this system no source.
+        script.chooseFile(live).chooseFile(live).answer(Answer::Ok);
+        backupButton->click();
+        QCOMPARE(script.messages().last(), DatabaseTab::kOverBackupSource);
+        const QString text = QDir(fx.db().folder()).filePath(QStringLiteral("notes.txt"));
+        test::WriteBytes(text, "not a database");
+        const QString elsewhere = QDir(fx.db().folder()).filePath(QStringLiteral("copy-of-notes"));
+        script.chooseFile(text).answer(Answer::Yes).chooseFile(elsewhere).answer(Answer::Ok).answer(Answer::Ok);
+        backupButton->click();
+        QCOMPARE(script.messages().mid(script.messages().size() - 3),
+                 (QStringList{DatabaseTab::kOtherDatabase, DatabaseTab::kWillCreate,
+                              QStringLiteral("The file %1 is not a Vantrel database: it is not a SQLite database file.").arg(text)}));
+        QVERIFY(!QFileInfo::exists(elsewhere));
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.pending(), 0);
+    }
+
+    // A backup taken while another process inserts rows is a sound database of this system.
+    void backupWhileAnotherProgramWrites() {
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        const QString live = liveFile(fx.db());
+        const QString stop = QDir(fx.db().folder()).filePath(QStringLiteral("stop"));
+        QProcess writer;
+        writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--insert-rows"), live, stop});
+        QVERIFY(writer.waitForStarted());
+        QVERIFY(writer.waitForReadyRead(30000));
+        QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
+
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        const QString target = QDir(fx.db().folder()).filePath(QStringLiteral("while-writing"));
+        script.chooseFile(live).chooseFile(target).answer(Answer::Ok);
+        Control<QPushButton>(*window, "cmdBackup")->click();
+        test::WriteBytes(stop, "stop");
+        QVERIFY(writer.waitForFinished(60000));
+        QCOMPARE(writer.exitCode(), 0);
+        QCOMPARE(script.messages(), QStringList{DatabaseTab::kWillCreate});
+
+        db::checkSqliteFile(target, schema::AllTables());
+        db::Connection copy;
+        copy.open(fileString(target), fx.db().folder(), schema::AllTables());
+        QCOMPARE(copy.query("PRAGMA integrity_check").value(0).toString(), QStringLiteral("ok"));
+        const qlonglong copied = scalar(copy, "SELECT COUNT(*) FROM Labels WHERE FieldName = 'lblLoad'");
+        QVERIFY(copied > 20);
+        QVERIFY(copied <= scalar(fx.connection(), "SELECT COUNT(*) FROM Labels WHERE FieldName = 'lblLoad'"));
+        // The rows of the copy are those of one moment: numbered from 0 without a gap.
+        QCOMPARE(scalar(copy, "SELECT MAX(lIndex) FROM Labels WHERE FieldName = 'lblLoad'"), copied - 1);
+    }
+
+    // Only a database of this system is restored; anything else is refused and nothing changes.
+    void restoreRefusals_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("text file") << "text" << "it is not a SQLite database file.";
+        QTest::newRow("a table missing") << "table" << "the table Plans is missing.";
+        QTest::newRow("damaged") << "corrupt" << "it is damaged";
+    }
+    void restoreRefusals() {
+        QFETCH(QString, source);
+        QFETCH(QString, reason);
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        const QString path = QDir(fx.db().folder()).filePath(QStringLiteral("candidate"));
+        if (source == "text") test::WriteBytes(path, "Provider=SQLite;\n");
+        if (source != "text") fx.connection().backupTo(path);
+        if (source == "table") {
+            db::Connection c;
+            c.open(fileString(path), fx.db().folder());
+            c.execute("DROP TABLE Plans");
+        }
+        if (source == "corrupt") {
+            QByteArray bytes = test::ReadBytes(path);
+            for (qsizetype i = 4096; i < bytes.size(); ++i) bytes[i] = 'X';
+            test::WriteBytes(path, bytes);
+        }
+        const qlonglong labels = scalar(fx.connection(), "SELECT COUNT(*) FROM Labels");
+        const QByteArray liveBefore = test::ReadBytes(liveFile(fx.db()));
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        script.chooseFile(path).answer(Answer::Ok);
+        Control<QPushButton>(*window, "cmdRestore")->click();
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.messages().size(), 1);
+        QVERIFY2(script.messages().first().contains(reason), qPrintable(script.messages().first()));
+        QCOMPARE(script.seen().last().icon, prompt::Icon::Critical);
+        QVERIFY(!window->quitRequested());
+        QCOMPARE(scalar(fx.connection(), "SELECT COUNT(*) FROM Labels"), labels);
+        QCOMPARE(test::ReadBytes(liveFile(fx.db())), liveBefore);
+    }
+
+    // A restore while another connection holds the database: that connection reads the restored
+    // rows and goes on writing; the program then ends. Answered No, nothing changes.
+    void restore_data() {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("canceled") << false;
+    }
+    void restore() {
+        QFETCH(bool, confirmed);
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        const QString source = QDir(fx.db().folder()).filePath(QStringLiteral("Vantrel-2003-05-01-02PM"));
+        fx.connection().backupTo(source);
+        fx.connection().execute("INSERT INTO Labels (FieldName, lIndex, FieldValue) VALUES ('lblAfterBackup', 1, 'x')");
+        db::Connection other;
+        other.open(fileString(liveFile(fx.db())), fx.db().folder(), schema::AllTables());
+        QCOMPARE(scalar(other, "SELECT COUNT(*) FROM Labels WHERE FieldName = 'lblAfterBackup'"), 1);
+
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        window->show();
+        script.chooseFile(source).answer(Answer::Ok).chooseFile(QStringLiteral("/anything/typed")).answer(confirmed ? Answer::Yes : Answer::No)
+            .answer(Answer::Ok);
+        Control<QPushButton>(*window, "cmdRestore")->click();
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.seen().at(0).title, QStringLiteral("Select Database to Restore"));
+        QVERIFY(script.seen().at(0).defaultText.contains(QStringLiteral("Vantrel-*")));
+        QCOMPARE(script.seen().at(2).title, QStringLiteral("Verify Restore Location"));
+        QCOMPARE(script.messages(), (QStringList{source + DatabaseTab::kWillRestore, DatabaseTab::kOverwriteDatabase,
+                                                 confirmed ? DatabaseTab::kRestoreComplete : DatabaseTab::kRestoreCanceled}));
+        QCOMPARE(scalar(other, "SELECT COUNT(*) FROM Labels WHERE FieldName = 'lblAfterBackup'"), confirmed ? 0 : 1);
+        other.execute("INSERT INTO Labels (FieldName, lIndex, FieldValue) VALUES ('lblAfterRestore', 1, 'y')");
+        QCOMPARE(scalar(fx.connection(), "SELECT COUNT(*) FROM Labels WHERE FieldName = 'lblAfterRestore'"), 1);
+        QCOMPARE(window->quitRequested(), confirmed);
+        QCOMPARE(window->isVisible(), !confirmed);
+        QCOMPARE(admin::data::dbConn().state(), 1);  // left for the process to end
+    }
+
+    // A server database is backed up and restored by its administrator: both refuse.
+    void serverDatabase() {
+        if (!test::Engines().contains(QStringLiteral("postgresql"))) QSKIP("no PostgreSQL server named");
+        test::AdminDatabase fx(QStringLiteral("postgresql"));
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        QVERIFY(!Control<QPushButton>(*window, "cmdBackup")->isEnabled());
+        QVERIFY(!Control<QPushButton>(*window, "cmdRestore")->isEnabled());
+        auto* tab = window->findChild<DatabaseTab*>();
+        QVERIFY(tab);
+        script.answer(Answer::Ok).answer(Answer::Ok);
+        tab->cmdBackup_Click();
+        tab->cmdRestore_Click();
+        QCOMPARE(script.messages(), (QStringList{DatabaseTab::kServerBackup, DatabaseTab::kServerRestore}));
+        QCOMPARE(script.seen().first().title, admin::data::kProgramTitle);
+        QVERIFY(script.unexpected().isEmpty());
+    }
+
+    // Every handler that writes asks for the rights itself, whatever its button's state.
+    void everyWritingHandlerChecksRights() {
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        QTemporaryDir services;
+        const QStringList rows = fx.configRows();
+        window->CurrentUser() = admin::clsVantrelUser();
+        Control<QLineEdit>(*window, "txtDatabase")->setText(fx.db().connectionString());
+        const QStringList buttons = {"btnSaveDatabase", "cmdBackup", "cmdRestore", "btnSaveSender", "cmdSendCases",
+                                     "btnSaveResponse", "cmdSaveProxy", "btnSaveCoverLetter"};
+        for (const QString& name : buttons) {
+            auto* button = Control<QPushButton>(*window, name);
+            button->setEnabled(true);
+            script.answer(Answer::Ok);
+            button->click();
+        }
+        auto* tabs = Control<QComboBox>(*window, "cboTabName");
+        shared::SelectComboIndex(tabs, 1);
+        shared::SelectComboIndex(Control<QComboBox>(*window, "cboLabelValue"), 0);
+        Control<QLineEdit>(*window, "txtLabelNewValue")->setText(QStringLiteral("Refused"));
+        script.answer(Answer::Ok);
+        Control<QPushButton>(*window, "cmdSaveLabel")->click();
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.messages(), QStringList(buttons.size() + 1, admin::kSettingsRefused));
+        QCOMPARE(fx.configRows(), rows);
+        QCOMPARE(scalar(fx.connection(), "SELECT COUNT(*) FROM Labels WHERE FieldValue = 'Refused'"), 0);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    if (argc == 4 && qstrcmp(argv[1], "--insert-rows") == 0) return insertRows(argc, argv);
+    QApplication app(argc, argv);
+    TestAdminDatabase test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_admin_database.moc"

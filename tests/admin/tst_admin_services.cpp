@@ -1,0 +1,615 @@
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+#include <pugixml.hpp>
+
+#include "admin/CaptionEditorTab.h"
+#include "admin/CoverLetterTab.h"
+#include "admin/ProxySettingsTab.h"
+#include "admin/ResponseServiceTab.h"
+#include "admin/SenderServiceTab.h"
+#include "admin/data/ServiceConfig.h"
+#include "admin/data/mdlDatabase.h"
+#include "platform/db/ConnectionString.h"
+#include "shared/ComboClick.h"
+#include "shared/ConfigFile.h"
+#include "support/Controls.h"
+#include "support/AdminDatabase.h"
+
+using namespace vantrel;
+using admin::frmAdminSettings;
+using prompt::Answer;
+using prompt::ScriptedPrompter;
+using test::Control;
+
+namespace {
+
+const QString kNull = QStringLiteral("Invalid use of Null");
+
+// A service program as the dialogs find it: a file in a folder of its own.
+QString fakeProgram(const QString& base, const QString& folder, const QString& name) {
+    const QString dir = QDir(base).filePath(folder);
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).filePath(name);
+    test::WriteBytes(path, "#!/bin/true\n");
+    return path;
+}
+
+QString documentBeside(const QString& program) { return admin::data::ProgramFolderOf(program) + QStringLiteral("config.xml"); }
+
+void leaveBox(QWidget* box) {
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(box, &out);
+}
+
+void setPaths(test::AdminDatabase& fx, const QString& sender, const QString& response) {
+    fx.connection().execute("INSERT INTO ConfigInfo (ConfigKey, TextValue) VALUES ('SenderApp_Path', ?)", {sender});
+    fx.connection().execute("INSERT INTO ConfigInfo (ConfigKey, TextValue) VALUES ('ResponseApp_Path', ?)", {response});
+}
+
+// Makes a folder that this process cannot write into; false when it still can (a superuser on a
+// file system without the immutable flag).
+bool lockFolder(const QString& folder) {
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString probe = QDir(folder).filePath(QStringLiteral(".probe"));
+    if (!QFile(probe).open(QIODevice::WriteOnly)) return true;
+    QFile::remove(probe);
+    return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0 && !QFile(probe).open(QIODevice::WriteOnly);
+}
+
+void unlockFolder(const QString& folder) {
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+}  // namespace
+
+class TestAdminServices : public QObject {
+    Q_OBJECT
+
+private slots:
+    // On an empty table, one identification and one start make the rows of every service key in
+    // this order with their defaults, and the boxes show theirs; a second start without a save shows
+    // the messages of the numbers never stored.
+    void emptyConfigInfo_data() { test::AddEngineRows(); }
+    void emptyConfigInfo() {
+        QFETCH(QString, engine);
+        test::AdminDatabase fx(engine);
+        fx.connection().execute("DELETE FROM ConfigInfo");
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        QVERIFY(!window->quitRequested());
+        QVERIFY(script.seen().isEmpty());
+        QCOMPARE(fx.configRows(), (QStringList{
+                                      "LoginScreenEnabled=null/1", "SenderApp_Path=null/null", "SendingEnabled=null/0",
+                                      "SenderApp_StartTime=/null", "SenderApp_Interval=null/null", "SenderApp_Threads=null/null",
+                                      "SenderApp_PrinterPath=null/null", "ResponseApp_Path=null/null", "ResponseApp_StartTime=null/6",
+                                      "ResponseApp_StopTime=null/18", "ResponseApp_Interval=null/null", "ResponseApp_Retries=null/null",
+                                      "ProxyIP=/0", "ProxyUsername=/0", "ProxyPassword=/0",
+                                  }));
+        QCOMPARE(Control<QComboBox>(*window, "cboSendTime")->currentText(), QString());
+        QCOMPARE(Control<QLineEdit>(*window, "txtSendInterval")->text(), QStringLiteral("20"));
+        QCOMPARE(Control<QLineEdit>(*window, "txtThreadCount")->text(), QStringLiteral("1"));
+        QCOMPARE(Control<QLineEdit>(*window, "txtPrinterPath")->text(), QString());
+        QCOMPARE(Control<QComboBox>(*window, "cboSenderConnectionProvider")->currentText(), QStringLiteral("SQLITE"));
+        QCOMPARE(Control<QPushButton>(*window, "cmdSendCases")->text(), QStringLiteral("Resume Sending All Cases"));
+        QCOMPARE(Control<QComboBox>(*window, "cboHours_0")->currentText(), QStringLiteral("06 AM"));
+        QCOMPARE(Control<QComboBox>(*window, "cboHours_1")->currentText(), QStringLiteral("06 PM"));
+        QCOMPARE(Control<QLineEdit>(*window, "txtPollInterval")->text(), QStringLiteral("30"));
+        QCOMPARE(Control<QLineEdit>(*window, "txtRetries")->text(), QStringLiteral("24"));
+        for (const char* save : {"btnSaveSender", "btnSaveResponse", "cmdSaveProxy", "btnSaveCoverLetter", "cmdSaveLabel", "btnVerify",
+                                 "btnSaveDatabase"}) {
+            QVERIFY2(!Control<QPushButton>(*window, QLatin1String(save))->isEnabled(), save);
+        }
+        window.reset();
+
+        const QStringList rows = fx.configRows();
+        script.answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
+        window = fx.start();
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.messages(), (QStringList{kNull + admin::SenderServiceTab::kIntervalError, kNull + admin::SenderServiceTab::kThreadsError,
+                                                 kNull + admin::ResponseServiceTab::kIntervalLoadError,
+                                                 kNull + admin::ResponseServiceTab::kRetriesLoadError}));
+        QCOMPARE(script.seen().first().title, admin::data::kProgramTitle);
+        QCOMPARE(script.seen().first().icon, prompt::Icon::None);
+        QCOMPARE(fx.configRows(), rows);
+    }
+
+    // The sender save writes the rows its boxes name and the services' document beside both
+    // programs, which reads back to the same string and provider; the box never shows the password.
+    void senderSave_data() { test::AddEngineRows(); }
+    void senderSave() {
+        QFETCH(QString, engine);
+        test::AdminDatabase fx(engine);
+        QTemporaryDir services;
+        const QString sender = fakeProgram(services.path(), "sender", "Corvath");
+        const QString response = fakeProgram(services.path(), "poll", "Pellamy.exe");
+        setPaths(fx, sender, response);
+        const QString stored = QStringLiteral("Provider=PostgreSQL; Server=db & <one>; Database=\"v\"; Password='it''s&<\"';");
+        test::WriteBytes(documentBeside(sender), admin::data::ServiceConfigText(stored, "POSTGRESQL").toUtf8());
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        QVERIFY(script.seen().isEmpty());
+        auto* connection = Control<QLineEdit>(*window, "txtSenderConnectionString");
+        QCOMPARE(connection->text(), db::ConnectionString::hidePassword(stored));
+        QVERIFY(!connection->text().contains(QStringLiteral("it''s")));
+        QCOMPARE(Control<QComboBox>(*window, "cboSenderConnectionProvider")->currentText(), QStringLiteral("POSTGRESQL"));
+        QCOMPARE(Control<QLineEdit>(*window, "txtSenderPath")->text(), sender);
+
+        // A typed "abc" interval saved through the button's shortcut stores 20; 2.5 threads store 3.
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->sstAdmin->setCurrentIndex(admin::tab::kSenderService);
+        auto* interval = Control<QLineEdit>(*window, "txtSendInterval");
+        auto* threads = Control<QLineEdit>(*window, "txtThreadCount");
+        threads->setText(QStringLiteral("2.5"));
+        interval->setFocus();
+        interval->setText(QStringLiteral("abc"));
+        Control<QLineEdit>(*window, "txtPrinterPath")->setText(QStringLiteral("//print/it's"));
+        script.answer(Answer::Ok);
+        QTest::keyClick(window->windowHandle(), Qt::Key_S, Qt::AltModifier);
+        // The shortcut presses the button as a click does, once its press is shown.
+        QTRY_VERIFY(!script.seen().isEmpty());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.messages(), QStringList{admin::SenderServiceTab::kSaved});
+        QCOMPARE(script.seen().last().icon, prompt::Icon::Information);
+        QCOMPARE(script.seen().last().title, admin::data::kProductName);
+        QCOMPARE(interval->text(), QStringLiteral("20"));
+        QVERIFY(!Control<QPushButton>(*window, "btnSaveSender")->isEnabled());
+        QCOMPARE(fx.configRows("SenderApp_Interval"), QStringList{"SenderApp_Interval=null/20"});
+        QCOMPARE(fx.configRows("SenderApp_Threads"), QStringList{"SenderApp_Threads=null/3"});
+        QCOMPARE(fx.configRows("SenderApp_StartTime"), QStringList{"SenderApp_StartTime=/null"});
+        QCOMPARE(fx.configRows("SenderApp_PrinterPath"),
+                 (QStringList{"SenderApp_PrinterPath=//print/it's/0"}));  // the sample row, updated
+        QCOMPARE(fx.configRows("SenderApp_Path"), QStringList{"SenderApp_Path=" + sender + "/null"});
+
+        // The document of the Part's form beside both programs, mode 0640.
+        for (const QString& program : {sender, response}) {
+            const QString path = documentBeside(program);
+            pugi::xml_document doc;
+            const QByteArray bytes = test::ReadBytes(path);
+            QVERIFY(doc.load_buffer(bytes.constData(), bytes.size(), pugi::parse_default | pugi::parse_declaration));
+            QVERIFY(bytes.startsWith("<?xml version=\"1.0\"?><Application id=\"Vantrel Console\"><Database><Connection id=\"Vantrel\" provider=\"POSTGRESQL\">"));
+            QVERIFY(!bytes.contains('\n') && !bytes.contains("encoding"));
+            const pugi::xml_node root = doc.document_element();
+            QCOMPARE(QString(root.name()), QStringLiteral("Application"));
+            QCOMPARE(std::distance(root.attributes_begin(), root.attributes_end()), 1);
+            QCOMPARE(std::distance(root.begin(), root.end()), 1);
+            const pugi::xml_node connectionNode = root.child("Database").child("Connection");
+            QCOMPARE(QString::fromUtf8(connectionNode.text().get()), stored);
+            QCOMPARE(QFileInfo(path).permissions() & 0x7777,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser |
+                         QFileDevice::ReadGroup);
+            const std::optional<admin::data::ServiceConfig> read = admin::data::ReadServiceConfig(program);
+            QVERIFY(read);
+            QCOMPARE(read->connectionString, stored);
+            QCOMPARE(read->provider.value_or(QString()), QStringLiteral("POSTGRESQL"));
+        }
+        window.reset();
+
+        // A start time disables the interval and sets 20; the next start reads everything back.
+        auto again = fx.start();
+        QCOMPARE(Control<QLineEdit>(*again, "txtSenderConnectionString")->text(), db::ConnectionString::hidePassword(stored));
+        auto* sendTime = Control<QComboBox>(*again, "cboSendTime");
+        Control<QLineEdit>(*again, "txtSendInterval")->setText(QStringLiteral("45"));
+        shared::SelectComboIndex(sendTime, sendTime->findText(QStringLiteral("06:00 AM")));
+        QVERIFY(!Control<QLineEdit>(*again, "txtSendInterval")->isEnabled());
+        QCOMPARE(Control<QLineEdit>(*again, "txtSendInterval")->text(), QStringLiteral("20"));
+        Control<QComboBox>(*again, "cboSenderConnectionProvider")->setCurrentIndex(0);
+        script.answer(Answer::Ok);
+        Control<QPushButton>(*again, "btnSaveSender")->click();
+        QCOMPARE(fx.configRows("SenderApp_StartTime"), QStringList{"SenderApp_StartTime=06:00 AM/null"});
+        QCOMPARE(fx.configRows("SenderApp_Interval"), QStringList{"SenderApp_Interval=null/20"});
+        QCOMPARE(admin::data::ReadServiceConfig(response)->provider.value_or(QString()), QStringLiteral("SQLITE"));
+        QCOMPARE(admin::data::ReadServiceConfig(response)->connectionString, stored);
+        shared::SelectComboIndex(sendTime, 0);
+        QVERIFY(Control<QLineEdit>(*again, "txtSendInterval")->isEnabled());
+        QCOMPARE(Control<QLineEdit>(*again, "txtSendInterval")->text(), QStringLiteral("20"));
+        for (const prompt::Prompt& p : script.seen()) QVERIFY(!p.text.contains(QStringLiteral("it''s")));
+    }
+
+    // Where the document goes: a missing program is skipped, the programs' own folder is never
+    // written, and a folder that cannot be written keeps its old document with a message.
+    void serviceDocumentFolders_data() {
+        QTest::addColumn<QString>("sender");    // "missing", "here", "own" (the programs' folder) or "locked"
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("sender program missing") << "missing" << true;
+        QTest::newRow("beside this program") << "own" << false;
+        QTest::newRow("folder cannot be written") << "locked" << false;
+    }
+    void serviceDocumentFolders() {
+        QFETCH(QString, sender);
+        QFETCH(bool, saved);
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        QTemporaryDir services;
+        const QString response = fakeProgram(services.path(), "poll", "Pellamy");
+        QString senderPath = QDir(services.path()).filePath("gone/Corvath.exe");
+        if (sender == "own") senderPath = fakeProgram(fx.db().folder(), ".", "Corvath");
+        if (sender == "locked") senderPath = fakeProgram(services.path(), "sender", "Corvath");
+        setPaths(fx, QDir::cleanPath(senderPath), response);
+        const QString ownConfig = QDir(fx.db().folder()).filePath("config.xml");
+        const QByteArray ownBefore = test::ReadBytes(ownConfig);
+        const QByteArray old = "<?xml version=\"1.0\"?><Application id=\"Vantrel Console\"><Database><Connection id=\"Vantrel\" "
+                               "provider=\"SQLITE\">old</Connection></Database></Application>";
+        if (sender == "locked") {
+            test::WriteBytes(documentBeside(senderPath), old);
+            if (!lockFolder(QFileInfo(senderPath).path())) QSKIP("this process writes into any folder");
+        }
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        script.answer(Answer::Ok);
+        if (!saved) script.answer(Answer::Ok);
+        Control<QLineEdit>(*window, "txtSenderConnectionString")->setText(QStringLiteral("Provider=SQLite; Data Source=new.db;"));
+        Control<QPushButton>(*window, "btnSaveSender")->click();
+        if (sender == "locked") unlockFolder(QFileInfo(senderPath).path());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(admin::data::ReadServiceConfig(response)->connectionString, QStringLiteral("Provider=SQLite; Data Source=new.db;"));
+        QCOMPARE(test::ReadBytes(ownConfig), ownBefore);
+        QCOMPARE(Control<QPushButton>(*window, "btnSaveSender")->isEnabled(), !saved);
+        if (saved) {
+            QCOMPARE(script.messages(), QStringList{admin::SenderServiceTab::kSaved});
+            QVERIFY(!QFileInfo::exists(QDir(services.path()).filePath("gone")));
+            return;
+        }
+        QCOMPARE(script.messages().size(), 1);
+        QVERIFY(!script.messages().contains(admin::SenderServiceTab::kSaved));
+        if (sender == "locked") {
+            QCOMPARE(test::ReadBytes(documentBeside(senderPath)), old);
+            QCOMPARE(QDir(QFileInfo(senderPath).path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"config.xml", "Corvath"}));
+        } else {
+            QVERIFY2(script.messages().first().contains(QStringLiteral("programs' own folder")), qPrintable(script.messages().first()));
+        }
+    }
+
+    // The leave rules of the two number boxes.
+    void leaveRules_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<QString>("threads");
+        QTest::newRow("word") << "abc" << "20" << "1";
+        QTest::newRow("empty") << "" << "20" << "1";
+        QTest::newRow("zero") << "0" << "1" << "1";
+        QTest::newRow("half") << "0.5" << "1" << "1";
+        QTest::newRow("two and a half") << "2.5" << "2.5" << "2.5";
+        QTest::newRow("negative") << "-3" << "-3" << "-3";
+        QTest::newRow("whole") << "7" << "7" << "7";
+    }
+    void leaveRules() {
+        QFETCH(QString, typed);
+        QFETCH(QString, interval);
+        QFETCH(QString, threads);
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        ScriptedPrompter script;
+        script.answer(Answer::Ok).answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        for (const auto& [name, expected] : {std::pair{"txtSendInterval", interval}, std::pair{"txtThreadCount", threads}}) {
+            auto* box = Control<QLineEdit>(*window, QLatin1String(name));
+            box->setText(typed);
+            leaveBox(box);
+            QCOMPARE(box->text(), expected);
+        }
+    }
+
+    // Browse: a cancel changes nothing; a chosen program is stored at once and its document read.
+    void browse() {
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        QTemporaryDir services;
+        const QString sender = fakeProgram(services.path(), "sender", "Corvath.exe");
+        test::WriteBytes(documentBeside(sender), admin::data::ServiceConfigText("Provider=SQLite; Data Source=s.db;", "POSTGRESQL").toUtf8());
+        const QString response = fakeProgram(services.path(), "poll", "Pellamy");
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        const QStringList rows = fx.configRows();
+        script.cancelFile().cancelFile();
+        Control<QPushButton>(*window, "cmdBrowse")->click();
+        Control<QPushButton>(*window, "cmdResponseBrowse")->click();
+        QCOMPARE(fx.configRows(), rows);
+        QCOMPARE(Control<QLineEdit>(*window, "txtSenderPath")->text(), QString());
+        QVERIFY(!Control<QPushButton>(*window, "btnSaveSender")->isEnabled());
+        QVERIFY(!Control<QPushButton>(*window, "btnSaveResponse")->isEnabled());
+        QCOMPARE(script.seen().at(0).title, QStringLiteral("Select Sender Service Location"));
+        QCOMPARE(script.seen().at(0).defaultText, QStringLiteral("Sender Application (Corvath Corvath.exe)"));
+        QCOMPARE(script.seen().at(1).title, QStringLiteral("Select Response Polling Service Location"));
+        QCOMPARE(script.seen().at(1).defaultText, QStringLiteral("Response Polling Application (Pellamy Pellamy.exe)"));
+
+        script.chooseFile(sender).chooseFile(response);
+        Control<QPushButton>(*window, "cmdBrowse")->click();
+        Control<QPushButton>(*window, "cmdResponseBrowse")->click();
+        QCOMPARE(fx.configRows("SenderApp_Path"), QStringList{"SenderApp_Path=" + sender + "/null"});
+        QCOMPARE(fx.configRows("ResponseApp_Path"), QStringList{"ResponseApp_Path=" + response + "/null"});
+        QCOMPARE(Control<QLineEdit>(*window, "txtSenderConnectionString")->text(), QStringLiteral("Provider=SQLite; Data Source=s.db;"));
+        QCOMPARE(Control<QComboBox>(*window, "cboSenderConnectionProvider")->currentText(), QStringLiteral("POSTGRESQL"));
+        QVERIFY(Control<QPushButton>(*window, "btnSaveSender")->isEnabled());
+        QVERIFY(script.unexpected().isEmpty());
+    }
+
+    // The hour lists and their stored positions; the savers of the response tab, each on its own.
+    void responseService_data() {
+        QTest::addColumn<QVariant>("start");  // stored start position
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("hoursMessage");
+        QTest::newRow("midnight") << QVariant(0) << "12 AM" << false;
+        QTest::newRow("noon") << QVariant(12) << "12 PM" << false;
+        QTest::newRow("blank") << QVariant(24) << "" << false;
+        QTest::newRow("empty value") << QVariant(QMetaType::fromType<int>()) << "12 AM" << false;
+        QTest::newRow("no such hour") << QVariant(25) << "12 AM" << true;
+    }
+    void responseService() {
+        QFETCH(QVariant, start);
+        QFETCH(QString, shown);
+        QFETCH(bool, hoursMessage);
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        fx.connection().execute("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('ResponseApp_StartTime', ?)", {start});
+        fx.connection().execute("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('ResponseApp_StopTime', 20)");
+        fx.connection().execute("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('ResponseApp_Interval', 15)");
+        ScriptedPrompter script;
+        if (hoursMessage) script.answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        QVERIFY(script.unexpected().isEmpty());
+        auto* startList = Control<QComboBox>(*window, "cboHours_0");
+        auto* stopList = Control<QComboBox>(*window, "cboHours_1");
+        QCOMPARE(startList->count(), 25);
+        QCOMPARE(startList->itemText(0), QStringLiteral("12 AM"));
+        QCOMPARE(startList->itemText(13), QStringLiteral("01 PM"));
+        QCOMPARE(startList->itemText(24), QString());
+        QCOMPARE(script.messages(), hoursMessage ? QStringList{"Invalid property value" + admin::ResponseServiceTab::kHoursLoadError}
+                                                 : QStringList());
+        QCOMPARE(startList->currentText(), shown);
+        QCOMPARE(stopList->currentText(), hoursMessage ? QStringLiteral("12 AM") : QStringLiteral("08 PM"));
+        if (hoursMessage) return;
+
+        // A typed hour that is no entry stores nothing; an empty interval leaves its row; "abc"
+        // retries are refused with their message and no "saved" one.
+        startList->setEditText(QStringLiteral("7 AM"));
+        stopList->setCurrentIndex(19);
+        Control<QLineEdit>(*window, "txtPollInterval")->clear();
+        Control<QLineEdit>(*window, "txtRetries")->setText(QStringLiteral("abc"));
+        script.answer(Answer::Ok);
+        Control<QPushButton>(*window, "btnSaveResponse")->click();
+        QCOMPARE(script.messages(), QStringList{"Type mismatch" + admin::ResponseServiceTab::kRetriesSaveError});
+        QVERIFY(Control<QPushButton>(*window, "btnSaveResponse")->isEnabled());
+        QCOMPARE(fx.configRows("ResponseApp_StartTime").size(), 1);
+        QCOMPARE(fx.configRows("ResponseApp_StartTime").first(), QStringLiteral("ResponseApp_StartTime=null/") + (start.isNull() ? "null" : start.toString()));
+        QCOMPARE(fx.configRows("ResponseApp_StopTime"), QStringList{"ResponseApp_StopTime=null/19"});
+        QCOMPARE(fx.configRows("ResponseApp_Interval"), QStringList{"ResponseApp_Interval=null/15"});
+        QCOMPARE(fx.configRows("ResponseApp_Retries"), QStringList{"ResponseApp_Retries=null/null"});
+
+        Control<QLineEdit>(*window, "txtRetries")->setText(QStringLiteral("12.5"));
+        shared::SelectComboIndex(startList, 24);
+        script.answer(Answer::Ok);
+        Control<QPushButton>(*window, "btnSaveResponse")->click();
+        QCOMPARE(script.messages().last(), admin::ResponseServiceTab::kSaved);
+        QVERIFY(!Control<QPushButton>(*window, "btnSaveResponse")->isEnabled());
+        QCOMPARE(fx.configRows("ResponseApp_StartTime"), QStringList{"ResponseApp_StartTime=null/24"});
+        QCOMPARE(fx.configRows("ResponseApp_Retries"), QStringList{"ResponseApp_Retries=null/13"});
+        QVERIFY(script.unexpected().isEmpty());
+    }
+
+    // The switch shows the action it offers and each click is stored at once.
+    void sendingSwitch_data() {
+        QTest::addColumn<QVariant>("stored");  // invalid: no row
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("afterLoad");
+        QTest::newRow("no row") << QVariant() << "Resume Sending All Cases" << "SendingEnabled=null/0";
+        QTest::newRow("on") << QVariant(1) << "Pause Sending All Cases" << "SendingEnabled=null/1";
+        QTest::newRow("off") << QVariant(0) << "Resume Sending All Cases" << "SendingEnabled=null/0";
+        QTest::newRow("five") << QVariant(5) << "Resume Sending All Cases" << "SendingEnabled=null/0";
+        QTest::newRow("empty") << QVariant(QMetaType::fromType<int>()) << "Resume Sending All Cases" << "SendingEnabled=null/0";
+    }
+    void sendingSwitch() {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, caption);
+        QFETCH(QString, afterLoad);
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        if (stored.isValid()) fx.connection().execute("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('SendingEnabled', ?)", {stored});
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        auto* button = Control<QPushButton>(*window, "cmdSendCases");
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(fx.configRows("SendingEnabled"), QStringList{afterLoad});
+        const bool on = caption.startsWith(QLatin1String("Pause"));
+        button->click();
+        QCOMPARE(fx.configRows("SendingEnabled"), QStringList{on ? "SendingEnabled=null/0" : "SendingEnabled=null/1"});
+        button->click();
+        QCOMPARE(fx.configRows("SendingEnabled"), QStringList{afterLoad});
+        QCOMPARE(button->text(), caption);
+        QVERIFY(!Control<QPushButton>(*window, "btnSaveSender")->isEnabled());
+        QVERIFY(script.seen().isEmpty());
+    }
+
+    // The proxy loader makes whichever of its rows is missing and deletes none; the password is
+    // masked, kept as typed and shown in no prompt.
+    void proxy_data() {
+        QTest::addColumn<QStringList>("rows");  // key=value, in order
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("none") << QStringList() << QStringList{"", "", ""}
+                              << QStringList{"ProxyIP=/0", "ProxyUsername=/0", "ProxyPassword=/0"};
+        QTest::newRow("two present") << QStringList{"ProxyIP=http://10.0.0.1:8080", "ProxyUsername=dana"}
+                                     << QStringList{"http://10.0.0.1:8080", "dana", ""}
+                                     << QStringList{"ProxyIP=http://10.0.0.1:8080/0", "ProxyUsername=dana/0", "ProxyPassword=/0"};
+        QTest::newRow("another proxy key") << QStringList{"ProxyIP=a", "ProxyUsername=b", "ProxyPort=c", "ProxyPassword=d"}
+                                           << QStringList{"a", "b", "d"}
+                                           << QStringList{"ProxyIP=a/0", "ProxyUsername=b/0", "ProxyPort=c/0", "ProxyPassword=d/0"};
+        QTest::newRow("a key twice") << QStringList{"ProxyIP=first", "ProxyIP=second", "ProxyUsername=u"} << QStringList{"second", "u", ""}
+                                     << QStringList{"ProxyIP=first/0", "ProxyIP=second/0", "ProxyUsername=u/0", "ProxyPassword=/0"};
+    }
+    void proxy() {
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, boxes);
+        QFETCH(QStringList, after);
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        for (const QString& row : rows) {
+            fx.connection().execute("INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES (?, ?, 0)",
+                                    {row.section('=', 0, 0), row.section('=', 1)});
+        }
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        QStringList proxyRows;
+        for (const QString& row : fx.configRows()) {
+            if (row.startsWith(QLatin1String("Proxy"))) proxyRows << row;
+        }
+        QCOMPARE(proxyRows, after);
+        for (int i = 0; i < 3; ++i) QCOMPARE(Control<QLineEdit>(*window, QStringLiteral("txtProxy_%1").arg(i))->text(), boxes.at(i));
+        auto* password = Control<QLineEdit>(*window, "txtProxy_2");
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QVERIFY(!Control<QPushButton>(*window, "cmdSaveProxy")->isEnabled());
+
+        const QString secret = QStringLiteral(" it's \"secret\" ");
+        password->setText(secret);
+        QVERIFY(Control<QPushButton>(*window, "cmdSaveProxy")->isEnabled());
+        script.answer(Answer::Ok);
+        Control<QPushButton>(*window, "cmdSaveProxy")->click();
+        QCOMPARE(script.messages(), QStringList{admin::ProxySettingsTab::kSaved});
+        QCOMPARE(fx.configRows("ProxyPassword"), QStringList{"ProxyPassword=" + secret + "/0"});
+        window.reset();
+        window = fx.start();
+        QCOMPARE(Control<QLineEdit>(*window, "txtProxy_2")->text(), secret);
+        for (const prompt::Prompt& p : script.seen()) QVERIFY(!p.text.contains(QStringLiteral("secret")));
+    }
+
+    // The cover letter and mail server: loaded from the last row of each key, saved as three
+    // values every time; a failing writer is reported and no "saved" message follows.
+    void coverLetter() {
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        QTemporaryDir dir;
+        os::PdfFilePrinters printer(dir.filePath("out.pdf"), {"Zeta Sans", "Alpha Serif"});
+        os::ScopedPrinters printers(printer);
+        fx.connection().execute("DELETE FROM ConfigInfo WHERE ConfigKey = 'Email'");
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        auto* email = Control<QLineEdit>(*window, "txtEmail");
+        QCOMPARE(email->text(), QString());
+        QCOMPARE(Control<QComboBox>(*window, "cboFontName")->currentIndex(), -1);
+        QCOMPARE(Control<QComboBox>(*window, "cboFontSize")->currentIndex(), -1);
+        script.answer(Answer::Ok);
+        email->setText(QStringLiteral("O'Brien's smtp"));
+        Control<QPushButton>(*window, "btnSaveCoverLetter")->click();
+        QCOMPARE(script.messages(), QStringList{admin::CoverLetterTab::kSaved});
+        QCOMPARE(fx.configRows("Font"), QStringList());
+        QCOMPARE(fx.configRows("FontName"), QStringList{"FontName=/null"});
+        QCOMPARE(fx.configRows("FontSize"), QStringList{"FontSize=null/10"});
+        QCOMPARE(fx.configRows("Email"), QStringList{"Email=O'Brien's smtp/null"});
+
+        // Two Email rows: the last one is shown and both are updated.
+        fx.connection().execute("INSERT INTO ConfigInfo (ConfigKey, TextValue) VALUES ('Email', 'second')");
+        fx.connection().execute("UPDATE ConfigInfo SET TextValue = ' Alpha Serif ' WHERE ConfigKey = 'FontName'");
+        // The numbers of the service tabs were never saved: their loaders say so.
+        script.answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
+        window = fx.start();
+        QCOMPARE(Control<QLineEdit>(*window, "txtEmail")->text(), QStringLiteral("second"));
+        QCOMPARE(Control<QComboBox>(*window, "cboFontName")->currentText(), QStringLiteral("Alpha Serif"));
+        QCOMPARE(Control<QComboBox>(*window, "cboFontSize")->currentText(), QStringLiteral("10"));
+        Control<QComboBox>(*window, "cboFontSize")->setCurrentIndex(11);
+        Control<QLineEdit>(*window, "txtEmail")->setText(QStringLiteral("mail.example.test"));
+        script.answer(Answer::Ok);
+        Control<QPushButton>(*window, "btnSaveCoverLetter")->click();
+        QCOMPARE(fx.configRows("Email"), (QStringList{"Email=mail.example.test/null", "Email=mail.example.test/null"}));
+        QCOMPARE(fx.configRows("FontSize"), QStringList{"FontSize=null/12"});
+
+        fx.connection().execute("CREATE TRIGGER NoMail BEFORE UPDATE ON ConfigInfo WHEN NEW.ConfigKey = 'Email' "
+                                "BEGIN SELECT RAISE(ABORT, 'mail server locked'); END");
+        Control<QComboBox>(*window, "cboFontSize")->setCurrentIndex(3);
+        script.answer(Answer::Ok);
+        Control<QPushButton>(*window, "btnSaveCoverLetter")->click();
+        QVERIFY(script.messages().last().startsWith(admin::CoverLetterTab::kSaveError));
+        QVERIFY(script.messages().last().contains(QStringLiteral(" Error Description: ")));
+        QCOMPARE(script.seen().last().icon, prompt::Icon::Critical);
+        QCOMPARE(script.messages().count(admin::CoverLetterTab::kSaved), 2);
+        QVERIFY(Control<QPushButton>(*window, "btnSaveCoverLetter")->isEnabled());
+        QCOMPARE(fx.configRows("FontSize"), QStringList{"FontSize=null/12"});  // one change, undone whole
+        QVERIFY2(script.unexpected().isEmpty(), qPrintable(script.unexpected().join("|")));
+    }
+
+    // The caption editor: tabs in order, the captions of the chosen tab, Save by the rules, every
+    // element of a shared caption renamed, blanks around a stored caption, a caption gone meanwhile.
+    void captions_data() { test::AddEngineRows(); }
+    void captions() {
+        QFETCH(QString, engine);
+        test::AdminDatabase fx(engine);
+        fx.connection().execute("UPDATE Labels SET FieldValue = 'User Def Text:' WHERE FieldName = 'lblBenefit' AND lIndex = 5");
+        fx.connection().execute("UPDATE Labels SET FieldValue = '  WP Amt:  ' WHERE FieldName = 'lblBenefit' AND lIndex = 2");
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        auto* tabs = Control<QComboBox>(*window, "cboTabName");
+        auto* values = Control<QComboBox>(*window, "cboLabelValue");
+        auto* text = Control<QLineEdit>(*window, "txtLabelNewValue");
+        auto* save = Control<QPushButton>(*window, "cmdSaveLabel");
+        auto* cancel = Control<QPushButton>(*window, "cmdCancelLabel");
+        QStringList names;
+        for (int i = 0; i < tabs->count(); ++i) names << tabs->itemText(i);
+        QCOMPARE(names, (QStringList{"Applicant", "Benefit", "Contacts", "Response"}));
+        QCOMPARE(tabs->currentIndex(), -1);
+        QVERIFY(!values->isEnabled() && !text->isEnabled() && !save->isEnabled() && !cancel->isEnabled());
+
+        shared::SelectComboIndex(tabs, 1);
+        shared::SelectComboIndex(tabs, 3);
+        QCOMPARE(values->itemText(0), QStringLiteral("Reins Status:"));
+        shared::SelectComboIndex(tabs, 1);
+        QCOMPARE(values->count(), 6);
+        QCOMPARE(values->itemText(2), QStringLiteral("WP Amt:"));
+        QVERIFY(values->isEnabled() && cancel->isEnabled() && !save->isEnabled());
+        shared::SelectComboIndex(values, 4);
+        QCOMPARE(text->text(), QStringLiteral("User Def Text:"));
+        QVERIFY(save->isEnabled());
+        text->setText(QStringLiteral("User Def Text:x"));
+        QVERIFY(save->isEnabled());
+        text->setText(QStringLiteral("User Def Text:"));
+        QVERIFY(!save->isEnabled());
+        text->setText(QStringLiteral("Agent's Note:"));
+        script.answer(Answer::Ok);
+        save->click();
+        QCOMPARE(script.messages(), QStringList{admin::CaptionEditorTab::kSaved});
+        QCOMPARE(fx.connection().query("SELECT COUNT(*) FROM Labels WHERE FieldName = 'lblBenefit' AND FieldValue = 'Agent''s Note:'")
+                     .value(0)
+                     .toInt(),
+                 2);
+        QCOMPARE(tabs->currentIndex(), -1);
+        QVERIFY(!values->isEnabled() && !text->isEnabled() && !save->isEnabled() && !cancel->isEnabled());
+
+        // Stored with blanks around it, the caption is found by its trimmed value.
+        shared::SelectComboIndex(tabs, 1);
+        shared::SelectComboIndex(values, 2);
+        text->setText(QStringLiteral("Waiver Amt:"));
+        script.answer(Answer::Ok);
+        save->click();
+        QCOMPARE(fx.connection().query("SELECT FieldValue FROM Labels WHERE FieldName = 'lblBenefit' AND lIndex = 2").value(0).toString(),
+                 QStringLiteral("Waiver Amt:"));
+
+        // Changed by someone else meanwhile: reported, the edit kept, nothing "saved".
+        shared::SelectComboIndex(tabs, 2);
+        shared::SelectComboIndex(values, 0);
+        fx.connection().execute("UPDATE Labels SET FieldValue = 'Cedant:' WHERE FieldName = 'lblContacts' AND lIndex = 0");
+        text->setText(QStringLiteral("Company:"));
+        script.answer(Answer::Ok);
+        save->click();
+        QCOMPARE(script.messages().last(), admin::CaptionEditorTab::kNotFound);
+        QCOMPARE(script.messages().count(admin::CaptionEditorTab::kSaved), 2);
+        QVERIFY(save->isEnabled());
+        QCOMPARE(text->text(), QStringLiteral("Company:"));
+        cancel->click();
+        QCOMPARE(tabs->currentIndex(), -1);
+        QVERIFY(!save->isEnabled());
+        QVERIFY(script.unexpected().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAdminServices)
+#include "tst_admin_services.moc"
