@@ -33,10 +33,10 @@ constexpr int kIdColumn = 1;
 }  // namespace
 
 PlansTab::PlansTab(frmAdminSettings& window) : AdminTab(window, tab::kDynamicSettings) {
-    fraDefaultPlans = MakeControl<QGroupBox>(page(), QStringLiteral("fraDefaultPlans"), {120, 120, 5640, 6960}, QStringLiteral("Plans"));
+    fraDefaultPlans = MakeControl<QGroupBox>(page(), QStringLiteral("fraDefaultPlans"), {120, 120, 5640, 6780}, QStringLiteral("Plans"));
     MakeControl<QLabel>(fraDefaultPlans, QStringLiteral("lblSelectPlan"), {240, 345, 1440, 285}, QStringLiteral("Select a Plan:"));
     cboPlanNames = MakeControl<QComboBox>(fraDefaultPlans, QStringLiteral("cboPlanNames"), {1680, 300, 3720, 330});
-    fraPlan = MakeControl<QGroupBox>(fraDefaultPlans, QStringLiteral("fraPlan"), {240, 780, 5160, 6000}, QStringLiteral("Plan"));
+    fraPlan = MakeControl<QGroupBox>(fraDefaultPlans, QStringLiteral("fraPlan"), {240, 780, 5160, 5880}, QStringLiteral("Plan"));
     MakeControl<QLabel>(fraPlan, QStringLiteral("lblPlanName"), {120, 345, 1080, 285}, QStringLiteral("Name:"));
     txtPlanName = MakeControl<QLineEdit>(fraPlan, QStringLiteral("txtPlanName"), {1200, 300, 3720, 330});
     txtPlanName->setToolTip(QStringLiteral("* Plan Display Name"));

@@ -42,7 +42,7 @@ enum class Saved { Yes, Refused, Failed };
 }  // namespace
 
 UsersTab::UsersTab(frmAdminSettings& window) : AdminTab(window, tab::kUsers) {
-    fraAccessLevel = MakeControl<QGroupBox>(page(), QStringLiteral("fraAccessLevel"), {120, 120, 8760, 6960},
+    fraAccessLevel = MakeControl<QGroupBox>(page(), QStringLiteral("fraAccessLevel"), {120, 120, 8760, 6780},
                                             QStringLiteral("Username and Access Level"));
     MakeControl<QLabel>(fraAccessLevel, QStringLiteral("lblSelectContact"), {240, 345, 2280, 285},
                         QStringLiteral("Select a Ceding Contact:"));
@@ -50,7 +50,7 @@ UsersTab::UsersTab(frmAdminSettings& window) : AdminTab(window, tab::kUsers) {
     cmdClearUsername = MakeControl<QPushButton>(fraAccessLevel, QStringLiteral("cmdClearUsername"), {7320, 285, 1200, 375},
                                                 QStringLiteral("&New"));
 
-    fraCedingContact = MakeControl<QGroupBox>(fraAccessLevel, QStringLiteral("fraCedingContact"), {240, 780, 8280, 6000},
+    fraCedingContact = MakeControl<QGroupBox>(fraAccessLevel, QStringLiteral("fraCedingContact"), {240, 780, 8280, 5880},
                                               QStringLiteral("Ceding Contact"));
     struct Row {
         QLineEdit** box;
