@@ -41,6 +41,8 @@ constexpr int kProxy = 9;
 constexpr int kPlans = 10;
 constexpr int kCoverLetterEmail = 11;
 constexpr int kExtranets = 12;
+// Not rows of the start-up order: steps a reload names on its own (the users tab's LoadAccessLevel).
+constexpr int kReloadAccessLevel = 101;
 }  // namespace load_step
 
 // What one row of the load order does for a tab: its loaders, then the idle state it leaves the

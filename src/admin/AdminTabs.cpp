@@ -8,6 +8,9 @@
 #include "admin/ProxySettingsTab.h"
 #include "admin/ResponseServiceTab.h"
 #include "admin/SenderServiceTab.h"
+#include "admin/CedingCompanyTab.h"
+#include "admin/PlansTab.h"
+#include "admin/UsersTab.h"
 
 namespace vantrel::admin {
 
@@ -23,6 +26,9 @@ QVector<TabFactory> RegisteredTabs() {
         MakeTab<CaptionEditorTab>(),
         MakeTab<ProxySettingsTab>(),
         MakeTab<CoverLetterTab>(),
+        MakeTab<CedingCompanyTab>(),
+        MakeTab<UsersTab>(),
+        MakeTab<PlansTab>(),
     };
 }
 

@@ -1,0 +1,102 @@
+#include "admin/data/CedingContacts.h"
+
+#include "admin/data/mdlDatabase.h"
+#include "shared/Schema.h"
+
+namespace vantrel::admin::data {
+
+namespace {
+// The hash never leaves the database through these reads.
+const QString kContactColumns = QStringLiteral(
+    "CedingContactID, DefaultCedingCompanyID, UserType, FirstName, LastName, Email, Phone, Fax, Username, AccessLevel, Active");
+
+QVariantList values(const CedingContactFields& f) {
+    return {f.DefaultCedingCompanyID, f.UserType, f.FirstName, f.LastName, f.Email, f.Phone, f.Fax, f.Username};
+}
+}  // namespace
+
+db::Recordset GetActiveCedingContacts() {
+    return OpenRecordset(QStringLiteral("SELECT CedingContactID, LastName, FirstName, UserName FROM CedingContact "
+                                        "WHERE Active = 1 ORDER BY LastName ASC, FirstName ASC, CedingContactID"));
+}
+
+db::Recordset GetCedingContactByID(qint64 contactId) {
+    return OpenRecordset(QStringLiteral("SELECT %1 FROM CedingContact WHERE CedingContactID = ?").arg(kContactColumns), {contactId});
+}
+
+db::Recordset GetCedingContactsByType(const QString& userType) {
+    return OpenRecordset(
+        QStringLiteral("SELECT %1 FROM CedingContact WHERE UserType = ? AND Active = 1 ORDER BY CedingContactID").arg(kContactColumns),
+        {userType});
+}
+
+UserNameHolders FindCedingContactByUsername(const QString& userName) {
+    UserNameHolders holders;
+    for (db::Recordset rs = OpenRecordset(QStringLiteral("SELECT CedingContactID, Active FROM CedingContact WHERE Username = ? "
+                                                         "ORDER BY CedingContactID"),
+                                          {userName});
+         !rs.eof(); rs.moveNext()) {
+        std::optional<qint64>& slot = rs.value("Active").toInt() == 1 ? holders.active : holders.deleted;
+        if (!slot) slot = rs.value("CedingContactID").toLongLong();
+    }
+    return holders;
+}
+
+std::optional<qint64> OtherActiveContactWithUsername(const QString& userName, qint64 contactId) {
+    const db::Recordset rs = OpenRecordset(QStringLiteral("SELECT CedingContactID FROM CedingContact "
+                                                          "WHERE Username = ? AND Active = 1 AND CedingContactID <> ? "
+                                                          "ORDER BY CedingContactID"),
+                                           {userName, contactId});
+    if (rs.isEmpty()) return std::nullopt;
+    return rs.value("CedingContactID").toLongLong();
+}
+
+qint64 InsertCedingContact(const CedingContactFields& fields) {
+    return InsertAndGetKey(QStringLiteral("INSERT INTO CedingContact (DefaultCedingCompanyID, UserType, FirstName, LastName, "
+                                          "Email, Phone, Fax, Username, Active) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                           values(fields), QStringLiteral("CedingContactID"));
+}
+
+bool UpdateCedingContact(qint64 contactId, const CedingContactFields& fields) {
+    QVariantList params = values(fields);
+    params << contactId;
+    shared::EnsureConnectionOpen();
+    return dbConn().execute(QStringLiteral("UPDATE CedingContact SET DefaultCedingCompanyID = ?, UserType = ?, FirstName = ?, "
+                                           "LastName = ?, Email = ?, Phone = ?, Fax = ?, Username = ?, Active = 1 "
+                                           "WHERE CedingContactID = ?"),
+                            params) > 0;
+}
+
+void WritePasswordHash(qint64 contactId, const QString& hash) {
+    ExecuteSQL(QStringLiteral("UPDATE CedingContact SET PasswordHash = ? WHERE CedingContactID = ?"), {hash, contactId});
+}
+
+void DeleteCedingContact(qint64 contactId) {
+    ExecuteSQL(QStringLiteral("UPDATE CedingContact SET Active = 0 WHERE CedingContactID = ?"), {contactId});
+}
+
+QString CaseColumnOfRole(const QString& userType) {
+    return userType == schema::access::kUserTypeAdministrator ? QStringLiteral("CedingAdminContactID")
+                                                              : QStringLiteral("CedingUWContactID");
+}
+
+db::Recordset GetOpenCasesOfContact(qint64 contactId, const QString& userType) {
+    return OpenRecordset(QStringLiteral("SELECT CaseID, StatusCode FROM CedingCase WHERE %1 = ? "
+                                        "AND (StatusCode IS NULL OR StatusCode <> ?) ORDER BY CaseID")
+                             .arg(CaseColumnOfRole(userType)),
+                         {contactId, schema::case_status::kClosed});
+}
+
+db::Recordset GetOtherContactsOfType(const QString& userType, qint64 contactId) {
+    return OpenRecordset(QStringLiteral("SELECT %1 FROM CedingContact WHERE UserType = ? AND CedingContactID <> ? AND Active = 1 "
+                                        "ORDER BY LastName, FirstName, CedingContactID")
+                             .arg(kContactColumns),
+                         {userType, contactId});
+}
+
+void ReassignCase(qint64 oldContactId, qint64 newContactId, const QString& userType, qint64 caseId) {
+    ExecuteSQL(QStringLiteral("UPDATE CedingCase SET %1 = ? WHERE %1 = ? AND CaseID = ?").arg(CaseColumnOfRole(userType)),
+               {newContactId, oldContactId, caseId});
+}
+
+}  // namespace vantrel::admin::data

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace vantrel::grid {
+class DataGrid;
+}
+
+namespace vantrel::admin {
+
+class clsVantrelUser;
+
+// The dialog that hands the open cases of a contact being deleted to other contacts of the same
+// role and then deletes the contact. Driven by its three hidden boxes: role, contact id, name.
+class frmReassign : public QDialog {
+    Q_OBJECT
+public:
+    inline static const QString kCaption = QStringLiteral("Reassign Cases");
+    inline static const QString kUnassigned = QStringLiteral("All cases must be reassigned before a contact can be deleted.");
+    inline static const QString kDone = QStringLiteral("The contact has been deleted and the cases reassigned.");
+    inline static const QString kMovedNotDeleted = QStringLiteral("The contact could not be deleted, but the cases are reassigned.");
+    inline static const QString kNothingDone = QStringLiteral("The contact was not deleted because the cases couldn't be reassigned.");
+
+    enum Column { kCaseNumber, kCaseStatus, kCurrent, kCurrentID, kReAssignedTo, kReAssignedID };
+
+    explicit frmReassign(const clsVantrelUser& user, QWidget* parent = nullptr);
+
+    bool CheckContactFields();
+    void LoadContactCases();
+    void LoadOtherContacts();
+    void lstContacts_DblClick(int row);
+    void cmdSave_Click();
+    void cmdExit_Click();
+
+    QGroupBox* fraReassing;
+    QLineEdit* txtType;
+    QLineEdit* txtContactID;
+    QLineEdit* txtContact;
+    grid::DataGrid* dtbReAssign;
+    QListWidget* lstContacts;
+    QGroupBox* fraTip;
+    QLabel* lblTip;
+    QPushButton* cmdSave;
+    QPushButton* cmdExit;
+
+private:
+    bool moveCases(qint64 oldContactId, const QString& role);
+
+    const clsVantrelUser& user_;
+    bool loaded_ = false;
+};
+
+}  // namespace vantrel::admin

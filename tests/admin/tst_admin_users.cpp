@@ -1,0 +1,435 @@
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "AdminWindow.h"
+#include "admin/CedingCompanyTab.h"
+#include "admin/UsersTab.h"
+#include "admin/clsVantrelUser.h"
+#include "admin/frmReassign.h"
+#include "platform/grid/DataGrid.h"
+#include "shared/ComboClick.h"
+#include "shared/SignIn.h"
+#include "shared/frmLogin.h"
+
+using namespace vantrel;
+using admin::UsersTab;
+using Col = admin::frmReassign::Column;
+
+namespace {
+
+const QString kUna = QStringLiteral("Writerton, Una");  // sample.underwriter, level 3
+const QString kAdam = QStringLiteral("Casewell, Adam");  // sample.admin, level 2
+
+struct Users : test::AdminWindow {
+    explicit Users(const QString& engine)
+        : AdminWindow(engine, {admin::MakeTab<admin::CedingCompanyTab>(), admin::MakeTab<UsersTab>()}) {}
+    UsersTab& tab() { return *window->findChild<UsersTab*>(); }
+    void choose(const QString& entry) {
+        const int index = tab().cmbCedingContact->findText(entry);
+        if (index < 0) qFatal("no contact %s", qPrintable(entry));
+        shared::SelectComboIndex(tab().cmbCedingContact, index);
+    }
+    // A new contact's fields as a user types them.
+    void fillNew(const QString& userName, const QString& first, int levelIndex, bool administrator = false) {
+        tab().cmdClearUsername->click();
+        tab().txtLevelUsername->setText(userName);
+        tab().txtCedingFirstName->setText(first);
+        tab().txtCedingLastName->setText(QStringLiteral("O'Hara"));
+        tab().txtCedingEmail->setText(QStringLiteral("dana@example.test"));
+        tab().cmbAccessLevel->setCurrentIndex(levelIndex);
+        (administrator ? tab().optAdmin : tab().optUW)->setChecked(true);
+        tab().cboCedingDefault->setCurrentIndex(0);
+    }
+    void save(int boxes = 1) {
+        ok(boxes);
+        tab().cmdSaveAccessLevel->click();
+    }
+    qint64 idOf(const QString& userName) {
+        return db.rows.scalar("SELECT MIN(CedingContactID) FROM CedingContact WHERE Username = ?", {userName}).toLongLong();
+    }
+    QString contact(qint64 id) {
+        return row("SELECT UserType, FirstName, LastName, Username, AccessLevel, Active, DefaultCedingCompanyID FROM CedingContact "
+                   "WHERE CedingContactID = ?",
+                   {id});
+    }
+    qint64 addUnderwriter(const QString& first, const QString& last) {
+        return db.connection().insertReturningKey(
+            "INSERT INTO CedingContact (DefaultCedingCompanyID, UserType, FirstName, LastName, Email, Username, AccessLevel, Active) "
+            "VALUES (1, 'Underwriter', ?, ?, 'u@example.test', ?, 3, 1)",
+            {first, last, first.toLower()}, "CedingContactID");
+    }
+    // Which of the tab's controls are enabled, in a fixed order.
+    QString enabledStates() {
+        UsersTab& t = tab();
+        QString flags;
+        for (const QWidget* w : std::initializer_list<const QWidget*>{
+                 t.cmbCedingContact, t.cmdClearUsername, t.fraCedingContact, t.cboCedingDefault, t.txtLevelUsername,
+                 t.txtUserPassword, t.txtCedingFirstName, t.cmbAccessLevel, t.optAdmin, t.cmdDeleteUser, t.cmdCancelUser,
+                 t.cmdSaveAccessLevel}) {
+            flags += w->isEnabledTo(window.get()) ? u'1' : u'0';
+        }
+        return flags;
+    }
+};
+
+// Every text a widget of the window holds.
+QStringList allTexts(const QWidget& window) {
+    QStringList texts;
+    for (const QLineEdit* box : window.findChildren<QLineEdit*>()) texts << box->text() << box->placeholderText();
+    for (const QLabel* label : window.findChildren<QLabel*>()) texts << label->text();
+    for (const QComboBox* combo : window.findChildren<QComboBox*>()) {
+        for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i) << combo->itemData(i).toString();
+    }
+    return texts;
+}
+
+prompt::ScriptedPrompter::DialogScript login(const QString& name, const QString& password) {
+    return [=](QObject* d) {
+        auto* dialog = qobject_cast<shared::frmLogin*>(d);
+        if (!dialog) return 0;
+        dialog->txtUserName->setText(name);
+        dialog->txtPassword->setText(password);
+        dialog->cmdOK->click();
+        return dialog->result();
+    };
+}
+
+}  // namespace
+
+class TestAdminUsers : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The three states, the access levels and their fixed descriptions.
+    void statesAndDescriptions_data() { test::AddEngineRows(); }
+    void statesAndDescriptions() {
+        QFETCH(QString, engine);
+        Users u(engine);
+        QVERIFY(u.started);
+        UsersTab& t = u.tab();
+        QCOMPARE(t.lblLevelDescr->text(), QStringLiteral("Access Levels:  "));
+        QCOMPARE(t.lblAdminLevel->text(),
+                 QStringLiteral("1--Administrator--User can add or modify facultative cases, enter reinsurer responses, add, change, "
+                                "or delete reinsurer or ceding companies and contacts.  The user can also preview and print reports "
+                                "and enter the information for the delivery methods via the Administrative Services button."));
+        QCOMPARE(t.Label8->text(), QStringLiteral("2--Case Administrator--User can add, modify and review all the information "
+                                                  "concerning any case that is in the system.  They may send any case queued by "
+                                                  "any user, but may only send one case at a time."));
+        QCOMPARE(t.lblReviewer->text(), QStringLiteral("3--Case Manager--User can add, modify and review all the information "
+                                                       "concerning any case that is in the system.  The user can only send cases "
+                                                       "where they are the administrator."));
+        QCOMPARE(t.lblReporter->text(), QStringLiteral("4--Reporter--User can review all the information concerning any case "
+                                                       "that is in the system.  The user can also preview and print reports."));
+        QCOMPARE(t.cmbAccessLevel->count(), 4);
+        QCOMPARE(t.cmbAccessLevel->itemText(3), QStringLiteral("4 - Reporter"));
+        for (QLineEdit* secret : {t.txtUserPassword, t.txtUserPasswordConfirm}) QCOMPARE(secret->echoMode(), QLineEdit::Password);
+        QStringList entries;
+        for (int i = 0; i < t.cmbCedingContact->count(); ++i) entries << t.cmbCedingContact->itemText(i);
+        // By last name: the delivered administrator's is "Administrator".
+        QCOMPARE(entries, (QStringList{QStringLiteral("Administrator, ") + os::LogonUserName(), kAdam, kUna}));
+
+        //                 chooser New frame company user pw first level role Delete Cancel Save
+        QCOMPARE(u.enabledStates(), QStringLiteral("110000000000"));  // view
+        u.choose(kUna);
+        QCOMPARE(u.enabledStates(), QStringLiteral("001111111111"));  // edit
+        QCOMPARE(t.txtLevelUsername->text(), QStringLiteral("sample.underwriter"));
+        QVERIFY(t.optUW->isChecked());
+        QCOMPARE(t.cmbAccessLevel->currentIndex(), 2);
+        QCOMPARE(t.cboCedingDefault->currentText(), QStringLiteral("Sample Mutual Life Insurance Company"));
+        t.cmdCancelUser->click();
+        QCOMPARE(u.enabledStates(), QStringLiteral("110000000000"));
+        QCOMPARE(t.txtLevelUsername->text(), QString());
+        t.cmdClearUsername->click();
+        QCOMPARE(u.enabledStates(), QStringLiteral("001111111011"));  // new: no Delete
+        QCOMPARE(u.window->UnsavedEditsMessage(admin::tab::kUsers),
+                 std::optional<QString>(QStringLiteral("Please save/delete/cancel the Vantrel user you are editing before proceeding.")));
+        QCOMPARE(u.said(), QStringList());
+    }
+
+    // A password set here signs the user in to both programs; the tab never holds the hash, and
+    // empty boxes keep it.
+    void passwordSetHereSignsIn_data() { test::AddEngineRows(); }
+    void passwordSetHereSignsIn() {
+        QFETCH(QString, engine);
+        const QString secret = QStringLiteral("S3cret pass");
+        const QString name = QStringLiteral("dana.o'hara");
+        {
+            Users u(engine);
+            u.fillNew(name, QStringLiteral("Dana"), 0, true);
+            u.tab().txtUserPassword->setText(secret);
+            u.tab().txtUserPasswordConfirm->setText(secret);
+            u.save();
+            QCOMPARE(u.said(), QStringList{"The Administrator: Dana O'Hara has been saved."});
+            const qint64 id = u.idOf(name);
+            QCOMPARE(u.contact(id), QStringLiteral("Administrator|Dana|O'Hara|dana.o'hara|1|1|1"));
+            const QString hash = u.db.rows.scalar("SELECT PasswordHash FROM CedingContact WHERE CedingContactID = ?", {id}).toString();
+            QVERIFY(hash.startsWith(QStringLiteral("$argon2id$")));
+            QVERIFY(!shared::FindUserWithPassword(u.db.connection(), name, QStringLiteral("wrong")));
+            const std::optional<shared::SignInUser> signedIn = shared::FindUserWithPassword(u.db.connection(), name, secret);
+            QVERIFY(signedIn);
+            QCOMPARE(signedIn->AccessLevel, std::optional<int>(1));
+
+            // Shown again and saved with empty boxes: the hash stays; no widget and no prompt held it.
+            u.choose(QStringLiteral("O'Hara, Dana"));
+            for (const QString& text : allTexts(*u.window)) QVERIFY(!text.contains(hash) && !text.contains(secret) && !text.contains("$argon2"));
+            QCOMPARE(u.tab().txtUserPassword->text(), QString());
+            u.tab().txtCedingPhone->setText(QStringLiteral("555-0199"));
+            u.save();
+            QCOMPARE(u.said(), QStringList{"The Administrator: Dana O'Hara has been saved."});
+            QCOMPARE(u.db.rows.scalar("SELECT PasswordHash FROM CedingContact WHERE CedingContactID = ?", {id}).toString(), hash);
+            for (const prompt::Prompt& p : u.script.seen()) QVERIFY(!p.text.contains(secret) && !p.text.contains(hash));
+
+            // The administration program's own sign-in, by the typed name and this password.
+            u.db.connection().execute("UPDATE ConfigInfo SET LongValue = 1 WHERE ConfigKey = 'LoginScreenEnabled'");
+            u.script.onDialog(login(name, secret));
+            admin::frmAdminSettings again(QVector<admin::TabFactory>{});
+            again.setCommandLine(QStringLiteral("/u \"dana.o'hara\""));
+            again.Form_Load();
+            QVERIFY(!again.quitRequested());
+            QCOMPARE(again.CurrentUser().UserName(), name);
+            QCOMPARE(again.CurrentUser().AccessLevel(), 1);
+            QCOMPARE(u.said(), QStringList());
+        }
+    }
+
+    // Two texts that differ: the message, both boxes emptied, nothing written, the user goes on editing.
+    void passwordsThatDiffer_data() { test::AddEngineRows(); }
+    void passwordsThatDiffer() {
+        QFETCH(QString, engine);
+        Users u(engine);
+        const qint64 una = u.idOf("sample.underwriter");
+        const QString before = u.contact(una);
+        u.choose(kUna);
+        u.tab().txtCedingFirstName->setText(QStringLiteral("Ulla"));
+        u.tab().txtUserPassword->setText(QStringLiteral("first-try"));
+        u.tab().txtUserPasswordConfirm->setText(QStringLiteral("first-trY"));
+        u.save();
+        QCOMPARE(u.said(), QStringList{UsersTab::kPasswordsDiffer});
+        QCOMPARE(u.tab().txtUserPassword->text(), QString());
+        QCOMPARE(u.tab().txtUserPasswordConfirm->text(), QString());
+        QCOMPARE(u.tab().txtCedingFirstName->text(), QStringLiteral("Ulla"));
+        QVERIFY(u.tab().cmdSaveAccessLevel->isEnabled());
+        QCOMPARE(u.contact(una), before);
+        QVERIFY(u.db.rows.scalar("SELECT PasswordHash FROM CedingContact WHERE CedingContactID = ?", {una}).isNull());
+    }
+
+    // User names compared as the database compares them: no two active users share one; a deleted
+    // contact's name brings it back; a name of blanks names no one. A refused save writes no level.
+    void userNames_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("kind");
+        for (const QString& engine : test::Engines()) {
+            for (const char* kind : {"new under an active name", "new under a deleted name", "existing renamed to another's",
+                                     "name of blanks"}) {
+                test::EngineRow(engine, kind) << QString::fromLatin1(kind);
+            }
+        }
+    }
+    void userNames() {
+        QFETCH(QString, engine);
+        QFETCH(QString, kind);
+        Users u(engine);
+        const qint64 adam = u.idOf("sample.admin");
+        const qint64 una = u.idOf("sample.underwriter");
+        const int contacts = u.db.rows.count("CedingContact");
+        if (kind == "new under an active name") {
+            u.fillNew(QStringLiteral("SAMPLE.ADMIN"), QStringLiteral("Dana"), 3);
+            u.save();
+            QCOMPARE(u.said(), QStringList{UsersTab::kUserNameTaken.arg("SAMPLE.ADMIN")});
+            QCOMPARE(u.contact(adam), QStringLiteral("Administrator|Adam|Casewell|sample.admin|2|1|1"));
+            QCOMPARE(u.db.rows.count("CedingContact"), contacts);
+        } else if (kind == "new under a deleted name") {
+            u.db.connection().execute("UPDATE CedingContact SET Active = 0 WHERE CedingContactID = ?", {una});
+            u.fillNew(QStringLiteral("Sample.Underwriter"), QStringLiteral("Ulla"), 3, true);
+            u.save();
+            QCOMPARE(u.said(), QStringList{"The Administrator: Ulla O'Hara has been saved."});
+            QCOMPARE(u.contact(una), QStringLiteral("Administrator|Ulla|O'Hara|Sample.Underwriter|4|1|1"));
+            QCOMPARE(u.db.rows.count("CedingContact"), contacts);
+        } else if (kind == "existing renamed to another's") {
+            u.choose(kUna);
+            u.tab().txtLevelUsername->setText(QStringLiteral("sample.admin "));
+            u.tab().cmbAccessLevel->setCurrentIndex(0);
+            u.save();
+            QCOMPARE(u.said(), QStringList{UsersTab::kUserNameTaken.arg("sample.admin")});
+            QCOMPARE(u.contact(una), QStringLiteral("Underwriter|Una|Writerton|sample.underwriter|3|1|1"));
+            QCOMPARE(u.contact(adam), QStringLiteral("Administrator|Adam|Casewell|sample.admin|2|1|1"));
+        } else {
+            u.fillNew(QStringLiteral("   "), QStringLiteral("Dana"), 3);
+            u.save();
+            QCOMPARE(u.said(), QStringList{UsersTab::kNameAndLevelMissing});
+            QCOMPARE(u.db.rows.count("CedingContact"), contacts);
+        }
+        QCOMPARE(u.tab().cmbCedingContact->isEnabled(), kind != "name of blanks");
+    }
+
+    // A role change is refused while the contact holds open cases in its stored role; the refused
+    // save writes neither the contact nor its level. Once the case is closed the change goes through.
+    void roleChange_data() { test::AddEngineRows(); }
+    void roleChange() {
+        QFETCH(QString, engine);
+        Users u(engine);
+        const qint64 una = u.idOf("sample.underwriter");
+        const qint64 caseId = u.db.rows.addCase(QStringLiteral("APP-1"), QStringLiteral("CASE_OPEN"));
+        u.db.connection().execute("UPDATE CedingCase SET CedingUWContactID = ? WHERE CaseID = ?", {una, caseId});
+        for (const bool closed : {false, true}) {
+            if (closed) u.db.connection().execute("UPDATE CedingCase SET StatusCode = 'CASE_CLOSED' WHERE CaseID = ?", {caseId});
+            u.choose(kUna);
+            u.tab().optAdmin->setChecked(true);
+            u.tab().cmbAccessLevel->setCurrentIndex(3);
+            u.save();
+            if (!closed) {
+                QCOMPARE(u.said(), QStringList{UsersTab::kRoleHasCases});
+                QCOMPARE(u.contact(una), QStringLiteral("Underwriter|Una|Writerton|sample.underwriter|3|1|1"));
+            } else {
+                QCOMPARE(u.said(), QStringList{"The Administrator: Una Writerton has been saved."});
+                QCOMPARE(u.contact(una), QStringLiteral("Administrator|Una|Writerton|sample.underwriter|4|1|1"));
+            }
+        }
+    }
+
+    // Delete counts the contacts of the stored role, whatever the option buttons show unsaved.
+    void deleteGuardReadsTheStoredRole_data() { test::AddEngineRows(); }
+    void deleteGuardReadsTheStoredRole() {
+        QFETCH(QString, engine);
+        Users u(engine);
+        const qint64 una = u.idOf("sample.underwriter");
+        u.choose(kUna);
+        u.tab().optAdmin->setChecked(true);  // three administrators, one underwriter
+        u.ok();
+        u.tab().cmdDeleteUser->click();
+        QCOMPARE(u.said(), QStringList{UsersTab::kOnlyContact});
+        QCOMPARE(u.contact(una).section(u'|', 5, 5), QStringLiteral("1"));
+
+        u.addUnderwriter(QStringLiteral("Vic"), QStringLiteral("Tenley"));
+        u.tab().LoadAccessLevel();
+        u.choose(kUna);
+        u.ok();
+        u.tab().cmdDeleteUser->click();
+        QCOMPARE(u.said(), QStringList{UsersTab::kDeleted});
+        QCOMPARE(u.contact(una).section(u'|', 5, 5), QStringLiteral("0"));
+        QCOMPARE(u.tab().cmbCedingContact->findText(kUna), -1);
+    }
+
+    // Rows with empty fields or a level outside the list load without a word.
+    void oddRowsLoad_data() { test::AddEngineRows(); }
+    void oddRowsLoad() {
+        QFETCH(QString, engine);
+        Users u(engine);
+        for (const QVariant& level : {QVariant(7), QVariant(0), QVariant(QMetaType::fromType<int>())}) {
+            u.db.connection().execute("DELETE FROM CedingContact WHERE FirstName IS NULL");
+            u.db.connection().execute("INSERT INTO CedingContact (AccessLevel, Active) VALUES (?, 1)", {level});
+            u.tab().LoadAccessLevel();
+            u.choose(QStringLiteral(", "));
+            QCOMPARE(u.said(), QStringList());
+            QCOMPARE(u.tab().txtLevelUsername->text(), QString());
+            QCOMPARE(u.tab().txtCedingFirstName->text(), QString());
+            QCOMPARE(u.tab().cmbAccessLevel->currentIndex(), -1);
+            QVERIFY(u.tab().optUW->isChecked());
+            QCOMPARE(u.tab().cboCedingDefault->currentIndex(), -1);
+        }
+    }
+
+    // Only an administrator writes: the handlers check, whatever the buttons allow.
+    void rightsCheckedInTheHandlers_data() { test::AddEngineRows(); }
+    void rightsCheckedInTheHandlers() {
+        QFETCH(QString, engine);
+        Users u(engine);
+        const qint64 una = u.idOf("sample.underwriter");
+        const QString before = u.contact(una);
+        u.choose(kUna);
+        u.setOwnLevel(2);
+        u.tab().txtCedingFirstName->setText(QStringLiteral("Ulla"));
+        u.save();
+        u.ok();
+        u.tab().cmdDeleteUser->click();
+        QCOMPARE(u.said(), (QStringList{admin::clsVantrelUser::kSaveRefused, admin::clsVantrelUser::kRemoveRefused}));
+        QCOMPARE(u.script.seen().last().icon, prompt::Icon::Critical);
+        QCOMPARE(u.contact(una), before);
+    }
+
+    // The cases of a contact being deleted, handed out in groups: rows 1-2 to one person, row 3 to
+    // another. A failure in row 2 moves no case and keeps the contact.
+    void caseReassignment_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("failRow2");
+        for (const QString& engine : test::Engines()) {
+            test::EngineRow(engine, "moved") << false;
+            test::EngineRow(engine, "row 2 fails") << true;
+        }
+    }
+    void caseReassignment() {
+        QFETCH(QString, engine);
+        QFETCH(bool, failRow2);
+        Users u(engine);
+        const qint64 una = u.idOf("sample.underwriter");
+        const qint64 vic = u.addUnderwriter(QStringLiteral("Vic"), QStringLiteral("Tenley"));
+        const qint64 wen = u.addUnderwriter(QStringLiteral("Wen"), QStringLiteral("Arrow"));
+        QList<qint64> cases;
+        for (const char* status : {"CASE_OPEN", "CASE_INCOMPLETE", "CASE_OPEN", "CASE_CLOSED"}) {
+            cases << u.db.rows.addCase(QStringLiteral("APP-%1").arg(cases.size()), QString::fromLatin1(status));
+            u.db.connection().execute("UPDATE CedingCase SET CedingUWContactID = ? WHERE CaseID = ?", {una, cases.last()});
+        }
+        if (failRow2) test::FailUpdateOfRow(u.db, "CedingCase", "CaseID", cases.at(1));
+        u.tab().LoadAccessLevel();
+        u.choose(kUna);
+
+        QStringList layout, people;
+        u.script.onDialog([&](QObject* d) {
+            auto* dialog = qobject_cast<admin::frmReassign*>(d);
+            if (!dialog) return 0;
+            const grid::GridModel* m = dialog->dtbReAssign->model();
+            for (int c = 0; c < m->columnCount(); ++c) {
+                layout << QStringLiteral("%1:%2:%3").arg(m->columnTitle(c)).arg(m->columnWidth(c)).arg(m->isColumnHidden(c) ? "hidden" : "shown");
+            }
+            for (int r = 0; r < m->rowCount(); ++r) {
+                layout << QStringLiteral("%1|%2|%3|%4").arg(m->cellValue(r, Col::kCaseNumber).toString(), m->cellValue(r, Col::kCaseStatus).toString(),
+                                                             m->cellValue(r, Col::kCurrent).toString(), m->cellValue(r, Col::kCurrentID).toString());
+            }
+            for (int i = 0; i < dialog->lstContacts->count(); ++i) people << dialog->lstContacts->item(i)->text();
+            const auto give = [&](QList<int> rows, const QString& person) {
+                for (int r = 0; r < m->rowCount(); ++r) dialog->dtbReAssign->setRowSelected(r, rows.contains(r));
+                dialog->lstContacts_DblClick(static_cast<int>(people.indexOf(person)));
+            };
+            give({0, 1}, QStringLiteral("Vic Tenley"));
+            u.ok();
+            dialog->cmdSave->click();  // row 3 has nobody yet
+            give({2}, QStringLiteral("Wen Arrow"));
+            u.ok(failRow2 ? 2 : 1);
+            dialog->cmdSave->click();
+            dialog->cmdExit->click();
+            return dialog->result();
+        });
+        u.tab().cmdDeleteUser->click();
+        const QString unaId = QString::number(una);
+        QCOMPARE(layout, (QStringList{"Case Number:1200:shown", "Case Status:1200:shown", "Current:1500:shown", "CurrentID:1200:hidden",
+                                      "ReAssigned To:1500:shown", "ReAssignedID:1200:hidden",
+                                      QString::number(cases[0]) + "|CASE_OPEN|Una Writerton|" + unaId,
+                                      QString::number(cases[1]) + "|CASE_INCOMPLETE|Una Writerton|" + unaId,
+                                      QString::number(cases[2]) + "|CASE_OPEN|Una Writerton|" + unaId}));
+        QCOMPARE(people, (QStringList{"Wen Arrow", "Vic Tenley"}));
+        const QStringList said = u.said();
+        QCOMPARE(said.first(), admin::frmReassign::kUnassigned);
+        QStringList holders = u.column("SELECT CedingUWContactID FROM CedingCase ORDER BY CaseID");
+        if (failRow2) {
+            QCOMPARE(said.size(), 3);
+            QVERIFY2(said.at(1).startsWith("Error updating cases.  Error Number ") && said.at(1).contains(" Error Description "), qPrintable(said.at(1)));
+            QCOMPARE(said.at(2), admin::frmReassign::kNothingDone);
+            QCOMPARE(holders, QStringList(4, unaId));
+            QCOMPARE(u.contact(una).section(u'|', 5, 5), QStringLiteral("1"));
+        } else {
+            QCOMPARE(said.mid(1), QStringList{admin::frmReassign::kDone});
+            QCOMPARE(holders, (QStringList{QString::number(vic), QString::number(vic), QString::number(wen), unaId}));
+            QCOMPARE(u.contact(una).section(u'|', 5, 5), QStringLiteral("0"));
+        }
+        QVERIFY(u.tab().cmbCedingContact->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestAdminUsers)
+#include "tst_admin_users.moc"
