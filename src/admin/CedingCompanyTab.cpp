@@ -92,7 +92,7 @@ CedingCompanyTab::CedingCompanyTab(frmAdminSettings& window) : AdminTab(window, 
 QVector<LoadStep> CedingCompanyTab::LoadSteps() {
     return {{load_step::kCedingCompany, [this] {
                  PopulateCedingCompanyCombo();
-                 colState_.PopulateStateCombo(cboCedingCoState, QString(), QStringLiteral("USA"));
+                 window().PopulateStateCombo(cboCedingCoState, QString(), QStringLiteral("USA"));
                  shared::SelectComboIndex(cboCedingCompany, -1);
              }}};
 }
@@ -129,7 +129,7 @@ void CedingCompanyTab::LoadCedingCompany(qint64 companyId) {
     txtIdentity->setText(text(rs, "ID"));
     txtCedingReportEmailAddress->setText(text(rs, "ReportEmailAddress"));
     const QString state = text(rs, "State");
-    if (!state.isEmpty()) colState_.SetComboStateCode(cboCedingCoState, state);
+    if (!state.isEmpty()) window().SetComboStateCode(cboCedingCoState, state);
 }
 
 void CedingCompanyTab::enter(State state) {
@@ -192,7 +192,7 @@ void CedingCompanyTab::cmdSave_Click() {
                                                txtAddress1->text().trimmed(),
                                                txtAddress2->text().trimmed(),
                                                txtCity->text().trimmed(),
-                                               colState_.GetStateCodeFromCombo(cboCedingCoState),
+                                               window().GetStateCodeFromCombo(cboCedingCoState),
                                                txtZipCode->text().trimmed(),
                                                txtCedingCoMIB->text().trimmed(),
                                                txtIdentity->text().trimmed(),

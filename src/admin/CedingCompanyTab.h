@@ -3,7 +3,6 @@
 #include <QString>
 
 #include "admin/AdminTab.h"
-#include "shared/CountryStateLists.h"
 
 class QComboBox;
 class QGroupBox;
@@ -67,8 +66,6 @@ private:
     void refresh();
     void refreshUsersCompanies();
     QVector<QWidget*> inputs() const;
-
-    shared::CountryStateLists colState_;
 };
 
 }  // namespace vantrel::admin

@@ -31,10 +31,10 @@ using shared::MakeControl;
 namespace {
 
 // Read again right after a switch of database, before every tab is: the cover letter and mail
-// server, and the users tab's list of ceding contacts (its LoadAccessLevel runs in its row).
+// server, and the users tab's list of ceding contacts (its LoadAccessLevel alone).
 const QVector<int> kReloadAfterSwitch = {
     load_step::kCoverLetterEmail,
-    load_step::kUsers,
+    load_step::kReloadAccessLevel,
 };
 
 const QStringList& databaseFilters() {

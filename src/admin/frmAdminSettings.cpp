@@ -1,5 +1,7 @@
 #include "admin/frmAdminSettings.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -209,6 +211,17 @@ void frmAdminSettings::LoadAllSettings() {
 }
 
 void frmAdminSettings::RunLoadStep(int stepNumber) {
+    const bool inLoadOrder =
+        std::any_of(kLoadOrder.begin(), kLoadOrder.end(), [stepNumber](const LoadRow& row) { return row.step == stepNumber; });
+    if (!inLoadOrder) {
+        // A step that a reload names on its own, wherever a tab offers it.
+        for (const auto& t : tabs_) {
+            for (const LoadStep& step : t->LoadSteps()) {
+                if (step.step == stepNumber) step.run();
+            }
+        }
+        return;
+    }
     for (const LoadRow& row : kLoadOrder) {
         if (row.step != stepNumber) continue;
         for (const auto& t : tabs_) {

@@ -75,6 +75,7 @@ private slots:
         test::AdminDatabase fx(engine);
         test::TestDatabase other(engine, test::AdminDatabase::LogonAdministrator());
         other.connection().execute("UPDATE ConfigInfo SET TextValue = 'other.example.test' WHERE ConfigKey = 'Email'");
+        other.connection().execute("INSERT INTO CedingContact (FirstName, LastName, Active) VALUES ('Otto', 'Elsewhere', 1)");
         if (target == "not administrator") {
             other.connection().execute("UPDATE CedingContact SET AccessLevel = 3 WHERE Username = ?", {os::LogonUserName()});
         }
@@ -125,6 +126,7 @@ private slots:
                      QStringLiteral("other.example.test"));
             // Every tab read again from the new database.
             QCOMPARE(Control<QLineEdit>(*window, "txtEmail")->text(), QStringLiteral("other.example.test"));
+            QVERIFY(Control<QComboBox>(*window, "cmbCedingContact")->findText(QStringLiteral("Elsewhere, Otto")) >= 0);
             QVERIFY(!save->isEnabled() && !verify->isEnabled());
             QCOMPARE(window->CurrentUser().AccessLevel(), 1);
             return;
