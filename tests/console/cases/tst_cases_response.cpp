@@ -176,8 +176,17 @@ private slots:
     void editorCopiesAnswersExactly() {
         QFETCH(QString, engine);
         ResponseWorld w(engine);
+        // A picture of the tab for the user guide, when asked for (on a real display).
+        const QString picture = engine == "sqlite" ? qEnvironmentVariable("VANTREL_CASE_PICTURES") : QString();
+        if (!picture.isEmpty()) {
+            w.window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+            w.open(w.caseId, {w.ada, w.ben});
+            w.window.txtApplicationNum->setText(QStringLiteral("APP-RESP"));
+            w.window.txtTotalFaceAmt->setValue(Amount("1000000"));
+        }
         w.answerAda();
-        w.tab().LoadResponses();
+        w.enterTab();
         cases::ResponseTab& t = w.tab();
         w.grid()->setCurrentBand(0);
         t.DataTable_CellClick(0, 0);
@@ -202,6 +211,13 @@ private slots:
         QCOMPARE(t.txtResponseUserDefText->text(), QStringLiteral("note"));
         QCOMPARE(t.txtComments->toPlainText(), QStringLiteral("Standard after the ECG"));
         QCOMPARE(t.txtResponseDate->text(), QStringLiteral("03/05/2026"));
+        if (!picture.isEmpty()) {
+            w.grid()->setCurrentBand(0);
+            w.tab().cmdExpand_Click();
+            QTest::qWait(50);
+            QVERIFY(w.window.grab().save(QDir(picture).filePath("case-response.png")));
+            w.window.hide();
+        }
 
         const QStringList before = w.responseRow(w.adaRequest[1]);
         t.cmdResponseSave_Click();
