@@ -1,27 +1,507 @@
 #include "console/cases/ResponseTab.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <cmath>
 
+#include "platform/core/Error.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/os/Clock.h"
+#include "platform/prompt/Prompts.h"
+#include "platform/report/Report.h"
 
+#include "console/cases/BusyCursor.h"
 #include "console/cases/CaseMgt.h"
+#include "console/cases/controls/CurrencyBox.h"
+#include "console/cases/dialogs/frmAddRow.h"
+#include "console/data/CaseWindowState.h"
+#include "console/data/ReferenceLists.h"
+#include "console/data/ResponseEntry.h"
+#include "console/data/Responses.h"
+#include "console/startup/User.h"
 #include "shared/Geometry.h"
+#include "shared/ProgramFolder.h"
+#include "shared/Schema.h"
+#include "shared/ShowError.h"
+#include "shared/SqlValues.h"
+#include "shared/frmReport.h"
 
 namespace vantrel::cases {
 
-// Not built yet: the controls the window's protocol reaches, and nothing else.
-ResponseTab::ResponseTab(CaseMgt& window, QWidget* parent) : QWidget(parent), window_(window) {
-    // The buttons stand above the frame; the grid fills the frame above the editor.
-    cmdAddRow = shared::MakeControl<QPushButton>(this, QStringLiteral("cmdAddRow"), {120, 390, 1500, 315}, QStringLiteral("A&dd Benefit"));
-    cmdExpand = shared::MakeControl<QPushButton>(this, QStringLiteral("cmdExpand"), {8040, 390, 1215, 315}, QStringLiteral("Expand All"));
-    fraResponse = shared::MakeControl<QGroupBox>(this, QStringLiteral("fraResponse"), {120, 720, 9162, 5470});
-    DataTable = shared::MakeControl<grid::DataGrid>(fraResponse, QStringLiteral("DataTable"), {120, 0, 8925, 2695});
-    fraResponseSet = shared::MakeControl<QGroupBox>(fraResponse, QStringLiteral("fraResponseSet"), {120, 2680, 8925, 2720});
-    txtComments = shared::MakeControl<QTextEdit>(fraResponseSet, QStringLiteral("txtComments"), {120, 1800, 8600, 800});
+namespace {
+
+using prompt::Buttons;
+using prompt::Icon;
+
+const QString kLayoutFile = QStringLiteral("dtbenefits.dte");
+const QString kBadDate = QStringLiteral("Please enter a valid response date.");
+const QString kChooseFirst =
+    QStringLiteral("Please click the reinsurer's response in the grid before saving it.");
+const QString kNotOfCase = QStringLiteral("The response chosen does not belong to the case shown; nothing was saved.");
+const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
+
+// The fields of a band of answers, by position: the editor reads a clicked row by these positions.
+const QStringList kAnswerFields = {
+    QStringLiteral("Name"), QStringLiteral("Status"), QStringLiteral("ApprovedReinsuranceAmt"),
+    QStringLiteral("FinalRateID"), QStringLiteral("FinalFlatExtraCode"), QStringLiteral("FinalFlatExtraTime"),
+    QStringLiteral("FinalFlatExtraAmt"), QStringLiteral("PlacedReinsuranceAmt"), QStringLiteral("InitialRateID"),
+    QStringLiteral("InitialFlatExtraCode"), QStringLiteral("InitialFlatExtraTime"), QStringLiteral("InitialFlatExtraAmt"),
+    QStringLiteral("SubmittedDate"), QStringLiteral("UserDefNumber"), QStringLiteral("UserDefText"),
+    QStringLiteral("FirstName"), QStringLiteral("LastName"), QStringLiteral("RequestID"),
+    QStringLiteral("CedingCaseBenefitID"), QStringLiteral("ReinsurerComments"), QStringLiteral("FirstResponseDate")};
+
+enum AnswerColumn {
+    kStatus = 1, kApproved = 2, kFinalRate = 3, kFinalCode = 4, kFinalTime = 5, kFinalAmt = 6, kPlaced = 7,
+    kInitialRate = 8, kInitialCode = 9, kInitialTime = 10, kInitialAmt = 11, kUserDefNumber = 13,
+    kUserDefText = 14, kRequestID = 17, kComments = 19, kFirstResponseDate = 20
+};
+
+// The top band: the first five fields of the benefit and reinsurer list are shown.
+const QStringList kTopTitles = {QStringLiteral("Application #"), QStringLiteral("First Name"),
+                                QStringLiteral("Last Name"), QStringLiteral("Type"), QStringLiteral("Reinsurance Amt")};
+constexpr int kHiddenTopFields = 5;
+constexpr int kTopColumnWidth = 1200;
+// The rows of answers stand a little taller than the top rows.
+constexpr int kAnswerRowExtra = 4;
+
+// Colours are kept as the system writes them, blue-green-red.
+QColor BgrColor(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+constexpr quint32 kTopRowColour = 0xFFFF00;
+
+// Label captions of the editor, lblResponse 0 to 14.
+const QStringList kCaptions = {
+    QStringLiteral("Reins Status:"), QStringLiteral("Approved Amt:"), QStringLiteral("Placed Amt:"),
+    QStringLiteral("Initial Rate:"), QStringLiteral("Initial Flat Extra Code:"), QStringLiteral("Initial Flat Extra Time:"),
+    QStringLiteral("Initial Flat Extra Amt:"), QStringLiteral("Final Rate:"), QStringLiteral("Final Flat Extra Code:"),
+    QStringLiteral("Final Flat Extra Time:"), QStringLiteral("Final Flat Extra Amt:"), QStringLiteral("User Def. Text:"),
+    QStringLiteral("User Def. Num:"), QStringLiteral("Response Date:"), QStringLiteral("Reinsurer's Comments:")};
+
+bool isEmptyCell(const QVariant& v) { return v.isNull() || !v.isValid() || v.toString().isEmpty(); }
+
+// An amount as exact decimal text, whatever form the engine hands back.
+QVariant AmountCell(const QVariant& v) {
+    if (isEmptyCell(v)) return QVariant();
+    return db::Currency::fromVariant(v).toPlainString();
 }
 
-void ResponseTab::LoadResponses() {}
+// A number as stored, without a float's noise ("2.5", "7").
+QString NumberText(const QVariant& v) {
+    if (isEmptyCell(v)) return QStringLiteral("0");
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? QString::number(d, 'g', 15) : v.toString();
+}
+
+QString RateEntryText(const db::Recordset& rs) {
+    const QString factor = shared::NullToString(rs.value(QStringLiteral("Factor")));
+    const QString description = shared::NullToString(rs.value(QStringLiteral("TableDesc")));
+    return description.isEmpty() ? factor : factor + QStringLiteral(" : ") + description;
+}
+
+void SelectText(QComboBox* combo, const QVariant& cell) {
+    combo->setCurrentIndex(isEmptyCell(cell) ? -1 : combo->findText(cell.toString()));
+}
+
+void SelectKey(QComboBox* combo, const QVariant& key) {
+    combo->setCurrentIndex(isEmptyCell(key) ? -1 : combo->findData(key.toLongLong()));
+}
+
+template <typename T>
+std::optional<T> ChosenKey(const QComboBox* combo) {
+    if (combo->currentIndex() < 0) return std::nullopt;
+    return static_cast<T>(combo->currentData().toLongLong());
+}
+
+// A typed response date, month/day/year.
+std::optional<QDate> ReadResponseDate(const QString& text) {
+    for (const char* format : {"M/d/yyyy", "MM/dd/yyyy"}) {
+        const QDate d = QDate::fromString(text, QLatin1String(format));
+        if (d.isValid()) return d;
+    }
+    return std::nullopt;
+}
+
+bool isReporter() { return startup::CurrentUser().AccessLevel == schema::access::kReporter; }
+
+// Redrawing resumes however the load ends.
+class RedrawOff {
+public:
+    explicit RedrawOff(grid::DataGrid* grid) : grid_(grid) { grid_->setRedraw(false); }
+    ~RedrawOff() { grid_->setRedraw(true); }
+    RedrawOff(const RedrawOff&) = delete;
+    RedrawOff& operator=(const RedrawOff&) = delete;
+
+private:
+    grid::DataGrid* grid_;
+};
+
+}  // namespace
+
+ResponseTab::ResponseTab(CaseMgt& window, QWidget* parent) : QWidget(parent), window_(window) {
+    using shared::MakeControl;
+    // The buttons stand above the frame; the grid fills the frame above the editor.
+    cmdAddRow = MakeControl<QPushButton>(this, QStringLiteral("cmdAddRow"), {120, 390, 1500, 315}, QStringLiteral("A&dd Benefit"));
+    cmdExpand = MakeControl<QPushButton>(this, QStringLiteral("cmdExpand"), {8040, 390, 1215, 315}, QStringLiteral("Co&llapse All"));
+    fraResponse = MakeControl<QGroupBox>(this, QStringLiteral("fraResponse"), {120, 720, 9162, 5470});
+    DataTable = MakeControl<grid::DataGrid>(fraResponse, QStringLiteral("DataTable"), {120, 0, 8925, 2695});
+    fraResponseSet = MakeControl<QGroupBox>(fraResponse, QStringLiteral("fraResponseSet"), {120, 2680, 8925, 2720});
+
+    // Three columns of fields, each caption above its box, and the comments on the right.
+    constexpr int kColumnLeft[] = {120, 2280, 4440};
+    constexpr int kColumnWidth = 2040;
+    constexpr int kRowTop[] = {150, 620, 1090, 1560, 2030};
+    const auto label = [this](int index, int left, int top, int width) {
+        MakeControl<QLabel>(fraResponseSet, QStringLiteral("lblResponse_%1").arg(index), {left, top, width, 210},
+                            kCaptions.at(index));
+    };
+    const auto place = [&](int index, int column, int row) {
+        label(index, kColumnLeft[column], kRowTop[row], kColumnWidth);
+        return shared::TwipsBox{kColumnLeft[column], kRowTop[row] + 210, kColumnWidth - 120, 285};
+    };
+    cboReinsStatus = MakeControl<QComboBox>(fraResponseSet, QStringLiteral("cboReinsStatus"), place(0, 0, 0));
+    txtApprovedAmt = MakeControl<CurrencyBox>(fraResponseSet, QStringLiteral("txtApprovedAmt"), place(1, 0, 1));
+    txtPlacedAmt = MakeControl<CurrencyBox>(fraResponseSet, QStringLiteral("txtPlacedAmt"), place(2, 0, 2));
+    txtResponseDate = MakeControl<QLineEdit>(fraResponseSet, QStringLiteral("txtResponseDate"), place(13, 0, 3));
+    txtResponseDate->setPlaceholderText(QStringLiteral("MM/DD/YYYY"));
+    txtResponseUserDefText = MakeControl<QLineEdit>(fraResponseSet, QStringLiteral("txtResponseUserDefText"), place(11, 0, 4));
+    cboInitialRate = MakeControl<QComboBox>(fraResponseSet, QStringLiteral("cboInitialRate"), place(3, 1, 0));
+    cboInitialCode = MakeControl<QComboBox>(fraResponseSet, QStringLiteral("cboInitialCode"), place(4, 1, 1));
+    txtInitialTime = MakeControl<QLineEdit>(fraResponseSet, QStringLiteral("txtInitialTime"), place(5, 1, 2));
+    txtInitialAmt = MakeControl<QLineEdit>(fraResponseSet, QStringLiteral("txtInitialAmt"), place(6, 1, 3));
+    txtResponseUserDefNum = MakeControl<QLineEdit>(fraResponseSet, QStringLiteral("txtResponseUserDefNum"), place(12, 1, 4));
+    cboFinalRate = MakeControl<QComboBox>(fraResponseSet, QStringLiteral("cboFinalRate"), place(7, 2, 0));
+    cboFinalCode = MakeControl<QComboBox>(fraResponseSet, QStringLiteral("cboFinalCode"), place(8, 2, 1));
+    txtFinalTime = MakeControl<QLineEdit>(fraResponseSet, QStringLiteral("txtFinalTime"), place(9, 2, 2));
+    txtFinalAmt = MakeControl<QLineEdit>(fraResponseSet, QStringLiteral("txtFinalAmt"), place(10, 2, 3));
+    cmdResponseSave = MakeControl<QPushButton>(fraResponseSet, QStringLiteral("cmdResponseSave"),
+                                               {kColumnLeft[2], kRowTop[4] + 150, 900, 345}, QStringLiteral("Save"));
+    cmdPrint = MakeControl<QPushButton>(fraResponseSet, QStringLiteral("cmdPrint"),
+                                        {kColumnLeft[2] + 1020, kRowTop[4] + 150, 900, 345}, QStringLiteral("Print"));
+    label(14, 6600, kRowTop[0], 2200);
+    txtComments = MakeControl<QTextEdit>(fraResponseSet, QStringLiteral("txtComments"), {6600, kRowTop[0] + 210, 2205, 2165});
+    txtComments->setAcceptRichText(false);
+
+    const QWidget* order[] = {cboReinsStatus, txtApprovedAmt, txtPlacedAmt, txtResponseDate, txtResponseUserDefText,
+                              cboInitialRate, cboInitialCode, txtInitialTime, txtInitialAmt, txtResponseUserDefNum,
+                              cboFinalRate, cboFinalCode, txtFinalTime, txtFinalAmt, txtComments, cmdResponseSave, cmdPrint};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+
+    connect(DataTable, &grid::DataGrid::cellClick, this, &ResponseTab::DataTable_CellClick);
+    connect(DataTable, &grid::DataGrid::rowAdded, this, &ResponseTab::DataTable_RowAdded);
+    connect(cmdExpand, &QPushButton::clicked, this, &ResponseTab::cmdExpand_Click);
+    connect(cmdResponseSave, &QPushButton::clicked, this, &ResponseTab::cmdResponseSave_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &ResponseTab::cmdPrint_Click);
+    connect(cmdAddRow, &QPushButton::clicked, this, &ResponseTab::cmdAddRow_Click);
+}
+
+grid::GridLayout ResponseTab::BuiltInResponseLayout() {
+    grid::GridLayout layout;
+    for (const QString& field : kAnswerFields) {
+        grid::GridColumn column;
+        column.name = field;
+        column.editMode = grid::kEditModeReadOnly;
+        layout.columns << column;
+    }
+    return layout;
+}
+
+QString ResponseTab::ResponseReportTemplatePath() {
+    return QDir(shared::ProgramFolder()).filePath(QStringLiteral("Reports/rptResponseQuery.xml"));
+}
+
+void ResponseTab::LoadResponses() {
+    RedrawOff quiet(DataTable);
+    DataTable->model()->clear();
+    topRows_.clear();
+    rates_.clear();
+    db::Recordset rows;
+    if (data::GetCaseBenefitReinsurerList(rows)) {
+        SetupResponseGridColumns(rows);
+        PopulateDataTable(0, rows);
+    }
+}
+
+void ResponseTab::SetupResponseGridColumns(const db::Recordset& rs) {
+    grid::GridModel* m = DataTable->model();
+    m->setCurrentBand(0);
+    const int count = rs.fieldCount() - kHiddenTopFields;
+    m->setColumnCount(count);
+    for (int c = 0; c < count; ++c) {
+        m->setColumnName(c, rs.fieldNames().value(c));
+        m->setColumnTitle(c, kTopTitles.value(c));
+        m->setColumnWidth(c, kTopColumnWidth);
+        m->setColumnEditMode(c, grid::kEditModeReadOnly);
+    }
+}
+
+void ResponseTab::PopulateDataTable(int Level, db::Recordset& rs) {
+    grid::GridModel* m = DataTable->model();
+    txtComments->setEnabled(true);
+    if (Level == 0) {
+        // Once per load: every band reads the same lists.
+        ClearResponseEntry();
+        PopulateResponseCombos();
+    }
+    rs.moveFirst();
+    if (Level == 0) {
+        const grid::GridLayout builtIn = BuiltInResponseLayout();
+        const QString layoutPath = QDir(shared::ProgramFolder()).filePath(kLayoutFile);
+        while (!rs.eof()) {
+            QVariantList values;
+            for (int f = 0; f < rs.fieldCount(); ++f) values << rs.value(f);
+            values[4] = AmountCell(values.at(4));
+            const int row = m->addRow(values.mid(0, rs.fieldCount() - kHiddenTopFields));
+            topRows_ << values;
+            m->loadChildBandLayout(row, layoutPath, builtIn);
+            const int kept = m->setCurrentBand(m->childBand(row));
+            db::Recordset answers;
+            const QString applicant = rs.value(QStringLiteral("ApplicantID")).toString();
+            const QString benefit = rs.value(QStringLiteral("BenefitID")).toString();
+            if (data::GetResponsesForBenefit(answers, applicant, rs.value(QStringLiteral("CaseID")).toString(), benefit)) {
+                PopulateDataTable(1, answers);
+            }
+            m->setCurrentBand(kept);
+            // The same benefit paired with further contacts makes no further top row.
+            while (!rs.eof() && rs.value(QStringLiteral("ApplicantID")).toString() == applicant &&
+                   rs.value(QStringLiteral("BenefitID")).toString() == benefit) {
+                rs.moveNext();
+            }
+        }
+        for (int row = 0; row < m->rowCount(); ++row) m->setRowColor(row, BgrColor(kTopRowColour));
+        return;
+    }
+    FillFlatExtraColumnList(kFinalCode);
+    FillFlatExtraColumnList(kInitialCode);
+    for (; !rs.eof(); rs.moveNext()) {
+        QVariantList values;
+        for (int f = 0; f < kAnswerFields.size(); ++f) values << rs.value(f);
+        rates_.insert(values.at(kRequestID).toLongLong(), Rates{values.at(kInitialRate), values.at(kFinalRate)});
+        for (int f : {int(kFinalRate), int(kInitialRate)}) {
+            values[f] = isEmptyCell(values.at(f)) ? QString() : data::FormatRateText(values.at(f).toString());
+        }
+        for (int f : {int(kApproved), int(kPlaced)}) values[f] = AmountCell(values.at(f));
+        m->addRow(values);
+    }
+}
+
+void ResponseTab::FillFlatExtraColumnList(int column) {
+    for (const QString& entry : flatExtras_) DataTable->model()->addDropDownEntry(column, entry);
+}
+
+void ResponseTab::PopulateResponseCombos() {
+    for (db::Recordset rs = data::GetRateTable(); !rs.eof(); rs.moveNext()) {
+        const qint64 rateId = rs.value(QStringLiteral("RateID")).toLongLong();
+        cboInitialRate->addItem(RateEntryText(rs), rateId);
+        cboFinalRate->addItem(RateEntryText(rs), rateId);
+    }
+    for (db::Recordset rs = data::GetReinsurerStatuses(); !rs.eof(); rs.moveNext()) {
+        cboReinsStatus->addItem(shared::NullToString(rs.value(QStringLiteral("Name"))),
+                                rs.value(QStringLiteral("ReinsurerStatusCode")).toLongLong());
+    }
+    flatExtras_.clear();
+    for (db::Recordset rs = data::GetFlatExtraCodes(); !rs.eof(); rs.moveNext()) {
+        const QString abbreviation = shared::NullToString(rs.value(QStringLiteral("Abbreviation")));
+        const qint64 code = rs.value(QStringLiteral("FlatExtraCode")).toLongLong();
+        cboInitialCode->addItem(abbreviation, code);
+        cboFinalCode->addItem(abbreviation, code);
+        flatExtras_ << abbreviation;
+    }
+    for (QComboBox* list : {cboReinsStatus, cboInitialRate, cboFinalRate, cboInitialCode, cboFinalCode}) {
+        list->setCurrentIndex(-1);
+    }
+}
+
+void ResponseTab::ClearResponseEntry() {
+    for (QComboBox* list : {cboReinsStatus, cboInitialRate, cboFinalRate, cboInitialCode, cboFinalCode}) list->clear();
+    txtApprovedAmt->setText(QString());
+    txtPlacedAmt->setText(QString());
+    for (QLineEdit* box : {txtInitialAmt, txtInitialTime, txtFinalAmt, txtFinalTime, txtResponseUserDefNum,
+                           txtResponseUserDefText, txtResponseDate}) {
+        box->clear();
+    }
+    txtComments->clear();
+    cmdExpand->setText(QStringLiteral("Expand All"));
+    // What is saved next must be chosen again.
+    mblnResponseChosen = false;
+    chosenCaseID_.clear();
+    copiedDate_.clear();
+}
+
+void ResponseTab::DataTable_RowAdded(int row) {
+    grid::GridModel* m = DataTable->model();
+    if (m->currentBand() == 0) return;
+    m->setRowHeight(row, m->rowHeight(row) + kAnswerRowExtra);
+}
+
+void ResponseTab::DataTable_CellClick(int row, int /*column*/) {
+    const grid::GridModel* m = DataTable->model();
+    // Only a row of answers is copied; a top row leaves the editor as it is.
+    if (row < 0 || m->currentBand() == 0 || row >= m->rowCount()) return;
+    const auto cell = [m, row](int column) { return m->cellValue(row, column); };
+    const qint64 requestId = cell(kRequestID).toLongLong();
+    const Rates rates = rates_.value(requestId);
+    mlngResponseRequestID = requestId;
+    SelectText(cboReinsStatus, cell(kStatus));
+    txtApprovedAmt->setValue(db::Currency::fromVariant(cell(kApproved)));
+    SelectKey(cboFinalRate, rates.final);
+    SelectText(cboFinalCode, cell(kFinalCode));
+    // Times are texts ("5 yrs"); amounts and numbers keep their decimals.
+    txtFinalTime->setText(isEmptyCell(cell(kFinalTime)) ? QStringLiteral("0") : cell(kFinalTime).toString());
+    txtFinalAmt->setText(NumberText(cell(kFinalAmt)));
+    txtPlacedAmt->setValue(db::Currency::fromVariant(cell(kPlaced)));
+    SelectKey(cboInitialRate, rates.initial);
+    SelectText(cboInitialCode, cell(kInitialCode));
+    txtInitialTime->setText(isEmptyCell(cell(kInitialTime)) ? QStringLiteral("0") : cell(kInitialTime).toString());
+    txtInitialAmt->setText(NumberText(cell(kInitialAmt)));
+    txtResponseUserDefNum->setText(NumberText(cell(kUserDefNumber)));
+    txtResponseUserDefText->setText(shared::NullToString(cell(kUserDefText)));
+    txtComments->setPlainText(shared::NullToString(cell(kComments)));
+    const QVariant date = cell(kFirstResponseDate);
+    copiedDate_ = isEmptyCell(date) ? QString() : db::Recordset::toDateTime(date).date().toString(kDateFormat);
+    txtResponseDate->setText(copiedDate_);
+    mblnResponseChosen = true;
+    chosenCaseID_ = window_.plngCaseID();
+}
+
+void ResponseTab::cmdExpand_Click() {
+    grid::GridModel* m = DataTable->model();
+    const QString caption = cmdExpand->text();
+    if (caption == QLatin1String("Expand All")) {
+        m->setCurrentBand(0);
+        for (int row = 0; row < m->rowCount(); ++row) {
+            DataTable->collapseRow(row);
+            DataTable->expandRow(row);
+        }
+        cmdExpand->setText(QStringLiteral("Collapse All"));
+    } else if (caption == QLatin1String("Collapse All")) {
+        // The bands hang from the top rows, whichever band a click made current.
+        m->setCurrentBand(0);
+        for (int row = 0; row < m->rowCount(); ++row) DataTable->collapseRow(row);
+        cmdExpand->setText(QStringLiteral("Expand All"));
+    }
+}
+
+QString ResponseTab::fieldName(int label) const {
+    QString caption = window_.labelCaption(QStringLiteral("lblResponse"), label).trimmed();
+    if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
+    return caption;
+}
+
+// A number box: empty is 0; anything else must be a number. True when refused (with its message).
+bool ResponseTab::refuseNumber(QLineEdit* box, int label, double* value) {
+    const QString text = box->text().trimmed();
+    if (text.isEmpty()) {
+        *value = 0;
+        return false;
+    }
+    bool ok = false;
+    *value = text.toDouble(&ok);
+    if (ok && std::isfinite(*value)) return false;
+    prompt::MsgBox(QStringLiteral("Please enter a number in the %1 box.").arg(fieldName(label)), shared::ProgramTitle(),
+                   Icon::Information, Buttons::Ok);
+    box->setFocus();
+    return true;
+}
+
+void ResponseTab::cmdResponseSave_Click() {
+    if (isReporter()) return;
+    try {
+        // Only an answer chosen in this case's grid since it was last filled.
+        if (!mblnResponseChosen || chosenCaseID_ != window_.plngCaseID() || window_.IsNoCaseLoaded()) {
+            prompt::MsgBox(kChooseFirst, shared::ProgramTitle(), Icon::Information, Buttons::Ok);
+            return;
+        }
+        const QString dateText = txtResponseDate->text().trimmed();
+        const std::optional<QDate> date = ReadResponseDate(dateText);
+        if (!dateText.isEmpty() && !date) {
+            prompt::MsgBox(kBadDate, shared::ProgramTitle(), Icon::None, Buttons::Ok);
+            txtResponseDate->setFocus();
+            return;
+        }
+        data::ResponseAnswer answer;
+        const std::pair<CurrencyBox*, int> amounts[] = {{txtApprovedAmt, 1}, {txtPlacedAmt, 2}};
+        for (const auto& [box, label] : amounts) {
+            const std::optional<db::Currency> amount = CurrencyBox::ReadAmount(box->text());
+            if (!amount) {
+                prompt::MsgBox(QStringLiteral("Please enter a valid amount in the %1 box.").arg(fieldName(label)),
+                               shared::ProgramTitle(), Icon::Information, Buttons::Ok);
+                box->setFocus();
+                return;
+            }
+            (box == txtApprovedAmt ? answer.ApprovedReinsuranceAmt : answer.PlacedReinsuranceAmt) = *amount;
+        }
+        if (refuseNumber(txtInitialAmt, 6, &answer.InitialFlatExtraAmt) ||
+            refuseNumber(txtFinalAmt, 10, &answer.FinalFlatExtraAmt) ||
+            refuseNumber(txtResponseUserDefNum, 12, &answer.UserDefNumber)) {
+            return;
+        }
+        for (QLineEdit* box : {txtFinalAmt, txtInitialAmt, txtInitialTime, txtFinalTime}) {
+            if (box->text().isEmpty()) box->setText(QStringLiteral("0"));
+        }
+
+        answer.ReinsurerStatusCode = ChosenKey<int>(cboReinsStatus);
+        if (answer.ReinsurerStatusCode) {
+            const bool processing =
+                cboReinsStatus->currentText().toUpper() == schema::response_status::kProcessingReinsurerStatus;
+            answer.StatusCode = processing ? schema::response_status::kProcessing : schema::response_status::kReceived;
+        }
+        answer.InitialRateID = ChosenKey<qint64>(cboInitialRate);
+        answer.FinalRateID = ChosenKey<qint64>(cboFinalRate);
+        answer.InitialFlatExtraCode = ChosenKey<int>(cboInitialCode);
+        answer.FinalFlatExtraCode = ChosenKey<int>(cboFinalCode);
+        answer.UserDefText = txtResponseUserDefText->text();
+        answer.InitialFlatExtraTime = txtInitialTime->text().trimmed();
+        answer.FinalFlatExtraTime = txtFinalTime->text().trimmed();
+        answer.ReinsurerComments = txtComments->toPlainText().trimmed();
+        // The date shown as copied is no new answer: the stored dates stay.
+        if (date && dateText != copiedDate_) {
+            answer.LastResponseDate = *date;
+            if (data::GetFirstResponseState(data::CurrentCaseID(), mlngResponseRequestID) != 1) {
+                answer.FirstResponseDate = *date;
+            }
+        }
+
+        BusyCursor busy;
+        if (!data::SaveResponse(mlngResponseRequestID, answer, os::Now())) {
+            busy.restore();
+            prompt::MsgBox(kNotOfCase, shared::ProgramTitle(), Icon::Exclamation, Buttons::Ok);
+            return;
+        }
+        ClearResponseEntry();
+        LoadResponses();
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error saving response"), e);
+    }
+}
+
+void ResponseTab::cmdPrint_Click() {
+    BusyCursor busy;
+    try {
+        auto report = report::Report::fromTemplateFile(ResponseReportTemplatePath());
+        report->setDataSource(data::GetResponseReport(data::CurrentCaseID()));
+        rptResponseQuery = report;
+        busy.restore();
+        shared::frmReport::Instance(shared::frmReport::Program::Console)->ShowReport(report);
+    } catch (const Error& e) {
+        busy.restore();
+        shared::ShowError(QStringLiteral("Error printing response"), e);
+    }
+}
+
+void ResponseTab::cmdAddRow_Click() {
+    if (isReporter()) return;
+    {
+        frmAddRow dialog(window_);
+        if (dialog.Form_Load()) prompt::ShowModal(&dialog);
+    }
+    // Leaving and entering the tab again places the case and shows the new row.
+    int previous = kResponseTab;
+    window_.CaseTabs_Click(previous);
+}
 
 }  // namespace vantrel::cases

@@ -155,7 +155,12 @@ db::Recordset GetCaseBenefitAmounts() { return CaseBenefitColumns(QStringLiteral
 
 db::Recordset GetCaseBenefitIDs() { return CaseBenefitColumns(QStringLiteral("CedingCaseBenefitID")); }
 
-db::Recordset GetCaseRateIDs() { return CaseBenefitColumns(QStringLiteral("CedingCoRateID")); }
+db::Recordset GetCaseRateIDs() {
+    // The first row written comes first: a benefit added later takes the case's original rating.
+    return OpenRecordset(
+        QStringLiteral("SELECT CedingCoRateID FROM CedingCaseBenefit WHERE CaseID = ? ORDER BY CedingCaseBenefitID"),
+        {CurrentCaseID()});
+}
 
 db::Recordset GetPlacedAmounts(qint64 CedingCaseBenefitID) {
     return OpenRecordset(QStringLiteral("SELECT PlacedReinsuranceAmt FROM Placed WHERE CedingCaseBenefitID = ?"),

@@ -36,6 +36,7 @@ db::Recordset GetApplicantBenefits(qint64 ApplicantID);
 db::Recordset GetApplicantBenefitAmounts(qint64 ApplicantID);
 db::Recordset GetCaseBenefitAmounts();
 db::Recordset GetCaseBenefitIDs();
+// In the order the rows were written (by CedingCaseBenefitID).
 db::Recordset GetCaseRateIDs();
 db::Recordset GetPlacedAmounts(qint64 CedingCaseBenefitID);
 

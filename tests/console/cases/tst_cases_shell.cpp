@@ -19,6 +19,7 @@
 #include "console/startup/Main.h"
 #include "console/startup/User.h"
 #include "platform/core/Error.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/os/DesktopOpener.h"
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/ConfigFile.h"
@@ -219,7 +220,9 @@ private slots:
         if (shown == 3) {
             QCOMPARE(addRow->isEnabled(), setup == "submitted");
             QVERIFY(!search->isEnabled());
-            QVERIFY(!test::Control<QWidget>(w.window, "txtComments")->isEnabled());
+            // The comments box opens with the grid's rows: only a case with answers to show has them.
+            const int rows = w.window.responseTab().DataTable->model()->rowCount();
+            QCOMPARE(test::Control<QWidget>(w.window, "txtComments")->isEnabled(), rows > 0);
             QCOMPARE(test::Control<QPushButton>(w.window, "cmdExpand")->text(), QString("Expand All"));
         } else {
             QVERIFY(search->isEnabled());

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+#include "platform/db/Currency.h"
+#include "platform/db/Recordset.h"
+
+namespace vantrel::data {
+
+// The writes of the Response tab: one reinsurer's answer, a benefit added to a sent case, and the
+// rows of the printed response report.
+
+// One answer as the response editor gives it. A choice left unset keeps what the row holds; the
+// dates are written only when set.
+struct ResponseAnswer {
+    std::optional<int> ReinsurerStatusCode;
+    QString StatusCode;  // written together with the reinsurer status
+    db::Currency ApprovedReinsuranceAmt;
+    QString UserDefText;
+    double UserDefNumber = 0;
+    std::optional<qint64> InitialRateID;
+    std::optional<qint64> FinalRateID;
+    std::optional<int> InitialFlatExtraCode;
+    std::optional<int> FinalFlatExtraCode;
+    double InitialFlatExtraAmt = 0;
+    double FinalFlatExtraAmt = 0;
+    QString InitialFlatExtraTime;
+    QString FinalFlatExtraTime;
+    QString ReinsurerComments;
+    std::optional<QDate> FirstResponseDate;
+    std::optional<QDate> LastResponseDate;
+    // Above 0: written to the placed row of the request's reinsurer, benefit and contact.
+    db::Currency PlacedReinsuranceAmt;
+};
+
+// Writes the answer to a request of the current case and, for a positive placed amount, that
+// request's placed row with DatePlaced, as one change. False, with nothing written, when the
+// current case has no such request or response. Errors of the statements reach the caller.
+bool SaveResponse(qint64 RequestID, const ResponseAnswer& answer, const QDateTime& DatePlaced);
+
+// What adding a benefit to a sent case came to; all but kBenefitAdded wrote nothing.
+enum class AddBenefitResult { kBenefitAdded, kBenefitNotInserted, kRequestNotInserted, kResponseNotInserted };
+
+struct AddedBenefit {
+    AddBenefitResult result = AddBenefitResult::kBenefitNotInserted;
+    qint64 CedingCaseBenefitID = -1;
+    // The user-defined fields of the applicant's benefit rows were written (only when added).
+    bool userDefFieldsUpdated = false;
+};
+
+// Adds a benefit row to an applicant of the current case, rated as the case's first benefit row,
+// offered as already sent to every contact of the case's requests (ordered by contact) with an empty
+// response and placed row each; then gives every benefit row of the applicant the user-defined
+// text and number. The rows of the benefit and its requests are one change: a failure at any of
+// them leaves none.
+AddedBenefit AddSentBenefit(qint64 ApplicantID, int BenefitRefID, db::Currency ReinsuranceAmt,
+                            const QString& UserDefText, qint64 UserDefNumber);
+
+// The statement of the response report: one row per request of a case that has its response and
+// placed rows, 30 columns each named once, ordered by reinsurer, benefit and applicant.
+QString ResponseReportStatement();
+// The rows of the response report of a case.
+db::Recordset GetResponseReport(qint64 CaseID);
+
+}  // namespace vantrel::data
