@@ -1,5 +1,6 @@
 #include "console/cases/ResponseTab.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTextEdit>
@@ -20,6 +21,14 @@ ResponseTab::ResponseTab(CaseMgt& window, QWidget* parent) : QWidget(parent), wi
     DataTable = shared::MakeControl<grid::DataGrid>(fraResponse, QStringLiteral("DataTable"), {120, 0, 8925, 2695});
     fraResponseSet = shared::MakeControl<QGroupBox>(fraResponse, QStringLiteral("fraResponseSet"), {120, 2680, 8925, 2720});
     txtComments = shared::MakeControl<QTextEdit>(fraResponseSet, QStringLiteral("txtComments"), {120, 1800, 8600, 800});
+    const auto list = [this](const char* name, shared::TwipsBox box) {
+        return shared::MakeControl<QComboBox>(fraResponseSet, QLatin1String(name), box);
+    };
+    cboReinsStatus = list("cboReinsStatus", {120, 300, 2700, 315});
+    cboInitialRate = list("cboInitialRate", {120, 780, 2700, 315});
+    cboInitialCode = list("cboInitialCode", {2940, 780, 2700, 315});
+    cboFinalRate = list("cboFinalRate", {120, 1260, 2700, 315});
+    cboFinalCode = list("cboFinalCode", {2940, 1260, 2700, 315});
 }
 
 void ResponseTab::LoadResponses() {}

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QGroupBox;
 class QPushButton;
 class QTextEdit;
@@ -29,6 +30,12 @@ public:
     QPushButton* cmdAddRow = nullptr;
     QPushButton* cmdExpand = nullptr;
     QTextEdit* txtComments = nullptr;
+    // The editor's lists: the reinsurer's status, the initial and final rating and flat extra.
+    QComboBox* cboReinsStatus = nullptr;
+    QComboBox* cboInitialRate = nullptr;
+    QComboBox* cboInitialCode = nullptr;
+    QComboBox* cboFinalRate = nullptr;
+    QComboBox* cboFinalCode = nullptr;
 
 private:
     CaseMgt& window_;
