@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -25,17 +26,26 @@ constexpr int kResolution = 96;
 [[noreturn]] void fail(const QString& what) { throw Error(Error::kGenericFailure, what); }
 
 // Pictures are named relative to the guide; the document itself would look for them relative to
-// the working folder.
-void loadPictures(QTextDocument& document, const QDir& folder) {
+// the working folder. A picture wider than the text is shown at the text's width.
+void loadPictures(QTextDocument& document, const QDir& folder, qreal textWidth) {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (!format.isImageFormat()) continue;
-            const QString name = format.toImageFormat().name();
+            const QTextFragment fragment = it.fragment();
+            QTextImageFormat format = fragment.charFormat().toImageFormat();
+            if (!format.isValid()) continue;
+            const QString name = format.name();
             const QString path = QDir::isAbsolutePath(name) ? name : folder.filePath(name);
             const QImage picture(path);
             if (picture.isNull()) fail(QStringLiteral("The picture %1 of the guide cannot be read.").arg(path));
             document.addResource(QTextDocument::ImageResource, QUrl(name), picture);
+            if (picture.width() > textWidth) {
+                format.setWidth(textWidth);
+                format.setHeight(picture.height() * textWidth / picture.width());
+                QTextCursor cursor(&document);
+                cursor.setPosition(fragment.position());
+                cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+                cursor.setCharFormat(format);
+            }
         }
     }
 }
@@ -50,7 +60,6 @@ void RenderUserGuide(const QString& markdownPath, const QString& pdfPath) {
 
     QTextDocument document;
     document.setMarkdown(markdown);
-    loadPictures(document, QFileInfo(markdownPath).absoluteDir());
 
     // Written beside the target first, so a failed run leaves the old guide in place.
     QSaveFile target(pdfPath);
@@ -60,6 +69,9 @@ void RenderUserGuide(const QString& markdownPath, const QString& pdfPath) {
         writer.setResolution(kResolution);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18),
                                          QPageLayout::Millimeter));
+        // Laid out on the page itself, so the text's width is the page's.
+        document.setPageSize(QSizeF(writer.width(), writer.height()));
+        loadPictures(document, QFileInfo(markdownPath).absoluteDir(), writer.width() - 2 * document.documentMargin());
         const QRegularExpressionMatch heading = QRegularExpression(QStringLiteral("^#\\s+(.+)$"),
                                                                    QRegularExpression::MultilineOption)
                                                     .match(markdown);

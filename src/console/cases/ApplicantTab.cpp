@@ -1,5 +1,6 @@
 #include "console/cases/ApplicantTab.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 
 #include "console/cases/CaseDocuments.h"
 #include "console/cases/CaseMgt.h"
+#include "console/cases/InputFilters.h"
 #include "console/cases/controls/CurrencyBox.h"
 #include "console/data/Applicants.h"
 #include "console/data/CaseRecords.h"
@@ -152,11 +154,9 @@ ApplicantTab::ApplicantTab(CaseMgt& window, QWidget* parent) : QWidget(parent), 
     lstAllIDs = MakeControl<QListWidget>(this, QStringLiteral("lstAllIDs"), {0, 0, 0, 0});
     lstAllIDs->hide();
 
-    // A country chosen by the user, also the one shown already, or selected by code.
-    for (auto signal : {&QComboBox::activated, &QComboBox::currentIndexChanged}) {
-        connect(cboBirthCountry, signal, this, &ApplicantTab::cboBirthCountry_Click);
-        connect(cboResidenceCountry, signal, this, &ApplicantTab::cboResidenceCountry_Click);
-    }
+    // A country chosen by the user or selected by code (the window's selections raise the click too).
+    connect(cboBirthCountry, &QComboBox::activated, this, &ApplicantTab::cboBirthCountry_Click);
+    connect(cboResidenceCountry, &QComboBox::activated, this, &ApplicantTab::cboResidenceCountry_Click);
     connect(cmdAddApplicant, &QPushButton::clicked, this, &ApplicantTab::cmdAddApplicant_Click);
     connect(cmdMoveNext, &QPushButton::clicked, this, &ApplicantTab::cmdMoveNext_Click);
     connect(cmdMovePrevious, &QPushButton::clicked, this, &ApplicantTab::cmdMovePrevious_Click);
@@ -196,7 +196,7 @@ void ApplicantTab::runChecks(bool withMessages) {
                 return fail("Please enter a valid SSN.", prompt::Icon::None);
             }
         }
-        const QString dob = txtDOB->text();
+        const QString dob = DateBoxText(txtDOB);
         const bool nothingTyped = withMessages ? QString(dob).remove(QLatin1Char('/')).trimmed().isEmpty() : dob.isEmpty();
         if (nothingTyped) return fail("Please ensure you have the correct applicant's date of birth.");
         const std::optional<QDate> date = typedDate(dob);
@@ -240,7 +240,7 @@ bool ApplicantTab::SaveCase() {
     a.MiddleName = txtMiddleName->text();
     a.Surname = txtlastname->text();
     a.NationalIdentifier = txtSSN->text();
-    const QString dob = txtDOB->text();
+    const QString dob = DateBoxText(txtDOB);
     if (!QString(dob).remove(QLatin1Char('/')).trimmed().isEmpty()) {
         const std::optional<QDate> date = typedDate(dob);
         if (!date) throw Error(error_number::kTypeMismatch, QStringLiteral("Type mismatch"));
@@ -350,6 +350,7 @@ void ApplicantTab::ReceiveCaseID(qint64& lCaseID) {
 
 void ApplicantTab::LoadApplicant() {
     try {
+        window_.mnuSearch->setEnabled(true);
         const db::Recordset rs = data::GetCurrentApplicant();
         if (rs.isEmpty()) {
             // No applicant row to show: the fields of a fresh applicant.
@@ -439,17 +440,8 @@ void ApplicantTab::setSmoker(bool smoker) { (smoker ? optSmoker : optNonSmoker)-
 // ---- Countries ----
 
 // Selecting a country by code runs its rule as a user's choice would, also when the entry was
-// selected already.
-void ApplicantTab::selectCountry(QComboBox* combo, const QString& code) {
-    const int before = combo->currentIndex();
-    window_.SetComboCountryCode(combo, code);
-    if (combo->currentIndex() != before) return;  // the selection ran the rule
-    if (combo == cboBirthCountry) {
-        cboBirthCountry_Click();
-    } else {
-        cboResidenceCountry_Click();
-    }
-}
+// selected already: the selection raises the combo's click.
+void ApplicantTab::selectCountry(QComboBox* combo, const QString& code) { window_.SetComboCountryCode(combo, code); }
 
 void ApplicantTab::countryRule(QComboBox* country, QComboBox* state, bool keepBuiltList) {
     const QString code = window_.GetCountryCodeFromCombo(country);

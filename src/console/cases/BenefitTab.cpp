@@ -71,9 +71,9 @@ void EnableSearchMenu(QWidget& window) {
 
 BenefitTab::BenefitTab(CaseMgt& window, QWidget* parent) : QWidget(parent), window_(window) {
     using shared::MakeControl;
-    fraBenefit1 = MakeControl<QGroupBox>(this, QStringLiteral("fraBenefit1"), {120, 120, 9150, 780}, QStringLiteral("Applicant"));
-    fraBenefit2 = MakeControl<QGroupBox>(this, QStringLiteral("fraBenefit2"), {120, 1000, 9150, 1620}, QStringLiteral("Benefit Information"));
-    fraBenefit3 = MakeControl<QGroupBox>(this, QStringLiteral("fraBenefit3"), {120, 2760, 9150, 2739},
+    fraBenefit1 = MakeControl<QGroupBox>(this, QStringLiteral("fraBenefit1"), {120, 375, 9150, 780}, QStringLiteral("Applicant"));
+    fraBenefit2 = MakeControl<QGroupBox>(this, QStringLiteral("fraBenefit2"), {120, 1255, 9150, 1620}, QStringLiteral("Benefit Information"));
+    fraBenefit3 = MakeControl<QGroupBox>(this, QStringLiteral("fraBenefit3"), {120, 3015, 9150, 2739},
                                          QStringLiteral("Internal Ceding Company Comments for Entire Case"));
 
     MakeControl<QLabel>(fraBenefit1, QStringLiteral("lblBenefit_0"), {240, 330, 900, 255}, QStringLiteral("Name:"));

@@ -12,12 +12,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <QTreeWidget>
 #include <cmath>
 
 #include "console/cases/ApplicantTab.h"
 #include "console/cases/BenefitTab.h"
 #include "console/cases/BusyCursor.h"
+#include "console/cases/CaseDocuments.h"
 #include "console/cases/CasePlacing.h"
 #include "console/cases/ContactsTab.h"
 #include "console/cases/InputFilters.h"
@@ -39,6 +39,7 @@
 #include "platform/preview/DocumentPreview.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
+#include "shared/ComboClick.h"
 #include "shared/CountryStateLists.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
@@ -135,12 +136,6 @@ void setText(QWidget* box, const QString& value) {
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) plain->setPlainText(value);
 }
 
-// Selects an entry as the user's choice does: the click handlers run also when it was selected.
-void selectAsUser(QComboBox* combo, int index) {
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
-
 // The controls the window names but a tab builds: found by their system names, none when the tab
 // does not have it.
 template <typename T>
@@ -181,6 +176,7 @@ CaseMgt::CaseMgt() : lists_(std::make_unique<shared::CountryStateLists>()) {
     CreateHeader(client_);
     CaseTabs = shared::MakeControl<TabControl>(client_, QStringLiteral("CaseTabs"), {120, 1320, kMinWidth - 270, kMinHeight - 1815});
     applicant_ = new ApplicantTab(*this, CaseTabs);
+    applicant_->lblApplicant[14] = lblEnteredDate;
     benefit_ = new BenefitTab(*this, CaseTabs);
     contacts_ = new ContactsTab(*this, CaseTabs);
     response_ = new ResponseTab(*this, CaseTabs);
@@ -252,7 +248,8 @@ void CaseMgt::CreateHeader(QWidget* client) {
     cboBestOffer = shared::MakeControl<QComboBox>(client, QStringLiteral("cboBestOffer"), {1470, 900, 1530, 315});
     lblAutoVantrel = label("lblAutoVantrel", QStringLiteral("Auto-Vantrel"), {3090, 900, 1050, 315});
     cboAutoVantrel = shared::MakeControl<QComboBox>(client, QStringLiteral("cboAutoVantrel"), {4170, 900, 900, 315});
-    lblEnteredDate = label("lblEnteredDate", QStringLiteral("Entered Date:"), {5640, 900, 1290, 315});
+    // One of the Applicant tab's captions, standing by the header field it names.
+    lblEnteredDate = label("lblApplicant_14", QStringLiteral("Entered Date:"), {5640, 900, 1290, 315});
     txtEnteredDate = shared::MakeControl<QLineEdit>(client, QStringLiteral("txtEnteredDate"), {6960, 900, 1140, 315});
 
     imgVantrelLogo = shared::MakeControl<QLabel>(client, QStringLiteral("imgVantrelLogo"), {7245, 225, 1950, 675});
@@ -261,6 +258,7 @@ void CaseMgt::CreateHeader(QWidget* client) {
     imgVantrelLogo2->setPixmap(QPixmap(QStringLiteral(":/casemgt/vantrel_logo_small.png")));
 
     connect(cmdNewApp, &QPushButton::clicked, this, &CaseMgt::cmdNewApp_Click);
+    connect(cmdGet, &QPushButton::clicked, this, &CaseMgt::cmdGet_Click);
     connect(cboStatus, &QComboBox::activated, this, &CaseMgt::cboStatus_Click);
     connect(cboAutoVantrel, &QComboBox::activated, this, &CaseMgt::cboAutoVantrel_Click);
     connect(cboBestOffer, &QComboBox::activated, this, &CaseMgt::cboBestOffer_Click);
@@ -312,14 +310,14 @@ bool CaseMgt::UpdateCedeCase() {
 bool CaseMgt::SetComboValue(QComboBox* oCombo, const QString& sTextValue) {
     for (int i = 0; i < oCombo->count(); ++i) {
         if (oCombo->itemText(i) == sTextValue) {
-            selectAsUser(oCombo, i);
+            shared::SelectComboIndex(oCombo, i);
             return true;
         }
     }
     return false;
 }
 
-void CaseMgt::SetComboAutoVantrel(bool AutoVantrel) { selectAsUser(cboAutoVantrel, AutoVantrel ? 0 : 1); }
+void CaseMgt::SetComboAutoVantrel(bool AutoVantrel) { shared::SelectComboIndex(cboAutoVantrel, AutoVantrel ? 0 : 1); }
 
 // A position the list does not hold shows no entry, and the stored number is kept for the save.
 void CaseMgt::SetComboBestOffer(int intBestOffer) {
@@ -358,10 +356,9 @@ void CaseMgt::SetComboCountryCode(QComboBox* oCombo, const QString& sCountryCode
 }
 void CaseMgt::SetComboStateCode(QComboBox* oCombo, const QString& sStateCode) { lists_->SetComboStateCode(oCombo, sStateCode); }
 
+// The date box's own rule, as its key filter applies it when the box is left.
 void CaseMgt::CheckDateMask(QLineEdit* box) {
-    if (!box || readDate(box->text())) return;
-    box->clear();
-    box->setPlaceholderText(QStringLiteral("MM/DD/YYYY"));
+    if (box) cases::CheckDateMask(box);
 }
 
 // Lifecycle
@@ -381,19 +378,10 @@ void CaseMgt::InitCaseWindow() {
 void CaseMgt::InitCaseForm() {
     try {
         applicant_->PopulateProductPlanCombo();
-        if (auto* viewer = named<preview::DocumentPreview>(this, "wbImage")) viewer->clear();
+        applicant_->documents().ShowBlankPage();
         ApplyReadOnlyMode();
         // The impairments are read once for the window's life.
-        auto* list = named<QListWidget>(this, "lvImpairments");
-        auto* tree = named<QTreeWidget>(this, "lvImpairments");
-        if ((list && list->count() == 0) || (tree && tree->topLevelItemCount() == 0)) {
-            const db::Recordset rs = data::GetImpairmentDescriptions();
-            for (int row = 0; row < rs.recordCount(); ++row) {
-                const QString description = rs.at(row, rs.indexOf(QStringLiteral("Description"))).toString();
-                if (list) list->addItem(description);
-                else new QTreeWidgetItem(tree, QStringList{description});
-            }
-        }
+        applicant_->FillImpairmentList();
         if (cboBestOffer->count() == 0) PopulateBestOfferCombo();
         if (cboAutoVantrel->count() == 0) PopulateAutoVantrelCombo();
         for (const char* name : {"cboBirthCountry", "cboResidenceCountry"}) {
@@ -421,7 +409,7 @@ void CaseMgt::InitCaseForm() {
         for (const char* name : {"optNonSmoker", "optMale"}) {
             if (auto* option = named<QRadioButton>(this, name)) option->setChecked(true);
         }
-        CheckDateMask(named<QLineEdit>(this, "txtDOB"));
+        CheckDateMask(applicant_->txtDOB);
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error initializing the form"), e);
     }
@@ -464,11 +452,9 @@ void CaseMgt::HideOptionalCaseFields() {
 }
 
 void CaseMgt::ClearCaseHeader() {
-    if (auto* viewer = named<preview::DocumentPreview>(this, "wbImage")) {
-        viewer->setVisible(true);
-        viewer->clear();
-    }
-    clearText(findChild<QWidget*>(QStringLiteral("txtReferTo")));
+    applicant_->documents().wbImage->setVisible(true);
+    applicant_->documents().ShowBlankPage();
+    clearText(applicant_->txtReferTo);
     txtApplicationNum->clear();
     txtTotalFaceAmt->setValue(db::Currency());
     chkJoint->setChecked(false);
@@ -480,9 +466,7 @@ void CaseMgt::ClearCaseHeader() {
     SetComboValue(cboBestOffer, QString());
     txtFinalActionDate->clear();
     txtEnteredDate->clear();
-    if (auto* documents = named<grid::DataGrid>(this, "dtImage")) {
-        for (int row = documents->model()->rowCount() - 1; row >= 0; --row) documents->model()->removeRow(row);
-    }
+    applicant_->documents().ClearDocuments();
 }
 
 // Every field from the row, emptied when the column is Null.
@@ -924,6 +908,9 @@ void CaseMgt::cmdNewApp_Click() {
 
 // The header's handlers
 
+// Get App finds the case of the number typed; its road is built with the case search.
+void CaseMgt::cmdGet_Click() {}
+
 void CaseMgt::cboStatus_GotFocus() {
     mstrPreviousStatus = cboStatus->currentText();
     mblnSavedClick = mblnClick;
@@ -1115,8 +1102,7 @@ void CaseMgt::ResetForNextLoad() {
     cboStatus->clear();
     cboAutoVantrel->clear();
     cboBestOffer->clear();
-    if (auto* list = named<QListWidget>(this, "lvImpairments")) list->clear();
-    if (auto* tree = named<QTreeWidget>(this, "lvImpairments")) tree->clear();
+    applicant_->lvImpairments->clear();
     for (QWidget* w : {static_cast<QWidget*>(lblBestOffer), static_cast<QWidget*>(cboBestOffer),
                        static_cast<QWidget*>(lblFinalAction), static_cast<QWidget*>(lblAutoVantrel),
                        static_cast<QWidget*>(txtFinalActionDate), static_cast<QWidget*>(cboAutoVantrel),

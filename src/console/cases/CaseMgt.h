@@ -148,6 +148,7 @@ public:
 
     // Handlers.
     void cmdNewApp_Click();
+    void cmdGet_Click();
     void cboStatus_Click();
     void cboStatus_GotFocus();
     void cboStatus_LostFocus();

@@ -81,11 +81,11 @@ bool CaseHasUnfaxableDocument() {
 
 ContactsTab::ContactsTab(CaseMgt& window, QWidget* parent) : QWidget(parent), window_(window) {
     using shared::MakeControl;
-    fraContacts1 = MakeControl<QGroupBox>(this, QStringLiteral("fraContacts1"), {120, 120, 9114, 2215}, QStringLiteral("Reinsurer Contacts"));
-    fraContacts2 = MakeControl<QGroupBox>(this, QStringLiteral("fraContacts2"), {120, 2355, 9114, 800}, QStringLiteral("Ceding Contacts"));
-    fraContacts3 = MakeControl<QGroupBox>(this, QStringLiteral("fraContacts3"), {120, 3215, 9114, 900}, QStringLiteral("Comments to all Reinsurer Contacts"));
-    fraContacts4 = MakeControl<QGroupBox>(this, QStringLiteral("fraContacts4"), {120, 4225, 9114, 1200}, QStringLiteral("Comments to Specific Reinsurer Contact"));
-    cmdSubmit0 = MakeControl<QPushButton>(this, QStringLiteral("cmdSubmit_0"), {7899, 5489, 1215, 375}, QStringLiteral("S&ubmit"));
+    fraContacts1 = MakeControl<QGroupBox>(this, QStringLiteral("fraContacts1"), {120, 375, 9114, 2215}, QStringLiteral("Reinsurer Contacts"));
+    fraContacts2 = MakeControl<QGroupBox>(this, QStringLiteral("fraContacts2"), {120, 2610, 9114, 800}, QStringLiteral("Ceding Contacts"));
+    fraContacts3 = MakeControl<QGroupBox>(this, QStringLiteral("fraContacts3"), {120, 3470, 9114, 900}, QStringLiteral("Comments to all Reinsurer Contacts"));
+    fraContacts4 = MakeControl<QGroupBox>(this, QStringLiteral("fraContacts4"), {120, 4480, 9114, 1200}, QStringLiteral("Comments to Specific Reinsurer Contact"));
+    cmdSubmit0 = MakeControl<QPushButton>(this, QStringLiteral("cmdSubmit_0"), {7899, 5744, 1215, 375}, QStringLiteral("S&ubmit"));
 
     dtReinsurers = MakeControl<grid::DataGrid>(fraContacts1, QStringLiteral("dtReinsurers"), {177, 240, 8760, 1905});
     grid::GridModel* model = dtReinsurers->model();

@@ -209,6 +209,10 @@ void CheckDateMask(QLineEdit* box) {
     if (!QDate::fromString(box->text(), QStringLiteral("M/d/yyyy")).isValid()) box->setInputMask(kDatePromptMask);
 }
 
+QString DateBoxText(const QLineEdit* box) {
+    return box->inputMask().section(QLatin1Char(';'), 0, 0) == kDatePromptMask ? QString() : box->text();
+}
+
 void InstallInputFilters(CaseMgt& window) {
     for (const FilteredBox& entry : kBoxes) {
         const QString name = QLatin1String(entry.name);

@@ -39,6 +39,8 @@ std::optional<InputKind> InputKindOf(const QString& boxName);
 // left without a date.
 void SetDateMask(QLineEdit* box);
 void CheckDateMask(QLineEdit* box);
+// What the date box holds as typed; "" while it shows the prompt.
+QString DateBoxText(const QLineEdit* box);
 
 // Installs the key filters and the date-of-birth mask on the boxes of the window, found by their
 // names; a box the window does not have is passed over.

@@ -13,6 +13,10 @@ namespace vantrel::data {
 
 namespace {
 
+// No date of birth is stored as Null (the Applicant tab is saved without its checks when it is left
+// for My Cases).
+QVariant dateOfBirth(const ApplicantFields& a) { return a.DOB.isValid() ? QVariant(a.DOB.startOfDay()) : QVariant(); }
+
 const QString kSearchColumns = QStringLiteral(
     "SELECT Applicant.Surname, Applicant.FirstName, Applicant.MiddleName, Applicant.DOB, Applicant.CaseID, "
     "CedingCase.ApplicationID FROM CedingCase INNER JOIN Applicant ON CedingCase.CaseID = Applicant.CaseID ");
@@ -46,7 +50,7 @@ int InsertApplicant(const ApplicantFields& a) {
                                "UserDefText, DOB, PrimaryFlag, Gender, SmokeFlag, ProductPlan) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {caseId, a.Surname, a.FirstName, a.MiddleName, a.NationalIdentifier, a.BirthStateCode, a.BirthCountryCode,
-                 a.ResidenceStateCode, a.ResidenceCountryCode, a.Occupation, a.UserDefText, a.DOB.startOfDay(),
+                 a.ResidenceStateCode, a.ResidenceCountryCode, a.Occupation, a.UserDefText, dateOfBirth(a),
                  a.PrimaryFlag, a.Gender, a.SmokeFlag, *plan},
                 QStringLiteral("ApplicantID"));
             return kApplicantInserted;
@@ -67,7 +71,7 @@ bool UpdateApplicant(qint64 ApplicantID, const ApplicantFields& a) {
                                   "NationalIdentifier = ?, BirthStateCode = ?, BirthCountryCode = ?, "
                                   "ResidenceStateCode = ?, ResidenceCountryCode = ?, Occupation = ?, Gender = ?, "
                                   "SmokeFlag = ?, UserDefText = ?, PrimaryFlag = ?, ProductPlan = ? WHERE ApplicantID = ?"),
-                   {CurrentCaseID(), a.Surname, a.FirstName, a.MiddleName, a.DOB.startOfDay(), a.NationalIdentifier,
+                   {CurrentCaseID(), a.Surname, a.FirstName, a.MiddleName, dateOfBirth(a), a.NationalIdentifier,
                     a.BirthStateCode, a.BirthCountryCode, a.ResidenceStateCode, a.ResidenceCountryCode, a.Occupation,
                     a.Gender, a.SmokeFlag, a.UserDefText, a.PrimaryFlag, *plan, ApplicantID});
         return true;

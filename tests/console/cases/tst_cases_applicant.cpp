@@ -55,21 +55,6 @@ T* Find(const char* name) {
     return test::Control<T>(Window(), QString::fromLatin1(name));
 }
 
-// The currency box and the country and state lists of the window are built with the shell; where
-// they are still places only, what needs them cannot be shown.
-bool WindowServicesBuilt() {
-    QComboBox probe;
-    const bool lists = Window().PopulateCountryCombo(&probe, QStringLiteral("USA")) &&
-                       Window().GetCountryCodeFromCombo(&probe) == QLatin1String("USA");
-    const Currency before = Window().txtTotalFaceAmt->value();
-    Window().txtTotalFaceAmt->setValue(Currency::fromUnits(12345));
-    const bool amounts = Window().txtTotalFaceAmt->value() == Currency::fromUnits(12345);
-    Window().txtTotalFaceAmt->setValue(before);
-    return lists && amounts;
-}
-#define REQUIRE_WINDOW_SERVICES()                                                                   \
-    if (!WindowServicesBuilt()) QSKIP("needs the case window's currency box and country lists")
-
 void untick(QRadioButton* button) {
     QButtonGroup* group = button->group();
     group->setExclusive(false);
@@ -205,8 +190,11 @@ private slots:
 
     void controlsStandWhereTheTabPutsThem() {
         QCOMPARE(Find<QGroupBox>("fraAppInfo_0")->geometry(), shared::Twips(5880, 375, 3495, 5775));
-        QCOMPARE(Find<QGroupBox>("fraAppInfo_1")->geometry(), shared::Twips(120, 3870, 5655, 2295));
+        // The window's layout puts the documents frame at the foot of the tab; its size and left
+        // edge are the tab's.
         QGroupBox* documents = Find<QGroupBox>("fraAppInfo_1");
+        QCOMPARE(documents->size(), shared::Twips(120, 3870, 5655, 2295).size());
+        QCOMPARE(documents->x(), shared::Twips(120));
         for (const char* name : {"dtImage", "lvImpairments", "txtReferTo", "lblApplicant_15", "lblApplicant_16", "cmdBrowse",
                                  "chkViewImage"}) {
             QCOMPARE(Find<QWidget>(name)->parentWidget(), documents);
@@ -222,7 +210,6 @@ private slots:
     // The checks with messages, in their order: the first that fails speaks.
     void applicantChecks_data() {
         QTest::addColumn<QString>("breaks");
-        QTest::addColumn<bool>("needsServices");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("emptied");  // the box emptied by the check
@@ -230,40 +217,38 @@ private slots:
         const int info = int(Icon::Information), none = int(Icon::None);
         const QString face = "Please ensure you have the correct Total Face amount.";
         const QString ssn = "Please enter a valid SSN.";
-        QTest::newRow("1 application number") << "appnum" << false << "Please ensure you have the correct application number." << info << "" << "";
-        QTest::newRow("2 face amount $0.00") << "face0" << false << face << info << "" << "";
-        QTest::newRow("2 face amount empty") << "faceEmpty" << false << face << info << "" << "";
-        QTest::newRow("3 first name") << "first" << true << "Please ensure you have the correct applicant's first name." << info << "" << "";
-        QTest::newRow("4 last name") << "last" << true << "Please ensure you have the correct applicant's last name." << info << "" << "";
-        QTest::newRow("5 SSN of ten") << "ssn10" << true << ssn << none << "" << "";
-        QTest::newRow("5 SSN of nine with a dash") << "ssn9dash" << true << ssn << none << "" << "";
-        QTest::newRow("5 SSN of eleven without a dash") << "ssn11" << true << ssn << none << "" << "";
-        QTest::newRow("6 no date of birth") << "dobEmpty" << true << "Please ensure you have the correct applicant's date of birth." << info << "" << "";
-        QTest::newRow("7 date of birth not a date") << "dobBad" << true << "Please ensure you have a valid date of birth." << info << "txtDOB" << "";
-        QTest::newRow("8 year 1899") << "dob1899" << true << "Please enter a valid 4 digit year for DOB." << none << "" << "";
-        QTest::newRow("8 year of two digits") << "dobYY" << true << "Please enter a valid 4 digit year for DOB." << none << "" << "";
-        QTest::newRow("9 born tomorrow") << "dobTomorrow" << true << "Date of birth cannot be in the future." << info << "txtDOB" << "";
-        QTest::newRow("10 gender") << "gender" << true << "Please select a gender" << info << "" << "";
-        QTest::newRow("11 smoking status") << "smoking" << true << "Please select a smoking status." << info << "" << "";
-        QTest::newRow("12 US birth without state") << "birthState" << true << "Please ensure you have the correct birth state." << info << "" << "";
-        QTest::newRow("12 Canadian birth without state") << "birthStateCAN" << true << "Please ensure you have the correct birth state." << info << "" << "";
-        QTest::newRow("13 negative face amount") << "faceNegative" << true << face << info << "txtTotalFaceAmt" << "txtTotalFaceAmt";
-        QTest::newRow("14 no plan") << "plan" << true << "Please Choose a Product/Plan on the Applicant Tab." << info << "" << "";
-        QTest::newRow("first of several failures") << "firstAndPlan" << true << "Please ensure you have the correct applicant's first name." << info << "" << "";
-        QTest::newRow("valid") << "" << true << "" << info << "" << "";
-        QTest::newRow("born today") << "dobToday" << true << "" << info << "" << "";
-        QTest::newRow("SSN of blanks") << "ssnBlank" << true << "" << info << "" << "";
-        QTest::newRow("SSN of eleven, dash anywhere") << "ssn11dash" << true << "" << info << "" << "";
-        QTest::newRow("birth abroad needs no state") << "birthAbroad" << true << "" << info << "" << "";
+        QTest::newRow("1 application number") << "appnum" << "Please ensure you have the correct application number." << info << "" << "";
+        QTest::newRow("2 face amount $0.00") << "face0" << face << info << "" << "";
+        QTest::newRow("2 face amount empty") << "faceEmpty" << face << info << "" << "";
+        QTest::newRow("3 first name") << "first" << "Please ensure you have the correct applicant's first name." << info << "" << "";
+        QTest::newRow("4 last name") << "last" << "Please ensure you have the correct applicant's last name." << info << "" << "";
+        QTest::newRow("5 SSN of ten") << "ssn10" << ssn << none << "" << "";
+        QTest::newRow("5 SSN of nine with a dash") << "ssn9dash" << ssn << none << "" << "";
+        QTest::newRow("5 SSN of eleven without a dash") << "ssn11" << ssn << none << "" << "";
+        QTest::newRow("6 no date of birth") << "dobEmpty" << "Please ensure you have the correct applicant's date of birth." << info << "" << "";
+        QTest::newRow("7 date of birth not a date") << "dobBad" << "Please ensure you have a valid date of birth." << info << "txtDOB" << "";
+        QTest::newRow("8 year 1899") << "dob1899" << "Please enter a valid 4 digit year for DOB." << none << "" << "";
+        QTest::newRow("8 year of two digits") << "dobYY" << "Please enter a valid 4 digit year for DOB." << none << "" << "";
+        QTest::newRow("9 born tomorrow") << "dobTomorrow" << "Date of birth cannot be in the future." << info << "txtDOB" << "";
+        QTest::newRow("10 gender") << "gender" << "Please select a gender" << info << "" << "";
+        QTest::newRow("11 smoking status") << "smoking" << "Please select a smoking status." << info << "" << "";
+        QTest::newRow("12 US birth without state") << "birthState" << "Please ensure you have the correct birth state." << info << "" << "";
+        QTest::newRow("12 Canadian birth without state") << "birthStateCAN" << "Please ensure you have the correct birth state." << info << "" << "";
+        QTest::newRow("13 negative face amount") << "faceNegative" << face << info << "txtTotalFaceAmt" << "txtTotalFaceAmt";
+        QTest::newRow("14 no plan") << "plan" << "Please Choose a Product/Plan on the Applicant Tab." << info << "" << "";
+        QTest::newRow("first of several failures") << "firstAndPlan" << "Please ensure you have the correct applicant's first name." << info << "" << "";
+        QTest::newRow("valid") << "" << "" << info << "" << "";
+        QTest::newRow("born today") << "dobToday" << "" << info << "" << "";
+        QTest::newRow("SSN of blanks") << "ssnBlank" << "" << info << "" << "";
+        QTest::newRow("SSN of eleven, dash anywhere") << "ssn11dash" << "" << info << "" << "";
+        QTest::newRow("birth abroad needs no state") << "birthAbroad" << "" << info << "" << "";
     }
     void applicantChecks() {
         QFETCH(QString, breaks);
-        QFETCH(bool, needsServices);
         QFETCH(QString, message);
         QFETCH(int, icon);
         QFETCH(QString, emptied);
         QFETCH(QString, focus);
-        if (needsServices) REQUIRE_WINDOW_SERVICES();
         World world(QStringLiteral("sqlite"));
         CaseMgt& w = Window();
         ApplicantTab& tab = Tab();
@@ -339,7 +324,6 @@ private slots:
         QTest::newRow("empty") << "" << "";
     }
     void ssnTakesItsDashedForm() {
-        REQUIRE_WINDOW_SERVICES();
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         World world(QStringLiteral("sqlite"));
@@ -365,7 +349,6 @@ private slots:
         QTest::newRow("a mask alone is no date") << "" << "" << false << true << QStringList() << "//";
     }
     void quietChecks() {
-        REQUIRE_WINDOW_SERVICES();
         QFETCH(QString, typedSsn);
         QFETCH(QString, typedDob);
         QFETCH(bool, faceZero);
@@ -386,7 +369,6 @@ private slots:
     // A birth abroad: the state list is off and shows "n/a", and no state is stored.
     void birthCountryOutsideNorthAmerica_data() { test::AddEngineRows(); }
     void birthCountryOutsideNorthAmerica() {
-        REQUIRE_WINDOW_SERVICES();
         QFETCH(QString, engine);
         World world(engine);
         CaseMgt& w = Window();
@@ -496,10 +478,8 @@ private slots:
         QVERIFY(w.mblnApplicantSaved);
         QVERIFY(!tab.mblnNewApplicant);
 
-        if (WindowServicesBuilt()) {
-            QCOMPARE(rows.count("Applicant", "BirthCountryCode = 'USA' AND BirthStateCode = 'NY' AND ResidenceCountryCode = "
-                                             "'USA' AND ResidenceStateCode = 'NJ' AND ApplicantID = ?", {first}), 1);
-        }
+        QCOMPARE(rows.count("Applicant", "BirthCountryCode = 'USA' AND BirthStateCode = 'NY' AND ResidenceCountryCode = "
+                                         "'USA' AND ResidenceStateCode = 'NJ' AND ApplicantID = ?", {first}), 1);
 
         // Saving the second again updates it and writes the documents once more, no more.
         tab.txtMiddleName->setText("J");

@@ -34,8 +34,7 @@ struct BenefitCase : test::CaseWindowDatabase {
                                .arg(column),
                            {applicantId, benefitRefId});
     }
-    // The amounts found entered, as a check that passed would leave them. The currency box of
-    // this branch does not keep amounts yet, so its check cannot pass by itself.
+    // The amounts found entered, as a check that passed would leave them.
     void amountsEntered(bool total, bool wp, bool adb) {
         tab().mblnTotalAmtEntered = total;
         tab().mblnWPAmtEntered = wp;
@@ -44,6 +43,13 @@ struct BenefitCase : test::CaseWindowDatabase {
     qint64 caseId = 0;
     qint64 applicantId = 0;
 };
+
+// The status shown as code shows it: the selection's click runs no status rule.
+void ShowStatus(cases::CaseMgt& window, const QString& name) {
+    window.mblnClick = true;
+    QVERIFY(window.SetComboValue(window.cboStatus, name));
+    QVERIFY(!window.mblnClick);
+}
 
 // The placed rows of a benefit, one contact each, with their amounts.
 void Place(test::CaseWindowDatabase& db, qint64 caseId, qint64 benefitId, const QList<QPair<qint64, Currency>>& placed) {
@@ -283,7 +289,6 @@ private slots:
         cases::BenefitTab& tab = db.window.benefitTab();
         db.window.txtTotalFaceAmt->setValue(Amount("500000"));
         tab.txttotalreinsuranceamt->setValue(*Currency::parse(total));
-        if (db.window.txtTotalFaceAmt->value() != Amount("500000")) QSKIP("The currency box does not keep amounts yet.");
         tab.txtwpamt->setValue(Amount("1"));
         tab.ValidateBenefitTab();
         QCOMPARE(db.script.messages(), message.isEmpty() ? QStringList() : QStringList{message});
@@ -326,7 +331,7 @@ private slots:
             const qint64 wp = c.rows.addBenefit(c.caseId, c.applicantId, benefit::kWaiverOfPremium, Amount("50000"));
             Place(c, c.caseId, wp, {{1, *Currency::parse(waiverPlaced)}});
         }
-        QVERIFY(c.window.SetComboValue(c.window.cboStatus, QStringLiteral("Declined")));
+        ShowStatus(c.window, QStringLiteral("Declined"));
         cases::PlaceCase(c.window);
         QCOMPARE(c.script.messages(), message.isEmpty() ? QStringList() : QStringList{message});
         const QString status = c.rows.scalar("SELECT StatusCode FROM CedingCase WHERE CaseID = ?", {c.caseId}).toString();
@@ -342,7 +347,8 @@ private slots:
         QCOMPARE(c.rows.count("Response", "CaseID = ? AND StatusCode = 'CASE_CLOSED'", {c.caseId}),
                  c.rows.count("Response", "CaseID = ?", {c.caseId}));
         QCOMPARE(c.window.cboStatus->currentText(), schema::ceding_status::kPlaced);
-        QVERIFY(c.window.mblnClick);
+        // "Placed" was selected as code selects: its click took the flag and ran no status rule.
+        QVERIFY(!c.window.mblnClick);
     }
 
     void placingLeavesTheseCasesAlone_data() {
@@ -363,7 +369,7 @@ private slots:
             const qint64 base = c.rows.addBenefit(c.caseId, c.applicantId, benefit::kTotalReinsurance, Amount("100"));
             Place(c, c.caseId, base, {{1, Amount("200")}});
         }
-        QVERIFY(c.window.SetComboValue(c.window.cboStatus, shown));
+        ShowStatus(c.window, shown);
         const QStringList before = c.snapshot();
         cases::PlaceCase(c.window);
         QVERIFY(c.script.seen().isEmpty());

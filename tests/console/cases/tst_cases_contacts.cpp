@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "CaseTabsFixture.h"
+#include "console/cases/CaseDocuments.h"
 #include "console/data/CaseContacts.h"
 #include "platform/grid/DataGrid.h"
 #include "support/Controls.h"
@@ -161,6 +162,44 @@ private slots:
         QCOMPARE(c.tab().cboUnder->currentText(), QStringLiteral("Ivy Farrow"));
         QCOMPARE(c.tab().txtAllReinsurerComments->toPlainText(), QStringLiteral("Smoker's questionnaire follows"));
         QCOMPARE(c.specificEntries().size(), 3);
+    }
+
+    // A document attached after the case was sent (its "Original" tick cleared) offers every request
+    // of each ticked contact that still has a pending one again, also a request that the case's
+    // benefit rows do not reach; with the originals only, such a request keeps its state.
+    void newDocumentsOfferTheCaseAgain_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("addedDocument");
+        QTest::addColumn<QString>("strayStatus");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "originals only") << false << "REQUEST_SENT";
+            test::EngineRow(e, "a document added after sending") << true << "REQUEST_PENDING";
+        }
+    }
+    void newDocumentsOfferTheCaseAgain() {
+        QFETCH(QString, engine);
+        QFETCH(bool, addedDocument);
+        QFETCH(QString, strayStatus);
+        ContactsCase c(engine);
+        // A request of the case for Priya whose benefit row belongs to another case.
+        const qint64 other = c.rows.addCase(QStringLiteral("APP-OTHER"));
+        const qint64 otherApplicant = c.rows.addApplicant(other, QStringLiteral("Lane"), QStringLiteral("Ivy"));
+        const qint64 stray = c.rows.addRequest(c.rows.addBenefit(other, otherApplicant, benefit::kTotalReinsurance,
+                                                                 Amount("1000")),
+                                               c.caseId, kPriya, QStringLiteral("REQUEST_SENT"), 1);
+        grid::GridModel* documents = c.window.applicantTab().documents().dtImage->model();
+        documents->clear();
+        documents->addRow({QStringLiteral("//files/cases/"), QStringLiteral("aps.pdf"), true, true, QStringLiteral("Pending")});
+        documents->addRow({QStringLiteral("//files/cases/"), QStringLiteral("labs.pdf"), true, !addedDocument,
+                           QStringLiteral("Pending")});
+        c.load();
+        c.chooseCedingContacts();
+        QVERIFY(c.tab().SaveContactsTab());
+        documents->clear();
+        QCOMPARE(c.rows.scalar("SELECT StatusCode FROM Request WHERE RequestID = ?", {stray}).toString(), strayStatus);
+        QCOMPARE(c.requests("CaseID = ? AND StatusCode = 'REQUEST_PENDING' AND ContactID IN (?, ?)", {c.caseId, kMara, kPriya}),
+                 addedDocument ? 5 : 4);
+        QVERIFY(c.script.seen().isEmpty());
     }
 
     // A save that fails says so and returns false; requests written before a failure stay.

@@ -22,16 +22,6 @@ namespace {
 
 constexpr int kNone = cases::kNoCharacter;
 
-// A box of the window by its name; one that another part of the window has not made yet on this
-// build is made here, as a plain line edit, so its filter is tested all the same.
-QLineEdit* Box(cases::CaseMgt& window, const QString& name) {
-    if (auto* box = window.findChild<QLineEdit*>(name)) return box;
-    auto* box = new QLineEdit(&window);
-    box->setObjectName(name);
-    if (name == QLatin1String("txtDOB")) box->setInputMask("99/99/9999");
-    return box;
-}
-
 Currency Units(std::int64_t tenThousandths) { return Currency::fromUnits(tenThousandths); }
 
 // Moves the focus into a widget of the active window, or out of it to the other box.
@@ -52,19 +42,17 @@ private slots:
     void initTestCase() {
         // A locale that writes amounts its own way must change nothing.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        for (const char* name : {"txtFirstName", "txtMiddleName", "txtlastname", "txtSSN", "txtUserDefNum2", "txtDOB"}) {
-            Box(window(), name);
+        // The window's own boxes, with the filters its constructor installed.
+        for (const char* name : {"txtFirstName", "txtMiddleName", "txtlastname", "txtSSN", "txtUserDefNum2", "txtDOB",
+                                 "txtApplicationNum", "txtTotalFaceAmt"}) {
+            QVERIFY2(window().findChild<QLineEdit*>(name), name);
         }
         for (const char* name : {"txttotalreinsuranceamt", "txtwpamt", "txtadbamt"}) {
-            if (!window().findChild<QLineEdit*>(name)) {
-                auto* box = new CurrencyBox(&window());
-                box->setObjectName(name);
-            }
+            QVERIFY2(window().findChild<CurrencyBox*>(name), name);
         }
-        if (!window().findChild<QPushButton*>("cmdGet")) (new QPushButton(&window()))->setObjectName("cmdGet");
+        QVERIFY(window().findChild<QPushButton*>("cmdGet"));
         elsewhere_ = new QLineEdit(&window());
         elsewhere_->setObjectName("elsewhere");
-        cases::InstallInputFilters(window());
         window().show();
         window().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window()));

@@ -13,6 +13,7 @@
 #include "console/cases/ContactsTab.h"
 #include "console/cases/MyCasesTab.h"
 #include "console/cases/ResponseTab.h"
+#include "console/cases/TabControl.h"
 #include "console/cases/controls/CurrencyBox.h"
 #include "console/data/BaseBenefits.h"
 #include "console/data/CaseRecords.h"
@@ -370,22 +371,17 @@ private slots:
         w.db.connection().execute("UPDATE CedingCase SET ManualCedingStatusCode = 4 WHERE CaseID = ?", {o.caseId});
         w.load(o.caseId, o.applicantId);
         w.window.LoadCaseSpecificInfo();
-        {
-            // The placing rule is built with the Benefit tab; without it there is nothing to refuse.
-            data::SetCaseStatus("CASE_INCOMPLETE");
-            prompt::ScriptedPrompter quiet;
-            prompt::ScopedPrompter scope(quiet);
-            cases::PlaceCase(w.window);
-            if (!data::IsCaseClosed()) QSKIP("the placing rule is not on this branch");
-            w.db.connection().execute("UPDATE CedingCase SET StatusCode = 'CASE_CLOSED' WHERE CaseID = ?", {o.caseId});
-            w.window.mblnClick = true;
-            w.window.SetComboValue(w.window.cboStatus, "Placed");
-        }
+        w.window.mblnClick = true;
+        QVERIFY(w.window.SetComboValue(w.window.cboStatus, "Placed"));
         w.window.cboStatus_GotFocus();
         choose(w.window.cboStatus, "Open");
-        QVERIFY(w.script.messages().contains(
-            "This case cannot be reopened becuase the placed amounts are equal to or greater than the benefit amounts.  If "
-            "you must reopen this case, you will have to edit the placed amounts in the Response tab."));
+        // The placing rule closes the case again with its own message, then the reopening is refused.
+        QCOMPARE(w.script.messages(),
+                 QStringList({"Case has been placed.\r\nCase is now CLOSED.",
+                              "This case cannot be reopened becuase the placed amounts are equal to or greater than the "
+                              "benefit amounts.  If you must reopen this case, you will have to edit the placed amounts in "
+                              "the Response tab."}));
+        QCOMPARE(w.script.seen().last().icon, Icon::Critical);
         QCOMPARE(w.window.cboStatus->currentText(), QString("Placed"));
         QCOMPARE(w.caseColumn(o.caseId, "StatusCode"), QString("CASE_CLOSED"));
     }
@@ -683,11 +679,31 @@ private slots:
             const QWidget* c = m.findChild<QWidget*>(QLatin1String(name));
             return c ? twips(c, what) : 0;
         };
+        // Every control shown on the tab stands below its strip and inside the page, and every
+        // control of a frame inside its frame, so no caption or edge is covered or cut.
+        const int strip = static_cast<cases::TabControl*>(m.CaseTabs)->stripHeight();
+        const auto readsWhole = [&](int tab) {
+            const QWidget* page = m.CaseTabs->widget(tab);
+            for (const QWidget* c : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (c->isHidden()) continue;
+                const QString where = QStringLiteral("%1 on tab %2 at %3 x %4").arg(c->objectName()).arg(tab).arg(widthPx).arg(heightPx);
+                QVERIFY2(twips(c, 't') >= strip, qPrintable(where + QStringLiteral(": under the tab strip")));
+                QVERIFY2(twips(c, 't') + twips(c, 'h') <= TH && twips(c, 'l') + twips(c, 'w') <= TW,
+                         qPrintable(where + QStringLiteral(": beyond the page")));
+                if (!qobject_cast<const QGroupBox*>(c)) continue;
+                for (const QWidget* inner : c->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                    if (inner->isHidden()) continue;
+                    QVERIFY2(inner->geometry().bottom() < c->height() && inner->geometry().right() < c->width(),
+                             qPrintable(inner->objectName() + QStringLiteral(" beyond its frame: ") + where));
+                }
+            }
+        };
         const auto layOut = [&](int tab) {
             w.showTab(tab);
             m.Form_Resize();
             m.Form_Resize();
             QCOMPARE(m.size(), QSize(widthPx, heightPx));
+            readsWhole(tab);
         };
 
         layOut(0);
@@ -774,7 +790,7 @@ private slots:
         expect("cmdSubmissionsRefresh", 't', get("fraChgStatus", 't') + 145);
         expect("cmdSubmissionsRefresh", 'l', servicesWidth / 2.0 - get("cmdSubmissionsRefresh", 'w') / 2.0);
         absent.removeDuplicates();
-        if (!absent.isEmpty()) qInfo("not on this window yet: %s", qPrintable(absent.join(", ")));
+        QVERIFY2(absent.isEmpty(), qPrintable(QStringLiteral("not on the window: ") + absent.join(", ")));
         w.showTab(0);
     }
 

@@ -1,0 +1,451 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "console/cases/ApplicantTab.h"
+#include "console/cases/BenefitTab.h"
+#include "console/cases/CaseDocuments.h"
+#include "console/cases/CaseMgt.h"
+#include "console/cases/CasePlacing.h"
+#include "console/cases/ContactsTab.h"
+#include "console/cases/InputFilters.h"
+#include "console/cases/controls/CurrencyBox.h"
+#include "console/startup/User.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/prompt/ScriptedPrompter.h"
+#include "shared/Schema.h"
+#include "support/ProgramDatabase.h"
+
+using namespace vantrel;
+using cases::CaseMgt;
+using db::Currency;
+using prompt::Answer;
+
+namespace {
+
+Currency dollars(qint64 amount) { return Currency::fromUnits(amount * Currency::kScale); }
+
+constexpr qint64 kMara = 1;   // of the default plan
+constexpr qint64 kPriya = 3;  // of the default plan
+constexpr qint64 kJune = 5;   // ticked by hand
+
+const QString kUnderwriter = QStringLiteral("Una Writerton");
+
+// The case window over a fresh program database, opened as the main menu opens it, for a user of
+// the given level (the sample administrator, whose defaults the Contacts tab preselects); its
+// prompts are answered by the script. It is closed again without a question when the flow goes.
+struct Flow {
+    explicit Flow(const QString& engine, int level = schema::access::kCaseAdministrator) : db(engine) {
+        startup::CurrentUser() = startup::User();
+        startup::CurrentUser().UserName = QStringLiteral("sample.admin");
+        startup::CurrentUser().AccessLevel = level;
+        startup::CurrentUser().ContactID =
+            db.rows.scalar(QStringLiteral("SELECT CedingContactID FROM CedingContact WHERE Username = 'sample.admin'"))
+                .toLongLong();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+    }
+    ~Flow() {
+        w.txtApplicationNum->clear();
+        w.close();
+        startup::CurrentUser() = startup::User();
+    }
+
+    cases::ApplicantTab& applicant() { return w.applicantTab(); }
+    cases::BenefitTab& benefit() { return w.benefitTab(); }
+    cases::ContactsTab& contacts() { return w.contactsTab(); }
+
+    // A click on a tab's caption, as the user moves.
+    void clickTab(int tab) {
+        QTabBar* bar = w.CaseTabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    }
+
+    // One applicant typed in, the date of birth into its mask as the box's focus gives it.
+    void typeApplicant(const QString& first, const QString& last, const QString& ssn, const QString& state,
+                       const QStringList& impairments) {
+        cases::ApplicantTab& a = applicant();
+        a.txtFirstName->setText(first);
+        a.txtlastname->setText(last);
+        a.txtSSN->setText(ssn);
+        cases::SetDateMask(a.txtDOB);
+        a.txtDOB->setText(QStringLiteral("04/12/1968"));
+        w.SetComboStateCode(a.cboBirthState, state);
+        w.SetComboStateCode(a.cboResidenceState, state);
+        for (const QString& impairment : impairments) {
+            const QList<QListWidgetItem*> items = a.lvImpairments->findItems(impairment, Qt::MatchExactly);
+            QCOMPARE(items.size(), 1);
+            QVERIFY(items.first()->flags() & Qt::ItemIsUserCheckable);
+            items.first()->setCheckState(Qt::Checked);
+        }
+    }
+    void typeHeader(const QString& number, qint64 face) {
+        w.txtApplicationNum->setText(number);
+        w.txtTotalFaceAmt->setValue(dollars(face));
+    }
+    // The tick of a grid cell set or cleared as the user does it.
+    static void tick(grid::DataGrid* grid, int row, int column, bool on) {
+        grid::GridModel* m = grid->model();
+        QVERIFY(m->setData(m->cellIndex(0, row, column), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
+    }
+    int contactRow(qint64 contactId) {
+        const grid::GridModel* m = contacts().dtReinsurers->model();
+        for (int row = 0; row < m->rowCount(); ++row) {
+            if (m->cellValue(row, cases::ContactsTab::kReinsContactIDCol).toString() == QString::number(contactId)) return row;
+        }
+        return -1;
+    }
+    void chooseUnderwriter() { QVERIFY(w.SetComboValue(contacts().cboUnder, kUnderwriter)); }
+
+    // A stored case of one applicant with a base benefit of 500,000, loaded as Get App loads it.
+    qint64 storedCase(const QString& number = QStringLiteral("FL-7")) {
+        caseId = db.rows.addCase(number, schema::case_status::kIncomplete, dollars(500000));
+        applicantId = db.rows.addApplicant(caseId, QStringLiteral("Okafor"), QStringLiteral("Ada"));
+        db.connection().execute(QStringLiteral("UPDATE Applicant SET DOB = ?, NationalIdentifier = '123-45-6789', "
+                                                 "BirthCountryCode = 'USA', BirthStateCode = 'NY', ProductPlan = "
+                                                 "(SELECT PlanID FROM Plans WHERE PlanDefault = 1) WHERE ApplicantID = ?"),
+                                {QDate(1968, 4, 12), applicantId});
+        baseId = db.rows.addBenefit(caseId, applicantId, schema::benefit::kTotalReinsurance, dollars(500000));
+        qint64 id = caseId;
+        w.ReceiveCaseID(id);
+        return caseId;
+    }
+    int count(const char* table, const QString& where = QString(), const QVariantList& params = {}) {
+        return db.rows.count(QLatin1String(table), where, params);
+    }
+    // The rows of the case tables and queues, to show that nothing was written.
+    QString snapshot() {
+        QString out;
+        for (const QString& table : schema::kCaseTables + schema::kQueueTables) {
+            db::Recordset rs = db.connection().query(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table));
+            for (; !rs.eof(); rs.moveNext()) {
+                out += table + u':';
+                for (int f = 0; f < rs.fieldCount(); ++f) out += rs.value(f).toString() + u'|';
+                out += u'\n';
+            }
+        }
+        return out;
+    }
+
+    test::ProgramDatabase db;
+    prompt::ScriptedPrompter script;
+    prompt::ScopedPrompter scope{script};
+    CaseMgt& w = CaseMgt::instance();
+    qint64 caseId = 0, applicantId = 0, baseId = 0;
+};
+
+}  // namespace
+
+class TestCasesFlows : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir files_;
+    QString file(const char* name) { return files_.filePath(QLatin1String(name)); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(files_.isValid());
+        for (const char* name : {"aps.txt", "labs.txt"}) {
+            QFile f(file(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Attending physician's statement.\n");
+        }
+    }
+
+    // A new case entered on every tab, as the user moves from tab to tab: two applicants with
+    // impairments, their benefits, the plan's two contacts and one ticked by hand, one document to
+    // send and one on hold. Every benefit row goes to every contact ticked: with the two base rows,
+    // 2 benefits x 3 contacts make 6 requests with 6 responses and 6 placed rows of 0; a waiver
+    // typed for the second applicant makes a third benefit row and 9 of each.
+    void newCaseOnEveryTab_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("waiver");
+        QTest::addColumn<int>("benefits");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "two base benefits") << false << 2;
+            test::EngineRow(e, "two base benefits and a waiver") << true << 3;
+        }
+    }
+    void newCaseOnEveryTab() {
+        QFETCH(QString, engine);
+        QFETCH(bool, waiver);
+        QFETCH(int, benefits);
+        Flow f(engine);
+        CaseMgt& w = f.w;
+        QCOMPARE(w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
+        f.typeHeader(QStringLiteral("FL-100"), 500000);
+        f.typeApplicant(QStringLiteral("Ada"), QStringLiteral("Okafor"), QStringLiteral("123456789"), QStringLiteral("NY"),
+                        {QStringLiteral("Diabetes Mellitus Type 2"), QStringLiteral("Hypertension")});
+        f.script.chooseFiles({file("aps.txt"), file("labs.txt")});
+        cases::CaseDocuments& docs = f.applicant().documents();
+        docs.cmdBrowse->click();
+        QCOMPARE(docs.dtImage->model()->cellValue(1, cases::CaseDocuments::kFileName).toString(), QStringLiteral("labs.txt"));
+        Flow::tick(docs.dtImage, 1, cases::CaseDocuments::kOkToSend, false);
+        QCOMPARE(docs.dtImage->model()->cellValue(1, cases::CaseDocuments::kStatus).toString(), QStringLiteral("Hold"));
+
+        f.applicant().cmdAddApplicant->click();
+        QVERIFY2(f.script.messages().isEmpty(), qPrintable(f.script.messages().join(QStringLiteral(" / "))));
+        QCOMPARE(f.applicant().txtSSN->text(), QString());  // the tab is cleared for the second
+        f.typeApplicant(QStringLiteral("Ben"), QStringLiteral("Okafor"), QStringLiteral("987-65-4321"), QStringLiteral("NJ"),
+                        {QStringLiteral("Asthma")});
+
+        f.clickTab(cases::kBenefitTab);
+        QCOMPARE(w.CaseTabs->currentIndex(), int(cases::kBenefitTab));
+        QCOMPARE(f.count("CedingCaseBenefit", "BenefitRefID = 4 AND ReinsuranceAmt = ?", {QVariant::fromValue(dollars(500000))}),
+                 2);
+        f.benefit().txttotalreinsuranceamt->setValue(dollars(400000));
+        if (waiver) f.benefit().txtwpamt->setValue(dollars(50000));
+
+        f.clickTab(cases::kContactsTab);
+        QCOMPARE(w.CaseTabs->currentIndex(), int(cases::kContactsTab));
+        // Two applicants of one plan: each plan contact is ticked once.
+        QCOMPARE(f.contacts().cboSpecificReinsurer->count(), 2);
+        Flow::tick(f.contacts().dtReinsurers, f.contactRow(kJune), cases::ContactsTab::kSendToCol, true);
+        QCOMPARE(f.contacts().cboSpecificReinsurer->count(), 3);
+        f.chooseUnderwriter();
+
+        f.clickTab(cases::kResponseTab);
+        QVERIFY2(f.script.messages().isEmpty(), qPrintable(f.script.messages().join(QStringLiteral(" / "))));
+        QCOMPARE(w.CaseTabs->currentIndex(), int(cases::kResponseTab));
+
+        const qint64 caseId = w.plngCaseID().toLongLong();
+        QCOMPARE(f.count("CedingCase"), 1);
+        const db::Recordset header = f.db.connection().query(
+            "SELECT ApplicationID, StatusCode, TotalFaceAmt, CedingCompanyID, CedingUWContactID, CedingAdminContactID "
+            "FROM CedingCase WHERE CaseID = ?",
+            {caseId});
+        QCOMPARE(header.value("ApplicationID").toString(), QStringLiteral("FL-100"));
+        QCOMPARE(header.value("StatusCode").toString(), schema::case_status::kIncomplete);
+        QCOMPARE(Currency::fromVariant(header.value("TotalFaceAmt")), dollars(500000));
+        QCOMPARE(header.value("CedingAdminContactID").toLongLong(), startup::CurrentUser().ContactID);
+        QVERIFY(!header.value("CedingUWContactID").isNull());
+        QVERIFY(!header.value("CedingCompanyID").isNull());
+        QCOMPARE(f.count("Applicant", "CaseID = ?", {caseId}), 2);
+        QCOMPARE(f.count("Applicant", "NationalIdentifier = '123-45-6789' AND BirthStateCode = 'NY' AND PrimaryFlag = 1"), 1);
+        QCOMPARE(f.count("Applicant", "NationalIdentifier = '987-65-4321' AND BirthStateCode = 'NJ' AND PrimaryFlag = 0"), 1);
+        QCOMPARE(f.count("ApplicantImpairments"), 3);
+        QCOMPARE(f.count("CaseImage", "CaseID = ?", {caseId}), 2);
+        QCOMPARE(f.count("CaseImage", "FileName = 'aps.txt' AND Status = 'Pending' AND OriginalFlag = 1"), 1);
+        QCOMPARE(f.count("CaseImage", "FileName = 'labs.txt' AND Status = 'Hold'"), 1);
+        QCOMPARE(f.count("CedingCaseBenefit", "CaseID = ?", {caseId}), benefits);
+        // The Benefit tab saved the amount of the applicant it showed, the second.
+        QCOMPARE(f.count("CedingCaseBenefit", "BenefitRefID = 4 AND ReinsuranceAmt = ?", {QVariant::fromValue(dollars(400000))}),
+                 1);
+        const int requests = benefits * 3;
+        QCOMPARE(f.count("Request", "CaseID = ?", {caseId}), requests);
+        QCOMPARE(f.count("Request", "StatusCode = 'REQUEST_PENDING' AND Sent = 0 AND ContactID IN (?, ?, ?)",
+                         {kMara, kPriya, kJune}),
+                 requests);
+        QCOMPARE(f.count("Response", "CaseID = ? AND StatusCode IS NULL", {caseId}), requests);
+        QCOMPARE(f.count("Placed", "PlacedReinsuranceAmt = 0"), requests);
+        QCOMPARE(f.count("Placed"), requests);
+        QCOMPARE(f.count("XMLSendQueue"), 0);
+    }
+
+    // A fresh window's date-of-birth box shows its prompt, and counts as empty: the check says the
+    // date is missing, and the save without the check (leaving for My Cases) stores Null.
+    void aFreshDateOfBirthIsNoDate_data() { test::AddEngineRows(); }
+    void aFreshDateOfBirthIsNoDate() {
+        QFETCH(QString, engine);
+        Flow f(engine);
+        QCOMPARE(f.applicant().txtDOB->text(), QStringLiteral("MM/DD/YYYY"));
+        QCOMPARE(cases::DateBoxText(f.applicant().txtDOB), QString());
+        f.typeHeader(QStringLiteral("FL-200"), 250000);
+        f.applicant().txtFirstName->setText(QStringLiteral("Ada"));
+        f.applicant().txtlastname->setText(QStringLiteral("Okafor"));
+        f.script.answer(Answer::Ok);
+        f.clickTab(cases::kBenefitTab);
+        QCOMPARE(f.script.messages(), QStringList{"Please ensure you have the correct applicant's date of birth."});
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
+        QCOMPARE(f.count("CedingCase"), 0);
+        f.clickTab(cases::kMyCasesTab);
+        QCOMPARE(f.script.messages().join(QStringLiteral(" / ")), QStringLiteral("Please ensure you have the correct applicant's date of birth."));
+        QCOMPARE(f.count("Applicant", "Surname = 'Okafor' AND DOB IS NULL"), 1);
+        QCOMPARE(f.count("CedingCase", "ApplicationID = 'FL-200'"), 1);
+    }
+
+    // One tab change on the real tabs, valid or not: what it writes, which tab shows, what it says.
+    void tabChanges_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("breaks");  // what the user left wrong on the tab left; "" for nothing
+        QTest::addColumn<QString>("rows");    // benefit rows / their total / requests afterwards
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("message");
+        const QString contactsMissing =
+            QStringLiteral("Please ensure you have the correct Ceding Company, Administrator and Underwriter.");
+        for (const QString& e : test::Engines()) {
+            const auto row = [&](const char* name) -> QTestData& { return test::EngineRow(e, name); };
+            row("Applicant to Benefit") << 0 << 1 << "" << "1/500000/0" << 1 << "";
+            row("Applicant to Benefit, no first name") << 0 << 1 << "first name" << "1/500000/0" << 0
+                                                       << "Please ensure you have the correct applicant's first name.";
+            row("Applicant to My Cases, no first name: saved all the same") << 0 << 4 << "first name" << "1/500000/0" << 4 << "";
+            row("Benefit to Contacts") << 1 << 2 << "" << "1/300000/0" << 2 << "";
+            row("Benefit to Contacts, amount above the face") << 1 << 2 << "amount" << "1/500000/0" << 1
+                                                              << "Total Reinsurance amount cannot be larger than Total Face amount.";
+            row("Benefit to Applicant") << 1 << 0 << "" << "1/300000/0" << 0 << "";
+            row("Benefit to Applicant, amount above the face: dropped silently") << 1 << 0 << "amount" << "1/500000/0" << 0 << "";
+            row("Contacts to Response") << 2 << 3 << "" << "1/500000/2" << 3 << "";
+            row("Contacts to Response, no underwriter") << 2 << 3 << "underwriter" << "1/500000/0" << 2 << contactsMissing;
+            row("Contacts to Benefit") << 2 << 1 << "" << "1/500000/2" << 1 << "";
+            row("Contacts to Benefit, no underwriter: dropped silently") << 2 << 1 << "underwriter" << "1/500000/0" << 1 << "";
+            row("Contacts to My Cases") << 2 << 4 << "" << "1/500000/2" << 4 << "";
+        }
+    }
+    void tabChanges() {
+        QFETCH(QString, engine);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, breaks);
+        QFETCH(QString, rows);
+        QFETCH(int, shown);
+        QFETCH(QString, message);
+        Flow f(engine);
+        f.storedCase();
+        if (from != cases::kApplicantTab) f.clickTab(from);
+        QCOMPARE(f.w.CaseTabs->currentIndex(), from);
+        QVERIFY2(f.script.messages().isEmpty(), qPrintable(f.script.messages().join(QStringLiteral(" / "))));
+        if (from == cases::kBenefitTab) f.benefit().txttotalreinsuranceamt->setValue(dollars(breaks.isEmpty() ? 300000 : 600000));
+        if (from == cases::kContactsTab && breaks.isEmpty()) f.chooseUnderwriter();
+        if (breaks == "first name") f.applicant().txtFirstName->clear();
+        if (!message.isEmpty()) f.script.answer(Answer::Ok);
+
+        f.clickTab(to);
+        QCOMPARE(f.script.messages().join(QStringLiteral(" / ")), message);
+        QCOMPARE(f.w.CaseTabs->currentIndex(), shown);
+        const QVariant total = f.db.rows.scalar("SELECT SUM(ReinsuranceAmt) FROM CedingCaseBenefit WHERE CaseID = ?", {f.caseId});
+        QCOMPARE(QStringLiteral("%1/%2/%3")
+                     .arg(f.count("CedingCaseBenefit", "CaseID = ?", {f.caseId}))
+                     .arg(Currency::fromVariant(total).toPlainString())
+                     .arg(f.count("Request", "CaseID = ?", {f.caseId})),
+                 rows);
+        QCOMPARE(f.count("Applicant"), 1);
+        // A tab sent back to by its check is entered again and shows what is stored.
+        if (shown == from && from == cases::kBenefitTab) {
+            QCOMPARE(f.benefit().txttotalreinsuranceamt->value(), dollars(500000));
+        }
+    }
+
+    // New App and closing, from the Benefit and the Contacts tab, answered Yes: the tab and the
+    // header are written, so a face amount changed there is kept.
+    void leavingTheCaseWritesTheHeader_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("close");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "New App from Benefit") << 1 << false;
+            test::EngineRow(e, "New App from Contacts") << 2 << false;
+            test::EngineRow(e, "closing from Benefit") << 1 << true;
+            test::EngineRow(e, "closing from Contacts") << 2 << true;
+        }
+    }
+    void leavingTheCaseWritesTheHeader() {
+        QFETCH(QString, engine);
+        QFETCH(int, tab);
+        QFETCH(bool, close);
+        Flow f(engine);
+        f.storedCase();
+        f.clickTab(tab);
+        if (tab == cases::kContactsTab) f.chooseUnderwriter();
+        f.w.txtTotalFaceAmt->setValue(dollars(750000));
+        f.script.answer(Answer::Yes);
+        if (close) {
+            f.w.close();
+            QVERIFY(!f.w.isVisible());
+        } else {
+            f.w.cmdNewApp->click();
+            QVERIFY(f.w.IsNoCaseLoaded());
+            QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
+        }
+        QCOMPARE(f.script.messages(), QStringList{"Would you like to save the information on this tab?"});
+        QCOMPARE(Currency::fromVariant(f.db.rows.scalar("SELECT TotalFaceAmt FROM CedingCase WHERE CaseID = ?", {f.caseId})),
+                 dollars(750000));
+        QCOMPARE(f.count("Request", "CaseID = ?", {f.caseId}), tab == cases::kContactsTab ? 2 : 0);
+    }
+
+    // A save that stops (the user-defined number is no number) keeps the tab with what was typed,
+    // and stops the move, New App and closing alike; nothing of the tab is written.
+    void aStoppedSaveStopsTheLeaving_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("leave");  // "move", "new app", "close"
+        for (const QString& e : test::Engines()) {
+            for (const char* leave : {"move", "new app", "close"}) test::EngineRow(e, leave) << leave;
+        }
+    }
+    void aStoppedSaveStopsTheLeaving() {
+        QFETCH(QString, engine);
+        QFETCH(QString, leave);
+        Flow f(engine);
+        f.storedCase();
+        f.clickTab(cases::kBenefitTab);
+        f.benefit().txttotalreinsuranceamt->setValue(dollars(300000));
+        f.benefit().txtUserDefNum2->setText(QStringLiteral("2,5x"));
+        const QString before = f.snapshot();
+        if (leave != "move") f.script.answer(Answer::Yes);
+        f.script.answer(Answer::Ok);
+        if (leave == "move") f.clickTab(cases::kContactsTab);
+        else if (leave == "new app") f.w.cmdNewApp->click();
+        else f.w.close();
+        QVERIFY(f.script.messages().contains("Please enter a number in the user defined number box on the Benefit Tab."));
+        QCOMPARE(f.script.pending(), 0);
+        QVERIFY(f.w.isVisible());
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kBenefitTab));
+        QCOMPARE(f.w.plngCaseID(), QString::number(f.caseId));
+        QCOMPARE(f.benefit().txtUserDefNum2->text(), QStringLiteral("2,5x"));
+        QCOMPARE(f.benefit().txttotalreinsuranceamt->value(), dollars(300000));
+        QVERIFY(f.benefit().fraBenefit2->isEnabled());
+        QCOMPARE(f.snapshot(), before);
+    }
+
+    // A reader's every writing handler, called directly whatever its control's state, leaves the
+    // database as it was.
+    void readerWritesNothing_data() { test::AddEngineRows(); }
+    void readerWritesNothing() {
+        QFETCH(QString, engine);
+        Flow f(engine, schema::access::kReporter);
+        f.storedCase();
+        f.db.rows.addRequest(f.baseId, f.caseId, kPriya);
+        f.db.rows.addImage(f.caseId, files_.path() + u'/', QStringLiteral("aps.txt"));
+        qint64 id = f.caseId;
+        f.w.ReceiveCaseID(id);
+        const QString before = f.snapshot();
+        CaseMgt& w = f.w;
+
+        w.cboStatus_GotFocus();
+        w.cboStatus->setCurrentIndex(w.cboStatus->findText(QStringLiteral("Declined")));
+        w.cboStatus_Click();
+        w.cboStatus_LostFocus();
+        cases::CaseDocuments& docs = f.applicant().documents();
+        docs.dtImage_CellChange(0, cases::CaseDocuments::kOkToSend);
+        f.script.chooseFiles({file("labs.txt")});
+        docs.cmdBrowse_Click();
+        QCOMPARE(f.script.pending(), 1);  // no file dialog
+        f.applicant().txtFirstName->setText(QStringLiteral("Changed"));
+        f.applicant().cmdAddApplicant_Click();
+        QVERIFY(!f.applicant().SaveCase());
+        QVERIFY(!f.benefit().SaveBenefitInfo());
+        f.contacts().LoadContactsTabDefaults();
+        f.contacts().LoadContactsTab();
+        QVERIFY(!f.contacts().SaveContactsTab());
+        f.contacts().cboSpecificReinsurer->setCurrentIndex(0);
+        f.contacts().cmdSaveSpecificComment_Click();
+        f.contacts().dtReinsurers_CellChange(0, cases::ContactsTab::kSendToCol);
+        cases::PlaceCase(w);
+        for (const int tab : {1, 2, 3, 4, 0}) f.clickTab(tab);
+        w.cmdNewApp_Click();
+        QCOMPARE(f.snapshot(), before);
+        QVERIFY(!f.script.messages().contains("Comment Saved."));
+    }
+};
+
+QTEST_MAIN(TestCasesFlows)
+#include "tst_cases_flows.moc"
