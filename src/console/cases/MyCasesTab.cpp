@@ -108,6 +108,7 @@ struct MyCasesTab::List {
     QLineEdit* contactId;
     QLabel* sort;
     QLabel* direction;
+    QCheckBox* viewAll;
     grid::GridLayout builtIn;
 };
 
@@ -224,10 +225,10 @@ QString MyCasesTab::LayoutPath(ServicesPage page) {
 MyCasesTab::List MyCasesTab::list(ServicesPage page) const {
     if (page == kReplies) {
         return {dtReplies, {dtReplies, cmdRepliesRefresh, fraChgReplyStatus}, txtResponseCaseID, txtResponseContactID,
-                lblResponseSort, lblResponseSortDirection, RepliesLayout()};
+                lblResponseSort, lblResponseSortDirection, chkViewReceived, RepliesLayout()};
     }
     return {dtMyCases, {fraChgStatus, fraFailedCases, dtMyCases, cmdSubmissionsRefresh}, txtCaseID, txtContactID,
-            lblSort, lblSortDirection, SubmissionsLayout()};
+            lblSort, lblSortDirection, chkViewSent, SubmissionsLayout()};
 }
 
 // The inner tab switch ---------------------------------------------------------------------------
@@ -268,33 +269,21 @@ void MyCasesTab::ShowPage(ServicesPage page, bool shown) {
 
 // Loads ------------------------------------------------------------------------------------------
 
-void MyCasesTab::LoadMyCases(qint64 piContactID) {
-    data::QueueListQuery q;
-    q.ContactID = piContactID;
-    q.AccessLevel = accessLevel();
-    q.ViewAll = chkViewSent->isChecked();
-    q.Sort = lblSort->text();
-    q.SortDirection = lblSortDirection->text();
-    try {
-        db::Recordset rows = data::LoadMyCasesRows(q);
-        NoRedraw quiet(dtMyCases);
-        dtMyCases->model()->loadRecordset(std::move(rows), kSubmissionFields);
-    } catch (const Error& e) {
-        prompt::MsgBox(e.description(), shared::ProgramTitle(), prompt::Icon::None, prompt::Buttons::Ok);
-    }
-}
+void MyCasesTab::LoadMyCases(qint64 piContactID) { LoadList(kSubmissions, piContactID); }
+void MyCasesTab::LoadReplies(qint64 piContactID) { LoadList(kReplies, piContactID); }
 
-void MyCasesTab::LoadReplies(qint64 piContactID) {
+void MyCasesTab::LoadList(ServicesPage page, qint64 piContactID) {
+    const List l = list(page);
     data::QueueListQuery q;
     q.ContactID = piContactID;
     q.AccessLevel = accessLevel();
-    q.ViewAll = chkViewReceived->isChecked();
-    q.Sort = lblResponseSort->text();
-    q.SortDirection = lblResponseSortDirection->text();
+    q.ViewAll = l.viewAll->isChecked();
+    q.Sort = l.sort->text();
+    q.SortDirection = l.direction->text();
     try {
-        db::Recordset rows = data::LoadRepliesRows(q);
-        NoRedraw quiet(dtReplies);
-        dtReplies->model()->loadRecordset(std::move(rows), kReplyFields);
+        db::Recordset rows = page == kReplies ? data::LoadRepliesRows(q) : data::LoadMyCasesRows(q);
+        NoRedraw quiet(l.grid);
+        l.grid->model()->loadRecordset(std::move(rows), page == kReplies ? kReplyFields : kSubmissionFields);
     } catch (const Error& e) {
         prompt::MsgBox(e.description(), shared::ProgramTitle(), prompt::Icon::None, prompt::Buttons::Ok);
     }

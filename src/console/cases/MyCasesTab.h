@@ -104,6 +104,7 @@ private:
     void EmptyList(ServicesPage page);
     void ReadLayout(ServicesPage page);
     void SaveLayout(ServicesPage page);
+    void LoadList(ServicesPage page, qint64 piContactID);
     void FillList(ServicesPage page);
     // Empty, save the layout, fill, and report the first row.
     void ReloadList(ServicesPage page);
