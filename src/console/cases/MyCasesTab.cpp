@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 
 #include "console/cases/BusyCursor.h"
 #include "console/cases/CaseMgt.h"
@@ -52,9 +53,9 @@ grid::GridLayout listLayout() {
         const char* title;
         int width;
     };
-    static const Design design[] = {{"CaseID", 675},         {"ContactID", 825},     {"Reinsurer", 1455},
-                                    {"ApplicationID", 1200}, {"Total Face Amt", 1215}, {"Request Date", 1800},
-                                    {"Case Status", 1005},   {"Last Error", 2400}};
+    static const Design design[] = {{"CaseID", 750},         {"ContactID", 975},       {"Reinsurer", 2100},
+                                    {"ApplicationID", 1425}, {"Total Face Amt", 1425}, {"Request Date", 2250},
+                                    {"Case Status", 1125},   {"Last Error", 3000}};
     grid::GridLayout layout;
     for (const Design& d : design) {
         grid::GridColumn c;
@@ -152,11 +153,11 @@ MyCasesTab::MyCasesTab(CaseMgt& window, QWidget* parent) : QWidget(parent), wind
     cmdResend[0] = button(fraChgStatus, "cmdResend_0", {1875, 270, 1575, 345}, QStringLiteral("Resend"), resendTip);
     cmdSubmissionsRefresh = button(submissions, "cmdSubmissionsRefresh", {3980, 5005, 1200, 375}, QStringLiteral("REFRESH"),
                                    QString());
-    fraFailedCases = MakeControl<QGroupBox>(submissions, QStringLiteral("fraFailedCases"), {6745, 4860, 2300, 735},
+    fraFailedCases = MakeControl<QGroupBox>(submissions, QStringLiteral("fraFailedCases"), {6345, 4860, 2700, 735},
                                             QStringLiteral("Failed Cases Only"));
-    cmdResend[1] = button(fraFailedCases, "cmdResend_1", {105, 270, 1005, 345}, QStringLiteral("Resend All"),
+    cmdResend[1] = button(fraFailedCases, "cmdResend_1", {105, 270, 1200, 345}, QStringLiteral("Resend All"),
                           QStringLiteral("Resends all failed cases."));
-    cmdRemove[1] = button(fraFailedCases, "cmdRemove_1", {1185, 270, 1005, 345}, QStringLiteral("Mark Sent All"),
+    cmdRemove[1] = button(fraFailedCases, "cmdRemove_1", {1395, 270, 1200, 345}, QStringLiteral("Mark Sent All"),
                           QStringLiteral("Sets status to Sent on all failed cases."));
     txtCaseID = hiddenBox(submissions, "txtCaseID");
     txtContactID = hiddenBox(submissions, "txtContactID");
@@ -260,7 +261,7 @@ void MyCasesTab::ServicesTab_Click(int PreviousTab) {
     // A header-chosen order holds for this entry only.
     l.sort->setText(kDesignSort);
     l.direction->setText(kDesignDirection);
-    l.grid->raiseRowChange(0);
+    ReportFirstRow(page);
 }
 
 void MyCasesTab::ShowPage(ServicesPage page, bool shown) {
@@ -315,7 +316,14 @@ void MyCasesTab::ReloadList(ServicesPage page) {
     EmptyList(page);
     SaveLayout(page);
     FillList(page);
-    list(page).grid->raiseRowChange(0);
+    ReportFirstRow(page);
+}
+
+// The first row is the row in hand, and shows so.
+void MyCasesTab::ReportFirstRow(ServicesPage page) {
+    grid::DataGrid* g = list(page).grid;
+    if (g->model()->rowCount() > 0) g->bandView(0)->setCurrentIndex(g->model()->cellIndex(0, 0, kCaseIDCol));
+    g->raiseRowChange(0);
 }
 
 // Widths the user set are kept also when the window closes on this tab.

@@ -108,6 +108,7 @@ private:
     void FillList(ServicesPage page);
     // Empty, save the layout, fill, and report the first row.
     void ReloadList(ServicesPage page);
+    void ReportFirstRow(ServicesPage page);
     void ToggleSort(QLabel* sort, QLabel* direction, int Column);
     // The row in hand's ids; nullopt when the list is empty or a box holds no whole number.
     std::optional<std::pair<qint64, qint64>> RowInHand(ServicesPage page) const;

@@ -207,7 +207,8 @@ private slots:
         q.refresh(p);
         QCOMPARE(sorted(q.shown(p)), expected);
         QVERIFY(q.script.seen().isEmpty());
-        // The first row is in hand.
+        // The first row is in hand, and selected.
+        QCOMPARE(q.grid(p)->bandView(0)->currentIndex().row(), 0);
         QLineEdit* caseBox = p == MyCasesTab::kReplies ? q.tab().txtResponseCaseID : q.tab().txtCaseID;
         QLineEdit* contactBox = p == MyCasesTab::kReplies ? q.tab().txtResponseContactID : q.tab().txtContactID;
         QCOMPARE(q.letter(caseBox->text()) + u' ' + contactBox->text(), q.shown(p).first().section(u' ', 0, 1));
