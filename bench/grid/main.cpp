@@ -13,12 +13,16 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QWindow>
+#include <QPushButton>
 #include <QScrollBar>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "benchmarks/PeakMemory.h"
+#include "console/cases/CaseMgt.h"
+#include "console/cases/MyCasesTab.h"
+#include "console/startup/User.h"
 #include "console/data/Database.h"
 #include "console/data/MyCases.h"
 #include "platform/core/Error.h"
@@ -102,6 +106,31 @@ void BM_GridScrollToEnd(benchmark::State& state) {
     state.counters["rows"] = g_grid->model()->rowCount();
 }
 
+// The same list in the case window's My Cases tab, as an administrator sees it after REFRESH: the
+// tab empties the list, keeps its layout, reads the rows, loads them and selects the first; then
+// its end is shown.
+void BM_MyCasesTabRefresh(benchmark::State& state) {
+    cases::CaseMgt& window = cases::CaseMgt::instance();
+    startup::CurrentUser().AccessLevel = 1;
+    startup::CurrentUser().ContactID = 1;
+    if (!window.isVisible()) {
+        window.show();
+        for (int i = 0; i < 100 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        window.CaseTabs->setCurrentIndex(cases::kMyCasesTab);
+    }
+    cases::MyCasesTab& tab = window.myCasesTab();
+    tab.chkViewSent->setChecked(true);
+    QTreeView* view = tab.dtMyCases->bandView(0);
+    for (auto _ : state) {
+        tab.cmdSubmissionsRefresh->click();
+        view->scrollToBottom();
+        tab.dtMyCases->repaint();
+        state.counters["rows"] = tab.dtMyCases->model()->rowCount();
+    }
+}
+
 void measureMemory() {
     data::LoadMyCasesRows(everySubmission());  // warms the connection and the statement cache
     resetPeak();
@@ -177,6 +206,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_GridSubmissionsRead", BM_GridSubmissionsRead)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_GridSubmissionsReadAndShow", BM_GridSubmissionsReadAndShow)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_GridScrollToEnd", BM_GridScrollToEnd)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_MyCasesTabRefresh", BM_MyCasesTabRefresh)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&restCount, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
