@@ -1,0 +1,241 @@
+#include <QDialog>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "CaseFlow.h"
+#include "console/cases/dialogs/SearchAppNum.h"
+#include "shared/Geometry.h"
+
+using namespace vantrel;
+using namespace vantrel::test::flow;
+using prompt::Answer;
+
+namespace {
+
+// A second stored case of one primary applicant, its header filled in every field.
+qint64 otherCase(Flow& f, const QString& number, const QString& surname) {
+    const qint64 id = f.db.rows.addCase(number, schema::case_status::kIncomplete, dollars(750000));
+    f.db.rows.addApplicant(id, surname, QStringLiteral("Bea"));
+    f.db.connection().execute(QStringLiteral("UPDATE CedingCase SET JointFlag = 1, AutoVantrel = 1, ManualCedingStatusCode = 2, "
+                                             "EnteredDate = ?, FinalActionDate = ?, ReferredTo = 'Dr. Lowe' WHERE CaseID = ?"),
+                              {QDateTime(QDate(2024, 1, 15), QTime()), QDateTime(QDate(2024, 2, 20), QTime()), id});
+    return id;
+}
+
+// The header of the window as the user reads it.
+QString header(CaseMgt& w) {
+    return QStringList{w.txtApplicationNum->text(), w.txtTotalFaceAmt->value().toPlainString(),
+                       w.chkJoint->isChecked() ? "joint" : "single", w.cboStatus->currentText(), w.cboAutoVantrel->currentText(),
+                       w.txtEnteredDate->text(), w.txtFinalActionDate->text()}
+        .join(u'|');
+}
+
+const QString kOtherHeader = QStringLiteral("GB-2|750000|joint|Pending Info|Yes|01/15/2024|02/20/2024");
+
+}  // namespace
+
+class TestCasesCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Get App with a case shown and the number of another typed: the save question on each tab,
+    // what each answer saved and cleared, and the case it loaded with its whole header.
+    void getApp_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("enter");  // Enter in the number box in place of the button
+        QTest::addColumn<bool>("saved");
+        for (const QString& e : test::Engines()) {
+            for (const int tab : {int(cases::kApplicantTab), int(cases::kBenefitTab), int(cases::kContactsTab),
+                                  int(cases::kMyCasesTab)}) {
+                const QByteArray name = QByteArray::number(tab);
+                test::EngineRow(e, name + " Yes") << tab << Answer::Yes << false << (tab != cases::kMyCasesTab);
+                test::EngineRow(e, name + " No") << tab << Answer::No << (tab == cases::kBenefitTab) << false;
+                test::EngineRow(e, name + " Cancel") << tab << Answer::Cancel << false << false;
+            }
+        }
+    }
+    void getApp() {
+        QFETCH(QString, engine);
+        QFETCH(int, tab);
+        QFETCH(Answer, answer);
+        QFETCH(bool, enter);
+        QFETCH(bool, saved);
+        Flow f(engine);
+        f.storedCase(QStringLiteral("GA-1"));
+        const qint64 other = otherCase(f, QStringLiteral("GB-2"), QStringLiteral("Baker"));
+        if (tab != cases::kApplicantTab) f.clickTab(tab);
+        QCOMPARE(f.w.CaseTabs->currentIndex(), tab);
+        // One edit on the tab shown.
+        if (tab == cases::kApplicantTab) f.applicant().txtFirstName->setText(QStringLiteral("Adaeze"));
+        if (tab == cases::kBenefitTab) f.benefit().txttotalreinsuranceamt->setValue(dollars(300000));
+        if (tab == cases::kContactsTab) f.chooseUnderwriter();
+        const QString before = f.snapshot();
+
+        f.w.txtApplicationNum->setText(QStringLiteral("GB"));
+        f.script.answer(answer);
+        if (enter) QTest::keyClick(f.w.txtApplicationNum, Qt::Key_Return);
+        else f.w.cmdGet->click();
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(f.script.messages(), QStringList{"Would you first like to save the information on this tab?"});
+
+        if (answer == Answer::Cancel) {
+            QCOMPARE(f.w.plngCaseID(), QString::number(f.caseId));
+            QCOMPARE(f.w.CaseTabs->currentIndex(), tab);
+            QCOMPARE(f.w.txtApplicationNum->text(), QStringLiteral("GB"));
+            QCOMPARE(f.snapshot(), before);
+            return;
+        }
+        const int edited = f.count("Applicant", "FirstName = 'Adaeze'") +
+                           f.count("CedingCaseBenefit", "ReinsuranceAmt = ?", {QVariant::fromValue(dollars(300000))}) +
+                           f.count("Request", "CaseID = ?", {f.caseId});
+        QCOMPARE(edited, saved ? 1 + (tab == cases::kContactsTab ? 1 : 0) : 0);
+        QCOMPARE(f.w.plngCaseID(), QString::number(other));
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
+        QCOMPARE(header(f.w), kOtherHeader);
+        QCOMPARE(f.applicant().txtlastname->text(), QStringLiteral("Baker"));
+        QCOMPARE(f.applicant().txtSSN->text(), QString());  // nothing of the first case stays
+        QVERIFY(!f.w.mblnOriginal);
+    }
+
+    // The three ways out without a case: a number found nowhere, the chooser closed by its frame
+    // and its Cancel. The window goes back to the case it had, read again, or to a fresh case, and
+    // the next save reaches that case or a new one, never the case shown before.
+    void exitsWithoutACase_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("exit");
+        QTest::addColumn<bool>("hadCase");
+        for (const QString& e : test::Engines()) {
+            for (const char* exit : {"not found", "frame", "Cancel"}) {
+                test::EngineRow(e, QByteArray(exit) + ", a case shown") << QString::fromLatin1(exit) << true;
+                test::EngineRow(e, QByteArray(exit) + ", no case") << QString::fromLatin1(exit) << false;
+            }
+        }
+    }
+    void exitsWithoutACase() {
+        QFETCH(QString, engine);
+        QFETCH(QString, exit);
+        QFETCH(bool, hadCase);
+        Flow f(engine);
+        if (hadCase) f.storedCase(QStringLiteral("PR-9"));
+        otherCase(f, QStringLiteral("EX-1"), QStringLiteral("Baker"));
+        otherCase(f, QStringLiteral("EX-2"), QStringLiteral("Carter"));
+        f.w.txtApplicationNum->setText(exit == "not found" ? QStringLiteral("ZZ") : QStringLiteral("EX"));
+        if (hadCase) f.script.answer(Answer::No);
+        if (exit == "not found") {
+            f.script.answer(Answer::Ok);
+        } else {
+            f.script.onDialog([exit](QObject* d) {
+                auto* chooser = qobject_cast<cases::SearchAppNum*>(d);
+                if (exit == "Cancel") chooser->cmdCancel->click();
+                else chooser->reject();
+                return chooser->result();
+            });
+        }
+        f.w.cmdGet->click();
+        QCOMPARE(f.script.pending(), 0);
+        QVERIFY(f.script.unexpected().isEmpty());
+        if (exit == "not found") QCOMPARE(f.script.messages().last(), QStringLiteral("This Application Number does not exist."));
+        const int cases = f.count("CedingCase");
+        if (hadCase) {
+            QCOMPARE(f.w.plngCaseID(), QString::number(f.caseId));
+            QCOMPARE(f.w.txtApplicationNum->text(), QStringLiteral("PR-9"));
+            QCOMPARE(f.applicant().txtlastname->text(), QStringLiteral("Okafor"));
+            f.applicant().txtFirstName->setText(QStringLiteral("Adaeze"));
+        } else {
+            QVERIFY(f.w.IsNoCaseLoaded());
+            QCOMPARE(f.w.txtApplicationNum->text(), QString());
+            QVERIFY(f.w.mblnOriginal);
+            f.typeHeader(QStringLiteral("NEW-1"), 100000);
+            f.typeApplicant(QStringLiteral("Nia"), QStringLiteral("Obi"), QStringLiteral("111-22-3333"), QStringLiteral("NY"), {});
+        }
+        f.clickTab(cases::kBenefitTab);
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kBenefitTab));
+        QCOMPARE(f.count("CedingCase"), cases + (hadCase ? 0 : 1));
+        QCOMPARE(f.count("Applicant", "FirstName = 'Bea'"), 2);
+        if (hadCase) QCOMPARE(f.count("Applicant", "CaseID = ? AND FirstName = 'Adaeze'", {f.caseId}), 1);
+        else QCOMPARE(f.count("Applicant", "Surname = 'Obi' AND CaseID IN (SELECT CaseID FROM CedingCase WHERE ApplicationID = 'NEW-1')"), 1);
+    }
+
+    // The chooser lists each case's primary applicant in five columns of fixed widths, sorts by a
+    // column's texts (so dates sort as text), asks for a choice on OK with none, and hands the
+    // case chosen to the window.
+    void chooser_data() { test::AddEngineRows(); }
+    void chooser() {
+        QFETCH(QString, engine);
+        Flow f(engine);
+        const qint64 first = otherCase(f, QStringLiteral("CH-1"), QStringLiteral("Baker"));
+        const qint64 second = otherCase(f, QStringLiteral("CH-2"), QStringLiteral("Carter"));
+        f.db.connection().execute(QStringLiteral("UPDATE Applicant SET DOB = ?, MiddleName = 'Q' WHERE CaseID = ?"),
+                                  {QDateTime(QDate(1960, 10, 1), QTime()), first});
+        f.db.connection().execute(QStringLiteral("UPDATE Applicant SET DOB = ? WHERE CaseID = ?"),
+                                  {QDateTime(QDate(1950, 2, 1), QTime()), second});
+        f.w.txtApplicationNum->setText(QStringLiteral("ch"));
+        QStringList rows, sorted, headers;
+        QList<int> widths;
+        f.script.onDialog([&](QObject* d) {
+            auto* chooser = qobject_cast<cases::SearchAppNum*>(d);
+            QTreeWidget* list = chooser->lstMatches;
+            const auto read = [list] {
+                QStringList out;
+                for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                    QStringList cells;
+                    for (int c = 0; c < 5; ++c) cells << list->topLevelItem(i)->text(c);
+                    out << cells.join(u'|');
+                }
+                return out;
+            };
+            rows = read();
+            for (int c = 0; c < list->columnCount(); ++c) {
+                headers << list->headerItem()->text(c);
+                widths << list->columnWidth(c) * shared::kTwipsPerPixel;
+            }
+            emit list->header()->sectionClicked(3);
+            sorted = read();
+            chooser->cmdOK->click();  // nothing chosen yet
+            list->setCurrentItem(list->topLevelItem(0));
+            chooser->cmdOK->click();
+            return chooser->result();
+        });
+        f.script.answer(Answer::Ok);
+        f.w.cmdGet->click();
+        QCOMPARE(headers, QStringList({"Last name", "First Name", "Middle Name", "DOB", "Application No."}));
+        QCOMPARE(widths, QList<int>({1440, 1440, 1440, 1095, 1200}));
+        QCOMPARE(rows, QStringList({"Baker|Bea|Q|10/1/1960|CH-1", "Carter|Bea||2/1/1950|CH-2"}));
+        QCOMPARE(sorted, QStringList({"Baker|Bea|Q|10/1/1960|CH-1", "Carter|Bea||2/1/1950|CH-2"}));
+        QCOMPARE(f.script.messages(), QStringList{"You don't have a record selected.  Select a record or choose cancel."});
+        QCOMPARE(f.script.seen().last().icon, prompt::Icon::Information);
+        QCOMPARE(f.w.plngCaseID(), QString::number(first));
+        QCOMPARE(f.w.txtApplicationNum->text(), QStringLiteral("CH-1"));
+    }
+
+    // "A&dditional Applicants" readies the tab for a new applicant of the case shown; a case loaded
+    // after it updates its own applicant on the next save instead of inserting one.
+    void aCaseLoadedForgetsTheApplicantToAdd_data() { test::AddEngineRows(); }
+    void aCaseLoadedForgetsTheApplicantToAdd() {
+        QFETCH(QString, engine);
+        Flow f(engine);
+        f.storedCase(QStringLiteral("GA-1"));
+        const qint64 other = otherCase(f, QStringLiteral("GB-2"), QStringLiteral("Baker"));
+        f.db.connection().execute(QStringLiteral("UPDATE Applicant SET ProductPlan = "
+                                                 "(SELECT PlanID FROM Plans WHERE PlanDefault = 1) WHERE CaseID = ?"),
+                                  {other});
+        f.applicant().cmdAddApplicant->click();
+        QVERIFY(f.applicant().mblnNewApplicant);
+        f.w.txtApplicationNum->setText(QStringLiteral("GB-2"));
+        f.script.answer(Answer::No);
+        f.w.cmdGet->click();
+        QCOMPARE(f.w.plngCaseID(), QString::number(other));
+        QVERIFY(!f.applicant().mblnNewApplicant);
+        f.applicant().txtFirstName->setText(QStringLiteral("Beatrix"));
+        f.clickTab(cases::kMyCasesTab);
+        QCOMPARE(f.count("Applicant", "CaseID = ?", {other}), 1);
+        QCOMPARE(f.count("Applicant", "CaseID = ? AND FirstName = 'Beatrix'", {other}), 1);
+    }
+};
+
+QTEST_MAIN(TestCasesCommands)
+#include "tst_cases_commands.moc"
