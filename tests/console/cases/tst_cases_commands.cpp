@@ -1,4 +1,6 @@
 #include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -6,6 +8,7 @@
 
 #include "CaseFlow.h"
 #include "console/cases/dialogs/SearchAppNum.h"
+#include "console/cases/dialogs/frmChgAppNum.h"
 #include "shared/Geometry.h"
 
 using namespace vantrel;
@@ -22,6 +25,21 @@ qint64 otherCase(Flow& f, const QString& number, const QString& surname) {
                                              "EnteredDate = ?, FinalActionDate = ?, ReferredTo = 'Dr. Lowe' WHERE CaseID = ?"),
                               {QDateTime(QDate(2024, 1, 15), QTime()), QDateTime(QDate(2024, 2, 20), QTime()), id});
     return id;
+}
+
+// A document to send with the case shown (a file that exists, or it is kept back), read into its
+// grid as the case is loaded.
+void attachDocument(Flow& f) {
+    static QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("aps.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Attending physician's statement.\n");
+    file.close();
+    f.db.connection().execute(QStringLiteral("INSERT INTO CaseImage (CaseID, Path, FileName, OriginalFlag, Status) "
+                                             "VALUES (?, ?, 'aps.txt', 1, 'Pending')"),
+                              {f.caseId, folder.path()});
+    qint64 id = f.caseId;
+    f.w.ReceiveCaseID(id);
 }
 
 // The header of the window as the user reads it.
@@ -210,6 +228,225 @@ private slots:
         QCOMPARE(f.script.seen().last().icon, prompt::Icon::Information);
         QCOMPARE(f.w.plngCaseID(), QString::number(first));
         QCOMPARE(f.w.txtApplicationNum->text(), QStringLiteral("CH-1"));
+    }
+
+    // Submit from each situation: the check of the tab shown, the refusals, the rebuild of the
+    // Contacts tab, and a submission: one "Pending" job per ticked contact, the case "CASE_OPEN"
+    // with every request sent, and the window reset for the next case.
+    void submit_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("message");  // "" when the case is submitted
+        const QString nothing = QStringLiteral(
+            "There are no pending requests for submission.  Either no contacts were selected or the case has been "
+            "transmitted to all checked contacts.");
+        for (const QString& e : test::Engines()) {
+            const auto row = [&](const char* name) -> QTestData& { return test::EngineRow(e, name); };
+            row("on Contacts") << "contacts" << "";
+            row("on Applicant") << "applicant" << "";
+            row("rebuilt Contacts") << "rebuild" << "";
+            row("no case") << "no case" << "You must first create or search for a case before submitting.";
+            row("Applicant incomplete") << "no first name" << "The Applicant tab is missing required information.";
+            row("Benefit above face") << "amount" << "The Benefit tab is missing required information.";
+            row("Contacts incomplete") << "no underwriter" << "The Contacts tab is missing required information.";
+            row("Applicant never saved") << "unsaved"
+                                         << "This case is missing information.  Please tab through the Applicant, Benefit "
+                                            "and Contacts tabs to determine what information is missing.";
+            row("Contacts never valid") << "invalid"
+                                        << "This case is missing required information on the Benefits or Contacts tabs.";
+            row("reinsurers inactive") << "inactive" << nothing;
+            row("every request sent") << "all sent" << nothing;
+            row("closed case") << "closed" << "A closed case can not be submitted to a Reinsurer";
+        }
+    }
+    void submit() {
+        QFETCH(QString, engine);
+        QFETCH(QString, situation);
+        QFETCH(QString, message);
+        Flow f(engine);
+        if (situation != "no case") {
+            f.storedCase(QStringLiteral("SU-1"));
+            attachDocument(f);
+            f.clickTab(cases::kContactsTab);
+            if (situation != "no underwriter") f.chooseUnderwriter();
+        }
+        if (situation == "all sent") {
+            f.clickTab(cases::kMyCasesTab);
+            f.db.connection().execute(QStringLiteral("UPDATE Request SET StatusCode = 'REQUEST_SENT'"));
+        }
+        if (situation == "applicant" || situation == "no first name") f.clickTab(cases::kApplicantTab);
+        if (situation == "rebuild" || situation == "amount" || situation == "invalid") f.clickTab(cases::kBenefitTab);
+        if (situation == "no first name") f.applicant().txtFirstName->clear();
+        if (situation == "amount") f.benefit().txttotalreinsuranceamt->setValue(dollars(900000));
+        if (situation == "rebuild") f.w.mblnContactsValid = false;
+        if (situation == "unsaved") f.w.mblnApplicantSaved = false;
+        if (situation == "invalid") {
+            f.w.mblnContactsValid = false;
+            f.db.connection().execute(QStringLiteral("UPDATE CedingCase SET CedingUWContactID = NULL WHERE CaseID = ?"), {f.caseId});
+        }
+        if (situation == "inactive") f.db.connection().execute(QStringLiteral("UPDATE Reinsurer SET Active = 0"));
+        if (situation == "closed") {
+            f.db.connection().execute(QStringLiteral("UPDATE CedingCase SET StatusCode = 'CASE_CLOSED' WHERE CaseID = ?"), {f.caseId});
+        }
+        QVERIFY2(f.script.messages().isEmpty(), qPrintable(f.script.messages().join(" / ")));
+        if (!message.isEmpty()) f.script.answer(Answer::Ok);
+        f.contacts().cmdSubmit0->setEnabled(true);
+        f.contacts().cmdSubmit0->click();
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(f.script.messages().join(" / "), message);
+        if (!message.isEmpty()) {
+            QCOMPARE(f.count("XMLSendQueue"), 0);
+            QCOMPARE(f.count("CedingCase", "StatusCode = 'CASE_OPEN'"), 0);
+            QCOMPARE(f.count("Request", "Sent = 1"), 0);
+            if (situation != "no case") QCOMPARE(f.w.plngCaseID(), QString::number(f.caseId));
+            return;
+        }
+        QCOMPARE(f.count("XMLSendQueue", "ID = ? AND SendStatus = 'Pending'", {f.caseId}), 2);
+        QCOMPARE(f.count("XMLSendQueue", "ContactID IN (?, ?)", {kMara, kPriya}), 2);
+        QCOMPARE(f.count("CedingCase", "CaseID = ? AND StatusCode = 'CASE_OPEN'", {f.caseId}), 1);
+        QCOMPARE(f.count("Request", "CaseID = ? AND Sent = 1", {f.caseId}), f.count("Request", "CaseID = ?", {f.caseId}));
+        QVERIFY(f.w.IsNoCaseLoaded());
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
+        QCOMPARE(f.w.txtApplicationNum->text(), QString());
+        QVERIFY(!f.contacts().cmdSubmit0->isEnabled());
+        QVERIFY(!f.w.mblnApplicantSaved && !f.w.mblnContactsValid);
+    }
+
+    // Change App #: the dialog keeps blanks from being taken, the caller refuses a number any case
+    // has (the case's own too), stores the new one trimmed, and a failed write changes nothing.
+    void changeAppNum_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("messages");
+        QTest::addColumn<QString>("stored");
+        const QString taken = QStringLiteral(
+            "The application number you are trying to change to is already taken.  Please try a different number.");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "blanks") << "   " << "Please enter an application number." << "CA-1";
+            test::EngineRow(e, "its own number") << "CA-1" << taken << "CA-1";
+            test::EngineRow(e, "another's number") << "CB-2" << taken << "CA-1";
+            test::EngineRow(e, "trimmed") << " N-77 " << "" << "N-77";
+            test::EngineRow(e, "write fails") << "N-78" << "Error changing application number!" << "CA-1";
+        }
+    }
+    void changeAppNum() {
+        QFETCH(QString, engine);
+        QFETCH(QString, typed);
+        QFETCH(QString, messages);
+        QFETCH(QString, stored);
+        Flow f(engine);
+        f.storedCase(QStringLiteral("CA-1"));
+        otherCase(f, QStringLiteral("CB-2"), QStringLiteral("Baker"));
+        if (typed == "N-78") {
+            if (engine == "postgresql") {
+                f.db.connection().execute(QStringLiteral(
+                    "CREATE FUNCTION refuse_renumbering() RETURNS trigger LANGUAGE plpgsql AS "
+                    "'BEGIN RAISE EXCEPTION ''renumbering refused''; END'"));
+                f.db.connection().execute(QStringLiteral("CREATE TRIGGER no_renumbering BEFORE UPDATE ON CedingCase FOR EACH "
+                                                         "ROW EXECUTE FUNCTION refuse_renumbering()"));
+            } else {
+                f.db.connection().execute(QStringLiteral("CREATE TRIGGER no_renumbering BEFORE UPDATE ON CedingCase BEGIN "
+                                                         "SELECT RAISE(ABORT, 'renumbering refused'); END"));
+            }
+        }
+        QString old;
+        f.script.onDialog([&](QObject* d) {
+            auto* dialog = qobject_cast<cases::frmChgAppNum*>(d);
+            old = dialog->txtOldAppNum->text();
+            dialog->txtNewAppNum->setText(typed);
+            dialog->cmdOK->click();
+            if (dialog->result() != QDialog::Accepted) dialog->cmdCancel->click();
+            return dialog->result();
+        });
+        if (!messages.isEmpty()) f.script.answer(Answer::Ok);
+        f.w.cmdChangeAppNum->click();
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(old, QStringLiteral("CA-1"));
+        QCOMPARE(f.script.messages().join(" / ").left(messages.size()), messages);
+        QCOMPARE(f.db.rows.scalar(QStringLiteral("SELECT ApplicationID FROM CedingCase WHERE CaseID = ?"), {f.caseId}).toString(),
+                 stored);
+        QCOMPARE(f.w.txtApplicationNum->text(), stored);
+        QCOMPARE(f.count("CedingCase", "ApplicationID = 'CB-2'"), 1);
+    }
+
+    // Delete App names the case on its own line, and Yes takes every row of the case from the case
+    // tables while both queues keep theirs; the window is ready for a new case at once.
+    void deleteApp_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<Answer>("answer");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "Applicant, Yes") << int(cases::kApplicantTab) << Answer::Yes;
+            test::EngineRow(e, "Benefit, Yes") << int(cases::kBenefitTab) << Answer::Yes;
+            test::EngineRow(e, "Applicant, No") << int(cases::kApplicantTab) << Answer::No;
+        }
+    }
+    void deleteApp() {
+        QFETCH(QString, engine);
+        QFETCH(int, tab);
+        QFETCH(Answer, answer);
+        Flow f(engine);
+        f.storedCase(QStringLiteral("DE-1"));
+        attachDocument(f);
+        f.clickTab(cases::kContactsTab);
+        f.chooseUnderwriter();
+        f.contacts().cmdSubmit0->click();  // requests, responses, placed rows and the queues' rows
+        QVERIFY(f.w.IsNoCaseLoaded());
+        const int sendJobs = f.count("XMLSendQueue", "ID = ?", {f.caseId});
+        const int pollingJobs = f.count("XMLResponseQueue", "ID = ?", {f.caseId});
+        QVERIFY(sendJobs > 0 && pollingJobs > 0);
+        const qint64 keep = otherCase(f, QStringLiteral("DK-2"), QStringLiteral("Baker"));
+        qint64 id = f.caseId;
+        f.w.ReceiveCaseID(id);
+        if (tab != cases::kApplicantTab) f.clickTab(tab);
+        const QString before = f.snapshot();
+        f.script.answer(answer);
+        f.w.cmdDeleteApp->click();
+        QVERIFY(f.script.unexpected().isEmpty());
+        QCOMPARE(f.script.messages(), QStringList{"Are you sure you want to delete case \nDE-1 and all of its related data?"});
+        QCOMPARE(f.script.seen().first().title, QStringLiteral("Delete App"));
+        if (answer == Answer::No) {
+            QCOMPARE(f.snapshot(), before);
+            QCOMPARE(f.w.plngCaseID(), QString::number(f.caseId));
+            return;
+        }
+        for (const QString& table : schema::kCaseTables) {
+            const QString where = table == "ApplicantImpairments" ? QString() : QStringLiteral("CaseID = ?");
+            if (table == "ApplicantImpairments" || table == "Placed") continue;
+            QCOMPARE(f.count(table.toLatin1().constData(), where, {f.caseId}), 0);
+        }
+        QCOMPARE(f.count("Placed"), 0);
+        QCOMPARE(f.count("CedingCase", "CaseID = ?", {keep}), 1);
+        QCOMPARE(f.count("XMLSendQueue", "ID = ?", {f.caseId}), sendJobs);
+        QCOMPARE(f.count("XMLResponseQueue", "ID = ?", {f.caseId}), pollingJobs);
+        QVERIFY(f.w.IsNoCaseLoaded());
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
+        QVERIFY(f.w.mblnOriginal);
+        QCOMPARE(f.w.txtApplicationNum->text(), QString());
+    }
+
+    // A reader's four commands, called directly, write nothing and ask nothing; their buttons are
+    // disabled for them.
+    void readerWritesNothing_data() { test::AddEngineRows(); }
+    void readerWritesNothing() {
+        QFETCH(QString, engine);
+        Flow f(engine, schema::access::kReporter);
+        f.storedCase(QStringLiteral("RO-1"));
+        otherCase(f, QStringLiteral("RO-2"), QStringLiteral("Baker"));
+        f.applicant().txtFirstName->setText(QStringLiteral("Changed"));
+        const QString before = f.snapshot();
+        f.w.ApplyReadOnlyMode();
+        QVERIFY(!f.w.cmdChangeAppNum->isEnabled());
+        QVERIFY(!f.w.cmdDeleteApp->isEnabled());
+        QVERIFY(!f.w.cmdGet->isEnabled());
+        f.w.cmdSubmit_Click(0);
+        f.w.cmdChangeAppNum_Click();
+        f.w.cmdDeleteApp_Click();
+        f.w.txtApplicationNum->setText(QStringLiteral("RO-2"));
+        f.w.cmdGet_Click();
+        QCOMPARE(f.script.seen().size(), 0);
+        QCOMPARE(f.snapshot(), before);
+        QCOMPARE(f.w.txtApplicationNum->text(), QStringLiteral("RO-2"));  // read, not written
     }
 
     // "A&dditional Applicants" readies the tab for a new applicant of the case shown; a case loaded
