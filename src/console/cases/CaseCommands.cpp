@@ -11,7 +11,9 @@
 #include "console/cases/CaseDocuments.h"
 #include "console/cases/CaseMgt.h"
 #include "console/cases/ContactsTab.h"
+#include "console/cases/ResponseTab.h"
 #include "console/cases/dialogs/SearchAppNum.h"
+#include "console/cases/dialogs/SearchCase.h"
 #include "console/cases/dialogs/frmChgAppNum.h"
 #include "console/data/Applicants.h"
 #include "console/data/CaseRecords.h"
@@ -19,6 +21,8 @@
 #include "console/data/Submission.h"
 #include "console/startup/User.h"
 #include "platform/core/Error.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
@@ -307,6 +311,38 @@ void CaseMgt::cmdDeleteApp_Click() {
         else ShowApplicantTab();
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error deleting application!"), e);
+    }
+}
+
+// The case search of the File menu
+
+qint64 CaseMgt::ShowCaseSearch() {
+    SearchCase search(this);
+    prompt::ShowModal(&search);
+    return search.mbCanceled ? 0 : search.mlSelectedCaseID;
+}
+
+void CaseMgt::mnuSearch_Click() {
+    try {
+        const qint64 chosen = ShowCaseSearch();
+        if (chosen <= 0) return;
+        const int tab = CaseTabs->currentIndex();
+        if (!txtApplicationNum->text().isEmpty() && !isReporter() && !IsNoCaseLoaded()) {
+            const Answer answer = prompt::MsgBox(kFirstSaveQuestion, title(), Icon::None, Buttons::YesNoCancel);
+            if (answer != Answer::Yes && answer != Answer::No) return;
+            // A save that stops keeps the tab with what was typed, and the case shown.
+            if (answer == Answer::Yes && tab <= kContactsTab && !SaveShownTab(tab, nullptr)) return;
+        }
+        // The case found is shown from the Applicant tab, every tab cleared of the case before;
+        // the Response grid too, which no tab change empties here.
+        SelectTabQuietly(kApplicantTab);
+        mblnIgnoreTabClick = false;
+        response_->DataTable->model()->clear();
+        cmdGet->setEnabled(true);
+        LoadFoundCase(chosen);
+        ApplyReadOnlyMode();
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error in Search"), e);
     }
 }
 

@@ -213,7 +213,6 @@ void CaseMgt::CreateMenus() {
     mnuFile = menuBar->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuNew = add(mnuFile, "mnuNew", QStringLiteral("&New Case"), QKeySequence(QStringLiteral("Ctrl+N")));
-    // The search road is built with the case search.
     mnuSearch = add(mnuFile, "mnuSearch", QStringLiteral("&Search"), QKeySequence(QStringLiteral("Ctrl+S")));
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuHyphen1"));
     mnuExit = add(mnuFile, "mnuExit", QStringLiteral("Close"), QKeySequence());
@@ -221,6 +220,7 @@ void CaseMgt::CreateMenus() {
     Help->setObjectName(QStringLiteral("Help"));
     mnuHelp = add(Help, "mnuHelp", QStringLiteral("User Guide"), QKeySequence(Qt::Key_F1));
     mnuAbout = add(Help, "mnuAbout", QStringLiteral("&About Vantrel"), QKeySequence());
+    connect(mnuSearch, &QAction::triggered, this, &CaseMgt::mnuSearch_Click);
     connect(mnuExit, &QAction::triggered, this, &CaseMgt::mnuExit_Click);
     connect(mnuHelp, &QAction::triggered, this, &CaseMgt::mnuHelp_Click);
     connect(mnuAbout, &QAction::triggered, this, &CaseMgt::mnuAbout_Click);

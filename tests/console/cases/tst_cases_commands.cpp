@@ -8,6 +8,7 @@
 
 #include "CaseFlow.h"
 #include "console/cases/dialogs/SearchAppNum.h"
+#include "console/cases/dialogs/SearchCase.h"
 #include "console/cases/dialogs/frmChgAppNum.h"
 #include "shared/Geometry.h"
 
@@ -447,6 +448,77 @@ private slots:
         QCOMPARE(f.script.seen().size(), 0);
         QCOMPARE(f.snapshot(), before);
         QCOMPARE(f.w.txtApplicationNum->text(), QStringLiteral("RO-2"));  // read, not written
+    }
+
+    // The case search of the File menu: Enter runs the search of the box being edited; one match
+    // is handed back and loaded after the save question, several are listed (two applicants of one
+    // case give two entries) and "&New Search" starts over; the beginning typed matches literally.
+    void search_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");  // the number of the case loaded, or how many are listed
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "number, one match") << "txtCaseNum" << "SE-1" << "SE-1";
+            test::EngineRow(e, "number, several") << "txtCaseNum" << "SE" << "3 listed";
+            test::EngineRow(e, "two applicants of one case") << "txtlastname" << "Twin" << "2 listed";
+            test::EngineRow(e, "wildcards typed are characters") << "txtlastname" << "O_Br%" << "SE-2";
+            test::EngineRow(e, "a backslash typed is a character") << "txtlastname" << "Back\\" << "SE-3";
+        }
+    }
+    void search() {
+        QFETCH(QString, engine);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        Flow f(engine);
+        f.storedCase(QStringLiteral("PR-9"));
+        const qint64 one = otherCase(f, QStringLiteral("SE-1"), QStringLiteral("Twin"));
+        f.db.rows.addApplicant(one, QStringLiteral("Twin"), QStringLiteral("Cy"), false);
+        otherCase(f, QStringLiteral("SE-2"), QStringLiteral("O_Br%ien"));
+        otherCase(f, QStringLiteral("SE-3"), QStringLiteral("Back\\slash"));
+        f.db.rows.addApplicant(f.caseId, QStringLiteral("OxBrien"), QStringLiteral("Al"), false);
+        QStringList listed;
+        int listHeight = 0, afterNewSearch = 0;
+        QString boxesAfter;
+        f.script.onDialog([&](QObject* d) {
+            auto* search = qobject_cast<cases::SearchCase*>(d);
+            search->show();
+            QApplication::setActiveWindow(search);
+            auto* edit = search->findChild<QLineEdit*>(box);
+            edit->setFocus();
+            edit->setText(typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+            if (search->result() == QDialog::Accepted) return search->result();
+            for (int i = 0; i < search->lstMatches->topLevelItemCount(); ++i) {
+                listed << search->lstMatches->topLevelItem(i)->text(0) + u'/' + search->lstMatches->topLevelItem(i)->text(4);
+            }
+            listHeight = search->height() * shared::kTwipsPerPixel;
+            search->cmdNewSearch->click();
+            afterNewSearch = search->height() * shared::kTwipsPerPixel;
+            boxesAfter = search->txtCaseNum->text() + search->txtlastname->text() +
+                         QString::number(search->lstMatches->topLevelItemCount());
+            search->cmdCancel->click();
+            return search->result();
+        });
+        const bool loads = !found.endsWith("listed");
+        if (loads) f.script.answer(Answer::No);  // the save question for the case shown
+        f.w.mnuSearch->trigger();
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        if (loads) {
+            QCOMPARE(f.script.messages(), QStringList{"Would you first like to save the information on this tab?"});
+            QCOMPARE(f.w.txtApplicationNum->text(), found);
+            QVERIFY(!f.w.mblnOriginal);
+            return;
+        }
+        QCOMPARE(QString::number(listed.size()) + " listed", found);
+        if (box == "txtlastname") QCOMPARE(listed, QStringList({"Twin/SE-1", "Twin/SE-1"}));
+        QCOMPARE(listHeight, cases::SearchCase::kListHeight - cases::SearchCase::kListHeight % shared::kTwipsPerPixel);
+        QCOMPARE(afterNewSearch, cases::SearchCase::kSearchHeight - cases::SearchCase::kSearchHeight % shared::kTwipsPerPixel);
+        QCOMPARE(boxesAfter, QStringLiteral("0"));
+        // Cancelled: the case shown stays, and no save question was asked.
+        QCOMPARE(f.w.plngCaseID(), QString::number(f.caseId));
+        QVERIFY(f.script.messages().isEmpty());
     }
 
     // "A&dditional Applicants" readies the tab for a new applicant of the case shown; a case loaded
