@@ -332,6 +332,8 @@ void ApplicantTab::ReceiveCaseID(qint64& lCaseID) {
     if (lCaseID < 1 && window_.plngCaseID().isEmpty()) return;
     try {
         if (lCaseID > 0) window_.setPlngCaseID(QString::number(lCaseID));
+        // An applicant the tab was cleared for belonged to the case shown before.
+        mblnNewApplicant = false;
         db::Recordset ids = data::GetCaseApplicantIDs();
         lstAllIDs->clear();
         for (ids.moveFirst(); !ids.eof(); ids.moveNext()) lstAllIDs->addItem(ids.value(0).toString());

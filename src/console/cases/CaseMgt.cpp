@@ -181,6 +181,10 @@ CaseMgt::CaseMgt() : lists_(std::make_unique<shared::CountryStateLists>()) {
     contacts_ = new ContactsTab(*this, CaseTabs);
     response_ = new ResponseTab(*this, CaseTabs);
     myCases_ = new MyCasesTab(*this, CaseTabs);
+    connect(contacts_->cmdSubmit0, &QPushButton::clicked, this, [this] { cmdSubmit_Click(0); });
+    // Above the tab strip, where it has no tabs.
+    cmdChangeAppNum->raise();
+    cmdDeleteApp->raise();
     CaseTabs->addTab(applicant_, QStringLiteral("&Applicant"));
     CaseTabs->addTab(benefit_, QStringLiteral("&Benefit"));
     CaseTabs->addTab(contacts_, QStringLiteral("&Contacts"));
@@ -209,7 +213,6 @@ void CaseMgt::CreateMenus() {
     mnuFile = menuBar->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuNew = add(mnuFile, "mnuNew", QStringLiteral("&New Case"), QKeySequence(QStringLiteral("Ctrl+N")));
-    // The search road is built with the case search.
     mnuSearch = add(mnuFile, "mnuSearch", QStringLiteral("&Search"), QKeySequence(QStringLiteral("Ctrl+S")));
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuHyphen1"));
     mnuExit = add(mnuFile, "mnuExit", QStringLiteral("Close"), QKeySequence());
@@ -217,6 +220,7 @@ void CaseMgt::CreateMenus() {
     Help->setObjectName(QStringLiteral("Help"));
     mnuHelp = add(Help, "mnuHelp", QStringLiteral("User Guide"), QKeySequence(Qt::Key_F1));
     mnuAbout = add(Help, "mnuAbout", QStringLiteral("&About Vantrel"), QKeySequence());
+    connect(mnuSearch, &QAction::triggered, this, &CaseMgt::mnuSearch_Click);
     connect(mnuExit, &QAction::triggered, this, &CaseMgt::mnuExit_Click);
     connect(mnuHelp, &QAction::triggered, this, &CaseMgt::mnuHelp_Click);
     connect(mnuAbout, &QAction::triggered, this, &CaseMgt::mnuAbout_Click);
@@ -257,7 +261,15 @@ void CaseMgt::CreateHeader(QWidget* client) {
     imgVantrelLogo2 = shared::MakeControl<QLabel>(client, QStringLiteral("imgVantrelLogo2"), {8325, 225, 1035, 660});
     imgVantrelLogo2->setPixmap(QPixmap(QStringLiteral(":/casemgt/vantrel_logo_small.png")));
 
+    // The two commands on the whole case stand at the right of the tab strip's line.
+    cmdChangeAppNum = shared::MakeControl<QPushButton>(client, QStringLiteral("cmdChangeAppNum"), {6930, 1275, 1290, 330},
+                                                       QStringLiteral("Change App #"));
+    cmdDeleteApp = shared::MakeControl<QPushButton>(client, QStringLiteral("cmdDeleteApp"), {8280, 1275, 1170, 330},
+                                                    QStringLiteral("Delete App"));
+
     connect(cmdNewApp, &QPushButton::clicked, this, &CaseMgt::cmdNewApp_Click);
+    connect(cmdChangeAppNum, &QPushButton::clicked, this, &CaseMgt::cmdChangeAppNum_Click);
+    connect(cmdDeleteApp, &QPushButton::clicked, this, &CaseMgt::cmdDeleteApp_Click);
     connect(cmdGet, &QPushButton::clicked, this, &CaseMgt::cmdGet_Click);
     connect(cboStatus, &QComboBox::activated, this, &CaseMgt::cboStatus_Click);
     connect(cboAutoVantrel, &QComboBox::activated, this, &CaseMgt::cboAutoVantrel_Click);
@@ -396,6 +408,7 @@ void CaseMgt::InitCaseForm() {
         applicant_->optPrimary->setChecked(true);
         SelectTabQuietly(kApplicantTab);
         applicant_->lstAllIDs->clear();
+        applicant_->mblnNewApplicant = false;
         if (cboStatus->count() == 0) {
             const db::Recordset rs = data::GetCedingStatusNames();
             for (int row = 0; row < rs.recordCount(); ++row) {
@@ -423,7 +436,8 @@ void CaseMgt::ApplyReadOnlyMode() {
         readOnlyDisabled_.append(w);
     };
     for (const char* name : {"cmdAddRow", "txttotalreinsuranceamt", "txtwpamt", "txtadbamt", "cmdGet", "txtTotalFaceAmt",
-                             "cmdAddApplicant", "cmdBrowse", "cmdSaveSpecificComment", "cmdResponseSave"}) {
+                             "cmdAddApplicant", "cmdBrowse", "cmdSaveSpecificComment", "cmdResponseSave",
+                             "cmdChangeAppNum", "cmdDeleteApp", "cmdSubmit_0"}) {
         disable(findChild<QWidget*>(QLatin1String(name)));
     }
     mnuNew->setEnabled(false);
@@ -851,10 +865,7 @@ void CaseMgt::cmdNewApp_Click() {
         }
         if (txtApplicationNum->text().trimmed().isEmpty()) {
             BusyCursor busy;
-            applicant_->ClearApplicantTab();
-            ClearCaseHeader();
-            benefit_->ClearBenefitInfo();
-            contacts_->ClearContactsTab();
+            ClearCaseFields();
             SelectTabQuietly(kApplicantTab);
             InitCaseWindow();
             mblnIgnoreTabClick = false;
@@ -907,9 +918,6 @@ void CaseMgt::cmdNewApp_Click() {
 }
 
 // The header's handlers
-
-// Get App finds the case of the number typed; its road is built with the case search.
-void CaseMgt::cmdGet_Click() {}
 
 void CaseMgt::cboStatus_GotFocus() {
     mstrPreviousStatus = cboStatus->currentText();

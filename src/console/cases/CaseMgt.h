@@ -89,6 +89,8 @@ public:
     QLineEdit* txtEnteredDate = nullptr;
     QPushButton* cmdNewApp = nullptr;
     QPushButton* cmdGet = nullptr;
+    QPushButton* cmdChangeAppNum = nullptr;
+    QPushButton* cmdDeleteApp = nullptr;
     QLabel* lblApplicationNum = nullptr;
     QLabel* lblTotalFaceAmt = nullptr;
     QLabel* lblCaseStatus = nullptr;
@@ -155,6 +157,12 @@ public:
     void cboAutoVantrel_Click();
     void cboBestOffer_Click();
     void txtFinalActionDate_LostFocus();
+    void cmdSubmit_Click(int Index);
+    void cmdChangeAppNum_Click();
+    void cmdDeleteApp_Click();
+    void mnuSearch_Click();
+    // The case picked in the case search; 0 when none was.
+    qint64 ShowCaseSearch();
     void mnuExit_Click();
     void mnuHelp_Click();
     void mnuAbout_Click();
@@ -188,6 +196,19 @@ private:
     // What closing gives back: the header as designed, the lists refilled at the next load.
     void ResetForNextLoad();
     void ShowUpdateFailure(BusyCursor* busy = nullptr);
+    // Finding a case: the lookup of Get App, loading a case found into cleared tabs, and the way
+    // back when none was chosen (the case the window had, or a fresh window).
+    void GetCaseByApplicationNumber(const QString& prefix, const QString& previousCase);
+    void LoadFoundCase(qint64 caseId);
+    void ReturnToCase(const QString& previousCase);
+    void ShowFreshCase();
+    // Clears the fields of the tab shown, as leaving it without saving does.
+    void ClearShownTab(int tab);
+    // The header and the Applicant, Benefit and Contacts tabs emptied.
+    void ClearCaseFields();
+    // Selects the Applicant tab through the tab protocol.
+    void ShowApplicantTab();
+    void ResetAfterSubmit();
     void CreateHeader(QWidget* client);
     void CreateMenus();
 

@@ -110,19 +110,46 @@ qint64 GetPrimaryApplicantID() {
     return rs.isEmpty() ? -1 : rs.value(0).toLongLong();
 }
 
-QString FindCasesByApplicationNumberStatement() {
-    return kSearchColumns + QStringLiteral("WHERE CedingCase.ApplicationID LIKE ? AND Applicant.PrimaryFlag = 1 "
-                                           "ORDER BY Applicant.Surname, Applicant.FirstName");
+// The prefix as a LIKE pattern that matches its characters literally: "%", "_" and the escape
+// character itself are escaped, and the explicit ESCAPE clause makes the backslash the escape on both engines.
+QString LiteralPrefixPattern(const QString& Prefix) {
+    QString pattern;
+    for (const QChar ch : Prefix) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_')) pattern += QLatin1Char('\\');
+        pattern += ch;
+    }
+    return pattern + QLatin1Char('%');
 }
 
-QString FindCasesBySurnameStatement() { return kSearchColumns + QStringLiteral("WHERE Applicant.Surname LIKE ?"); }
+// The application number search reads only the prefix's stretch of the number's index: the range
+// holds every number that begins with the prefix (text compares by character code, letter case
+// aside, as the schema's collation does), and the LIKE keeps exactly those.
+QString FindCasesByApplicationNumberStatement() {
+    EnsureConnectionOpen();
+    const QString bound = dbConn().dialect() == db::Dialect::PostgreSQL ? QStringLiteral("CAST(? AS citext)") : QStringLiteral("?");
+    return kSearchColumns + QStringLiteral("WHERE CedingCase.ApplicationID >= %1 AND CedingCase.ApplicationID < %1 "
+                                           "AND CedingCase.ApplicationID LIKE ? ESCAPE '\\' AND Applicant.PrimaryFlag = 1 "
+                                           "ORDER BY Applicant.Surname, Applicant.FirstName")
+                                .arg(bound);
+}
+
+QVariantList FindCasesByApplicationNumberParameters(const QString& Prefix) {
+    // Past every text that begins with the prefix: the highest character there is.
+    return {Prefix, Prefix + QString::fromUcs4(U"\U0010FFFF"), LiteralPrefixPattern(Prefix)};
+}
+
+QString FindCasesBySurnameStatement() {
+    return kSearchColumns + QStringLiteral("WHERE Applicant.Surname LIKE ? ESCAPE '\\'");
+}
+
+QVariantList FindCasesBySurnameParameters(const QString& Prefix) { return {LiteralPrefixPattern(Prefix)}; }
 
 db::Recordset FindCasesByApplicationNumber(const QString& Prefix) {
-    return OpenRecordset(FindCasesByApplicationNumberStatement(), {Prefix + QLatin1Char('%')});
+    return OpenRecordset(FindCasesByApplicationNumberStatement(), FindCasesByApplicationNumberParameters(Prefix));
 }
 
 db::Recordset FindCasesBySurname(const QString& Prefix) {
-    return OpenRecordset(FindCasesBySurnameStatement(), {Prefix + QLatin1Char('%')});
+    return OpenRecordset(FindCasesBySurnameStatement(), FindCasesBySurnameParameters(Prefix));
 }
 
 db::Recordset FindCasesByCaseIDs(db::Recordset& CaseIDs) {

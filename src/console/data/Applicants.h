@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 
 #include "platform/db/Recordset.h"
 
@@ -39,9 +40,13 @@ qint64 GetPrimaryApplicantID();
 
 // Search results: Surname, FirstName, MiddleName, DOB, CaseID, ApplicationID.
 db::Recordset FindCasesByApplicationNumber(const QString& Prefix);
-// The statements of the two prefix searches (one "?": the prefix followed by "%").
+// The beginning matched literally: "%", "_" and "\\" typed are characters.
+QString LiteralPrefixPattern(const QString& Prefix);
+// The statements of the two prefix searches and their values.
 QString FindCasesByApplicationNumberStatement();
+QVariantList FindCasesByApplicationNumberParameters(const QString& Prefix);
 QString FindCasesBySurnameStatement();
+QVariantList FindCasesBySurnameParameters(const QString& Prefix);
 // The primary applicants of the cases whose CaseID the given record set holds; leaves it at its end.
 db::Recordset FindCasesByCaseIDs(db::Recordset& CaseIDs);
 db::Recordset FindCasesBySurname(const QString& Prefix);

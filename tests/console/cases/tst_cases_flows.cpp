@@ -22,127 +22,14 @@
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/Schema.h"
 #include "support/ProgramDatabase.h"
+#include "CaseFlow.h"
 
 using namespace vantrel;
 using cases::CaseMgt;
 using db::Currency;
 using prompt::Answer;
 
-namespace {
-
-Currency dollars(qint64 amount) { return Currency::fromUnits(amount * Currency::kScale); }
-
-constexpr qint64 kMara = 1;   // of the default plan
-constexpr qint64 kPriya = 3;  // of the default plan
-constexpr qint64 kJune = 5;   // ticked by hand
-
-const QString kUnderwriter = QStringLiteral("Una Writerton");
-
-// The case window over a fresh program database, opened as the main menu opens it, for a user of
-// the given level (the sample administrator, whose defaults the Contacts tab preselects); its
-// prompts are answered by the script. It is closed again without a question when the flow goes.
-struct Flow {
-    explicit Flow(const QString& engine, int level = schema::access::kCaseAdministrator) : db(engine) {
-        startup::CurrentUser() = startup::User();
-        startup::CurrentUser().UserName = QStringLiteral("sample.admin");
-        startup::CurrentUser().AccessLevel = level;
-        startup::CurrentUser().ContactID =
-            db.rows.scalar(QStringLiteral("SELECT CedingContactID FROM CedingContact WHERE Username = 'sample.admin'"))
-                .toLongLong();
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-    }
-    ~Flow() {
-        w.txtApplicationNum->clear();
-        w.close();
-        startup::CurrentUser() = startup::User();
-    }
-
-    cases::ApplicantTab& applicant() { return w.applicantTab(); }
-    cases::BenefitTab& benefit() { return w.benefitTab(); }
-    cases::ContactsTab& contacts() { return w.contactsTab(); }
-
-    // A click on a tab's caption, as the user moves.
-    void clickTab(int tab) {
-        QTabBar* bar = w.CaseTabs->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
-    }
-
-    // One applicant typed in, the date of birth into its mask as the box's focus gives it.
-    void typeApplicant(const QString& first, const QString& last, const QString& ssn, const QString& state,
-                       const QStringList& impairments) {
-        cases::ApplicantTab& a = applicant();
-        a.txtFirstName->setText(first);
-        a.txtlastname->setText(last);
-        a.txtSSN->setText(ssn);
-        cases::SetDateMask(a.txtDOB);
-        a.txtDOB->setText(QStringLiteral("04/12/1968"));
-        w.SetComboStateCode(a.cboBirthState, state);
-        w.SetComboStateCode(a.cboResidenceState, state);
-        for (const QString& impairment : impairments) {
-            const QList<QListWidgetItem*> items = a.lvImpairments->findItems(impairment, Qt::MatchExactly);
-            QCOMPARE(items.size(), 1);
-            QVERIFY(items.first()->flags() & Qt::ItemIsUserCheckable);
-            items.first()->setCheckState(Qt::Checked);
-        }
-    }
-    void typeHeader(const QString& number, qint64 face) {
-        w.txtApplicationNum->setText(number);
-        w.txtTotalFaceAmt->setValue(dollars(face));
-    }
-    // The tick of a grid cell set or cleared as the user does it.
-    static void tick(grid::DataGrid* grid, int row, int column, bool on) {
-        grid::GridModel* m = grid->model();
-        QVERIFY(m->setData(m->cellIndex(0, row, column), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
-    }
-    int contactRow(qint64 contactId) {
-        const grid::GridModel* m = contacts().dtReinsurers->model();
-        for (int row = 0; row < m->rowCount(); ++row) {
-            if (m->cellValue(row, cases::ContactsTab::kReinsContactIDCol).toString() == QString::number(contactId)) return row;
-        }
-        return -1;
-    }
-    void chooseUnderwriter() { QVERIFY(w.SetComboValue(contacts().cboUnder, kUnderwriter)); }
-
-    // A stored case of one applicant with a base benefit of 500,000, loaded as Get App loads it.
-    qint64 storedCase(const QString& number = QStringLiteral("FL-7")) {
-        caseId = db.rows.addCase(number, schema::case_status::kIncomplete, dollars(500000));
-        applicantId = db.rows.addApplicant(caseId, QStringLiteral("Okafor"), QStringLiteral("Ada"));
-        db.connection().execute(QStringLiteral("UPDATE Applicant SET DOB = ?, NationalIdentifier = '123-45-6789', "
-                                                 "BirthCountryCode = 'USA', BirthStateCode = 'NY', ProductPlan = "
-                                                 "(SELECT PlanID FROM Plans WHERE PlanDefault = 1) WHERE ApplicantID = ?"),
-                                {QDate(1968, 4, 12), applicantId});
-        baseId = db.rows.addBenefit(caseId, applicantId, schema::benefit::kTotalReinsurance, dollars(500000));
-        qint64 id = caseId;
-        w.ReceiveCaseID(id);
-        return caseId;
-    }
-    int count(const char* table, const QString& where = QString(), const QVariantList& params = {}) {
-        return db.rows.count(QLatin1String(table), where, params);
-    }
-    // The rows of the case tables and queues, to show that nothing was written.
-    QString snapshot() {
-        QString out;
-        for (const QString& table : schema::kCaseTables + schema::kQueueTables) {
-            db::Recordset rs = db.connection().query(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table));
-            for (; !rs.eof(); rs.moveNext()) {
-                out += table + u':';
-                for (int f = 0; f < rs.fieldCount(); ++f) out += rs.value(f).toString() + u'|';
-                out += u'\n';
-            }
-        }
-        return out;
-    }
-
-    test::ProgramDatabase db;
-    prompt::ScriptedPrompter script;
-    prompt::ScopedPrompter scope{script};
-    CaseMgt& w = CaseMgt::instance();
-    qint64 caseId = 0, applicantId = 0, baseId = 0;
-};
-
-}  // namespace
+using namespace vantrel::test::flow;
 
 class TestCasesFlows : public QObject {
     Q_OBJECT

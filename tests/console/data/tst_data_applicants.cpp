@@ -196,20 +196,27 @@ private slots:
         w.rows.addApplicant(c2, "Adams", "Abe", true);
         w.rows.addApplicant(c3, "obrian", "Pat", true);
         w.rows.addApplicant(c4, "Ng", "Al", true);
+        w.rows.addApplicant(c4, "Back\\slash", "Bo", false);
 
         db::Recordset rs = data::FindCasesByApplicationNumber("ap");
         QCOMPARE(rs.fieldNames().join(',').toLower(), QStringLiteral("surname,firstname,middlename,dob,caseid,applicationid"));
-        // Primary applicants only, by surname then first name; "_" in the prefix stands for any character.
+        // Primary applicants only, by surname then first name; "%", "_" and "\\" typed are characters.
         QCOMPARE(test::ColumnValues(rs, "FirstName"), QStringList({"Abe", "Zed", "Amy"}));
-        QCOMPARE(test::ColumnValues(data::FindCasesByApplicationNumber("A_X"), "ApplicationID"), QStringList({"APX-9", "APX-9"}));
+        QCOMPARE(data::FindCasesByApplicationNumber("A_X").recordCount(), 0);
+        QCOMPARE(data::FindCasesByApplicationNumber("5%").recordCount(), 0);
         QCOMPARE(test::ColumnValues(data::FindCasesByApplicationNumber("50%_"), "Surname"), QStringList{"Ng"});
+        QCOMPARE(test::ColumnValues(data::FindCasesByApplicationNumber("50%_off"), "Surname"), QStringList{"Ng"});
         QCOMPARE(data::FindCasesByApplicationNumber("QQ").recordCount(), 0);
+        QCOMPARE(data::FindCasesByApplicationNumber("").recordCount(), 5);
 
         // Any applicant whose surname begins with the prefix, in any letter case.
         db::Recordset bySurname = data::FindCasesBySurname("o'b");
         QCOMPARE(test::ColumnValues(bySurname, "FirstName"), QStringList{"Sean"});
         QCOMPARE(data::FindCasesBySurname("OB").recordCount(), 1);
-        QCOMPARE(data::FindCasesBySurname("").recordCount(), 6);
+        QCOMPARE(data::FindCasesBySurname("").recordCount(), 7);
+        QCOMPARE(test::ColumnValues(data::FindCasesBySurname("back\\"), "FirstName"), QStringList{"Bo"});
+        QCOMPARE(data::FindCasesBySurname("Back\\s_").recordCount(), 0);
+        QCOMPARE(data::FindCasesBySurname("O_B").recordCount(), 0);
 
         // The primary applicants of the cases found: Sean is no primary, Amy of his case is.
         db::Recordset ids = data::FindCasesBySurname("o");

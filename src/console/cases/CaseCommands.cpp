@@ -1,0 +1,349 @@
+// The commands of the case window that act on a whole case: Get App with its chooser, Submit,
+// Change App #, Delete App and the case search of the File menu.
+
+#include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "console/cases/ApplicantTab.h"
+#include "console/cases/BenefitTab.h"
+#include "console/cases/BusyCursor.h"
+#include "console/cases/CaseDocuments.h"
+#include "console/cases/CaseMgt.h"
+#include "console/cases/ContactsTab.h"
+#include "console/cases/ResponseTab.h"
+#include "console/cases/dialogs/SearchAppNum.h"
+#include "console/cases/dialogs/SearchCase.h"
+#include "console/cases/dialogs/frmChgAppNum.h"
+#include "console/data/Applicants.h"
+#include "console/data/CaseRecords.h"
+#include "console/data/Database.h"
+#include "console/data/Submission.h"
+#include "console/startup/User.h"
+#include "platform/core/Error.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/prompt/Prompts.h"
+#include "shared/ProgramFolder.h"
+#include "shared/Schema.h"
+#include "shared/ShowError.h"
+
+namespace vantrel::cases {
+
+namespace {
+
+using prompt::Answer;
+using prompt::Buttons;
+using prompt::Icon;
+
+const QString kFirstSaveQuestion = QStringLiteral("Would you first like to save the information on this tab?");
+const QString kNotFound = QStringLiteral("This Application Number does not exist.");
+const QString kLoadFirst = QStringLiteral("You must load an existing case first.");
+const QString kTaken = QStringLiteral(
+    "The application number you are trying to change to is already taken.  Please try a different number.");
+const QString kSubmitNoCase = QStringLiteral("You must first create or search for a case before submitting.");
+const QString kClosedCase = QStringLiteral("A closed case can not be submitted to a Reinsurer");
+const QString kMissingInfo = QStringLiteral(
+    "This case is missing information.  Please tab through the Applicant, Benefit and Contacts tabs to determine what "
+    "information is missing.");
+const QString kMissingBenefitsOrContacts =
+    QStringLiteral("This case is missing required information on the Benefits or Contacts tabs.");
+const QString kNothingToQueue = QStringLiteral(
+    "There are no pending requests for submission.  Either no contacts were selected or the case has been transmitted "
+    "to all checked contacts.");
+
+bool isReporter() { return startup::CurrentUser().AccessLevel == schema::access::kReporter; }
+QString title() { return shared::ProgramTitle(); }
+void say(const QString& text, Icon icon) { prompt::MsgBox(text, title(), icon, Buttons::Ok); }
+
+}  // namespace
+
+// Get App
+
+void CaseMgt::ClearShownTab(int tab) {
+    if (tab == kApplicantTab) {
+        applicant_->ClearApplicantTab();
+        ClearCaseHeader();
+    } else if (tab == kBenefitTab) {
+        benefit_->ClearBenefitInfo();
+    } else if (tab == kContactsTab) {
+        contacts_->ClearContactsTab();
+    }
+}
+
+void CaseMgt::ShowApplicantTab() {
+    mblnIgnoreTabClick = false;
+    CaseTabs->setCurrentIndex(kApplicantTab);
+}
+
+void CaseMgt::cmdGet_Click() {
+    try {
+        const QString previous = plngCaseID();
+        const QString prefix = data::GetChangedApplicationNumber(previous, txtApplicationNum->text().trimmed());
+        if (IsNoCaseLoaded()) {
+            applicant_->ClearApplicantTab();
+            ClearCaseHeader();
+            GetCaseByApplicationNumber(prefix, previous);
+            return;
+        }
+        const int tab = CaseTabs->currentIndex();
+        // A reader saves nothing, so is asked nothing.
+        const Answer answer =
+            isReporter() ? Answer::No : prompt::MsgBox(kFirstSaveQuestion, title(), Icon::None, Buttons::YesNoCancel);
+        if (answer != Answer::Yes && answer != Answer::No) return;
+        if (answer == Answer::Yes && tab <= kContactsTab) {
+            BusyCursor busy;
+            // A save that stops keeps the tab with what was typed.
+            if (!SaveShownTab(tab, &busy)) return;
+            if (tab == kApplicantTab) ClearCaseHeader();
+        } else {
+            ClearShownTab(tab);
+        }
+        if (answer == Answer::Yes && tab == kContactsTab) SelectTabQuietly(kApplicantTab);
+        else ShowApplicantTab();
+        GetCaseByApplicationNumber(prefix, previous);
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error clicking the Get button"), e);
+    }
+}
+
+void CaseMgt::GetCaseByApplicationNumber(const QString& prefix, const QString& previousCase) {
+    try {
+        db::Recordset found = data::FindCasesByApplicationNumber(prefix);
+        qint64 chosen = 0;
+        if (found.recordCount() == 1) {
+            chosen = found.value(QStringLiteral("CaseID")).toLongLong();
+        } else if (found.recordCount() > 1) {
+            SearchAppNum chooser(this);
+            chooser.LoadList(found);
+            if (prompt::ShowModal(&chooser) == QDialog::Accepted) chosen = chooser.mlSelectedCaseID;
+        } else {
+            say(kNotFound, Icon::Critical);
+        }
+        SelectTabQuietly(kApplicantTab);
+        if (chosen > 0) {
+            LoadFoundCase(chosen);
+            return;
+        }
+        ReturnToCase(previousCase);
+        if (found.recordCount() == 0) {
+            // The number typed is to be typed again.
+            txtApplicationNum->selectAll();
+            txtApplicationNum->setFocus();
+        }
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error getting the application number"), e);
+    }
+}
+
+void CaseMgt::ClearCaseFields() {
+    applicant_->ClearApplicantTab();
+    ClearCaseHeader();
+    benefit_->ClearBenefitInfo();
+    contacts_->ClearContactsTab();
+}
+
+// Every tab and the header cleared, then the case read into them.
+void CaseMgt::LoadFoundCase(qint64 caseId) {
+    ClearCaseFields();
+    InitCaseWindow();
+    setPlngCaseID(QString::number(caseId));
+    qint64 current = -1;
+    ReceiveCaseID(current);
+}
+
+// No case was chosen: the window goes back to the case it had, read again, or to a fresh case;
+// never stays bound to a case whose fields were cleared.
+void CaseMgt::ReturnToCase(const QString& previousCase) {
+    if (!previousCase.trimmed().isEmpty() && !data::GetApplicationNumber(previousCase).isEmpty()) {
+        LoadFoundCase(previousCase.trimmed().toLongLong());
+        return;
+    }
+    ShowFreshCase();
+}
+
+void CaseMgt::ShowFreshCase() {
+    setPlngCaseID(QString());
+    ClearCaseFields();
+    SelectTabQuietly(kApplicantTab);
+    InitCaseWindow();
+}
+
+// Submit
+
+void CaseMgt::cmdSubmit_Click(int /*Index*/) {
+    if (isReporter()) return;
+    BusyCursor busy;
+    try {
+        if (IsNoCaseLoaded()) {
+            busy.restore();
+            say(kSubmitNoCase, Icon::Information);
+            return;
+        }
+        if (data::IsCaseClosed()) {
+            busy.restore();
+            say(kClosedCase, Icon::Information);
+            return;
+        }
+        const auto failed = [&](const char* text) {
+            busy.restore();
+            say(QString::fromLatin1(text), Icon::Information);
+        };
+        switch (CaseTabs->currentIndex()) {
+        case kApplicantTab:
+            applicant_->CheckApplicantTab();
+            if (mblnValidationFailed) return failed("The Applicant tab is missing required information.");
+            if (!applicant_->SaveCase()) return;
+            applicant_->ClearApplicantTab();
+            if (!UpdateCedeCase()) return ShowUpdateFailure(&busy);
+            break;
+        case kBenefitTab:
+            benefit_->CheckBenefitTab();
+            if (mblnValidationFailed) return failed("The Benefit tab is missing required information.");
+            if (!benefit_->SaveBenefitInfo()) return;
+            benefit_->ClearBenefitInfo();
+            break;
+        case kContactsTab:
+            contacts_->CheckContactsTab();
+            if (mblnValidationFailed) return failed("The Contacts tab is missing required information.");
+            if (!contacts_->SaveContactsTab()) return;
+            contacts_->ClearContactsTab();
+            break;
+        default:
+            break;
+        }
+        if (!mblnApplicantSaved || !mblnContactsValid) {
+            if (mblnContactsValid) {
+                busy.restore();
+                say(kMissingInfo, Icon::Information);
+                return;
+            }
+            contacts_->ClearContactsTab();
+            contacts_->LoadContactsTabDefaults();
+            contacts_->LoadContactsTab();
+            contacts_->CheckContactsTab();
+            contacts_->ClearContactsTab();
+            if (!mblnApplicantSaved || !mblnContactsValid) {
+                busy.restore();
+                say(kMissingBenefitsOrContacts, Icon::Information);
+                SelectTabQuietly(kBenefitTab);
+                benefit_->ClearBenefitInfo();
+                benefit_->LoadBenefitTabDefaults();
+                benefit_->LoadBenefitTabApplicant();
+                return;
+            }
+        }
+        // Nothing to queue leaves the case as it was: not marked, the window not reset.
+        if (data::GetRequestsToSend(plngCaseID(), QString()).isEmpty()) {
+            busy.restore();
+            say(kNothingToQueue, Icon::Critical);
+            return;
+        }
+        const QString caseId = plngCaseID();
+        data::InTransaction([&] {
+            data::MarkCaseSubmitted();
+            data::SendCase(caseId, QString());
+        });
+        ResetAfterSubmit();
+    } catch (const Error& e) {
+        busy.restore();
+        shared::ShowError(QStringLiteral("Error Submitting Case"), e);
+    }
+}
+
+void CaseMgt::ResetAfterSubmit() {
+    ClearCaseFields();
+    applicant_->lstAllIDs->clear();
+    applicant_->lvImpairments->clearSelection();
+    SelectTabQuietly(kApplicantTab);
+    setPlngCaseID(QString());
+    applicant_->documents().ShowBlankPage();
+    InitCaseForm();
+    cmdGet->setEnabled(true);
+    mblnApplicantSaved = false;
+    mblnContactsValid = false;
+    SetTabControlsEnabled(kContactsTab, false);
+    SetTabControlsEnabled(kApplicantTab, true);
+}
+
+// Change App # and Delete App
+
+void CaseMgt::cmdChangeAppNum_Click() {
+    if (isReporter()) return;
+    try {
+        if (IsNoCaseLoaded()) {
+            prompt::MsgBox(kLoadFirst, QStringLiteral("Change App # Error"), Icon::Exclamation, Buttons::Ok);
+            return;
+        }
+        frmChgAppNum dialog(this);
+        dialog.txtOldAppNum->setText(txtApplicationNum->text());
+        if (prompt::ShowModal(&dialog) != QDialog::Accepted) return;
+        const QString number = dialog.NewApplicationNumber();
+        if (data::ApplicationNumberExists(number)) {
+            prompt::MsgBox(kTaken, QStringLiteral("Change App # Error"), Icon::Exclamation, Buttons::Ok);
+            return;
+        }
+        // The box shows the new number only once it is stored.
+        data::UpdateApplicationNumber(plngCaseID(), number);
+        txtApplicationNum->setText(number);
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error changing application number!"), e);
+    }
+}
+
+void CaseMgt::cmdDeleteApp_Click() {
+    if (isReporter()) return;
+    try {
+        if (IsNoCaseLoaded()) {
+            prompt::MsgBox(kLoadFirst, QStringLiteral("Delete App Error"), Icon::Exclamation, Buttons::Ok);
+            return;
+        }
+        const QString question = QStringLiteral("Are you sure you want to delete case \n%1 and all of its related data?")
+                                     .arg(txtApplicationNum->text());
+        if (prompt::MsgBox(question, QStringLiteral("Delete App"), Icon::Information, Buttons::YesNo) != Answer::Yes) return;
+        BusyCursor busy;
+        data::DeleteCase(plngCaseID());
+        setPlngCaseID(QString());
+        ClearCaseFields();
+        // The Applicant tab entered without a case gives a fresh form; when it already shows, the
+        // fresh form is given here.
+        if (CaseTabs->currentIndex() == kApplicantTab) InitCaseWindow();
+        else ShowApplicantTab();
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error deleting application!"), e);
+    }
+}
+
+// The case search of the File menu
+
+qint64 CaseMgt::ShowCaseSearch() {
+    SearchCase search(this);
+    prompt::ShowModal(&search);
+    return search.mbCanceled ? 0 : search.mlSelectedCaseID;
+}
+
+void CaseMgt::mnuSearch_Click() {
+    try {
+        const qint64 chosen = ShowCaseSearch();
+        if (chosen <= 0) return;
+        const int tab = CaseTabs->currentIndex();
+        if (!txtApplicationNum->text().isEmpty() && !isReporter() && !IsNoCaseLoaded()) {
+            const Answer answer = prompt::MsgBox(kFirstSaveQuestion, title(), Icon::None, Buttons::YesNoCancel);
+            if (answer != Answer::Yes && answer != Answer::No) return;
+            // A save that stops keeps the tab with what was typed, and the case shown.
+            if (answer == Answer::Yes && tab <= kContactsTab && !SaveShownTab(tab, nullptr)) return;
+        }
+        // The case found is shown from the Applicant tab, every tab cleared of the case before;
+        // the Response grid too, which no tab change empties here.
+        SelectTabQuietly(kApplicantTab);
+        mblnIgnoreTabClick = false;
+        response_->DataTable->model()->clear();
+        cmdGet->setEnabled(true);
+        LoadFoundCase(chosen);
+        ApplyReadOnlyMode();
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error in Search"), e);
+    }
+}
+
+}  // namespace vantrel::cases
