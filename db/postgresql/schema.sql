@@ -308,4 +308,7 @@ CREATE TABLE CountryRef (
     Name citext
 );
 
--- The indexes are the same on both engines: common/indexes.sql, run after this script.
+-- The indexes are the same on both engines: common/indexes.sql, run after this script. One more
+-- here: the application number's prefix search compares by character code whatever collation the
+-- server was set up with, and reads this index for it.
+CREATE INDEX IX_CedingCase_ApplicationID_Prefix ON CedingCase (ApplicationID COLLATE "C");

@@ -136,6 +136,8 @@ private slots:
             scripted << m.captured(1).toLower();
         }
         QVERIFY(scripted.contains("ix_request_caseid_contactid"));
+        // PostgreSQL's own: the application number in character-code order for the prefix search.
+        if (engine == QLatin1String("postgresql")) scripted << QStringLiteral("ix_cedingcase_applicationid_prefix");
         scripted.sort();
 
         test::TestDatabase t(engine);

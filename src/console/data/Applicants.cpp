@@ -122,15 +122,18 @@ QString LiteralPrefixPattern(const QString& Prefix) {
 }
 
 // The application number search reads only the prefix's stretch of the number's index: the range
-// holds every number that begins with the prefix (text compares by character code, letter case
-// aside, as the schema's collation does), and the LIKE keeps exactly those.
+// holds every number that begins with the prefix, since it compares by character code, letter case
+// aside (SQLite's NOCASE; on PostgreSQL the "C" collation of its own index, whatever the server's
+// collation), and the LIKE keeps exactly those.
 QString FindCasesByApplicationNumberStatement() {
     EnsureConnectionOpen();
-    const QString bound = dbConn().dialect() == db::Dialect::PostgreSQL ? QStringLiteral("CAST(? AS citext)") : QStringLiteral("?");
-    return kSearchColumns + QStringLiteral("WHERE CedingCase.ApplicationID >= %1 AND CedingCase.ApplicationID < %1 "
+    const bool postgres = dbConn().dialect() == db::Dialect::PostgreSQL;
+    const QString column = postgres ? QStringLiteral("CedingCase.ApplicationID COLLATE \"C\"") : QStringLiteral("CedingCase.ApplicationID");
+    const QString bound = postgres ? QStringLiteral("CAST(? AS citext)") : QStringLiteral("?");
+    return kSearchColumns + QStringLiteral("WHERE %1 >= %2 AND %1 < %2 "
                                            "AND CedingCase.ApplicationID LIKE ? ESCAPE '\\' AND Applicant.PrimaryFlag = 1 "
                                            "ORDER BY Applicant.Surname, Applicant.FirstName")
-                                .arg(bound);
+                                .arg(column, bound);
 }
 
 QVariantList FindCasesByApplicationNumberParameters(const QString& Prefix) {
