@@ -9,7 +9,11 @@
 #include "console/cases/CaseMgt.h"
 #include "console/cases/InputFilters.h"
 #include "console/cases/controls/CurrencyBox.h"
+#include "platform/prompt/ScriptedPrompter.h"
 #include "support/Controls.h"
+#include "support/ProgramDatabase.h"
+
+#include <memory>
 
 using namespace vantrel;
 using cases::CurrencyBox;
@@ -37,8 +41,15 @@ class TestCasesInput : public QObject {
 
     cases::CaseMgt& window() { return cases::CaseMgt::instance(); }
     QLineEdit* elsewhere_ = nullptr;
+    // The window opens a database of the test's own, never the one beside the program.
+    std::unique_ptr<test::ProgramDatabase> db_;
 
 private slots:
+    void cleanupTestCase() {
+        window().hide();
+        db_.reset();
+    }
+
     void initTestCase() {
         // A locale that writes amounts its own way must change nothing.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -51,6 +62,7 @@ private slots:
             QVERIFY2(window().findChild<CurrencyBox*>(name), name);
         }
         QVERIFY(window().findChild<QPushButton*>("cmdGet"));
+        db_ = std::make_unique<test::ProgramDatabase>(QStringLiteral("sqlite"));
         elsewhere_ = new QLineEdit(&window());
         elsewhere_->setObjectName("elsewhere");
         window().show();
@@ -222,8 +234,20 @@ private slots:
             QTest::keyClick(edit, Qt::Key_End);
             QTest::keyClick(edit, Qt::Key_Left);
             QTest::keyClick(edit, Qt::Key_Delete);
-            QTest::keyClick(edit, Qt::Key_Return);
             QCOMPARE(edit->text(), QString("12"));
+            // In the application number Enter runs Get App, which finds no case "12".
+            prompt::ScriptedPrompter script;
+            prompt::ScopedPrompter scope(script);
+            const bool getsApp = edit == window().txtApplicationNum;
+            if (getsApp) script.answer(prompt::Answer::Ok);
+            QTest::keyClick(edit, Qt::Key_Return);
+            QVERIFY(script.unexpected().isEmpty());
+            if (getsApp) {
+                QCOMPARE(script.messages(), QStringList{QStringLiteral("This Application Number does not exist.")});
+            } else {
+                QVERIFY(script.seen().isEmpty());
+                QCOMPARE(edit->text(), QString("12"));
+            }
             QTest::keyClick(edit, Qt::Key_Tab);
             QTRY_VERIFY2(!edit->hasFocus(), name);
         }
