@@ -43,6 +43,10 @@ class CaseMgt : public QWidget, public data::CaseWindowState {
     Q_OBJECT
 public:
     static CaseMgt& instance();
+
+    // The smallest normal window, in twips.
+    static constexpr int kMinWidth = 9675;
+    static constexpr int kMinHeight = 8070;
     ~CaseMgt() override;
 
     // CaseWindowState
