@@ -7,8 +7,7 @@ namespace vantrel::bench {
 // The case window's state as the data services see it, without a window.
 class BenchCaseWindow : public data::CaseWindowState {
 public:
-    BenchCaseWindow() { data::SetCaseWindow(this); }
-    ~BenchCaseWindow() override { data::SetCaseWindow(nullptr); }
+    BenchCaseWindow() : registered_(*this) {}
 
     QString caseId;
     qint64 applicantId = 0;
@@ -25,6 +24,10 @@ public:
     bool hasLabel(const QString&, int) const override { return false; }
     QString labelCaption(const QString&, int) const override { return QString(); }
     void setLabelCaption(const QString&, int, const QString&) override {}
+
+private:
+    // Registered while it lives; the one registered before comes back after it.
+    data::ScopedCaseWindow registered_;
 };
 
 }  // namespace vantrel::bench
