@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "admin/SettingsRights.h"
+#include "admin/TabSupport.h"
 #include "admin/data/Labels.h"
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"

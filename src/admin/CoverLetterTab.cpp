@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <utility>
 
-#include "admin/SettingsRights.h"
+#include "admin/TabSupport.h"
 #include "admin/data/ConfigSettings.h"
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"

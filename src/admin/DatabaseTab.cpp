@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "admin/SettingsRights.h"
+#include "admin/TabSupport.h"
 #include "admin/clsVantrelUser.h"
 #include "admin/data/DatabaseBackup.h"
 #include "admin/data/mdlDatabase.h"
@@ -18,6 +18,7 @@
 #include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
 #include "shared/Geometry.h"
+#include "shared/ProgramConnection.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
 
@@ -43,17 +44,7 @@ const QStringList& databaseFilters() {
     return filters;
 }
 
-QString examplesText() {
-    return QStringList{
-        QStringLiteral("SQLite"),
-        QStringLiteral("Provider=SQLite; Data Source=(database file path);"),
-        QString(),
-        QStringLiteral("PostgreSQL"),
-        QStringLiteral("Provider=PostgreSQL; Server=(server); Port=(port); Database=(database); User ID=(username); "
-                       "Password=(password);"),
-    }
-        .join(QStringLiteral("\n"));
-}
+QString examplesText() { return shared::ConnectionStringExamples().join(QStringLiteral("\n")); }
 
 void showFileError(const Error& e) {
     prompt::MsgBox(QStringLiteral("Error ") + e.description() + QString::number(e.number()), data::kProgramTitle);

@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include "admin/TabSupport.h"
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"
 #include "platform/prompt/Prompts.h"
@@ -37,9 +38,12 @@ void SelectComboId(QComboBox* combo, const QString& id) {
 
 bool AdministratorMayWrite(frmAdminSettings& window) {
     clsVantrelUser& user = window.CurrentUser();
-    if (user.RefreshUserInfo(data::dbConn()) && user.AccessLevel() == schema::access::kAdministrator) return true;
-    prompt::MsgBox(kNoRightToWrite, data::kProductName, prompt::Icon::Critical);
-    return false;
+    if (!user.RefreshUserInfo(data::dbConn())) {
+        // A user whose row can no longer be read is no administrator.
+        prompt::MsgBox(kNoRightToWrite, data::kProductName, prompt::Icon::Critical);
+        return false;
+    }
+    return MayWrite(user, kNoRightToWrite);
 }
 
 }  // namespace vantrel::admin

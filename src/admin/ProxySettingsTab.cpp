@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "admin/SettingsRights.h"
+#include "admin/TabSupport.h"
 #include "admin/data/ConfigSettings.h"
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "admin/ServiceTabs.h"
-#include "admin/SettingsRights.h"
+#include "admin/TabSupport.h"
 #include "admin/data/ConfigSettings.h"
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"

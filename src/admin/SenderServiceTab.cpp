@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "admin/ServiceTabs.h"
-#include "admin/SettingsRights.h"
+#include "admin/TabSupport.h"
 #include "admin/data/ConfigSettings.h"
 #include "admin/data/DatabaseBackup.h"
 #include "admin/data/ServiceConfig.h"

@@ -3,24 +3,17 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "admin/EditBoxes.h"
 #include "admin/clsVantrelUser.h"
 #include "admin/data/mdlDatabase.h"
+#include "admin/frmAdminSettings.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/Schema.h"
 
 namespace vantrel::admin {
 
-void SetEditable(const QVector<QWidget*>& boxes, bool editable) {
-    for (QWidget* box : boxes) {
-        box->setEnabled(editable);
-        QPalette palette = box->palette();
-        const QColor colour = editable ? palette.color(QPalette::Active, QPalette::Base)
-                                       : palette.color(QPalette::Active, QPalette::Button);
-        palette.setColor(QPalette::Disabled, QPalette::Base, colour);
-        box->setPalette(palette);
-    }
-}
+void SetEditable(const QVector<QWidget*>& boxes, bool editable) { SetBoxesOpen(boxes, editable); }
 
 void SetEditable(std::initializer_list<QWidget*> boxes, bool editable) { SetEditable(QVector<QWidget*>(boxes), editable); }
 
@@ -29,6 +22,8 @@ bool MayWrite(const clsVantrelUser& user, const QString& refusal) {
     prompt::MsgBox(refusal, data::kProductName, prompt::Icon::Critical);
     return false;
 }
+
+bool MayChangeSettings(frmAdminSettings& window) { return MayWrite(window.CurrentUser(), kSettingsNotSaved); }
 
 void ShowWriteError(const QString& beforeNumber, const QString& beforeDescription, const Error& error) {
     prompt::MsgBox(beforeNumber + QString::number(error.number()) + beforeDescription + error.description(), data::kProductName,

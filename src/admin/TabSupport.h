@@ -13,6 +13,7 @@ class QWidget;
 namespace vantrel::admin {
 
 class clsVantrelUser;
+class frmAdminSettings;
 
 // Edit boxes of an idle frame are disabled on the button-face colour; of an editing frame enabled
 // on the window colour.
@@ -24,6 +25,10 @@ void SetEditable(const QVector<QWidget*>& boxes, bool editable);
 inline const QString kSettingsRefused =
     QStringLiteral("You must have administrative rights to change the settings.  Nothing was saved.");
 bool MayWrite(const clsVantrelUser& user, const QString& refusal = kSettingsRefused);
+// The same for the service settings' tabs, with their own refusal.
+inline const QString kSettingsNotSaved =
+    QStringLiteral("You must have administrative rights to change the settings.  Settings NOT saved.");
+bool MayChangeSettings(frmAdminSettings& window);
 
 // A writing procedure's error box: its text before the number, the number, its text before the
 // description, the description; critical icon, the product name as title.

@@ -53,12 +53,8 @@ bool OpenConnection(const QString& connectionString) {
     }
 }
 
-QString ConnectionPromptText() {
-    const QStringList lines = {
-        QStringLiteral("Unable to connect to the database."),
-        QString(),
-        QStringLiteral("Please enter a valid connect string of the format: "),
-        QString(),
+QStringList ConnectionStringExamples() {
+    return {
         QStringLiteral("SQLite"),
         QStringLiteral("Provider=SQLite; Data Source=(database file path);"),
         QString(),
@@ -66,6 +62,12 @@ QString ConnectionPromptText() {
         QStringLiteral("Provider=PostgreSQL; Server=(server); Port=(port); Database=(database); User ID=(username); "
                        "Password=(password);"),
     };
+}
+
+QString ConnectionPromptText() {
+    const QStringList lines = QStringList{QStringLiteral("Unable to connect to the database."), QString(),
+                                          QStringLiteral("Please enter a valid connect string of the format: "), QString()} +
+                              ConnectionStringExamples();
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <type_traits>
 #include <utility>
@@ -28,6 +29,8 @@ QString ConnectionRefusal();
 
 // The prompt of the input box that asks for a connection string.
 QString ConnectionPromptText();
+// The two forms of a connection string under their headings, a line each, as the prompts show them.
+QStringList ConnectionStringExamples();
 // Asks for a connection string after an opening failed: a refused database is named first, then the
 // input box offers the current string with its passwords hidden. The answer with the hidden
 // passwords put back; "" when the user gives none.

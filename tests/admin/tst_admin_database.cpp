@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "admin/DatabaseTab.h"
-#include "admin/SettingsRights.h"
+#include "admin/TabSupport.h"
 #include "admin/data/mdlDatabase.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
@@ -353,7 +353,7 @@ private slots:
         script.answer(Answer::Ok);
         Control<QPushButton>(*window, "cmdSaveLabel")->click();
         QVERIFY(script.unexpected().isEmpty());
-        QCOMPARE(script.messages(), QStringList(buttons.size() + 1, admin::kSettingsRefused));
+        QCOMPARE(script.messages(), QStringList(buttons.size() + 1, admin::kSettingsNotSaved));
         QCOMPARE(fx.configRows(), rows);
         QCOMPARE(scalar(fx.connection(), "SELECT COUNT(*) FROM Labels WHERE FieldValue = 'Refused'"), 0);
     }
