@@ -351,6 +351,9 @@ void ApplicantTab::ReceiveCaseID(qint64& lCaseID) {
 }
 
 void ApplicantTab::LoadApplicant() {
+    // The fields now show the stored applicant, so the next save updates it: an applicant the tab
+    // was cleared for and then left behind (a refused tab change reloads) is not inserted over it.
+    mblnNewApplicant = false;
     try {
         window_.mnuSearch->setEnabled(true);
         const db::Recordset rs = data::GetCurrentApplicant();
@@ -568,6 +571,8 @@ void ApplicantTab::moveTo(int step) {
         lstAllIDs->setCurrentRow(position);
         if (QListWidgetItem* item = lstAllIDs->currentItem()) window_.setMlngApplicantID(item->text().toLongLong());
         LoadApplicant();
+        // Loading sets the state boxes by the countries; a reader's stay locked.
+        window_.ApplyReadOnlyMode();
         if (next) {
             cmdMoveNext->setEnabled(position < last);
             cmdMovePrevious->setEnabled(true);

@@ -18,6 +18,7 @@
 #include "console/data/Applicants.h"
 #include "console/data/CaseRecords.h"
 #include "console/data/Database.h"
+#include "console/data/Requests.h"
 #include "console/data/Submission.h"
 #include "console/startup/User.h"
 #include "platform/core/Error.h"
@@ -51,6 +52,9 @@ const QString kMissingBenefitsOrContacts =
 const QString kNothingToQueue = QStringLiteral(
     "There are no pending requests for submission.  Either no contacts were selected or the case has been transmitted "
     "to all checked contacts.");
+
+const QString kInactiveLeftOut =
+    QStringLiteral("These requests were not sent because their reinsurer is no longer active:\r\n\r\n");
 
 bool isReporter() { return startup::CurrentUser().AccessLevel == schema::access::kReporter; }
 QString title() { return shared::ProgramTitle(); }
@@ -233,17 +237,18 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
                 return;
             }
         }
-        // Nothing to queue leaves the case as it was: not marked, the window not reset.
-        if (data::GetRequestsToSend(plngCaseID(), QString()).isEmpty()) {
-            busy.restore();
-            say(kNothingToQueue, Icon::Critical);
-            return;
-        }
         const QString caseId = plngCaseID();
         data::InTransaction([&] {
             data::MarkCaseSubmitted();
             data::SendCase(caseId, QString());
         });
+        // Read and told once the submission is written, so that no box waits inside it. A case
+        // with nothing left to queue is still marked submitted.
+        const bool pending = data::CaseHasPendingRequests();
+        const QStringList leftOut = data::ContactsOfInactiveReinsurers(caseId);
+        busy.restore();
+        if (!pending) say(kNothingToQueue, Icon::Critical);
+        if (!leftOut.isEmpty()) say(kInactiveLeftOut + leftOut.join(QStringLiteral("\r\n")), Icon::Exclamation);
         ResetAfterSubmit();
     } catch (const Error& e) {
         busy.restore();

@@ -1074,6 +1074,9 @@ void CaseMgt::ResetForNextLoad() {
     }
     readOnlyDisabled_.clear();
     mnuNew->setEnabled(true);
+    // The Response tab disables these while it is shown; closing there never leaves it.
+    mnuSearch->setEnabled(true);
+    cmdGet->setEnabled(true);
     SelectTabQuietly(kApplicantTab);
     mblnIgnoreTabClick = false;
     applicant_->ClearApplicantTab();

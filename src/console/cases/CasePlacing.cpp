@@ -40,6 +40,8 @@ Placing PlacingOfCase(bool& hasBenefits) {
 void PlaceCase(CaseMgt& window) {
     // Placing closes the case: not for read-only users.
     if (startup::CurrentUser().AccessLevel == schema::access::kReporter) return;
+    // No case, no benefits to place (Delete App leaves the Response tab after the case is gone).
+    if (window.IsNoCaseLoaded()) return;
     if (window.cboStatus->currentText() == schema::ceding_status::kPlaced) return;
     try {
         bool hasBenefits = false;

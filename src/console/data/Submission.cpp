@@ -141,4 +141,17 @@ db::Recordset GetRequestsToSend(const QString& CaseID, const QString& ContactID)
                          {KeyFromText(CaseID), KeyFromText(ContactID)});
 }
 
+QStringList ContactsOfInactiveReinsurers(const QString& CaseID) {
+    QStringList contacts;
+    for (db::Recordset rs = OpenRecordset(
+             QStringLiteral("SELECT DISTINCT Request.ContactID FROM Request INNER JOIN Reinsurer ON Reinsurer.ReinsurerID = "
+                            "Request.ReinsurerID WHERE COALESCE(Reinsurer.Active, 0) <> 1 AND Request.CaseID = ? AND "
+                            "Request.StatusCode = ? ORDER BY Request.ContactID"),
+             {KeyFromText(CaseID), schema::request_status::kPending});
+         !rs.eof(); rs.moveNext()) {
+        contacts << contactLabel(rs.value(0).toLongLong());
+    }
+    return contacts;
+}
+
 }  // namespace vantrel::data

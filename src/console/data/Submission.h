@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/db/Recordset.h"
 
@@ -15,5 +16,9 @@ void SendCase(const QString& CaseID, const QString& ContactID);
 
 // RequestID, CaseID, ContactID, ExtranetPolling of the requests to send, of active reinsurers only.
 db::Recordset GetRequestsToSend(const QString& CaseID, const QString& ContactID);
+
+// "Reinsurer, First Last" of each contact with a pending request of the case that Submit leaves
+// out because its reinsurer is no longer active, in contact order.
+QStringList ContactsOfInactiveReinsurers(const QString& CaseID);
 
 }  // namespace vantrel::data

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QAction>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QtTest>
 
 #include "console/cases/ApplicantTab.h"
@@ -29,6 +32,57 @@ inline constexpr qint64 kPriya = 3;  // of the default plan
 inline constexpr qint64 kJune = 5;   // ticked by hand
 
 inline const QString kUnderwriter = QStringLiteral("Una Writerton");
+
+// What the user finds in the window as it shows: the header, the menus and the tab shown, each
+// named control enabled or not and what it holds. The other tabs are not compared: entering one
+// enables and fills it again. Two windows that give the same lines look and act alike.
+inline QStringList controlStates(const QWidget& window) {
+    QStringList out;
+    for (const QAction* a : window.findChildren<QAction*>()) {
+        if (a->objectName().isEmpty()) continue;
+        out << QStringLiteral("%1 action %2").arg(a->objectName(), a->isEnabled() ? "on" : "off");
+    }
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(u"qt_")) continue;
+        if (!w->isVisibleTo(&window)) continue;
+        QString value;
+        if (const auto* line = qobject_cast<const QLineEdit*>(w)) value = line->text() + (line->isReadOnly() ? " locked" : "");
+        else if (const auto* text = qobject_cast<const QTextEdit*>(w)) value = text->toPlainText();
+        else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) value = plain->toPlainText();
+        else if (const auto* combo = qobject_cast<const QComboBox*>(w))
+            value = QStringLiteral("%1 of %2").arg(combo->currentText()).arg(combo->count());
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(w); button && button->isCheckable())
+            value = button->isChecked() ? "ticked" : "clear";
+        else if (const auto* list = qobject_cast<const QListWidget*>(w)) {
+            int ticked = 0;
+            for (int i = 0; i < list->count(); ++i) ticked += list->item(i)->checkState() == Qt::Checked ? 1 : 0;
+            value = QStringLiteral("%1 items, %2 ticked").arg(list->count()).arg(ticked);
+        } else if (const auto* tabs = qobject_cast<const QTabWidget*>(w))
+            value = QStringLiteral("tab %1").arg(tabs->currentIndex());
+        else if (const auto* grid = qobject_cast<const grid::DataGrid*>(w))
+            value = QStringLiteral("%1 rows").arg(grid->model()->rowCount());
+        out << QStringLiteral("%1 %2 %3").arg(name, w->isEnabled() ? "on" : "off", value);
+    }
+    out.sort();
+    return out;
+}
+
+// The lines of one state that the other lacks, to name what differs.
+inline QString stateDifference(const QStringList& expected, const QStringList& actual) {
+    QStringList lines;
+    for (const QString& l : expected) {
+        if (!actual.contains(l)) lines << "- " + l;
+    }
+    for (const QString& l : actual) {
+        if (!expected.contains(l)) lines << "+ " + l;
+    }
+    return lines.join(u'\n');
+}
+
+// The window compared with a state taken before; a difference names the controls.
+#define VERIFY_STATES(expected, actual) \
+    QVERIFY2((expected) == (actual), qPrintable(QStringLiteral("\n") + vantrel::test::flow::stateDifference(expected, actual)))
 
 // The case window over a fresh program database, opened as the main menu opens it, for a user of
 // the given level (the sample administrator, whose defaults the Contacts tab preselects); its

@@ -232,8 +232,9 @@ private slots:
     }
 
     // Submit from each situation: the check of the tab shown, the refusals, the rebuild of the
-    // Contacts tab, and a submission: one "Pending" job per ticked contact, the case "CASE_OPEN"
-    // with every request sent, and the window reset for the next case.
+    // Contacts tab, and a submission: one "Pending" job per ticked contact of an active reinsurer,
+    // the case "CASE_OPEN" with every request sent, and the window reset for the next case, also
+    // when nothing was left to queue (the messages shown after it).
     void submit_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("situation");
@@ -241,6 +242,7 @@ private slots:
         const QString nothing = QStringLiteral(
             "There are no pending requests for submission.  Either no contacts were selected or the case has been "
             "transmitted to all checked contacts.");
+        const QString left = QStringLiteral("These requests were not sent because their reinsurer is no longer active:\r\n\r\n");
         for (const QString& e : test::Engines()) {
             const auto row = [&](const char* name) -> QTestData& { return test::EngineRow(e, name); };
             row("on Contacts") << "contacts" << "";
@@ -255,7 +257,9 @@ private slots:
                                             "and Contacts tabs to determine what information is missing.";
             row("Contacts never valid") << "invalid"
                                         << "This case is missing required information on the Benefits or Contacts tabs.";
-            row("reinsurers inactive") << "inactive" << nothing;
+            row("every reinsurer inactive")
+                << "inactive" << left + "Northgate Re, Mara Testwood\r\nHalvorsen Life Re, Priya Samplesen";
+            row("one reinsurer inactive") << "one inactive" << left + "Halvorsen Life Re, Priya Samplesen";
             row("every request sent") << "all sent" << nothing;
             row("closed case") << "closed" << "A closed case can not be submitted to a Reinsurer";
         }
@@ -265,6 +269,7 @@ private slots:
         QFETCH(QString, situation);
         QFETCH(QString, message);
         Flow f(engine);
+        const QStringList opened = controlStates(f.w);
         if (situation != "no case") {
             f.storedCase(QStringLiteral("SU-1"));
             attachDocument(f);
@@ -286,6 +291,9 @@ private slots:
             f.db.connection().execute(QStringLiteral("UPDATE CedingCase SET CedingUWContactID = NULL WHERE CaseID = ?"), {f.caseId});
         }
         if (situation == "inactive") f.db.connection().execute(QStringLiteral("UPDATE Reinsurer SET Active = 0"));
+        if (situation == "one inactive") {
+            f.db.connection().execute(QStringLiteral("UPDATE Reinsurer SET Active = 0 WHERE Name = 'Halvorsen Life Re'"));
+        }
         if (situation == "closed") {
             f.db.connection().execute(QStringLiteral("UPDATE CedingCase SET StatusCode = 'CASE_CLOSED' WHERE CaseID = ?"), {f.caseId});
         }
@@ -295,15 +303,28 @@ private slots:
         f.contacts().cmdSubmit0->click();
         QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
         QCOMPARE(f.script.messages().join(" / "), message);
-        if (!message.isEmpty()) {
+        const QStringList queued = situation == "inactive"       ? QStringList()
+                                   : situation == "one inactive" ? QStringList{QString::number(kMara)}
+                                   : situation == "all sent"     ? QStringList()
+                                                                 : QStringList{QString::number(kMara), QString::number(kPriya)};
+        if (!message.isEmpty() && !situation.contains("inactive") && situation != "all sent") {
             QCOMPARE(f.count("XMLSendQueue"), 0);
             QCOMPARE(f.count("CedingCase", "StatusCode = 'CASE_OPEN'"), 0);
             QCOMPARE(f.count("Request", "Sent = 1"), 0);
             if (situation != "no case") QCOMPARE(f.w.plngCaseID(), QString::number(f.caseId));
             return;
         }
-        QCOMPARE(f.count("XMLSendQueue", "ID = ? AND SendStatus = 'Pending'", {f.caseId}), 2);
-        QCOMPARE(f.count("XMLSendQueue", "ContactID IN (?, ?)", {kMara, kPriya}), 2);
+        QCOMPARE(test::ColumnValues(f.db.connection().query(QStringLiteral("SELECT ContactID FROM XMLSendQueue WHERE ID = ? AND "
+                                                                           "SendStatus = 'Pending' ORDER BY ContactID"),
+                                                            {f.caseId}),
+                                    0),
+                 queued);
+        // What was left out for an inactive reinsurer stays to be sent.
+        if (situation.contains("inactive")) {
+            QCOMPARE(f.count("Request", "CaseID = ? AND StatusCode = 'REQUEST_PENDING' AND ContactID <> ?",
+                             {f.caseId, situation == "inactive" ? qint64(0) : kMara}),
+                     f.count("Request", "CaseID = ? AND ContactID <> ?", {f.caseId, situation == "inactive" ? qint64(0) : kMara}));
+        }
         QCOMPARE(f.count("CedingCase", "CaseID = ? AND StatusCode = 'CASE_OPEN'", {f.caseId}), 1);
         QCOMPARE(f.count("Request", "CaseID = ? AND Sent = 1", {f.caseId}), f.count("Request", "CaseID = ?", {f.caseId}));
         QVERIFY(f.w.IsNoCaseLoaded());
@@ -311,6 +332,7 @@ private slots:
         QCOMPARE(f.w.txtApplicationNum->text(), QString());
         QVERIFY(!f.contacts().cmdSubmit0->isEnabled());
         QVERIFY(!f.w.mblnApplicantSaved && !f.w.mblnContactsValid);
+        VERIFY_STATES(opened, controlStates(f.w));
     }
 
     // Change App #: the dialog keeps blanks from being taken, the caller refuses a number any case
@@ -370,8 +392,9 @@ private slots:
         QCOMPARE(f.count("CedingCase", "ApplicationID = 'CB-2'"), 1);
     }
 
-    // Delete App names the case on its own line, and Yes takes every row of the case from the case
-    // tables while both queues keep theirs; the window is ready for a new case at once.
+    // Delete App names the case on its own line, and Yes, from any tab, takes every row of the case
+    // from the case tables while both queues keep theirs; no error follows, and the window is as
+    // it was opened, ready for a new case.
     void deleteApp_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("tab");
@@ -379,6 +402,9 @@ private slots:
         for (const QString& e : test::Engines()) {
             test::EngineRow(e, "Applicant, Yes") << int(cases::kApplicantTab) << Answer::Yes;
             test::EngineRow(e, "Benefit, Yes") << int(cases::kBenefitTab) << Answer::Yes;
+            test::EngineRow(e, "Contacts, Yes") << int(cases::kContactsTab) << Answer::Yes;
+            test::EngineRow(e, "Response, Yes") << int(cases::kResponseTab) << Answer::Yes;
+            test::EngineRow(e, "My Cases, Yes") << int(cases::kMyCasesTab) << Answer::Yes;
             test::EngineRow(e, "Applicant, No") << int(cases::kApplicantTab) << Answer::No;
         }
     }
@@ -387,6 +413,7 @@ private slots:
         QFETCH(int, tab);
         QFETCH(Answer, answer);
         Flow f(engine);
+        const QStringList opened = controlStates(f.w);
         f.storedCase(QStringLiteral("DE-1"));
         attachDocument(f);
         f.clickTab(cases::kContactsTab);
@@ -400,6 +427,7 @@ private slots:
         qint64 id = f.caseId;
         f.w.ReceiveCaseID(id);
         if (tab != cases::kApplicantTab) f.clickTab(tab);
+        QCOMPARE(f.w.CaseTabs->currentIndex(), tab);
         const QString before = f.snapshot();
         f.script.answer(answer);
         f.w.cmdDeleteApp->click();
@@ -424,6 +452,7 @@ private slots:
         QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
         QVERIFY(f.w.mblnOriginal);
         QCOMPARE(f.w.txtApplicationNum->text(), QString());
+        VERIFY_STATES(opened, controlStates(f.w));
     }
 
     // A reader's four commands, called directly, write nothing and ask nothing; their buttons are
