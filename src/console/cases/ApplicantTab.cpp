@@ -451,7 +451,8 @@ void ApplicantTab::selectCountry(QComboBox* combo, const QString& code) { window
 void ApplicantTab::countryRule(QComboBox* country, QComboBox* state, bool keepBuiltList) {
     const QString code = window_.GetCountryCodeFromCombo(country);
     if (isNorthAmerican(code)) {
-        state->setEnabled(true);
+        // A reader's state boxes stay locked, whichever applicant is loaded into them.
+        state->setEnabled(!isReporter());
         state->setPlaceholderText(QString());
         if (!keepBuiltList || cboBirthStateTag != code) window_.PopulateStateCombo(state, QString(), code);
     } else {
@@ -571,8 +572,6 @@ void ApplicantTab::moveTo(int step) {
         lstAllIDs->setCurrentRow(position);
         if (QListWidgetItem* item = lstAllIDs->currentItem()) window_.setMlngApplicantID(item->text().toLongLong());
         LoadApplicant();
-        // Loading sets the state boxes by the countries; a reader's stay locked.
-        window_.ApplyReadOnlyMode();
         if (next) {
             cmdMoveNext->setEnabled(position < last);
             cmdMovePrevious->setEnabled(true);

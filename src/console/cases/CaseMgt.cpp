@@ -1073,6 +1073,10 @@ void CaseMgt::ResetForNextLoad() {
         if (w) w->setEnabled(true);
     }
     readOnlyDisabled_.clear();
+    // A reader's "Ok to Send?" column is read-only; the next user may tick it.
+    if (auto* documents = named<grid::DataGrid>(this, "dtImage")) {
+        if (documents->model()->columnCount() > 2) documents->model()->setColumnEditMode(2, 0);
+    }
     mnuNew->setEnabled(true);
     // The Response tab disables these while it is shown; closing there never leaves it.
     mnuSearch->setEnabled(true);

@@ -60,8 +60,10 @@ inline QStringList controlStates(const QWidget& window) {
             value = QStringLiteral("%1 items, %2 ticked").arg(list->count()).arg(ticked);
         } else if (const auto* tabs = qobject_cast<const QTabWidget*>(w))
             value = QStringLiteral("tab %1").arg(tabs->currentIndex());
-        else if (const auto* grid = qobject_cast<const grid::DataGrid*>(w))
-            value = QStringLiteral("%1 rows").arg(grid->model()->rowCount());
+        else if (const auto* grid = qobject_cast<const grid::DataGrid*>(w)) {
+            value = QStringLiteral("%1 rows, edit modes").arg(grid->model()->rowCount());
+            for (int c = 0; c < grid->model()->columnCount(); ++c) value += u' ' + QString::number(grid->model()->columnEditMode(c));
+        }
         out << QStringLiteral("%1 %2 %3").arg(name, w->isEnabled() ? "on" : "off", value);
     }
     out.sort();

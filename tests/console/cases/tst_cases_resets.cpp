@@ -167,7 +167,8 @@ private slots:
         QTest::addColumn<int>("level");
         QTest::addColumn<int>("tab");
         for (const QString& e : test::Engines()) {
-            for (const int level : {int(schema::access::kCaseAdministrator), int(schema::access::kReporter)}) {
+            // A reader first: what a reader's window locks is the next user's again.
+            for (const int level : {int(schema::access::kReporter), int(schema::access::kCaseAdministrator)}) {
                 for (const int tab : {int(cases::kApplicantTab), int(cases::kBenefitTab), int(cases::kContactsTab),
                                       int(cases::kResponseTab), int(cases::kMyCasesTab)}) {
                     test::EngineRow(e, QByteArray::number(level) + " on " + QByteArray::number(tab)) << level << tab;
@@ -249,6 +250,9 @@ private slots:
         QCOMPARE(f.script.pending(), 0);
         QVERIFY(f.w.IsNoCaseLoaded());
         VERIFY_STATES(fresh_[schema::access::kCaseAdministrator], controlStates(f.w));
+        // Nor does the Benefit tab, not shown, keep the case's amounts for the next case.
+        QCOMPARE(f.benefit().txttotalreinsuranceamt->value(), Currency());
+        QCOMPARE(f.benefit().txtApplicantName->text(), QString());
         // The tab saved and left on the way wrote no empty amount over the stored one.
         QCOMPARE(f.count("CedingCaseBenefit", "CaseID = ? AND ReinsuranceAmt = ?", {f.caseId, QVariant::fromValue(dollars(500000))}),
                  1);
