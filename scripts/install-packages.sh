@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-pdf-dev qt6-image-formats-plugins
   libpugixml-dev libsodium-dev libbenchmark-dev
   postgresql iso-codes sqlite3 libsqlite3-dev libpq-dev
+  openssl  # certificates for the tests of TLS connections
 )
 
 missing=()

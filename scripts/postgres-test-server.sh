@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts a throwaway PostgreSQL server on loopback in a temporary folder.
-#   start: prints "DIR PORT PASSWORD" of the running server
+#   start [--tls]: prints "DIR PORT PASSWORD" of the running server; with --tls the server offers
+#     TLS with a certificate for localhost signed by a certificate authority made for it, whose
+#     certificate is DIR/tls/ca.crt (DIR/tls/other-ca.crt is another authority's)
 #   stop DIR: stops it and removes the folder
 set -euo pipefail
 
@@ -24,8 +26,29 @@ start)
   as_pg "$bindir/initdb" -D "$dir/data" -U vantrel_test --pwfile="$dir/pw" -A scram-sha-256 -E UTF8 >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
   rm -f "$dir/pw"
+  tls=""
+  if [ "${2:-}" = "--tls" ]; then
+    t="$dir/tls"
+    mkdir -p "$t"
+    make_ca() {
+      openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=$1" \
+        -keyout "$t/$2.key" -out "$t/$2.crt" >/dev/null 2>&1
+    }
+    make_ca "Vantrel test authority" ca
+    make_ca "Another test authority" other-ca
+    openssl req -newkey rsa:2048 -nodes -subj "/CN=localhost" -keyout "$t/server.key" -out "$t/server.csr" \
+      >/dev/null 2>&1
+    printf 'subjectAltName=DNS:localhost\n' > "$t/server.ext"
+    openssl x509 -req -in "$t/server.csr" -CA "$t/ca.crt" -CAkey "$t/ca.key" -CAcreateserial -days 2 \
+      -extfile "$t/server.ext" -out "$t/server.crt" >/dev/null 2>&1
+    chmod 600 "$t/server.key"
+    chmod 644 "$t/ca.crt" "$t/other-ca.crt" "$t/server.crt"
+    chmod 755 "$t"
+    [ "$(id -u)" -eq 0 ] && chown postgres "$t/server.key" "$t/server.crt"
+    tls="-c ssl=on -c ssl_cert_file=$t/server.crt -c ssl_key_file=$t/server.key"
+  fi
   as_pg "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null \
+    -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200 $tls" start >/dev/null \
     || { cat "$dir/server.log" >&2; exit 1; }
   echo "$dir $port $password"
   ;;

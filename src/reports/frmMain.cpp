@@ -10,6 +10,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/os/Clock.h"
 #include "platform/prompt/Prompts.h"
 #include "platform/report/Report.h"
@@ -114,6 +115,11 @@ void frmMain::Form_Load() {
     db::Connection connection;
     try {
         openConnection(connection, connectionString_);
+    } catch (const db::OpenFailureToTell& e) {
+        // The reason is the user's to correct: a mistyped key or value, a refused TLS connection.
+        tell(kNoDatabase + QStringLiteral("\r\n\r\n") + e.description());
+        cmdCancel_Click();
+        return;
     } catch (const Error&) {
         tell(kNoDatabase);
         cmdCancel_Click();

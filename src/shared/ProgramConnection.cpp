@@ -15,7 +15,7 @@ namespace {
 
 struct OpenFailure {
     QString error;    // why the last opening failed
-    QString refusal;  // the same when the database was refused as not this system's
+    QString refusal;  // the same when the user must be told why
 };
 
 OpenFailure& lastFailure() {
@@ -47,6 +47,9 @@ bool OpenConnection(const QString& connectionString) {
     } catch (const db::ForeignDatabase& e) {
         failure = {e.description(), e.description()};
         return false;
+    } catch (const db::OpenFailureToTell& e) {
+        failure = {e.description(), e.description()};
+        return false;
     } catch (const db::DbError& e) {
         failure = {e.description(), QString()};
         return false;
@@ -72,7 +75,8 @@ QString ConnectionPromptText() {
 }
 
 QString AskConnectionString(const QString& current, const QString& title) {
-    // A database that opens but is not ours is named, so the user knows what to change.
+    // A database that opens but is not ours, a string that cannot be used or a server's refusal is
+    // named, so the user knows what to change.
     if (!ConnectionRefusal().isEmpty()) prompt::MsgBox(ConnectionRefusal(), title, prompt::Icon::Critical);
     // The string is offered again, but a password in it is not shown.
     const QString answer = prompt::InputBox(ConnectionPromptText(), title, db::ConnectionString::hidePassword(current));

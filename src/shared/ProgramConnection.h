@@ -24,7 +24,9 @@ bool EnsureConnectionOpen();
 bool OpenConnection(const QString& connectionString);
 // Why the last opening by EnsureConnectionOpen failed; "" once it has opened.
 QString ConnectionOpenError();
-// The message of the last opening refused because the database is not one of this system's; "" otherwise.
+// The message of the last opening when the user must be told why before correcting the string: the
+// database is not one of this system's, the string is not usable as written, or the server refused
+// (authentication, TLS); "" otherwise.
 QString ConnectionRefusal();
 
 // The prompt of the input box that asks for a connection string.

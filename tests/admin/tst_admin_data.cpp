@@ -75,16 +75,22 @@ private slots:
         const QString missing = QStringLiteral("Provider=SQLite; Data Source=Database/Gone.db; Password=Sup3r;");
         shared::SaveConnectionString(missing);
         ScriptedPrompter script;
-        script.type("Provider=SQLite; Data Source=Database/AlsoGone.db; Password=********;").type(db.connectionString());
+        // SQLite takes no password: each string is refused by that key's name, then offered again.
+        script.answer(prompt::Answer::Ok)
+            .type("Provider=SQLite; Data Source=Database/AlsoGone.db; Password=********;")
+            .answer(prompt::Answer::Ok)
+            .type(db.connectionString());
         {
             prompt::ScopedPrompter scope(script);
             QVERIFY(mdl::ConnectDatabase());
         }
         QVERIFY(script.unexpected().isEmpty());
-        QCOMPARE(script.seen().size(), 2);
-        QCOMPARE(script.seen().at(0).title, mdl::kProgramTitle);
-        QCOMPARE(script.seen().at(0).text, shared::ConnectionPromptText());
-        QCOMPARE(script.seen().at(0).defaultText, QStringLiteral("Provider=SQLite; Data Source=Database/Gone.db; Password=********;"));
+        QCOMPARE(script.seen().size(), 4);
+        for (const prompt::Prompt& p : script.seen()) QVERIFY2(!p.text.contains("Sup3r"), qPrintable(p.text));
+        QVERIFY(script.seen().at(0).text.contains("\"Password\""));
+        QCOMPARE(script.seen().at(1).title, mdl::kProgramTitle);
+        QCOMPARE(script.seen().at(1).text, shared::ConnectionPromptText());
+        QCOMPARE(script.seen().at(1).defaultText, QStringLiteral("Provider=SQLite; Data Source=Database/Gone.db; Password=********;"));
         // The kept stars stood for the stored password; the failed answer was never stored.
         QCOMPARE(mdl::CurrentConnectionString(), db.connectionString());
         QCOMPARE(shared::GetConnectionString(), db.connectionString());
@@ -95,12 +101,13 @@ private slots:
         shared::SaveConnectionString(missing);
         const QByteArray before = readFile(config);
         ScriptedPrompter nothing;
-        nothing.type("   ");
+        nothing.answer(prompt::Answer::Ok).type("   ");
         {
             prompt::ScopedPrompter scope(nothing);
             QVERIFY(!mdl::ConnectDatabase());
         }
-        QCOMPARE(nothing.seen().size(), 1);
+        QVERIFY(nothing.unexpected().isEmpty());
+        QCOMPARE(nothing.seen().size(), 2);
         QCOMPARE(readFile(config), before);
         QCOMPARE(mdl::dbConn().state(), 0);
 

@@ -22,6 +22,19 @@ using db::Currency;
 class TestPlatformDb : public QObject {
     Q_OBJECT
 
+    // A SQLite file with one table of its own, written without the code under test.
+    static bool createPlainDatabase(const QString& path) {
+        bool made = false;
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "plain-fixture");
+            raw.setDatabaseName(path);
+            made = raw.open() && QSqlQuery(raw).exec("CREATE TABLE t (x INTEGER)");
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase("plain-fixture");
+        return made;
+    }
+
 
 private slots:
     void connectionString_data() {
@@ -142,6 +155,84 @@ private slots:
         QCOMPARE(c.state(), 0);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QVERIFY_THROWS_EXCEPTION(db::DbError, c.query("SELECT 1"));
+    }
+
+    // A string that cannot be used as written is refused by name before anything is opened: a
+    // mistyped security option must never be ignored.
+    void connectionStringsAreReadStrictly_data() {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("named");  // what the message must name
+        const QString pg = QStringLiteral("Provider=PostgreSQL; Server=127.0.0.1; Database=v; User ID=u; Password=p; ");
+        const QString lite = QStringLiteral("Provider=SQLite; Data Source=a.db; ");
+        QTest::newRow("unknown key, PostgreSQL") << pg + "Frobnicate=1;" << "\"Frobnicate\"";
+        QTest::newRow("unknown key, SQLite") << lite + "Password=x;" << "\"Password\"";
+        QTest::newRow("a server key on SQLite") << lite + "SSL Mode=require;" << "\"SSL Mode\"";
+        QTest::newRow("mistyped TLS key") << pg + "SSLMode=verify-full;" << "\"SSLMode\"";
+        QTest::newRow("Port no number") << pg + "Port=5432x;" << "Port \"5432x\"";
+        QTest::newRow("Port out of range") << pg + "Port=70000;" << "Port \"70000\"";
+        QTest::newRow("Port negative") << pg + "Port=-1;" << "Port \"-1\"";
+        QTest::newRow("unknown SSL Mode") << pg + "SSL Mode=strict;" << "SSL Mode \"strict\"";
+        QTest::newRow("key twice, other values") << pg + "port=5432; PORT=5433;" << "\"PORT\"";
+        QTest::newRow("Data Source twice") << lite + "data source=b.db;" << "\"data source\"";
+        QTest::newRow("no pair") << pg + "verify-full;" << "\"verify-full\"";
+        QTest::newRow("text after a quote") << pg + "SSL Mode=\"require\"x;" << "\"x\"";
+        QTest::newRow("missing root cert") << pg + "SSL Mode=verify-full; SSL Root Cert=none.crt;"
+                                           << "SSL Root Cert names the file \"none.crt\"";
+        QTest::newRow("missing client cert") << pg + "SSL Cert=none.crt; SSL Key=key.pem;"
+                                             << "SSL Cert names the file \"none.crt\"";
+        QTest::newRow("key without cert") << pg + "SSL Key=key.pem;" << "SSL Key without its SSL Cert";
+        QTest::newRow("a folder as root cert") << pg + "SSL Root Cert=.;" << "SSL Root Cert names the file \".\"";
+    }
+    void connectionStringsAreReadStrictly() {
+        QFETCH(QString, connection);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        // A database that would open, so that only the string's form can fail.
+        QVERIFY(createPlainDatabase(dir.filePath("a.db")));
+        QFile key(dir.filePath("key.pem"));
+        QVERIFY(key.open(QIODevice::WriteOnly));
+        key.close();
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        db::Connection c;
+        try {
+            c.open(connection, dir.path());
+            QFAIL("the string should have been refused");
+        } catch (const db::BadConnectionString& e) {
+            QVERIFY2(e.description().contains(named), qPrintable(e.description()));
+        }
+        QVERIFY(!c.isOpen());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+
+    // What the strict reading lets through: any letter case, a key repeated with its own value,
+    // blanks and empty pieces, a relative certificate path from the base folder.
+    void wellFormedStringsPassTheReading_data() {
+        QTest::addColumn<QString>("connection");
+        QTest::newRow("SQLite") << "provider=sqlite; DATA SOURCE=a.db;;  ;";
+        QTest::newRow("SQLite, key repeated alike") << "Provider=SQLite; Data Source=a.db; data source=a.db;";
+        QTest::newRow("PostgreSQL, every key")
+            << "Provider=PostgreSQL; Server=127.0.0.1; Port=1; Database=v; User ID=u; Password=p; "
+               "SSL Mode=VERIFY-FULL; SSL Root Cert=certs/ca.crt; SSL Cert=certs/c.crt; SSL Key=certs/c.key;";
+        QTest::newRow("PostgreSQL, each mode")
+            << "Provider=PostgreSQL; Server=127.0.0.1; Port=1; SSL Mode=disable; ssl mode=disable;";
+    }
+    void wellFormedStringsPassTheReading() {
+        QFETCH(QString, connection);
+        QTemporaryDir dir;
+        QVERIFY(createPlainDatabase(dir.filePath("a.db")));
+        QVERIFY(QDir(dir.path()).mkdir("certs"));
+        for (const char* name : {"certs/ca.crt", "certs/c.crt", "certs/c.key"}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        db::Connection c;
+        try {
+            c.open(connection, dir.path());
+        } catch (const db::BadConnectionString& e) {
+            QFAIL(qPrintable(e.description()));
+        } catch (const db::DbError&) {
+            // Nothing listens on port 1: the reading passed and the opening itself failed.
+        }
     }
 
     void hostileTextRoundTrips_data() { test::AddEngineRows(); }

@@ -56,6 +56,77 @@ QString notOurs(const QString& database, const QString& reason) {
     throw ForeignDatabase(kCannotOpen, notOurs(database, reason));
 }
 
+// What each provider reads from its string; any other key is refused rather than ignored, so that a
+// mistyped security option never goes unnoticed.
+const QStringList kSQLiteKeys{QStringLiteral("provider"), QStringLiteral("data source")};
+const QStringList kPostgreSQLKeys{QStringLiteral("provider"),     QStringLiteral("server"),
+                                  QStringLiteral("port"),         QStringLiteral("database"),
+                                  QStringLiteral("user id"),      QStringLiteral("password"),
+                                  QStringLiteral("ssl mode"),     QStringLiteral("ssl root cert"),
+                                  QStringLiteral("ssl cert"),     QStringLiteral("ssl key")};
+const QStringList kSslModes{QStringLiteral("disable"), QStringLiteral("allow"),     QStringLiteral("prefer"),
+                            QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+
+[[noreturn]] void badString(const QString& why) { throw BadConnectionString(kCannotOpen, why); }
+
+// A value for the client library's own "key=value" list, in its quotes.
+QString libpqValue(const QString& value) {
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// The PostgreSQL driver's connect options from the string's TLS keys, each checked first. The
+// driver turns every ';' of its options into a blank, so a file name holding one cannot be handed on.
+QString postgresOptions(const ConnectionString& cs, const QString& baseFolder) {
+    QStringList options{QStringLiteral("connect_timeout=5")};
+    const QString port = cs.value(QStringLiteral("port")).trimmed();
+    if (!port.isEmpty()) {
+        bool ok = false;
+        const int number = port.toInt(&ok);
+        if (!ok || number < 1 || number > 65535) {
+            badString(QStringLiteral("The connection string's Port \"%1\" is not a port number (1 to 65535).").arg(port));
+        }
+    }
+    if (cs.has(QStringLiteral("ssl mode"))) {
+        const QString mode = cs.value(QStringLiteral("ssl mode")).trimmed().toLower();
+        if (!kSslModes.contains(mode)) {
+            badString(QStringLiteral("The connection string's SSL Mode \"%1\" is not one of %2.")
+                          .arg(cs.value(QStringLiteral("ssl mode")).trimmed(), kSslModes.join(QStringLiteral(", "))));
+        }
+        options << QStringLiteral("sslmode=") + mode;
+    }
+    const struct {
+        const char* key;
+        const char* name;
+        const char* option;
+    } files[] = {{"ssl root cert", "SSL Root Cert", "sslrootcert"},
+                 {"ssl cert", "SSL Cert", "sslcert"},
+                 {"ssl key", "SSL Key", "sslkey"}};
+    for (const auto& f : files) {
+        const QString key = QLatin1String(f.key);
+        if (!cs.has(key)) continue;
+        const QString written = cs.value(key).trimmed();
+        // The client library passes over a certificate file it cannot find; a named one must be there.
+        const QString path = QDir(baseFolder).absoluteFilePath(written);
+        const QFileInfo info(path);
+        if (written.isEmpty() || !info.isFile() || !info.isReadable()) {
+            badString(QStringLiteral("The connection string's %1 names the file \"%2\", which cannot be read.")
+                          .arg(QLatin1String(f.name), written));
+        }
+        if (path.contains(QLatin1Char(';'))) {
+            badString(QStringLiteral("The connection string's %1 names a file whose name holds \";\"; move or "
+                                     "rename the file.")
+                          .arg(QLatin1String(f.name)));
+        }
+        options << QLatin1String(f.option) + QLatin1Char('=') + libpqValue(path);
+    }
+    if (cs.has(QStringLiteral("ssl key")) && !cs.has(QStringLiteral("ssl cert"))) {
+        badString(QStringLiteral("The connection string names an SSL Key without its SSL Cert."));
+    }
+    return options.join(QLatin1Char(';'));
+}
+
 // The tables the database holds, read without writing anything. On PostgreSQL from the catalog,
 // which lists tables whatever the user's rights on them: a missing right is the engine's to report.
 Recordset tableNames(Connection& connection) {
@@ -243,6 +314,11 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
         throw DbError(kProviderNotFound, QStringLiteral("Provider cannot be found: %1.")
                                              .arg(cs.value(QStringLiteral("provider")).trimmed()));
     }
+    // The string's form is checked before anything is opened.
+    const QString problem = cs.problem(dialect == Dialect::SQLite ? kSQLiteKeys : kPostgreSQLKeys,
+                                       dialect == Dialect::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"));
+    if (!problem.isEmpty()) badString(problem);
+    const QString postgresConnectOptions = dialect == Dialect::PostgreSQL ? postgresOptions(cs, baseFolder) : QString();
     if (!QSqlDatabase::isDriverAvailable(driver)) {
         throw DbError(kProviderNotFound, QStringLiteral("The database driver %1 is not installed.").arg(driver));
     }
@@ -277,12 +353,17 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
             db.setDatabaseName(cs.value(QStringLiteral("database")));
             db.setUserName(cs.value(QStringLiteral("user id")));
             db.setPassword(cs.value(QStringLiteral("password")));
-            db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+            db.setConnectOptions(postgresConnectOptions);
         }
         if (!db.open()) {
             const QSqlError error = db.lastError();
             const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-            giveUp(QStringLiteral("Unable to open the database: %1").arg(text.trimmed()));
+            const QString why = QStringLiteral("Unable to open the database: %1").arg(text.trimmed());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            // The server's or the client library's own reason (authentication, TLS) is for the user.
+            if (dialect == Dialect::PostgreSQL) throw OpenRefused(kCannotOpen, why);
+            throw DbError(kCannotOpen, why);
         }
     }
     provider_ = provider;

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QVector>
+#include <algorithm>
 #include <optional>
 
 namespace vantrel::db {
@@ -9,22 +10,37 @@ namespace vantrel::db {
 namespace {
 
 struct Pair {
-    QString key;            // lower case
+    QString key;            // lower case, inner blanks single
+    QString writtenKey;     // as written, trimmed
     QString value;          // quotes removed
     qsizetype valueStart;   // where the value stands as written, quotes included
     qsizetype valueEnd;
 };
 
 // Reads "Key=Value;" pairs. A value in double or single quotes may hold ';' and its own quote doubled.
-QVector<Pair> split(const QString& text) {
+// What stands between the semicolons and is no pair (text without "=", text after a closing quote)
+// goes to stray, when asked for.
+QVector<Pair> split(const QString& text, QStringList* stray = nullptr) {
     QVector<Pair> pairs;
     qsizetype i = 0;
     const qsizetype n = text.size();
+    const auto noPair = [&](qsizetype from, qsizetype to) {
+        const QString piece = text.mid(from, to - from).trimmed();
+        if (stray && !piece.isEmpty()) *stray << piece;
+    };
     while (i < n) {
         const qsizetype eq = text.indexOf(QLatin1Char('='), i);
-        if (eq < 0) break;
+        const qsizetype nextSemi = text.indexOf(QLatin1Char(';'), i);
+        if (eq < 0 || (nextSemi >= 0 && nextSemi < eq)) {
+            // A piece without "=" before the next ";" (or at the end).
+            noPair(i, nextSemi < 0 ? n : nextSemi);
+            if (nextSemi < 0) break;
+            i = nextSemi + 1;
+            continue;
+        }
         Pair pair;
-        pair.key = text.mid(i, eq - i).trimmed().toLower();
+        pair.writtenKey = text.mid(i, eq - i).trimmed();
+        pair.key = pair.writtenKey.simplified().toLower();
         qsizetype j = eq + 1;
         while (j < n && text.at(j) == QLatin1Char(' ')) ++j;
         pair.valueStart = j;
@@ -44,6 +60,7 @@ QVector<Pair> split(const QString& text) {
             }
             pair.valueEnd = j;
             const qsizetype semi = text.indexOf(QLatin1Char(';'), j);
+            noPair(j, semi < 0 ? n : semi);
             i = semi < 0 ? n : semi + 1;
         } else {
             const qsizetype semi = text.indexOf(QLatin1Char(';'), j);
@@ -53,7 +70,11 @@ QVector<Pair> split(const QString& text) {
             pair.value = text.mid(j, end - j);
             pair.valueEnd = end;
         }
-        if (!pair.key.isEmpty()) pairs << pair;
+        if (!pair.key.isEmpty()) {
+            pairs << pair;
+        } else {
+            noPair(eq, pair.valueEnd);
+        }
     }
     return pairs;
 }
@@ -74,8 +95,36 @@ std::optional<QString> writtenPassword(const QString& text, const QVector<Pair>&
 
 ConnectionString ConnectionString::parse(const QString& text) {
     ConnectionString cs;
-    for (const Pair& p : split(text)) cs.values_.insert(p.key, p.value);
+    QStringList stray;
+    for (const Pair& p : split(text, &stray)) {
+        const auto given = cs.values_.constFind(p.key);
+        if (given != cs.values_.cend() && *given != p.value && cs.problem_.isEmpty()) {
+            cs.problem_ = QStringLiteral("The connection string gives the key \"%1\" twice, with different values.")
+                              .arg(p.writtenKey);
+        }
+        if (given == cs.values_.cend()) {
+            cs.values_.insert(p.key, p.value);
+            cs.written_.append(p.writtenKey);
+        }
+    }
+    if (cs.problem_.isEmpty() && !stray.isEmpty()) {
+        cs.problem_ = QStringLiteral("The connection string holds \"%1\", which is no Key=Value pair.").arg(stray.first());
+    }
     return cs;
+}
+
+QString ConnectionString::problem(const QStringList& knownKeys, const QString& providerName) const {
+    if (!problem_.isEmpty()) return problem_;
+    for (const QString& written : written_) {
+        const QString key = written.simplified().toLower();
+        const bool known = std::any_of(knownKeys.cbegin(), knownKeys.cend(),
+                                       [&](const QString& k) { return k.compare(key, Qt::CaseInsensitive) == 0; });
+        if (!known) {
+            return QStringLiteral("The connection string holds the key \"%1\", which the %2 provider does not know.")
+                .arg(written, providerName);
+        }
+    }
+    return QString();
 }
 
 bool ConnectionString::has(const QString& key) const { return values_.contains(key.toLower()); }

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace vantrel::db {
 
@@ -15,6 +16,10 @@ public:
     QString value(const QString& key) const;  // "" when missing
     // The Provider value as written, trimmed and upper-cased.
     QString provider() const;
+    // Why the string cannot be used by a provider that knows knownKeys (any letter case), naming
+    // the key: a key it does not know, a key given twice with different values, a piece that is
+    // no Key=Value pair. "" when there is nothing wrong with its form.
+    QString problem(const QStringList& knownKeys, const QString& providerName) const;
 
     // A value written so that parse reads it back whole, whatever it holds (";", quotes, "="):
     // in double quotes, with its own double quotes doubled.
@@ -30,7 +35,9 @@ public:
     static inline const QString kHiddenPassword = QStringLiteral("********");
 
 private:
-    QMap<QString, QString> values_;  // lower-case key -> value
+    QMap<QString, QString> values_;  // lower-case key -> value (the first given)
+    QStringList written_;            // each key once, as first written
+    QString problem_;                // a fault of the string's form, whatever the provider
 };
 
 }  // namespace vantrel::db

@@ -35,4 +35,23 @@ public:
     using DbError::DbError;
 };
 
+// A failure to open whose reason the user needs in order to correct the connection string.
+class OpenFailureToTell : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// The connection string cannot be used as written (a key the provider does not know, a key given
+// twice, a value of the wrong form); nothing was opened.
+class BadConnectionString : public OpenFailureToTell {
+public:
+    using OpenFailureToTell::OpenFailureToTell;
+};
+
+// The server or its client library refused the connection and said why (authentication, TLS).
+class OpenRefused : public OpenFailureToTell {
+public:
+    using OpenFailureToTell::OpenFailureToTell;
+};
+
 }  // namespace vantrel::db

@@ -193,6 +193,38 @@ private slots:
         QVERIFY(!QFile::exists(QDir(db_->folder()).filePath("Database/AlsoGone.db")));
     }
 
+    // A string that cannot be used as written is named with its fault before the prompt, which
+    // offers it again for correcting; nothing is opened meanwhile.
+    void unusableStringIsNamedAndCorrected_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("unknown key") << "Provider=SQLite; Data Source=Database/Vantrel.db; Frobnicate=1;" << "\"Frobnicate\"";
+        QTest::newRow("server key on SQLite") << "Provider=SQLite; Data Source=Database/Vantrel.db; SSL Mode=require;"
+                                              << "\"SSL Mode\"";
+        QTest::newRow("two files") << "Provider=SQLite; Data Source=Database/Vantrel.db; Data Source=Other.db;"
+                                   << "\"Data Source\"";
+        QTest::newRow("bad port") << "Provider=PostgreSQL; Server=127.0.0.1; Port=five; Database=v;" << "Port \"five\"";
+    }
+    void unusableStringIsNamedAndCorrected() {
+        QFETCH(QString, stored);
+        QFETCH(QString, named);
+        freshDatabase(1);
+        shared::SaveConnectionString(stored);
+        ScriptedPrompter script;
+        script.answer(prompt::Answer::Ok).type(db_->connectionString());
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.Form_Load();
+        QVERIFY(!menu.quitRequested());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.seen().size(), 2);
+        QVERIFY2(script.seen().at(0).text.contains(named), qPrintable(script.seen().at(0).text));
+        QCOMPARE(script.seen().at(1).text, startup::ConnectionPromptText());
+        QCOMPARE(script.seen().at(1).defaultText, stored);
+        QCOMPARE(shared::GetConnectionString(), db_->connectionString());
+        QCOMPARE(data::dbConn().state(), 1);
+    }
+
     void promptTextListsTheTwoForms() {
         const QStringList lines = startup::ConnectionPromptText().split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 10);  // nine lines, each ending with CR LF
@@ -247,14 +279,20 @@ private slots:
         freshDatabase(1);
         shared::SaveConnectionString(stored);
         ScriptedPrompter script;
-        script.type(typed).type(QString());
+        script.answer(prompt::Answer::Ok).type(typed).answer(prompt::Answer::Ok).type(QString());
         prompt::ScopedPrompter scope(script);
         startup::Main menu;
         menu.Form_Load();
         QVERIFY(menu.quitRequested());
-        QCOMPARE(script.seen().size(), 2);
+        QVERIFY(script.unexpected().isEmpty());
+        // Each string is refused with its reason (no pair, a key given twice, nothing listening),
+        // then offered again.
+        QCOMPARE(script.seen().size(), 4);
         for (const prompt::Prompt& p : script.seen()) {
-            for (const QString& secret : secrets) QVERIFY2(!p.defaultText.contains(secret), qPrintable(p.defaultText));
+            for (const QString& secret : secrets) {
+                QVERIFY2(!p.defaultText.contains(secret), qPrintable(p.defaultText));
+                QVERIFY2(!p.text.contains(secret), qPrintable(p.text));
+            }
         }
         QCOMPARE(shared::GetConnectionString(), saved);
     }
