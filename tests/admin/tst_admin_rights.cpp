@@ -207,6 +207,7 @@ const QVector<Command>& commands() {
         // The demoted user's own row, saved as it was loaded: level 1 and active.
         {"user save of the own row", clsVantrelUser::kSaveRefused, false,
          [](Rights& r) {
+             r.db.connection().execute("UPDATE CedingContact SET Email = 'me@example.test' WHERE Username = ?", {logon()});
              r.choose("cmbCedingContact", QStringLiteral("Administrator, ") + logon());
              r.c<QLineEdit>("txtCedingPhone")->setText(QStringLiteral("555-0100"));
          },
