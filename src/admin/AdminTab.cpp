@@ -6,6 +6,7 @@
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"
 #include "platform/core/Error.h"
+#include "platform/prompt/Prompts.h"
 
 namespace vantrel::admin {
 
@@ -22,6 +23,9 @@ QString HandlerContext(const QString& handler) {
 void RunHandler(const QString& handler, const std::function<void()>& work) {
     try {
         work();
+    } catch (const data::WriteRefused& e) {
+        // Shown only now that the refused transaction has rolled back.
+        prompt::MsgBox(e.refusal(), data::kProductName, prompt::Icon::Critical);
     } catch (const Error& e) {
         data::ShowDataError(HandlerContext(handler), e);
     } catch (const std::bad_alloc&) {

@@ -5,12 +5,7 @@
 #include <QStyle>
 #include <QWidget>
 
-#include "admin/TabSupport.h"
-#include "admin/data/mdlDatabase.h"
-#include "admin/frmAdminSettings.h"
-#include "platform/prompt/Prompts.h"
 #include "shared/ComboClick.h"
-#include "shared/Schema.h"
 
 namespace vantrel::admin {
 
@@ -34,16 +29,6 @@ QString ComboId(const QComboBox* combo) {
 
 void SelectComboId(QComboBox* combo, const QString& id) {
     shared::SelectComboIndex(combo, id.isEmpty() ? -1 : combo->findData(id));
-}
-
-bool AdministratorMayWrite(frmAdminSettings& window) {
-    clsVantrelUser& user = window.CurrentUser();
-    if (!user.RefreshUserInfo(data::dbConn())) {
-        // A user whose row can no longer be read is no administrator.
-        prompt::MsgBox(kNoRightToWrite, data::kProductName, prompt::Icon::Critical);
-        return false;
-    }
-    return MayWrite(user, kNoRightToWrite);
 }
 
 }  // namespace vantrel::admin

@@ -8,8 +8,6 @@ class QWidget;
 
 namespace vantrel::admin {
 
-class frmAdminSettings;
-
 // Open boxes are enabled in the window colour; closed ones disabled in the button-face colour.
 void SetBoxesOpen(const QList<QWidget*>& boxes, bool open);
 
@@ -17,11 +15,5 @@ void SetBoxesOpen(const QList<QWidget*>& boxes, bool open);
 QString ComboId(const QComboBox* combo);
 // Selects the first row whose id is the one given, raising the combo's click; none selects none.
 void SelectComboId(QComboBox* combo, const QString& id);
-
-// Every handler that writes asks first: the user, looked up again, must be an administrator.
-// Otherwise the refusal is shown and nothing is to be written.
-inline const QString kNoRightToWrite =
-    QStringLiteral("You must have administrative rights to change this information.  Nothing was saved.");
-bool AdministratorMayWrite(frmAdminSettings& window);
 
 }  // namespace vantrel::admin

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "admin/EditBoxes.h"
+#include "admin/TabSupport.h"
 #include "admin/ReinsurerContactsTab.h"
 #include "admin/data/Reinsurers.h"
 #include "admin/data/mdlDatabase.h"
@@ -137,7 +138,7 @@ void ExtranetsTab::btnExtranetCancel_Click() { shared::SelectComboIndex(cboExtra
 
 void ExtranetsTab::btnSaveExtranet_Click() {
     const QString id = ComboId(cboExtranetCoName);
-    if (id.isEmpty() || !AdministratorMayWrite(window())) return;
+    if (id.isEmpty() || !MayWrite(window().CurrentUser(), kNoRightToWrite)) return;
     if (txtExtranetPassword->text() != txtExtranetPassword2->text()) {
         prompt::MsgBox(kPasswordsDiffer, data::kProductName, prompt::Icon::Exclamation);
         txtExtranetPassword->clear();

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 
 #include "admin/EditBoxes.h"
+#include "admin/TabSupport.h"
 #include "admin/data/ReinsurerContacts.h"
 #include "admin/data/Reinsurers.h"
 #include "admin/data/mdlDatabase.h"
@@ -218,7 +219,7 @@ void ReinsurerContactsTab::LoadContactFields(const db::Recordset& contact) {
 }
 
 void ReinsurerContactsTab::cmdReinsSave_Click() {
-    if (!AdministratorMayWrite(window())) return;
+    if (!MayWrite(window().CurrentUser(), kNoRightToWrite)) return;
     if (!ValidateReceiveMethod()) return;
     SaveReinsurerContact();
     clearKeepingId(*this);
@@ -282,7 +283,7 @@ void ReinsurerContactsTab::HandleContactCertificate(const QString&) {}
 
 void ReinsurerContactsTab::cmdReinsDelete_Click() {
     const QString id = txtReinsContactID->text();
-    if (id.isEmpty() || !AdministratorMayWrite(window())) return;
+    if (id.isEmpty() || !MayWrite(window().CurrentUser(), kNoRightToWrite)) return;
     data::DeleteReinsurerContact(id.toLongLong());
     clearKeepingId(*this);
     setState(State::ReadOnly);

@@ -17,10 +17,22 @@ void SetEditable(const QVector<QWidget*>& boxes, bool editable) { SetBoxesOpen(b
 
 void SetEditable(std::initializer_list<QWidget*> boxes, bool editable) { SetEditable(QVector<QWidget*>(boxes), editable); }
 
+namespace {
+QString& commandRefusal() {
+    static QString refusal = kSettingsRefused;
+    return refusal;
+}
+}  // namespace
+
 bool MayWrite(const clsVantrelUser& user, const QString& refusal) {
-    if (user.AccessLevel() == schema::access::kAdministrator) return true;
+    commandRefusal() = refusal;
+    if (user.IsAdministratorNow(data::dbConn())) return true;
     prompt::MsgBox(refusal, data::kProductName, prompt::Icon::Critical);
     return false;
+}
+
+void RequireAdministrator(const clsVantrelUser& user) {
+    if (!user.IsAdministratorNow(data::dbConn())) throw data::WriteRefused(commandRefusal());
 }
 
 bool MayChangeSettings(frmAdminSettings& window) { return MayWrite(window.CurrentUser(), kSettingsNotSaved); }

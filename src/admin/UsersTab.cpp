@@ -317,10 +317,12 @@ bool UsersTab::SaveCedingContact(const data::CedingContactFields& fields, int ac
                     return Saved::Refused;
                 }
                 step = Step::Write;
-                // A deleted contact's user name brings that contact back.
+                // A deleted contact's user name brings that contact back, for the new person: the old
+                // password does not come with it.
                 if (holders.deleted) {
                     savedId = *holders.deleted;
                     if (!data::UpdateCedingContact(savedId, fields)) return Saved::Failed;
+                    data::ClearPasswordHash(savedId);
                 } else {
                     savedId = data::InsertCedingContact(fields);
                 }
@@ -392,7 +394,8 @@ void UsersTab::DeleteCedingContactFromForm() {
     if (idText.isEmpty()) return;
     const qint64 contactId = idText.toLongLong();
     try {
-        if (data::GetCedingContactsByType(role).recordCount() <= 1) {
+        // The last contact of a role is kept; a contact without a role is no role's last.
+        if (!role.isEmpty() && data::GetCedingContactsByType(role).recordCount() <= 1) {
             info(kOnlyContact);
             return;
         }

@@ -20,8 +20,12 @@ bool clsVantrelUser::take(const std::optional<shared::SignInUser>& found) {
 
 bool clsVantrelUser::LookUpUser(const QString& name, db::Connection& dbConn) { return take(shared::FindUser(dbConn, name)); }
 
-bool clsVantrelUser::isAdministrator(const QString& refusal) const {
-    if (m_AccessLevel == schema::access::kAdministrator) return true;
+bool clsVantrelUser::IsAdministratorNow(db::Connection& dbConn) const {
+    return data::CurrentAccessLevel(dbConn, m_ContactID, m_UserName) == schema::access::kAdministrator;
+}
+
+bool clsVantrelUser::isAdministrator(const QString& refusal, db::Connection& dbConn) const {
+    if (IsAdministratorNow(dbConn)) return true;
     prompt::MsgBox(refusal, data::kProductName, prompt::Icon::Critical);
     return false;
 }
@@ -37,19 +41,19 @@ std::optional<db::Recordset> clsVantrelUser::UserList(db::Connection& dbConn) {
 }
 
 bool clsVantrelUser::SaveUser(qint64 lCedingContactId, int lAccessLevel, db::Connection& dbConn) {
-    if (!isAdministrator(kSaveRefused)) return false;
+    if (!isAdministrator(kSaveRefused, dbConn)) return false;
     data::WriteAccessLevel(dbConn, lCedingContactId, lAccessLevel);
     return true;
 }
 
 bool clsVantrelUser::SetContactUser(const QString& sUserName, qint64 lCedingContactId, db::Connection& dbConn) {
-    if (!isAdministrator(kAddRefused)) return false;
+    if (!isAdministrator(kAddRefused, dbConn)) return false;
     data::WriteContactUserName(dbConn, lCedingContactId, sUserName);
     return true;
 }
 
 bool clsVantrelUser::RemoveUser(const QString& sUserName, db::Connection& dbConn) {
-    if (!isAdministrator(kRemoveRefused)) return false;
+    if (!isAdministrator(kRemoveRefused, dbConn)) return false;
     data::DeactivateUserName(dbConn, sUserName);
     return true;
 }

@@ -39,6 +39,9 @@ public:
     bool RemoveUser(const QString& sUserName, db::Connection& dbConn);
     // Looks the held user name up again, so a change to the user's own row is followed.
     bool RefreshUserInfo(db::Connection& dbConn);
+    // The rights check of every write: the user's own row as it stands now, not the level held,
+    // must make them an administrator. Database errors reach the caller.
+    bool IsAdministratorNow(db::Connection& dbConn) const;
     // Identifies the user at start-up (the logon name, or a /u or typed name with its password).
     // Database errors reach the caller.
     bool GetUser(db::Connection& dbConn, const QString& commandLine, QWidget* dialogParent);
@@ -46,7 +49,7 @@ public:
 private:
     bool LookUpUser(const QString& name, db::Connection& dbConn);
     bool take(const std::optional<shared::SignInUser>& found);
-    bool isAdministrator(const QString& refusal) const;
+    bool isAdministrator(const QString& refusal, db::Connection& dbConn) const;
 
     QString m_UserName;
     int m_AccessLevel = 0;

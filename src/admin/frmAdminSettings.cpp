@@ -13,6 +13,7 @@
 #include <new>
 
 #include "admin/FixedLists.h"
+#include "admin/TabSupport.h"
 #include "admin/data/ReinsurerContacts.h"
 #include "admin/data/mdlDatabase.h"
 #include "platform/core/Error.h"
@@ -150,7 +151,7 @@ frmAdminSettings::frmAdminSettings(const QVector<TabFactory>& tabs, QWidget* par
     connect(mnuAbout, &QAction::triggered, this, [this] { RunHandler(QStringLiteral("mnuAbout_Click"), [this] { mnuAbout_Click(); }); });
 }
 
-frmAdminSettings::~frmAdminSettings() = default;
+frmAdminSettings::~frmAdminSettings() { data::SetWriteCheck({}); }
 
 QWidget* frmAdminSettings::TabPage(int index) const { return pages_.value(index); }
 
@@ -168,6 +169,8 @@ void frmAdminSettings::Form_Load() {
             mblnCloseForm = true;
             prompt::MsgBox(kNoPermissionMessage, data::kProductName, prompt::Icon::Critical);
         } else {
+            // From now on every write of the program first finds the user still an administrator.
+            data::SetWriteCheck([this] { RequireAdministrator(CurrentUser_); });
             FillFixedLists();
             LoadAllSettings();
             sstAdmin->setCurrentIndex(tab::kDatabase);

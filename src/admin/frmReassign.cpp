@@ -132,6 +132,8 @@ void frmReassign::lstContacts_DblClick(int row) {
 
 bool frmReassign::moveCases(qint64 oldContactId, const QString& role) {
     const grid::GridModel* model = dtbReAssign->model();
+    // No row means the cases could not be read: the contact, who holds some, is not deleted.
+    if (model->rowCount() == 0) return false;
     try {
         data::InTransaction([&] {
             for (int row = 0; row < model->rowCount(); ++row) {

@@ -7,6 +7,7 @@
 #include "admin/EditBoxes.h"
 #include "admin/ExtranetsTab.h"
 #include "admin/ReinsurersTab.h"
+#include "admin/TabSupport.h"
 #include "admin/data/Reinsurers.h"
 #include "platform/prompt/ScriptedPrompter.h"
 #include "admin/AdminWindowFixture.h"

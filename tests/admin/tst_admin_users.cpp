@@ -14,6 +14,7 @@
 #include "admin/frmReassign.h"
 #include "platform/grid/DataGrid.h"
 #include "shared/ComboClick.h"
+#include "shared/Password.h"
 #include "shared/SignIn.h"
 #include "shared/frmLogin.h"
 
@@ -351,6 +352,101 @@ private slots:
         QCOMPARE(u.said(), (QStringList{admin::clsVantrelUser::kSaveRefused, admin::clsVantrelUser::kRemoveRefused}));
         QCOMPARE(u.script.seen().last().icon, prompt::Icon::Critical);
         QCOMPARE(u.contact(una), before);
+    }
+
+    // A user name deleted and given to a new person brings the old row back without its password:
+    // the old one signs in no more; a password typed with the save is the only one.
+    void revivedUserNameHasNoOldPassword_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("typed");
+        for (const QString& engine : test::Engines()) {
+            test::EngineRow(engine, "no password typed") << QString();
+            test::EngineRow(engine, "new password typed") << QStringLiteral("new secret");
+        }
+    }
+    void revivedUserNameHasNoOldPassword() {
+        QFETCH(QString, engine);
+        QFETCH(QString, typed);
+        Users u(engine);
+        auto& db = u.db.connection();
+        const qint64 old = db.insertReturningKey(
+            "INSERT INTO CedingContact (DefaultCedingCompanyID, UserType, FirstName, LastName, Email, Phone, Fax, Username, "
+            "AccessLevel, Active, PasswordHash) VALUES (1, 'Administrator', 'Olga', 'Former', 'olga@example.test', '1', '2', 'dana', 1, 0, ?)",
+            {shared::HashPassword(QStringLiteral("old secret"))}, "CedingContactID");
+        u.fillNew(QStringLiteral("dana"), QStringLiteral("Dana"), 2);
+        u.tab().txtUserPassword->setText(typed);
+        u.tab().txtUserPasswordConfirm->setText(typed);
+        u.save();
+        QCOMPARE(u.said(), QStringList{"The Underwriter: Dana O'Hara has been saved."});
+        QCOMPARE(u.idOf("dana"), old);
+        QCOMPARE(u.row("SELECT UserType, FirstName, LastName, Email, Phone, Fax, Username, AccessLevel, Active FROM CedingContact "
+                       "WHERE CedingContactID = ?",
+                       {old}),
+                 QStringLiteral("Underwriter|Dana|O'Hara|dana@example.test|||dana|3|1"));
+        QVERIFY(!shared::FindUserWithPassword(db, QStringLiteral("dana"), QStringLiteral("old secret")));
+        QCOMPARE(shared::FindUserWithPassword(db, QStringLiteral("dana"), QStringLiteral("new secret")).has_value(), !typed.isEmpty());
+        QCOMPARE(u.db.rows.scalar("SELECT PasswordHash FROM CedingContact WHERE CedingContactID = ?", {old}).isNull(), typed.isEmpty());
+    }
+
+    // A contact without a role (none, empty, blanks) is no role's last contact: it can be deleted.
+    void roleLessContactCanBeDeleted_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QVariant>("role");
+        for (const QString& engine : test::Engines()) {
+            test::EngineRow(engine, "null") << QVariant(QMetaType::fromType<QString>());
+            test::EngineRow(engine, "empty") << QVariant(QStringLiteral(""));
+            test::EngineRow(engine, "blanks") << QVariant(QStringLiteral("  "));
+        }
+    }
+    void roleLessContactCanBeDeleted() {
+        QFETCH(QString, engine);
+        QFETCH(QVariant, role);
+        Users u(engine);
+        const qint64 rolf = u.db.connection().insertReturningKey(
+            "INSERT INTO CedingContact (DefaultCedingCompanyID, UserType, FirstName, LastName, Email, Username, AccessLevel, Active) "
+            "VALUES (1, ?, 'Rolf', 'Noroll', 'r@example.test', 'rolf', 3, 1)",
+            {role}, "CedingContactID");
+        u.tab().LoadAccessLevel();
+        u.choose(QStringLiteral("Noroll, Rolf"));
+        u.ok();
+        u.tab().cmdDeleteUser->click();
+        QCOMPARE(u.said(), QStringList{UsersTab::kDeleted});
+        QCOMPARE(u.contact(rolf).section(u'|', 5, 5), QStringLiteral("0"));
+        // The last contact of a real role is still kept.
+        u.choose(kUna);
+        u.ok();
+        u.tab().cmdDeleteUser->click();
+        QCOMPARE(u.said(), QStringList{UsersTab::kOnlyContact});
+    }
+
+    // The dialog cannot read the contact's cases (the table renamed away by another connection
+    // meanwhile): Save deactivates nobody and moves nothing, and says so.
+    void failedCaseReadDeletesNobody_data() { test::AddEngineRows(); }
+    void failedCaseReadDeletesNobody() {
+        QFETCH(QString, engine);
+        Users u(engine);
+        auto& db = u.db.connection();
+        const qint64 una = u.idOf("sample.underwriter");
+        u.addUnderwriter(QStringLiteral("Vic"), QStringLiteral("Tenley"));
+        const qint64 open = u.db.rows.addCase(QStringLiteral("APP-1"), QStringLiteral("CASE_OPEN"));
+        db.execute("UPDATE CedingCase SET CedingUWContactID = ? WHERE CaseID = ?", {una, open});
+
+        admin::frmReassign dialog(u.window->CurrentUser(), u.window.get());
+        db.executeRaw(QStringLiteral("ALTER TABLE CedingCase RENAME TO CedingCaseAway"));
+        u.ok();
+        dialog.txtType->setText(QStringLiteral("Underwriter"));
+        dialog.txtContactID->setText(QString::number(una));
+        dialog.txtContact->setText(QStringLiteral("Una Writerton"));
+        db.executeRaw(QStringLiteral("ALTER TABLE CedingCaseAway RENAME TO CedingCase"));
+        QCOMPARE(dialog.dtbReAssign->model()->rowCount(), 0);
+        u.ok();
+        dialog.cmdSave->click();
+        const QStringList said = u.said();
+        QCOMPARE(said.size(), 2);
+        QVERIFY2(said.first().startsWith(QStringLiteral("Error getting cases.  Error Number: ")), qPrintable(said.first()));
+        QCOMPARE(said.last(), admin::frmReassign::kNothingDone);
+        QCOMPARE(u.contact(una).section(u'|', 5, 5), QStringLiteral("1"));
+        QCOMPARE(u.column("SELECT CedingUWContactID FROM CedingCase WHERE CaseID = ?", {open}), QStringList{QString::number(una)});
     }
 
     // The cases of a contact being deleted, handed out in groups: rows 1-2 to one person, row 3 to

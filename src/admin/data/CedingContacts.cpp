@@ -60,15 +60,18 @@ qint64 InsertCedingContact(const CedingContactFields& fields) {
 bool UpdateCedingContact(qint64 contactId, const CedingContactFields& fields) {
     QVariantList params = values(fields);
     params << contactId;
-    shared::EnsureConnectionOpen();
-    return dbConn().execute(QStringLiteral("UPDATE CedingContact SET DefaultCedingCompanyID = ?, UserType = ?, FirstName = ?, "
-                                           "LastName = ?, Email = ?, Phone = ?, Fax = ?, Username = ?, Active = 1 "
-                                           "WHERE CedingContactID = ?"),
-                            params) > 0;
+    return Execute(QStringLiteral("UPDATE CedingContact SET DefaultCedingCompanyID = ?, UserType = ?, FirstName = ?, "
+                                  "LastName = ?, Email = ?, Phone = ?, Fax = ?, Username = ?, Active = 1 "
+                                  "WHERE CedingContactID = ?"),
+                   params) > 0;
 }
 
 void WritePasswordHash(qint64 contactId, const QString& hash) {
     ExecuteSQL(QStringLiteral("UPDATE CedingContact SET PasswordHash = ? WHERE CedingContactID = ?"), {hash, contactId});
+}
+
+void ClearPasswordHash(qint64 contactId) {
+    ExecuteSQL(QStringLiteral("UPDATE CedingContact SET PasswordHash = NULL WHERE CedingContactID = ?"), {contactId});
 }
 
 void DeleteCedingContact(qint64 contactId) {

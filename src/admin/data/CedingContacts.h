@@ -38,6 +38,8 @@ qint64 InsertCedingContact(const CedingContactFields& fields);
 bool UpdateCedingContact(qint64 contactId, const CedingContactFields& fields);
 // Stores the salted hash of the contact's password.
 void WritePasswordHash(qint64 contactId, const QString& hash);
+// Leaves the contact without a password: it cannot sign in by typed name until one is set.
+void ClearPasswordHash(qint64 contactId);
 void DeleteCedingContact(qint64 contactId);
 
 // The case column that ties a contact of that role to its cases.

@@ -39,8 +39,7 @@ void InsertConfigValue(const QString& key, Column c, const QVariant& value) {
 }
 
 qint64 UpdateConfigValue(const QString& key, Column c, const QVariant& value) {
-    shared::EnsureConnectionOpen();
-    return dbConn().execute(QStringLiteral("UPDATE ConfigInfo SET %1 = ? WHERE ConfigKey = ?").arg(column(c)), {stored(c, value), key});
+    return Execute(QStringLiteral("UPDATE ConfigInfo SET %1 = ? WHERE ConfigKey = ?").arg(column(c)), {stored(c, value), key});
 }
 
 void StoreConfigValue(const QString& key, Column c, const QVariant& value) {

@@ -105,8 +105,7 @@ qint64 UpdateExtranet(qint64 reinsurerId, const QVector<ColumnValue>& assignment
     params << reinsurerId;
     shared::EnsureConnectionOpen();
     const db::Connection::PrimaryMessageOnly quiet(dbConn());
-    return dbConn().execute(QStringLiteral("UPDATE Reinsurer SET %1 WHERE ReinsurerID = ?").arg(sets.join(QStringLiteral(", "))),
-                            params);
+    return Execute(QStringLiteral("UPDATE Reinsurer SET %1 WHERE ReinsurerID = ?").arg(sets.join(QStringLiteral(", "))), params);
 }
 
 db::Recordset ReadConfigRows() {

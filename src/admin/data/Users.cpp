@@ -23,4 +23,14 @@ void DeactivateUserName(db::Connection& connection, const QString& userName) {
     connection.execute(QStringLiteral("UPDATE CedingContact SET Active = 0 WHERE Username = ?"), {userName});
 }
 
+std::optional<int> CurrentAccessLevel(db::Connection& connection, qint64 cedingContactId, const QString& userName) {
+    // A demotion committed by another program while a write is under way waits for that write.
+    const QString lock = connection.dialect() == db::Dialect::PostgreSQL ? QStringLiteral(" FOR SHARE") : QString();
+    const db::Recordset rs = connection.query(
+        QStringLiteral("SELECT AccessLevel FROM CedingContact WHERE CedingContactID = ? AND Username = ? AND Active = 1") + lock,
+        {cedingContactId, userName});
+    if (rs.isEmpty() || rs.value("AccessLevel").isNull()) return std::nullopt;
+    return rs.value("AccessLevel").toInt();
+}
+
 }  // namespace vantrel::admin::data

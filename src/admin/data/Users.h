@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "platform/db/Recordset.h"
 
@@ -20,5 +21,10 @@ void WriteAccessLevel(db::Connection& connection, qint64 cedingContactId, int ac
 void WriteContactUserName(db::Connection& connection, qint64 cedingContactId, const QString& userName);
 // Makes every contact of that user name inactive.
 void DeactivateUserName(db::Connection& connection, const QString& userName);
+// The level the signed-in user's own row gives now: the active contact of that key that still
+// bears that user name. None when the row is gone, inactive, renamed or holds no level. Inside a
+// transaction the row cannot change until it ends: PostgreSQL locks it; SQLite's writing
+// transaction keeps every other writer out already.
+std::optional<int> CurrentAccessLevel(db::Connection& connection, qint64 cedingContactId, const QString& userName);
 
 }  // namespace vantrel::admin::data

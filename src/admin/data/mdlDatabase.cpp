@@ -17,6 +17,19 @@ QString& currentString() {
     return text;
 }
 
+std::function<void()>& writeCheck() {
+    static std::function<void()> check;
+    return check;
+}
+
+// The statement alone when it is part of a transaction already or no user is admitted yet;
+// else in a transaction of its own, opened by the rights check.
+template <typename Work>
+decltype(auto) checked(Work&& work) {
+    if (dbConn().inTransaction() || !HasWriteCheck()) return std::forward<Work>(work)();
+    return InTransaction(std::forward<Work>(work));
+}
+
 bool run(const QString& sql, const QVariantList& params) {
     try {
         ExecuteSQL(sql, params);
@@ -27,6 +40,29 @@ bool run(const QString& sql, const QVariantList& params) {
 }
 
 }  // namespace
+
+void SetWriteCheck(std::function<void()> check) { writeCheck() = std::move(check); }
+
+bool HasWriteCheck() { return static_cast<bool>(writeCheck()); }
+
+void RunWriteCheck() {
+    if (writeCheck()) writeCheck()();
+}
+
+void ExecuteSQL(const QString& sql, const QVariantList& params) {
+    checked([&] { shared::ExecuteSQL(sql, params); });
+}
+
+qint64 InsertAndGetKey(const QString& sql, const QVariantList& params, const QString& keyColumn) {
+    return checked([&] { return shared::InsertAndGetKey(sql, params, keyColumn); });
+}
+
+qint64 Execute(const QString& sql, const QVariantList& params) {
+    return checked([&] {
+        shared::EnsureConnectionOpen();
+        return dbConn().execute(sql, params);
+    });
+}
 
 bool ConnectDatabase() {
     QString& current = currentString();

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <exception>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "shared/ProgramConnection.h"
 #include "shared/SqlValues.h"
@@ -18,12 +22,47 @@ inline const QString kProductName = QStringLiteral("Vantrel");
 
 // The administration program's connection is the one every program makes the same way.
 using shared::dbConn;
-using shared::ExecuteSQL;
-using shared::InsertAndGetKey;
-using shared::InTransaction;
 using shared::NullToString;
 using shared::OpenRecordset;
 using shared::QuoteSQL;
+
+// A write refused because the signed-in user is no longer an administrator. No database error,
+// so the procedures that trap those let it through; the handler shows the refusal once the
+// transaction has rolled back.
+class WriteRefused : public std::exception {
+public:
+    explicit WriteRefused(QString refusal) : refusal_(std::move(refusal)), what_(refusal_.toStdString()) {}
+    const QString& refusal() const noexcept { return refusal_; }
+    const char* what() const noexcept override { return what_.c_str(); }
+
+private:
+    QString refusal_;
+    std::string what_;
+};
+
+// The rights check that opens every writing transaction of this program, inside it; it throws
+// WriteRefused to refuse. The settings window sets it once the user is admitted; none is set
+// before that, and an empty one removes it.
+void SetWriteCheck(std::function<void()> check);
+bool HasWriteCheck();
+void RunWriteCheck();
+
+// Runs work as one transaction of the program's connection (nested calls become savepoints),
+// opened by the rights check, so no write can outlive the user's rights.
+template <typename Work>
+decltype(auto) InTransaction(Work&& work) {
+    const bool outermost = !dbConn().inTransaction();
+    return shared::InTransaction([&]() -> decltype(auto) {
+        if (outermost) RunWriteCheck();
+        return std::forward<Work>(work)();
+    });
+}
+// A statement, an insert that returns its key, and a statement that returns the rows it touched;
+// outside a transaction each makes one of its own, so the rights check comes first. Errors reach
+// the caller.
+void ExecuteSQL(const QString& sql, const QVariantList& params = {});
+qint64 InsertAndGetKey(const QString& sql, const QVariantList& params, const QString& keyColumn);
+qint64 Execute(const QString& sql, const QVariantList& params = {});
 
 // Opens the connection with the string of config.xml, asking for another until one opens; the
 // string that opened is stored. False when the user gives no string: the program is to end.
