@@ -8,7 +8,9 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include "platform/preview/RenderProtocol.h"
 
@@ -59,8 +61,14 @@ bool answerPage(QPdfDocument& pdf, int page, int widthPx) {
         return false;
     }
     const qsizetype row = qsizetype(size.width()) * 4;
-    for (int y = 0; y < size.height(); ++y) {
-        if (std::fwrite(picture.constScanLine(y), 1, size_t(row), stdout) != size_t(row)) return false;
+    if (picture.bytesPerLine() == row) {
+        if (!writeAll(QByteArray::fromRawData(reinterpret_cast<const char*>(picture.constBits()), row * size.height()))) {
+            return false;
+        }
+    } else {
+        for (int y = 0; y < size.height(); ++y) {
+            if (std::fwrite(picture.constScanLine(y), 1, size_t(row), stdout) != size_t(row)) return false;
+        }
     }
     return std::fflush(stdout) == 0;
 }
@@ -70,6 +78,9 @@ bool answerPage(QPdfDocument& pdf, int page, int widthPx) {
 int main(int argc, char** argv) {
     // Never outlive the window that asked (it also sets this before the program starts).
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A page is megabytes: written in few large pieces, it costs the window few wake-ups.
+    ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 3 || arguments.at(1) != QLatin1String("--")) {
