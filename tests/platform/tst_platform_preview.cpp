@@ -211,12 +211,18 @@ private slots:
         QTest::qWait(100);
         const QList<int> drawn = view->drawnPages();
         QVERIFY2(drawn.size() <= 4, qPrintable(QString::number(drawn.size())));
-        // The blue block of the page, at its place: the picture is the page.
+        // The page's blue block on white paper: the picture is the page.
         const QImage shot = view->viewport()->grab().toImage();
         const int x = shot.width() / 3;
         bool blue = false;
-        for (int y = 0; y < shot.height() && !blue; ++y) blue = shot.pixelColor(x, y).blue() > 120 && shot.pixelColor(x, y).red() < 40;
+        bool white = false;
+        for (int y = 0; y < shot.height(); ++y) {
+            const QColor c = shot.pixelColor(x, y);
+            blue = blue || (c.blue() > 120 && c.red() < 40);
+            white = white || (c.red() > 240 && c.green() > 240 && c.blue() > 240);
+        }
         QVERIFY(blue);
+        QVERIFY(white);
     }
 
     // Whatever a document holds, the window's thread is held no longer than by a plain document; the
@@ -571,13 +577,14 @@ private slots:
     }
 };
 
-// --hold <file>: a program that shows one document until it is killed.
+// --hold <file> [time limit in ms]: a program that shows one document until it is killed.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
-    if (argc == 3 && qstrcmp(argv[1], "--hold") == 0) {
+    if ((argc == 3 || argc == 4) && qstrcmp(argv[1], "--hold") == 0) {
         DocumentPreview preview;
-        preview.setTimeLimit(10 * 60 * 1000);
+        preview.setTimeLimit(argc == 4 ? atoi(argv[3]) : 10 * 60 * 1000);
+        preview.resize(600, 700);
         preview.show();
         preview.showDocument(QString::fromLocal8Bit(argv[2]));
         return app.exec();

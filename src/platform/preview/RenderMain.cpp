@@ -55,7 +55,16 @@ bool answerPage(QPdfDocument& pdf, int page, int widthPx) {
         picture = QImage(size, QImage::Format_RGB32);
         picture.fill(Qt::white);
     }
-    picture = picture.convertToFormat(QImage::Format_RGB32);
+    // The engine leaves the paper transparent: the page is laid on white.
+    picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* pixel = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int clear = 255 - qAlpha(pixel[x]);
+            pixel[x] = qRgb(qRed(pixel[x]) + clear, qGreen(pixel[x]) + clear, qBlue(pixel[x]) + clear);
+        }
+    }
+    picture.reinterpretAsFormat(QImage::Format_RGB32);
     if (!writeAll("image " + QByteArray::number(page) + ' ' + number(points.width()) + ' ' + number(points.height()) +
                   ' ' + QByteArray::number(size.width()) + ' ' + QByteArray::number(size.height()) + '\n')) {
         return false;
