@@ -79,7 +79,7 @@ void PdfRenderer::start(const QString& path) {
     });
     waitingFor_ = Waiting::Open;
     limit_.start(timeLimitMs_);
-    process_->start(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    process_->start();
 }
 
 bool PdfRenderer::requestPage(int page, int widthPx) {
