@@ -1,17 +1,19 @@
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfView>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <csignal>
+#include <memory>
 #include <sys/stat.h>
 
 #include "support/Controls.h"
@@ -19,6 +21,9 @@
 #include "platform/os/DesktopOpener.h"
 #include "platform/preview/DocumentFile.h"
 #include "platform/preview/DocumentPreview.h"
+#include "platform/preview/PdfPages.h"
+#include "support/PdfFixtures.h"
+#include "support/PreviewChecks.h"
 
 using namespace vantrel;
 using preview::DocumentPreview;
@@ -30,6 +35,28 @@ Q_DECLARE_METATYPE(Runnable)
 
 namespace {
 
+// Long enough for any sound document on a loaded machine, short enough to keep the tests quick.
+constexpr int kTestTimeLimitMs = 4000;
+// How long a test waits for what a time limit brings.
+constexpr int kWaitMs = 30000;
+
+QString shownTexts(const DocumentPreview& preview) {
+    QString shown;
+    for (const QLabel* label : preview.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&preview)) shown += label->text() + u'\n';
+    }
+    return shown;
+}
+
+// How long the window's thread was held at most while a document was shown and drawn.
+qint64 longestHold(DocumentPreview& preview, const QString& file) {
+    test::LoopGaps gaps;
+    QTest::qWait(20);
+    preview.showDocument(file);
+    if (!QTest::qWaitFor([&] { return preview.settled(); }, kWaitMs)) return -1;
+    QTest::qWait(100);  // and painted
+    return gaps.longest();
+}
 
 QByteArray zipBytes() { return QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(200, '\0') + "word/document.xml"; }
 
@@ -131,12 +158,10 @@ private slots:
         preview.show();
 
         preview.showDocument(path(name));
+        QTRY_VERIFY(preview.settled());
         QCOMPARE(preview.view(), view);
         QCOMPARE(test::Control<QStackedWidget>(preview, QStringLiteral("previewPages"))->currentWidget()->objectName(), page);
-        QString shown;
-        for (const QLabel* label : preview.findChildren<QLabel*>()) {
-            if (label->isVisibleTo(&preview)) shown += label->text() + u'\n';
-        }
+        QString shown = shownTexts(preview);
         shown += test::Control<QPlainTextEdit>(preview, QStringLiteral("textView"))->toPlainText();
         QVERIFY2(shown.contains(says), qPrintable(shown));
         if (pixmap.isValid()) {
@@ -153,18 +178,181 @@ private slots:
         preview.resize(400, 300);
         preview.show();
         preview.showDocument(path(QStringLiteral("three.pdf")));
-        QPdfView* view = test::Control<QPdfView>(preview, QStringLiteral("pdfView"));
-        QCOMPARE(view->document()->status(), QPdfDocument::Status::Ready);
-        QCOMPARE(view->document()->pageCount(), 3);
-        view->pageNavigator()->jump(2, QPointF(), 0);
+        preview::PdfPagesView* view = test::Control<preview::PdfPagesView>(preview, QStringLiteral("pdfView"));
+        QTRY_COMPARE(preview.view(), View::Pdf);
+        QCOMPARE(view->pageCount(), 3);
+        QTRY_VERIFY(view->drawnPages().contains(0));
+        view->scrollToPage(2);
+        QCOMPARE(view->currentPage(), 2);
+        QTRY_VERIFY(view->drawnPages().contains(2));
 
         preview.showDocument(path(QStringLiteral("report.pdf")));
-        QCOMPARE(view->document()->pageCount(), 2);
-        QCOMPARE(view->pageNavigator()->currentPage(), 0);
+        QTRY_COMPARE(preview.view(), View::Pdf);
+        QCOMPARE(view->pageCount(), 2);
+        QCOMPARE(view->currentPage(), 0);
 
         preview.clear();
         QCOMPARE(preview.view(), View::Blank);
-        QCOMPARE(view->document()->pageCount(), 0);
+        QCOMPARE(view->pageCount(), 0);
+    }
+
+    // Pages are drawn as they come into view, and a drawn page is drawn like the document says.
+    void pdfPagesAreDrawnAsTheyComeIntoView() {
+        QVERIFY(test::WriteBytes(path(QStringLiteral("thousand.pdf")), test::PdfOfPages(1000)));
+        DocumentPreview preview;
+        preview.resize(400, 300);
+        preview.show();
+        preview.showDocument(path(QStringLiteral("thousand.pdf")));
+        preview::PdfPagesView* view = preview.pdfPages();
+        QTRY_VERIFY(view->drawnPages().contains(0));
+        QCOMPARE(view->pageCount(), 1000);
+        view->scrollToPage(700);
+        QTRY_VERIFY(view->drawnPages().contains(700));
+        QTest::qWait(100);
+        const QList<int> drawn = view->drawnPages();
+        QVERIFY2(drawn.size() <= 4, qPrintable(QString::number(drawn.size())));
+        // The page's blue block on white paper: the picture is the page.
+        const QImage shot = view->viewport()->grab().toImage();
+        const int x = shot.width() / 3;
+        bool blue = false;
+        bool white = false;
+        for (int y = 0; y < shot.height(); ++y) {
+            const QColor c = shot.pixelColor(x, y);
+            blue = blue || (c.blue() > 120 && c.red() < 40);
+            white = white || (c.red() > 240 && c.green() > 240 && c.blue() > 240);
+        }
+        QVERIFY(blue);
+        QVERIFY(white);
+    }
+
+    // Whatever a document holds, the window's thread is held no longer than by a plain document; the
+    // document that cannot be shown in time says so, and the next one shows as ever.
+    void hostileDocumentsNeverHoldTheWindow_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<View>("view");
+        QTest::addColumn<QString>("says");
+
+        QVERIFY(test::WriteBytes(path(QStringLiteral("loop.pdf")), test::PdfWithSelfHoldingPageTree()));
+        QVERIFY(test::WriteSparsePdf(path(QStringLiteral("hole.pdf")), qint64(2) << 30));
+        QVERIFY(test::WriteBytes(path(QStringLiteral("hundred-thousand.pdf")), test::PdfOfPages(100000)));
+        QVERIFY(test::WriteBytes(path(QStringLiteral("one-line.txt")), QByteArray(1 << 20, 'w')));
+        QTest::newRow("page tree that holds itself") << "loop.pdf" << View::File << "This document cannot be shown here. Open it with its program.";
+        QTest::newRow("2 GB hole after a PDF header") << "hole.pdf" << View::File << "cannot be shown here. Open it with its program.";
+        QTest::newRow("100,000 pages") << "hundred-thousand.pdf" << View::Pdf << "";
+        QTest::newRow("1 MB on one line") << "one-line.txt" << View::Text << "";
+    }
+
+    void hostileDocumentsNeverHoldTheWindow() {
+        QFETCH(QString, name);
+        QFETCH(View, view);
+        QFETCH(QString, says);
+        os::RecordingDesktopOpener opener;
+        os::ScopedDesktopOpener scope(opener);
+        {
+            DocumentPreview preview;
+            preview.setTimeLimit(kTestTimeLimitMs);
+            preview.resize(500, 400);
+            preview.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&preview));
+            const qint64 plain = longestHold(preview, path(QStringLiteral("report.pdf")));
+            QCOMPARE(preview.view(), View::Pdf);
+            longestHold(preview, path(QStringLiteral("notes.txt")));
+
+            const qint64 held = longestHold(preview, path(name));
+            QVERIFY2(held >= 0, "the document never settled");
+            const qint64 bound = qMax<qint64>(1000, 4 * plain);
+            QVERIFY2(held < bound, qPrintable(QStringLiteral("held %1 ms, a plain PDF %2 ms").arg(held).arg(plain)));
+            QCOMPARE(preview.view(), view);
+            if (!says.isEmpty()) {
+                QVERIFY2(shownTexts(preview).contains(says), qPrintable(shownTexts(preview)));
+                QVERIFY(test::Control<QPushButton>(preview, QStringLiteral("cmdOpen"))->isEnabled());
+            }
+            if (view == View::Pdf) {
+                preview::PdfPagesView* pages = preview.pdfPages();
+                QCOMPARE(pages->pageCount(), 100000);
+                pages->scrollToPage(99999);
+                QTRY_VERIFY(pages->drawnPages().contains(99999));
+                QVERIFY(pages->drawnPages().size() <= 4);
+            }
+            if (view == View::Text) {
+                QString shown = test::Control<QPlainTextEdit>(preview, QStringLiteral("textView"))->toPlainText();
+                QCOMPARE(shown.remove(u'\n'), QString(1 << 20, u'w'));
+            }
+
+            QVERIFY(longestHold(preview, path(QStringLiteral("report.pdf"))) >= 0);
+            QCOMPARE(preview.view(), View::Pdf);
+            QCOMPARE(preview.pdfPages()->pageCount(), 2);
+            QVERIFY(opener.opened().isEmpty());
+        }
+        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+    }
+
+    // A document's render process goes when another document is shown, when the preview goes, and
+    // when the program goes.
+    void renderProcessGoesWithItsDocument() {
+        const QString loop = path(QStringLiteral("loop.pdf"));
+        QVERIFY(test::WriteBytes(loop, test::PdfWithSelfHoldingPageTree()));
+        {
+            DocumentPreview preview;
+            preview.setTimeLimit(10 * 60 * 1000);
+            preview.show();
+            preview.showDocument(loop);
+            QCOMPARE(preview.view(), View::Opening);
+            QVERIFY(shownTexts(preview).contains(QStringLiteral("Opening loop.pdf")));
+            QTRY_COMPARE(test::RenderProcesses().size(), 1);
+            const qint64 first = test::RenderProcesses().constFirst();
+
+            preview.showDocument(path(QStringLiteral("report.pdf")));
+            QTRY_COMPARE(preview.view(), View::Pdf);
+            QTRY_VERIFY(test::ProcessEnded(first));
+            preview.showDocument(path(QStringLiteral("notes.txt")));
+            QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+
+            preview.showDocument(loop);
+            QTRY_COMPARE(test::RenderProcesses().size(), 1);
+        }
+        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+
+        // A program killed outright takes its render process with it.
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), loop});
+        QVERIFY(holder.waitForStarted());
+        QList<qint64> held;
+        QTRY_VERIFY_WITH_TIMEOUT(!(held = test::RenderProcesses(holder.processId())).isEmpty(), kWaitMs);
+        ::kill(pid_t(holder.processId()), SIGKILL);
+        QVERIFY(holder.waitForFinished());
+        const bool ended = QTest::qWaitFor([&] { return test::ProcessEnded(held.constFirst()); }, kWaitMs);
+        if (!ended) ::kill(pid_t(held.constFirst()), SIGKILL);
+        QVERIFY(ended);
+    }
+
+    // A render process that is missing, or says what no render process says, is a document not shown.
+    void renderProcessThatFailsShowsTheMessage_data() {
+        QTest::addColumn<QByteArray>("program");  // a stand-in for the render process; empty: none
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("ends at once") << QByteArray("#!/bin/sh\nexit 0\n");
+        QTest::newRow("says too much") << QByteArray("#!/bin/sh\nhead -c 100000 /dev/zero\nsleep 60\n");
+        QTest::newRow("too many pixels") << QByteArray("#!/bin/sh\necho open 1 612 792\nread r\necho image 0 612 792 100 99999999\nsleep 60\n");
+        QTest::newRow("another page") << QByteArray("#!/bin/sh\necho open 5 612 792\nread r\necho image 3 612 792 10 10\nsleep 60\n");
+    }
+
+    void renderProcessThatFailsShowsTheMessage() {
+        QFETCH(QByteArray, program);
+        QTemporaryDir here;
+        const QString stand = here.filePath(QStringLiteral("VantrelPreviewRender"));
+        if (!program.isEmpty()) QVERIFY(test::WriteBytes(stand, program));
+        QFile::setPermissions(stand, QFile::ReadOwner | QFile::ExeOwner);
+        {
+            DocumentPreview preview;
+            preview.setRenderProgram(stand);
+            preview.setTimeLimit(kWaitMs);
+            preview.show();
+            if (program.isEmpty()) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be started"));
+            preview.showDocument(path(QStringLiteral("report.pdf")));
+            QTRY_COMPARE_WITH_TIMEOUT(preview.view(), View::File, kWaitMs);
+            QVERIFY(shownTexts(preview).contains(QStringLiteral("This document cannot be shown here.")));
+        }
+        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
     }
 
     void scannedPagesTurnOneAtATime() {
@@ -233,6 +421,25 @@ private slots:
         QVERIFY(read);
         QCOMPARE(read->text, text);
         QCOMPARE(read->cut, cut);
+    }
+
+    void longLinesAreShownInPieces_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("longest");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("short lines") << "ab\ncd\r\nef" << 2 << "ab\ncd\r\nef";
+        QTest::newRow("a long line") << "abcdefg\nxy" << 3 << "abc\ndef\ng\nxy";
+        QTest::newRow("after a line break") << "ab\r\nabcd" << 3 << "ab\r\nabc\nd";
+        const QString clef = QString::fromUcs4(U"\U0001D11E");
+        QTest::newRow("a character of two units") << "ab" + clef + "c" << 3 << "ab" + clef + "\nc";
+    }
+
+    void longLinesAreShownInPieces() {
+        QFETCH(QString, text);
+        QFETCH(int, longest);
+        QFETCH(QString, shown);
+        QCOMPARE(preview::BreakLongLines(text, longest), shown);
     }
 
     void longTextShowsItsBeginningAndSaysSo() {
@@ -370,5 +577,20 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPlatformPreview)
+// --hold <file> [time limit in ms]: a program that shows one document until it is killed.
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if ((argc == 3 || argc == 4) && qstrcmp(argv[1], "--hold") == 0) {
+        DocumentPreview preview;
+        preview.setTimeLimit(argc == 4 ? atoi(argv[3]) : 10 * 60 * 1000);
+        preview.resize(600, 700);
+        preview.show();
+        preview.showDocument(QString::fromLocal8Bit(argv[2]));
+        return app.exec();
+    }
+    TestPlatformPreview test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_platform_preview.moc"

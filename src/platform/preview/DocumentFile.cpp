@@ -88,6 +88,25 @@ std::optional<DocumentText> ReadDocumentText(const QString& path, qint64 maxByte
     return text;
 }
 
+QString BreakLongLines(const QString& text, int longest) {
+    QString broken;
+    qsizetype copied = 0;  // the text before this is in broken
+    qsizetype lineStart = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c == u'\n' || c == u'\r') {
+            lineStart = at + 1;
+        } else if (at - lineStart >= longest && !c.isLowSurrogate()) {
+            broken += QStringView(text).mid(copied, at - copied);
+            broken += u'\n';
+            copied = lineStart = at;
+        }
+    }
+    if (copied == 0) return text;
+    broken += QStringView(text).mid(copied);
+    return broken;
+}
+
 ImagePage ReadImagePage(const QString& path, int page) {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);

@@ -39,6 +39,10 @@ struct DocumentText {
 // nullopt when the file cannot be read.
 std::optional<DocumentText> ReadDocumentText(const QString& path, qint64 maxBytes);
 
+// The text with every line longer than longest characters broken into pieces that long, so that no
+// line has to be laid out whole; a character made of two UTF-16 units is never split.
+QString BreakLongLines(const QString& text, int longest);
+
 struct ImagePage {
     QImage image;    // null when the page could not be read
     int count = 0;   // the pages of the file: several for a TIFF of scanned pages

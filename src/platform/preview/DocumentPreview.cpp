@@ -1,20 +1,22 @@
 #include "platform/preview/DocumentPreview.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfView>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
+
+#include "platform/preview/PdfPages.h"
+#include "platform/preview/RenderProtocol.h"
 
 namespace vantrel::preview {
 
@@ -76,14 +78,23 @@ QLabel* centredLabel(const QString& name, QWidget* parent) {
 
 QString quotedPath(const QString& path) { return u'"' + QDir::toNativeSeparators(path) + u'"'; }
 
+int g_defaultTimeLimitMs = DocumentPreview::kTimeLimitMs;
+
 }  // namespace
 
-DocumentPreview::DocumentPreview(QWidget* parent) : QWidget(parent) {
+void DocumentPreview::setDefaultTimeLimit(int ms) { g_defaultTimeLimitMs = ms; }
+
+DocumentPreview::DocumentPreview(QWidget* parent) : QWidget(parent), timeLimitMs_(g_defaultTimeLimitMs) {
+    renderProgram_ = QCoreApplication::applicationDirPath() + u'/' + QLatin1String(render::kProgramName);
     build();
     clear();
 }
 
-DocumentPreview::~DocumentPreview() = default;
+DocumentPreview::~DocumentPreview() {
+    stopPdf();
+    // The render processes killed last are reaped before their QProcess goes: a kill takes effect at once.
+    for (QProcess* process : findChildren<QProcess*>()) process->waitForFinished(500);
+}
 
 void DocumentPreview::build() {
     auto* layout = new QVBoxLayout(this);
@@ -96,12 +107,11 @@ void DocumentPreview::build() {
     blankPanel_->setAutoFillBackground(true);
     pages_->addWidget(blankPanel_);
 
-    pdf_ = new QPdfDocument(this);
-    pdfView_ = named<QPdfView>(QStringLiteral("pdfView"), pages_);
-    pdfView_->setDocument(pdf_);
-    pdfView_->setPageMode(QPdfView::PageMode::MultiPage);
-    pdfView_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    pages_->addWidget(pdfView_);
+    pdfPages_ = named<PdfPagesView>(QStringLiteral("pdfView"), pages_);
+    pages_->addWidget(pdfPages_);
+
+    QVBoxLayout* openingLayout = addPanel(openingPanel_, QStringLiteral("openingPage"), 9);
+    openingLayout->addWidget(centredLabel(QStringLiteral("openingText"), openingPanel_));
 
     QVBoxLayout* imageLayout = addPanel(imagePanel_, QStringLiteral("imagePage"), 0);
     imageView_ = named<ImageView>(QStringLiteral("imageView"), imagePanel_);
@@ -198,7 +208,7 @@ void DocumentPreview::showDocument(const QString& path) {
 
 void DocumentPreview::clear() {
     document_ = DocumentFile();
-    pdf_->close();
+    stopPdf();
     imageView_->clearPixmap();
     imagePage_ = 0;
     imagePageCount_ = 0;
@@ -206,9 +216,15 @@ void DocumentPreview::clear() {
     showPage(View::Blank, blankPanel_);
 }
 
+bool DocumentPreview::settled() const {
+    return view_ != View::Opening && (view_ != View::Pdf || !pdfPages_->drawnPages().isEmpty());
+}
+
 void DocumentPreview::showPage(View view, QWidget* page) {
-    view_ = view;
     pages_->setCurrentWidget(page);
+    if (view_ == view) return;
+    view_ = view;
+    emit viewChanged(view);
 }
 
 void DocumentPreview::showFile(const QString& note) {
@@ -227,16 +243,46 @@ void DocumentPreview::showMessage(const QString& text) {
     showPage(View::Message, messagePanel_);
 }
 
-bool DocumentPreview::showPdf() {
-    const QPdfDocument::Error error = pdf_->load(document_.path);
-    if (error != QPdfDocument::Error::None) {
-        showFile(error == QPdfDocument::Error::IncorrectPassword ? QStringLiteral("This PDF is locked with a password.")
-                                                                 : QStringLiteral("This PDF cannot be shown here."));
-        return false;
-    }
-    pdfView_->pageNavigator()->jump(0, QPointF(), 0);
-    showPage(View::Pdf, pdfView_);
-    return true;
+void DocumentPreview::showPdf() {
+    renderer_ = new PdfRenderer(renderProgram_, timeLimitMs_, this);
+    connect(renderer_, &PdfRenderer::opened, this, [this](int pages, QSizeF firstPage) {
+        pdfPages_->setDocument(pages, firstPage);
+        showPage(View::Pdf, pdfPages_);
+    });
+    connect(pdfPages_, &PdfPagesView::pageWanted, renderer_, &PdfRenderer::requestPage);
+    connect(renderer_, &PdfRenderer::pageRendered, this, [this](int page, QSizeF points, const QImage& picture) {
+        pdfPages_->setPage(page, points, picture);
+        emit pdfPageDrawn(page);
+    });
+    connect(renderer_, &PdfRenderer::failed, this, [this](PdfRenderer::Failure failure) {
+        stopPdf();
+        switch (failure) {
+        case PdfRenderer::Failure::Password:
+            showFile(QStringLiteral("This PDF is locked with a password."));
+            break;
+        case PdfRenderer::Failure::Broken:
+            showFile(QStringLiteral("This PDF cannot be shown here."));
+            break;
+        case PdfRenderer::Failure::Unfinished:
+            showFile(QStringLiteral("This document cannot be shown here."));
+            break;
+        }
+    });
+    findChild<QLabel*>(QStringLiteral("openingText"))
+        ->setText(QStringLiteral("Opening %1...").arg(QFileInfo(document_.path).fileName()));
+    showPage(View::Opening, openingPanel_);
+    renderer_->start(document_.path);
+}
+
+void DocumentPreview::stopPdf() {
+    pdfPages_->clearDocument();
+    if (!renderer_) return;
+    // It may be the sender of the signal being handled: its process is killed now, itself later.
+    PdfRenderer* renderer = std::exchange(renderer_, nullptr);
+    renderer->disconnect(this);
+    pdfPages_->disconnect(renderer);
+    renderer->stop();
+    renderer->deleteLater();
 }
 
 void DocumentPreview::showImagePage(int page) {
@@ -268,7 +314,7 @@ bool DocumentPreview::showText() {
         showMessage(QStringLiteral("The file %1 cannot be read.").arg(quotedPath(document_.path)));
         return false;
     }
-    textView_->setPlainText(text->text);
+    textView_->setPlainText(BreakLongLines(text->text, kLongestLine));
     textNote_->setText(QStringLiteral("Only the beginning of this file is shown: its first %1 MB.").arg(kTextLimit >> 20));
     textNote_->setVisible(text->cut);
     showPage(View::Text, textPanel_);

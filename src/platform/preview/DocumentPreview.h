@@ -5,8 +5,6 @@
 #include "platform/preview/DocumentFile.h"
 
 class QLabel;
-class QPdfDocument;
-class QPdfView;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
@@ -16,18 +14,27 @@ class QVBoxLayout;
 namespace vantrel::preview {
 
 class ImageView;
+class PdfPagesView;
+class PdfRenderer;
 
 // Shows a document inside a window: PDF pages, pictures (every page of a TIFF), plain text. Any other
 // file shows its name and an "Open" button that hands it to the desktop's program only when pressed.
 // Nothing in a previewed file is run, and a file that could run something is never handed on.
+// A PDF is opened and drawn by a process of its own, page by page as they come into view; one that it
+// cannot open or draw within the time limit shows "This document cannot be shown here." instead.
 class DocumentPreview final : public QWidget {
     Q_OBJECT
 public:
-    enum class View { Blank, Pdf, Image, Text, File, Message };
+    // Opening: a PDF's render process has not answered yet.
+    enum class View { Blank, Opening, Pdf, Image, Text, File, Message };
     Q_ENUM(View)
 
     // Text files longer than this show their beginning and say so.
     static constexpr qint64 kTextLimit = 1024 * 1024;
+    // Longer lines are shown in pieces of this many characters: a line is laid out whole.
+    static constexpr int kLongestLine = 1000;
+    // How long a PDF's render process may take to open it, and to draw each page.
+    static constexpr int kTimeLimitMs = 10000;
 
     explicit DocumentPreview(QWidget* parent = nullptr);
     ~DocumentPreview() override;
@@ -38,10 +45,25 @@ public:
     void clear();
 
     View view() const { return view_; }
+    // What is shown has come: not opening any more, and a PDF has a page drawn.
+    bool settled() const;
     const DocumentFile& document() const { return document_; }
     // The picture page shown (0 first) and the pages of the picture file.
     int imagePage() const { return imagePage_; }
     int imagePageCount() const { return imagePageCount_; }
+    // The PDF's pages, in view once the document is open.
+    PdfPagesView* pdfPages() const { return pdfPages_; }
+
+    void setTimeLimit(int ms) { timeLimitMs_ = ms; }
+    // The time limit of previews made from now on.
+    static void setDefaultTimeLimit(int ms);
+    // VantrelPreviewRender in the program's own folder, unless set.
+    void setRenderProgram(const QString& program) { renderProgram_ = program; }
+
+signals:
+    void viewChanged(vantrel::preview::DocumentPreview::View view);
+    // A PDF page came in from the render process and is in view.
+    void pdfPageDrawn(int page);
 
 public slots:
     // The "Open" button: hands the file shown by name to the desktop's program. False when the file is
@@ -55,7 +77,8 @@ private:
     void showPage(View view, QWidget* page);
     void showFile(const QString& note);
     void showMessage(const QString& text);
-    bool showPdf();
+    void showPdf();
+    void stopPdf();
     bool showText();
 
     DocumentFile document_;
@@ -65,8 +88,11 @@ private:
 
     QStackedWidget* pages_ = nullptr;
     QWidget* blankPanel_ = nullptr;
-    QPdfDocument* pdf_ = nullptr;
-    QPdfView* pdfView_ = nullptr;
+    PdfPagesView* pdfPages_ = nullptr;
+    PdfRenderer* renderer_ = nullptr;
+    QString renderProgram_;
+    int timeLimitMs_ = kTimeLimitMs;
+    QWidget* openingPanel_ = nullptr;
     QWidget* imagePanel_ = nullptr;
     ImageView* imageView_ = nullptr;
     QWidget* imageBar_ = nullptr;

@@ -29,10 +29,13 @@
 #include "platform/os/Clock.h"
 #include "platform/os/MountTable.h"
 #include "platform/preview/DocumentPreview.h"
+#include "platform/preview/PdfPages.h"
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "support/Controls.h"
+#include "support/PdfFixtures.h"
+#include "support/PreviewChecks.h"
 #include "support/ProgramDatabase.h"
 
 using namespace vantrel;
@@ -699,13 +702,13 @@ private slots:
         Docs().chkViewImage->setChecked(viewPreview);
         world.script.chooseFiles({file(name)});
         Docs().cmdBrowse_Click();
-        QCOMPARE(Docs().wbImage->view(), shown);
+        QTRY_COMPARE(Docs().wbImage->view(), shown);
         Docs().ShowBlankPage();
         Docs().dtImage_RowSelect();
-        QCOMPARE(Docs().wbImage->view(), shown);
+        QTRY_COMPARE(Docs().wbImage->view(), shown);
         Docs().ShowBlankPage();
         Docs().dtImage_CellDblClick(0, CaseDocuments::kFileName);
-        QCOMPARE(Docs().wbImage->view(), shown);
+        QTRY_COMPARE(Docs().wbImage->view(), shown);
         if (viewPreview) QCOMPARE(Docs().wbImage->document().path, file(name));
         // A double click elsewhere than on the path or the name shows nothing.
         Docs().ShowBlankPage();
@@ -716,6 +719,70 @@ private slots:
         Grid().clear();
         Docs().dtImage_RowSelect();
         QCOMPARE(Docs().wbImage->view(), View::Blank);
+    }
+
+    // A case whose documents hold anything opens, and the window answers while each is shown: the one
+    // that cannot be shown says so, the others show, and so does every other case.
+    void hostileDocumentsLeaveTheCaseUsable() {
+        World world(QStringLiteral("sqlite"));
+        test::CaseFixture& rows = world.db.rows;
+        const QString folder = files_.path() + u'/';
+        QVERIFY(test::WriteBytes(file("loop.pdf"), test::PdfWithSelfHoldingPageTree()));
+        QVERIFY(test::WriteBytes(file("many.pdf"), test::PdfOfPages(100000)));
+        QVERIFY(test::WriteBytes(file("one-line.txt"), QByteArray(1 << 20, 'w')));
+        QVERIFY(test::WriteSparsePdf(file("hole.pdf"), qint64(2) << 30));
+        const qint64 plainCase = rows.addCase("APP-PLAIN");
+        rows.addApplicant(plainCase, "Quill", "Ada");
+        rows.addImage(plainCase, folder, "aps.pdf");
+        const qint64 hostileCase = rows.addCase("APP-ODD");
+        rows.addApplicant(hostileCase, "Moss", "Bea");
+        const QStringList names{"loop.pdf", "many.pdf", "one-line.txt", "hole.pdf", "aps.pdf"};
+        for (const QString& name : names) rows.addImage(hostileCase, folder, name);
+        preview::DocumentPreview* preview = Docs().wbImage;
+        preview->setTimeLimit(4000);
+        Docs().chkViewImage->setChecked(true);
+        // How long the window was held at most while a case opened, or a document was shown, and drawn.
+        const auto longestHold = [&](const std::function<void()>& show) {
+            test::LoopGaps gaps;
+            QTest::qWait(20);
+            show();
+            if (!QTest::qWaitFor([preview] { return preview->settled(); }, 30000)) return qint64(-1);
+            QTest::qWait(100);
+            return gaps.longest();
+        };
+        const auto openCase = [&](qint64 caseId) {
+            return longestHold([&] {
+                qint64 id = caseId;
+                Window().ReceiveCaseID(id);
+            });
+        };
+
+        const qint64 plain = openCase(plainCase);
+        QCOMPARE(preview->view(), View::Pdf);
+        const qint64 bound = qMax<qint64>(1000, 4 * plain);
+        const qint64 held = openCase(hostileCase);
+        QVERIFY2(held >= 0 && held < bound, qPrintable(QStringLiteral("held %1 ms, a plain case %2 ms").arg(held).arg(plain)));
+        QCOMPARE(Grid().rowCount(), names.size());
+        QCOMPARE(preview->view(), View::File);
+        QCOMPARE(test::Control<QLabel>(*preview, QStringLiteral("fileNote"))->text(),
+                 QStringLiteral("This document cannot be shown here. Open it with its program."));
+        QVERIFY(test::Control<QPushButton>(*preview, QStringLiteral("cmdOpen"))->isEnabled());
+        QCOMPARE(Tab().txtFirstName->text(), QStringLiteral("Bea"));
+
+        const QList<View> shown{View::Pdf, View::Text, View::File, View::Pdf};
+        for (int row = 1; row < names.size(); ++row) {
+            const qint64 document = longestHold([row] { Docs().dtImage_CellDblClick(row, CaseDocuments::kFileName); });
+            QVERIFY2(document >= 0 && document < bound, qPrintable(names[row] + QStringLiteral(": held %1 ms").arg(document)));
+            QCOMPARE(preview->view(), shown[row - 1]);
+            QCOMPARE(preview->document().path, file(names[row]));
+        }
+        QCOMPARE(preview->pdfPages()->pageCount(), 1);
+        QVERIFY(openCase(plainCase) >= 0);
+        QCOMPARE(preview->view(), View::Pdf);
+        QCOMPARE(Tab().txtFirstName->text(), QStringLiteral("Ada"));
+        Docs().ClearDocuments();
+        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+        QVERIFY2(world.script.unexpected().isEmpty(), qPrintable(world.script.unexpected().join("; ")));
     }
 
     // "Ok to Send?" decides the status; a reader's tick goes back.

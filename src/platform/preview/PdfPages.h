@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+#include <QTimer>
+#include <optional>
+#include <vector>
+
+class QProcess;
+
+namespace vantrel::preview {
+
+// One PDF opened in a render process of its own (VantrelPreviewRender, beside the program), so that a
+// document the PDF engine never finishes holds that process, never the window's thread. Each step -
+// opening, then every page asked for - has a time limit; past it the process is killed and failed()
+// is emitted. The process dies with this object, and with the program (it is started with a
+// parent-death signal).
+class PdfRenderer final : public QObject {
+    Q_OBJECT
+public:
+    // Unfinished: too slow, ended without an answer, said something else, or could not be started.
+    enum class Failure { Broken, Password, Unfinished };
+    Q_ENUM(Failure)
+
+    PdfRenderer(const QString& program, int timeLimitMs, QObject* parent);
+    ~PdfRenderer() override;
+
+    void start(const QString& path);
+    // Asks for one page drawn widthPx wide; false while another page is on its way, or after a failure.
+    bool requestPage(int page, int widthPx);
+    // Kills the process; nothing more is emitted.
+    void stop();
+    qint64 processId() const;
+
+signals:
+    void opened(int pages, QSizeF firstPage);
+    void pageRendered(int page, QSizeF points, const QImage& picture);
+    void failed(vantrel::preview::PdfRenderer::Failure failure);
+
+private:
+    enum class Waiting { Nothing, Open, Page, Ended };
+    void readOutput();
+    bool readLine(QByteArray& line);
+    void fail(Failure failure);
+    void stopProcess();
+
+    QString program_;
+    int timeLimitMs_;
+    QProcess* process_ = nullptr;
+    QTimer limit_;
+    QByteArray buffer_;
+    Waiting waitingFor_ = Waiting::Nothing;
+    int pageAsked_ = -1;
+    int widthAsked_ = 0;
+    // The header of the picture being read; its pixels follow.
+    bool readingPixels_ = false;
+    int pixelPage_ = -1;
+    QSizeF pixelPoints_;
+    QSize pixelSize_;
+};
+
+// The pages of a PDF one below the other, as wide as the view. Only the pages in view are drawn:
+// pageWanted() asks for the first one in view that has no picture at the view's width.
+class PdfPagesView final : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit PdfPagesView(QWidget* parent);
+
+    // Every page is taken to be as large as the first until it is drawn.
+    void setDocument(int pages, QSizeF firstPage);
+    void clearDocument();
+    void setPage(int page, QSizeF points, const QImage& picture);
+    // The page that was asked for is not coming; no page is asked for until the next setDocument().
+    void stopAsking() { asking_ = false; }
+
+    int pageCount() const { return int(sizes_.size()); }
+    // The first page in view, 0 first.
+    int currentPage() const;
+    void scrollToPage(int page);
+    // The pages that have a picture now.
+    QList<int> drawnPages() const { return pictures_.keys(); }
+
+signals:
+    void pageWanted(int page, int widthPx);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Picture {
+        QImage image;
+        int width = 0;  // the width in pixels it was asked for
+    };
+    void layoutPages();
+    qint64 pageTop(int page) const { return tops_[size_t(page)]; }
+    qint64 pageHeight(int page) const { return tops_[size_t(page) + 1] - tops_[size_t(page)] - kSpacing; }
+    qint64 scrolled() const;
+    int pageAt(qint64 y) const;
+    int pageWidth() const;
+    int wantedWidth() const;
+    void askLater();
+    void ask();
+    void forgetFarPictures(int first, int last);
+
+    static constexpr int kSpacing = 8;
+    std::vector<QSizeF> sizes_;
+    std::vector<qint64> tops_;  // each page's top, and the end of the last, in pixels
+    qint64 scrollUnit_ = 1;     // pixels a step of the scroll bar stands for
+    QHash<int, Picture> pictures_;
+    QTimer askTimer_;
+    int asked_ = -1;
+    int askedWidth_ = 0;
+    bool asking_ = false;
+};
+
+}  // namespace vantrel::preview

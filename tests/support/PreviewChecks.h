@@ -1,0 +1,71 @@
+#pragma once
+
+// What the preview's tests watch: the window's event loop and the render processes.
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QList>
+#include <QTimer>
+
+namespace vantrel::test {
+
+// The render processes a process has started and not yet reaped.
+inline QList<qint64> RenderProcesses(qint64 parent = QCoreApplication::applicationPid()) {
+    QList<qint64> found;
+    QDirIterator entries(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        bool numbered = false;
+        const qint64 pid = entries.fileName().toLongLong(&numbered);
+        if (!numbered) continue;
+        QFile stat(entries.filePath() + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        // "pid (name) state ppid ...": the name may hold anything, so it is read up to the last ')'.
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        if (open < 0 || close < open) continue;
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (rest.size() > 1 && rest[1].toLongLong() == parent && line.mid(open + 1, close - open - 1).startsWith("VantrelPreview")) {
+            found << pid;
+        }
+    }
+    return found;
+}
+
+// Gone, or ended and waiting only to be reaped.
+inline bool ProcessEnded(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+// The longest time the event loop went without running a timer, from now on.
+class LoopGaps {
+public:
+    LoopGaps() {
+        clock_.start();
+        tick_.setInterval(5);
+        QObject::connect(&tick_, &QTimer::timeout, [this] { note(); });
+        tick_.start();
+    }
+    qint64 longest() {
+        note();
+        return longest_;
+    }
+
+private:
+    void note() {
+        const qint64 now = clock_.elapsed();
+        longest_ = qMax(longest_, now - last_);
+        last_ = now;
+    }
+    QElapsedTimer clock_;
+    QTimer tick_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+}  // namespace vantrel::test
