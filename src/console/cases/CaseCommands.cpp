@@ -240,10 +240,15 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
             return;
         }
         const QString caseId = plngCaseID();
-        data::InTransaction([&] {
-            data::MarkCaseSubmitted();
-            data::SendCase(caseId, QString());
-        });
+        {
+            // What sending has to say is shown once the submission is stored or undone: no box
+            // waits for the user while the submission holds the database.
+            prompt::MessageHold hold;
+            data::InTransaction([&] {
+                data::MarkCaseSubmitted();
+                data::SendCase(caseId, QString());
+            });
+        }
         ResetAfterSubmit();
     } catch (const Error& e) {
         busy.restore();
