@@ -178,7 +178,7 @@ bool SaveBenefitWithRateID(qint64 ApplicantID, int BenefitRefID, std::optional<q
         const qint64 caseId = CurrentCaseID();
         const QVariantList row = {caseId, ApplicantID, BenefitRefID};
         const QString find = QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit") + kBenefitRowOf;
-        return InTransaction([&] {
+        const bool written = InTransaction([&] {
             // The case and the applicant are there, or nothing is written.
             if (!LockCase(dbConn(), caseId) || !LockApplicant(dbConn(), caseId, ApplicantID)) return false;
             if (OpenRecordset(find, row).isEmpty()) {
@@ -193,10 +193,13 @@ bool SaveBenefitWithRateID(qint64 ApplicantID, int BenefitRefID, std::optional<q
                 }
                 ExecuteSQL(QStringLiteral("UPDATE CedingCaseBenefit SET ") + sets + kBenefitRowOf, params + row);
             }
-            ExecuteSQL(QStringLiteral("UPDATE CedingCase SET InternalComments = ? WHERE CaseID = ?"),
-                       {InternalComments, caseId});
             return true;
         });
+        if (!written) return false;
+        // The benefit stays written when the comments fail.
+        ExecuteSQL(QStringLiteral("UPDATE CedingCase SET InternalComments = ? WHERE CaseID = ?"),
+                   {InternalComments, caseId});
+        return true;
     } catch (const Error&) {
         return false;
     }
