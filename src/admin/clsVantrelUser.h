@@ -34,6 +34,9 @@ public:
     std::optional<db::Recordset> UserList(db::Connection& dbConn);
     // Sets the access level of the contact being saved, by its key; only for an administrator.
     // Database errors reach the caller.
+    // The refusal of SaveUser, asked before the save begins: it is not shown while the save holds
+    // the database.
+    bool MaySaveUser() const { return isAdministrator(kSaveRefused); }
     bool SaveUser(qint64 lCedingContactId, int lAccessLevel, db::Connection& dbConn);
     bool SetContactUser(const QString& sUserName, qint64 lCedingContactId, db::Connection& dbConn);
     bool RemoveUser(const QString& sUserName, db::Connection& dbConn);

@@ -124,26 +124,22 @@ bool frmReassignCompanyContacts::moveRows(qint64 oldCompanyId) {
     const grid::GridModel* model = dtbReAssign->model();
     // With no row nothing would be moved: the company is not deleted behind the dialog's back.
     if (model->rowCount() == 0) return false;
+    // Which statement failed, for its message: shown once the change is rolled back.
+    QString failed;
     try {
         data::InTransaction([&] {
             for (int row = 0; row < model->rowCount(); ++row) {
                 const qint64 newCompanyId = model->cellValue(row, kReAssignedID).toLongLong();
                 const qint64 contactId = model->cellValue(row, kContactID).toLongLong();
-                try {
-                    data::ReassignContactCompany(oldCompanyId, newCompanyId, contactId);
-                } catch (const Error& e) {
-                    ShowWriteError(QStringLiteral("Error updating Ceding contacts.  Error Number "), QStringLiteral(" Error Description "), e);
-                    throw;
-                }
-                try {
-                    data::ReassignContactCases(oldCompanyId, newCompanyId, model->cellValue(row, kContactType).toString(), contactId);
-                } catch (const Error& e) {
-                    ShowWriteError(QStringLiteral("Error updating Ceding Company.  Error Number "), QStringLiteral(" Error Description "), e);
-                    throw;
-                }
+                failed = QStringLiteral("Error updating Ceding contacts.  Error Number ");
+                data::ReassignContactCompany(oldCompanyId, newCompanyId, contactId);
+                failed = QStringLiteral("Error updating Ceding Company.  Error Number ");
+                data::ReassignContactCases(oldCompanyId, newCompanyId, model->cellValue(row, kContactType).toString(), contactId);
             }
+            failed.clear();
         });
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        if (!failed.isEmpty()) ShowWriteError(failed, QStringLiteral(" Error Description "), e);
         return false;
     }
     return true;

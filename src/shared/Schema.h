@@ -51,10 +51,10 @@ inline const QString kSent = QStringLiteral("REQUEST_SENT");
 inline const QString kFailed = QStringLiteral("REQUEST_FAILED");
 }  // namespace request_status
 
-// Response.StatusCode: null at creation, "" for a reply still processing. The stored spelling
-// "Recieved" is what the outside services and the lists rely on.
+// Response.StatusCode: null at creation, "" (not null) for a reply still processing. The stored
+// spelling "Recieved" is what the outside services and the lists rely on.
 namespace response_status {
-inline const QString kProcessing = QString();
+inline const QString kProcessing = QStringLiteral("");
 inline const QString kReceived = QStringLiteral("Recieved");
 inline const QString kClosed = QStringLiteral("CASE_CLOSED");
 inline const QString kProcessingReinsurerStatus = QStringLiteral("PROCESSING");

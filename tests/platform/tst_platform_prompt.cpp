@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "platform/core/OpenTransactions.h"
 #include "platform/prompt/Prompts.h"
 #include "platform/prompt/QtPrompter.h"
 #include "platform/prompt/ScriptedPrompter.h"
@@ -231,6 +232,39 @@ private slots:
             QCOMPARE(qt.files(prompt), std::nullopt);
             QCOMPARE(seen.title, QStringLiteral("Cancelled"));
         }
+    }
+
+    // A prompt shown while a transaction of the process is open is recorded as unexpected, answered
+    // all the same; held messages come afterwards, in their order, and a nested hold hands its
+    // messages to the one around it.
+    void promptsDuringATransactionAndHeldMessages() {
+        ScriptedPrompter script;
+        script.answer(Answer::Yes).answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
+        ScopedPrompter scope(script);
+        {
+            ++vantrel::OpenTransactionCount();
+            QCOMPARE(MsgBox("Sure?", "t", Icon::Question, Buttons::YesNo), Answer::Yes);
+            --vantrel::OpenTransactionCount();
+        }
+        QCOMPARE(script.unexpected().size(), 1);
+        QVERIFY(script.unexpected().first().contains(QStringLiteral("Sure?")));
+        QVERIFY(script.unexpected().first().contains(QStringLiteral("transaction")));
+        {
+            MessageHold outer;
+            ++vantrel::OpenTransactionCount();
+            QCOMPARE(MsgBox("first", "t"), Answer::Ok);
+            {
+                MessageHold inner;
+                MsgBox("second", "t");
+                inner.release();
+                MsgBox("third", "t");
+            }
+            QCOMPARE(script.seen().size(), 1);
+            --vantrel::OpenTransactionCount();
+        }
+        QCOMPARE(script.messages(), (QStringList{"Sure?", "first", "second", "third"}));
+        QCOMPARE(script.unexpected().size(), 1);
+        QCOMPARE(script.pending(), 0);
     }
 
     void scopeRestoresThePreviousPrompter() {

@@ -265,6 +265,10 @@ bool ApplicantTab::SaveCase() {
     bool referToFailed = false;
     try {
         data::InTransaction([&] {
+            // A case shown is still stored, and so is the applicant shown when it is updated.
+            if (!caseBefore.isEmpty()) {
+                window_.RequireStoredCase(insert ? std::nullopt : std::optional<qint64>(applicantBefore));
+            }
             if (window_.mblnOriginal) {
                 const QString number =
                     caseBefore.isEmpty() ? window_.txtApplicationNum->text().trimmed() : data::GetApplicationNumber(caseBefore);
@@ -305,6 +309,9 @@ bool ApplicantTab::SaveCase() {
         window_.setPlngCaseID(caseBefore);
         window_.setMlngApplicantID(applicantBefore);
         prompt::MsgBox(stop.text, shared::ProgramTitle(), stop.icon);
+        return false;
+    } catch (const CaseGone&) {
+        window_.CaseNoLongerExists();
         return false;
     } catch (...) {
         window_.setPlngCaseID(caseBefore);

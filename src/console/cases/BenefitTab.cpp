@@ -18,6 +18,7 @@
 #include "console/data/Applicants.h"
 #include "console/data/Benefits.h"
 #include "console/data/CaseRecords.h"
+#include "console/data/Database.h"
 #include "console/data/ReferenceLists.h"
 #include "console/startup/User.h"
 #include "platform/core/Error.h"
@@ -110,6 +111,8 @@ BenefitTab::BenefitTab(CaseMgt& window, QWidget* parent) : QWidget(parent), wind
 }
 
 void BenefitTab::fillRatingList() {
+    // Filled afresh each time the tab is entered, so each rate is listed once.
+    cboCedingRating->clear();
     for (db::Recordset rs = data::GetRateTable(); !rs.eof(); rs.moveNext()) {
         cboCedingRating->addItem(RateEntryText(rs), rs.value(QStringLiteral("RateID")).toLongLong());
     }
@@ -248,20 +251,33 @@ bool BenefitTab::SaveBenefitInfo() {
             {benefit::kWaiverOfPremium, mblnWPAmtEntered, txtwpamt, whole},
             {benefit::kAccidentalDeath, mblnADBAmtEntered, txtadbamt, whole},
         };
-        for (const auto& row : rows) {
-            if (row.entered) {
-                if (!data::SaveBenefitWithRateID(applicantId, row.benefitRefId, rateId, row.amount->value(),
-                                                 txtUserDefText2->text(), row.userNumber,
-                                                 txtInternalCedingComments->toPlainText())) {
-                    Tell(QStringLiteral("Failure to update benefit information for this applicant"), Icon::Critical);
-                    return false;
+        // One change, begun by finding the case and the applicant; the message of a failed row waits
+        // until it has ended.
+        bool failed = false;
+        data::InTransaction([&] {
+            window_.RequireStoredCase(applicantId);
+            for (const auto& row : rows) {
+                if (row.entered) {
+                    if (!data::SaveBenefitWithRateID(applicantId, row.benefitRefId, rateId, row.amount->value(),
+                                                     txtUserDefText2->text(), row.userNumber,
+                                                     txtInternalCedingComments->toPlainText())) {
+                        failed = true;
+                        return;
+                    }
+                } else if (row.benefitRefId != benefit::kTotalReinsurance) {
+                    // A cleared optional benefit goes with its requests, responses and placed rows.
+                    data::DeleteApplicantBenefit(applicantId, row.benefitRefId);
                 }
-            } else if (row.benefitRefId != benefit::kTotalReinsurance) {
-                // A cleared optional benefit goes with its requests, responses and placed rows.
-                data::DeleteApplicantBenefit(applicantId, row.benefitRefId);
             }
+        });
+        if (failed) {
+            Tell(QStringLiteral("Failure to update benefit information for this applicant"), Icon::Critical);
+            return false;
         }
         return true;
+    } catch (const CaseGone&) {
+        window_.CaseNoLongerExists();
+        return false;
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error saving benefit info"), e);
         return false;

@@ -238,10 +238,15 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
             }
         }
         const QString caseId = plngCaseID();
-        data::InTransaction([&] {
-            data::MarkCaseSubmitted();
-            data::SendCase(caseId, QString());
-        });
+        {
+            // What sending has to say is shown once the submission is stored or undone: no box
+            // waits for the user while the submission holds the database.
+            prompt::MessageHold hold;
+            data::InTransaction([&] {
+                data::MarkCaseSubmitted();
+                data::SendCase(caseId, QString());
+            });
+        }
         // Read and told once the submission is written, so that no box waits inside it. A case
         // with nothing left to queue is still marked submitted.
         const bool pending = data::CaseHasPendingRequests();

@@ -27,7 +27,9 @@
 #include "console/cases/controls/CurrencyBox.h"
 #include "console/data/BaseBenefits.h"
 #include "console/data/Benefits.h"
+#include "console/data/CaseLock.h"
 #include "console/data/CaseRecords.h"
+#include "console/data/Database.h"
 #include "console/data/ReferenceLists.h"
 #include "console/data/Requests.h"
 #include "console/startup/User.h"
@@ -56,6 +58,8 @@ using prompt::Buttons;
 using prompt::Icon;
 
 const QString kUpdateFailure = QStringLiteral("Failure to Update case specific information.");
+const QString kCaseGone =
+    QStringLiteral("This case no longer exists: another user has deleted it. Nothing was saved.");
 const QString kNoCase =
     QStringLiteral("This tab cannot load without a case.  You will be provided with a fresh Applicant tab.");
 const QString kNeedBenefit = QStringLiteral(
@@ -1155,6 +1159,32 @@ void CaseMgt::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     // Shown again before the close completes, so the program does not end with its last window.
     emit closed();
+}
+
+void CaseMgt::RequireStoredCase(std::optional<qint64> applicantId) {
+    const qint64 caseId = data::CurrentCaseID();
+    db::Connection& connection = data::dbConn();
+    if (!data::LockCase(connection, caseId)) throw CaseGone{};
+    if (applicantId && !data::LockApplicant(connection, caseId, *applicantId)) throw CaseGone{};
+}
+
+void CaseMgt::CaseNoLongerExists() {
+    if (caseGoneNoticePending_) return;
+    caseGoneNoticePending_ = true;
+    // Queued: whatever the handler still does with its stopped save (going back to the tab left)
+    // comes before the reset, so no case is left half shown.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            caseGoneNoticePending_ = false;
+            setPlngCaseID(QString());
+            setMlngApplicantID(0);
+            ClearCaseFields();
+            InitCaseWindow();
+            SetTabControlsEnabled(kApplicantTab, true);
+            prompt::MsgBox(kCaseGone, title(), Icon::Exclamation, Buttons::Ok);
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace vantrel::cases

@@ -33,6 +33,10 @@ class MyCasesTab;
 class CurrencyBox;
 class BusyCursor;
 
+// Thrown inside a tab's save when the case shown is no longer stored: the save's transaction is
+// rolled back, so nothing of it is written.
+struct CaseGone {};
+
 // The index of each tab of CaseTabs.
 enum CaseTab { kApplicantTab = 0, kBenefitTab = 1, kContactsTab = 2, kResponseTab = 3, kMyCasesTab = 4 };
 
@@ -143,6 +147,12 @@ public:
     void Form_Resize();
     // The placing rule, run on leaving the Response tab.
     void PlaceCase();
+    // Called first inside a tab save's transaction: the case shown, and the applicant written under
+    // when one is given, are still stored (and held until the transaction ends); CaseGone otherwise.
+    void RequireStoredCase(std::optional<qint64> applicantId = std::nullopt);
+    // After a save found the case deleted by another user: once the handler that found it has
+    // ended, the user is told and the window is left with no case loaded.
+    void CaseNoLongerExists();
 
     // Lifecycle. Form_Load runs when the window is shown after being closed (or the first time);
     // Form_QueryUnload answers whether the closing is cancelled.
@@ -223,6 +233,7 @@ private:
     int lastTab_ = 0;
     QString mstrPreviousStatus;
     bool mblnSavedClick = false;
+    bool caseGoneNoticePending_ = false;
     Qt::WindowState openState_ = Qt::WindowNoState;
     bool viewImage_ = true;  // kept when the window has no "View Preview" box
     QList<QPointer<QWidget>> readOnlyDisabled_;  // what read-only mode disabled

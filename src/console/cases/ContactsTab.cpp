@@ -12,6 +12,7 @@
 #include "console/data/Benefits.h"
 #include "console/data/CaseContacts.h"
 #include "console/data/CaseRecords.h"
+#include "console/data/Database.h"
 #include "console/data/ReferenceLists.h"
 #include "console/data/Requests.h"
 #include "console/startup/User.h"
@@ -306,50 +307,63 @@ bool ContactsTab::SaveContactsTab() {
     try {
         const qint64 adminId = cboAdmin->currentIndex() >= 0 ? cboAdmin->currentData().toLongLong() : 0;
         const qint64 underwriterId = cboUnder->currentIndex() >= 0 ? cboUnder->currentData().toLongLong() : 0;
-        if (!data::SaveCaseContactInfo(txtAllReinsurerComments->toPlainText(), cboCedingCo->currentText(), adminId,
-                                       underwriterId)) {
-            Tell(QStringLiteral("Failure to update case with contact information."), Icon::Critical);
+        // One change, begun by finding the case; a failure's message waits until it has ended.
+        QString failure;
+        data::InTransaction([&] {
+            window_.RequireStoredCase();
+            if (!data::SaveCaseContactInfo(txtAllReinsurerComments->toPlainText(), cboCedingCo->currentText(), adminId,
+                                           underwriterId)) {
+                failure = QStringLiteral("Failure to update case with contact information.");
+                return;
+            }
+            db::Recordset benefits = data::GetCaseBenefitIDs();
+
+            lstIDs->clear();
+            const int rows = contactRowCount();
+            for (int row = 0; row < rows; ++row) {
+                if (isTicked(row)) lstIDs->addItem(QString::number(contactOfRow(row)));
+            }
+            if (lstIDs->count() == 0) return;
+            QList<qint64> contacts;
+            for (int i = 0; i < lstIDs->count(); ++i) contacts << lstIDs->item(i)->text().toLongLong();
+
+            for (; !benefits.eof(); benefits.moveNext()) {
+                const qint64 benefitId = benefits.value(QStringLiteral("CedingCaseBenefitID")).toLongLong();
+                for (const qint64 contactId : contacts) {
+                    if (!data::CreatePendingRequest(benefitId, contactId)) {
+                        failure = QStringLiteral("Failure to create a request record.");
+                        lstIDs->clear();
+                        return;
+                    }
+                }
+            }
+
+            // A document attached after the case was sent goes to every contact that still has a
+            // pending request, so each gets the whole case again.
+            if (const auto* images = window_.findChild<grid::DataGrid*>(QStringLiteral("dtImage"))) {
+                const grid::GridModel* model = images->model();
+                bool added = false;
+                for (int row = 0; !model->cellValue(row, kImagePathCol).toString().isEmpty(); ++row) {
+                    if (!grid::IsTicked(model->cellValue(row, kImageOriginalCol))) added = true;
+                }
+                if (added) {
+                    for (const qint64 contactId : contacts) {
+                        if (!data::ContactHasNoPendingRequest(contactId)) data::SetContactRequestsPending(contactId);
+                    }
+                }
+            }
+            lstIDs->clear();
+            window_.mblnContactsValid = true;
+        });
+        if (!failure.isEmpty()) {
+            Tell(failure, Icon::Critical);
             return false;
         }
-        db::Recordset benefits = data::GetCaseBenefitIDs();
-
-        lstIDs->clear();
-        const int rows = contactRowCount();
-        for (int row = 0; row < rows; ++row) {
-            if (isTicked(row)) lstIDs->addItem(QString::number(contactOfRow(row)));
-        }
-        if (lstIDs->count() == 0) return true;
-        QList<qint64> contacts;
-        for (int i = 0; i < lstIDs->count(); ++i) contacts << lstIDs->item(i)->text().toLongLong();
-
-        for (; !benefits.eof(); benefits.moveNext()) {
-            const qint64 benefitId = benefits.value(QStringLiteral("CedingCaseBenefitID")).toLongLong();
-            for (const qint64 contactId : contacts) {
-                if (!data::CreatePendingRequest(benefitId, contactId)) {
-                    Tell(QStringLiteral("Failure to create a request record."), Icon::Critical);
-                    lstIDs->clear();
-                    return false;
-                }
-            }
-        }
-
-        // A document attached after the case was sent goes to every contact that still has a
-        // pending request, so each gets the whole case again.
-        if (const auto* images = window_.findChild<grid::DataGrid*>(QStringLiteral("dtImage"))) {
-            const grid::GridModel* model = images->model();
-            bool added = false;
-            for (int row = 0; !model->cellValue(row, kImagePathCol).toString().isEmpty(); ++row) {
-                if (!grid::IsTicked(model->cellValue(row, kImageOriginalCol))) added = true;
-            }
-            if (added) {
-                for (const qint64 contactId : contacts) {
-                    if (!data::ContactHasNoPendingRequest(contactId)) data::SetContactRequestsPending(contactId);
-                }
-            }
-        }
-        lstIDs->clear();
-        window_.mblnContactsValid = true;
         return true;
+    } catch (const CaseGone&) {
+        lstIDs->clear();
+        window_.CaseNoLongerExists();
+        return false;
     } catch (const Error& e) {
         lstIDs->clear();
         shared::ShowError(QStringLiteral("Error in Saving Contacts Tab"), e);

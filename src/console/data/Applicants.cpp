@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "console/data/CaseLock.h"
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
@@ -37,6 +38,8 @@ int InsertApplicant(const ApplicantFields& a) {
         // The duplicate test and the insert form one change, so two saves cannot both pass the test.
         std::optional<qint64> applicantId;
         const int result = InTransaction([&] {
+            // A case deleted meanwhile gets no applicant.
+            if (!LockCase(dbConn(), caseId)) return kApplicantNotInserted;
             const db::Recordset duplicate = OpenRecordset(
                 QStringLiteral("SELECT ApplicantID FROM Applicant WHERE CaseID = ? AND FirstName = ? AND BirthStateCode = ? "
                                "AND NationalIdentifier = ?"),
@@ -65,16 +68,21 @@ int InsertApplicant(const ApplicantFields& a) {
 
 bool UpdateApplicant(qint64 ApplicantID, const ApplicantFields& a) {
     try {
+        const qint64 caseId = CurrentCaseID();
         const std::optional<qint64> plan = planId(a.PlanName);
         if (!plan) return false;
-        ExecuteSQL(QStringLiteral("UPDATE Applicant SET CaseID = ?, Surname = ?, FirstName = ?, MiddleName = ?, DOB = ?, "
-                                  "NationalIdentifier = ?, BirthStateCode = ?, BirthCountryCode = ?, "
-                                  "ResidenceStateCode = ?, ResidenceCountryCode = ?, Occupation = ?, Gender = ?, "
-                                  "SmokeFlag = ?, UserDefText = ?, PrimaryFlag = ?, ProductPlan = ? WHERE ApplicantID = ?"),
-                   {CurrentCaseID(), a.Surname, a.FirstName, a.MiddleName, dateOfBirth(a), a.NationalIdentifier,
-                    a.BirthStateCode, a.BirthCountryCode, a.ResidenceStateCode, a.ResidenceCountryCode, a.Occupation,
-                    a.Gender, a.SmokeFlag, a.UserDefText, a.PrimaryFlag, *plan, ApplicantID});
-        return true;
+        return InTransaction([&] {
+            // An applicant gone with its case is not written again.
+            if (!LockApplicant(dbConn(), caseId, ApplicantID)) return false;
+            ExecuteSQL(QStringLiteral("UPDATE Applicant SET CaseID = ?, Surname = ?, FirstName = ?, MiddleName = ?, "
+                                      "DOB = ?, NationalIdentifier = ?, BirthStateCode = ?, BirthCountryCode = ?, "
+                                      "ResidenceStateCode = ?, ResidenceCountryCode = ?, Occupation = ?, Gender = ?, "
+                                      "SmokeFlag = ?, UserDefText = ?, PrimaryFlag = ?, ProductPlan = ? WHERE ApplicantID = ?"),
+                       {caseId, a.Surname, a.FirstName, a.MiddleName, dateOfBirth(a), a.NationalIdentifier,
+                        a.BirthStateCode, a.BirthCountryCode, a.ResidenceStateCode, a.ResidenceCountryCode, a.Occupation,
+                        a.Gender, a.SmokeFlag, a.UserDefText, a.PrimaryFlag, *plan, ApplicantID});
+            return true;
+        });
     } catch (const Error&) {
         return false;
     }
@@ -86,9 +94,14 @@ bool AddCurrentApplicantImpairment(const QString& Description) {
             QStringLiteral("SELECT ImpairmentID FROM ImpairmentRef WHERE Description = ? ORDER BY ImpairmentID"),
             {Description});
         if (rs.isEmpty()) return false;
-        ExecuteSQL(QStringLiteral("INSERT INTO ApplicantImpairments (ApplicantID, ImpairmentID) VALUES (?, ?)"),
-                   {CaseWindow().mlngApplicantID(), rs.value(0).toLongLong()});
-        return true;
+        const qint64 caseId = CurrentCaseID();
+        const qint64 applicantId = CaseWindow().mlngApplicantID();
+        return InTransaction([&] {
+            if (!LockApplicant(dbConn(), caseId, applicantId)) return false;
+            ExecuteSQL(QStringLiteral("INSERT INTO ApplicantImpairments (ApplicantID, ImpairmentID) VALUES (?, ?)"),
+                       {applicantId, rs.value(0).toLongLong()});
+            return true;
+        });
     } catch (const Error&) {
         return false;
     }

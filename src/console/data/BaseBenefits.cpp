@@ -1,5 +1,6 @@
 #include "console/data/BaseBenefits.h"
 
+#include "console/data/CaseLock.h"
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 
@@ -13,7 +14,9 @@ int AddMissingBaseBenefits(const QList<qint64>& ApplicantIDs, db::Currency Reins
     const qint64 caseId = CurrentCaseID();
     int added = 0;
     InTransaction([&] {
+        if (!LockCase(dbConn(), caseId)) return;
         for (const qint64 applicantId : ApplicantIDs) {
+            if (!LockApplicant(dbConn(), caseId, applicantId)) continue;
             const bool hasBase =
                 !OpenRecordset(QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit "
                                               "WHERE CaseID = ? AND ApplicantID = ? AND BenefitRefID = ?"),

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "console/data/CaseLock.h"
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "platform/core/Error.h"
@@ -111,8 +112,11 @@ qint64 InsertBenefitRow(qint64 ApplicantID, int BenefitRefID, qint64 CedingCoRat
     try {
         const std::optional<qint64> rateId =
             CedingCoRateID != 0 ? std::optional<qint64>(CedingCoRateID) : std::optional<qint64>();
-        return InsertBenefit(CurrentCaseID(), ApplicantID, BenefitRefID, rateId, ReinsuranceAmt, UserDefText,
-                             UserDefNumber);
+        const qint64 caseId = CurrentCaseID();
+        return InTransaction([&]() -> qint64 {
+            if (!LockCase(dbConn(), caseId) || !LockApplicant(dbConn(), caseId, ApplicantID)) return -1;
+            return InsertBenefit(caseId, ApplicantID, BenefitRefID, rateId, ReinsuranceAmt, UserDefText, UserDefNumber);
+        });
     } catch (const Error&) {
         return -1;
     }
@@ -174,18 +178,25 @@ bool SaveBenefitWithRateID(qint64 ApplicantID, int BenefitRefID, std::optional<q
         const qint64 caseId = CurrentCaseID();
         const QVariantList row = {caseId, ApplicantID, BenefitRefID};
         const QString find = QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit") + kBenefitRowOf;
-        if (OpenRecordset(find, row).isEmpty()) {
-            InsertBenefit(caseId, ApplicantID, BenefitRefID, RateID, ReinsuranceAmt, UserDefText, UserDefNumber);
-        } else {
-            // Without a rating chosen the row keeps the one it has.
-            QString sets = QStringLiteral("ReinsuranceAmt = ?, UserDefText = ?, UserDefNumber = ?");
-            QVariantList params = {QVariant::fromValue(ReinsuranceAmt), UserDefText, UserDefNumber};
-            if (RateID) {
-                sets += QStringLiteral(", CedingCoRateID = ?");
-                params << *RateID;
+        const bool written = InTransaction([&] {
+            // The case and the applicant are there, or nothing is written.
+            if (!LockCase(dbConn(), caseId) || !LockApplicant(dbConn(), caseId, ApplicantID)) return false;
+            if (OpenRecordset(find, row).isEmpty()) {
+                InsertBenefit(caseId, ApplicantID, BenefitRefID, RateID, ReinsuranceAmt, UserDefText, UserDefNumber);
+            } else {
+                // Without a rating chosen the row keeps the one it has.
+                QString sets = QStringLiteral("ReinsuranceAmt = ?, UserDefText = ?, UserDefNumber = ?");
+                QVariantList params = {QVariant::fromValue(ReinsuranceAmt), UserDefText, UserDefNumber};
+                if (RateID) {
+                    sets += QStringLiteral(", CedingCoRateID = ?");
+                    params << *RateID;
+                }
+                ExecuteSQL(QStringLiteral("UPDATE CedingCaseBenefit SET ") + sets + kBenefitRowOf, params + row);
             }
-            ExecuteSQL(QStringLiteral("UPDATE CedingCaseBenefit SET ") + sets + kBenefitRowOf, params + row);
-        }
+            return true;
+        });
+        if (!written) return false;
+        // The benefit stays written when the comments fail.
         ExecuteSQL(QStringLiteral("UPDATE CedingCase SET InternalComments = ? WHERE CaseID = ?"),
                    {InternalComments, caseId});
         return true;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "console/data/CaseLock.h"
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
@@ -51,7 +52,8 @@ bool UpdateCaseSpecificInfo(db::Currency TotalFaceAmt, int JointFlag, const QStr
     try {
         const qint64 caseId = CurrentCaseID();
         const QString code = GetCedingStatusCode(StatusName);
-        InTransaction([&] {
+        return InTransaction([&] {
+            if (!LockCase(dbConn(), caseId)) return false;
             ExecuteSQL(QStringLiteral("UPDATE CedingCase SET TotalFaceAmt = ?, ManualCedingStatusCode = ? WHERE CaseID = ?"),
                        {QVariant::fromValue(TotalFaceAmt), ParseKey(code).value_or(0), caseId});
             if (EnteredDate) {
@@ -63,8 +65,8 @@ bool UpdateCaseSpecificInfo(db::Currency TotalFaceAmt, int JointFlag, const QStr
                                           "FinalActionDate = ? WHERE CaseID = ?"),
                            {JointFlag, AutoVantrel, BestOffer, dateOrNull(FinalActionDate), caseId});
             }
+            return true;
         });
-        return true;
     } catch (const Error&) {
         return false;
     }
@@ -117,10 +119,14 @@ bool SaveCaseContactInfo(const QString& PublicComments, const QString& CedingCom
             QStringLiteral("SELECT CedingCompanyID FROM CedingCompany WHERE Name = ? ORDER BY CedingCompanyID"),
             {CedingCompanyName});
         if (company.isEmpty()) return false;
-        ExecuteSQL(QStringLiteral("UPDATE CedingCase SET CedingCompanyID = ?, CedingUWContactID = ?, "
-                                  "CedingAdminContactID = ?, PublicComments = ? WHERE CaseID = ?"),
-                   {company.value(0).toLongLong(), UWContactID, AdminContactID, PublicComments, CurrentCaseID()});
-        return true;
+        const qint64 caseId = CurrentCaseID();
+        return InTransaction([&] {
+            if (!LockCase(dbConn(), caseId)) return false;
+            ExecuteSQL(QStringLiteral("UPDATE CedingCase SET CedingCompanyID = ?, CedingUWContactID = ?, "
+                                      "CedingAdminContactID = ?, PublicComments = ? WHERE CaseID = ?"),
+                       {company.value(0).toLongLong(), UWContactID, AdminContactID, PublicComments, caseId});
+            return true;
+        });
     } catch (const Error&) {
         return false;
     }
@@ -128,8 +134,12 @@ bool SaveCaseContactInfo(const QString& PublicComments, const QString& CedingCom
 
 bool SaveReferredTo(const QString& ReferredTo) {
     try {
-        ExecuteSQL(QStringLiteral("UPDATE CedingCase SET ReferredTo = ? WHERE CaseID = ?"), {ReferredTo, CurrentCaseID()});
-        return true;
+        const qint64 caseId = CurrentCaseID();
+        return InTransaction([&] {
+            if (!LockCase(dbConn(), caseId)) return false;
+            ExecuteSQL(QStringLiteral("UPDATE CedingCase SET ReferredTo = ? WHERE CaseID = ?"), {ReferredTo, caseId});
+            return true;
+        });
     } catch (const Error&) {
         return false;
     }
@@ -145,9 +155,13 @@ bool AddCaseImage(const QString& Path, const QString& FileName, int OriginalFlag
             // without a folder, and could never be sent.
             if (folder.isEmpty()) return false;
         }
-        ExecuteSQL(QStringLiteral("INSERT INTO CaseImage (CaseID, Path, FileName, OriginalFlag, Status) VALUES (?, ?, ?, ?, ?)"),
-                   {CurrentCaseID(), folder, FileName, OriginalFlag, Status});
-        return true;
+        const qint64 caseId = CurrentCaseID();
+        return InTransaction([&] {
+            if (!LockCase(dbConn(), caseId)) return false;
+            ExecuteSQL(QStringLiteral("INSERT INTO CaseImage (CaseID, Path, FileName, OriginalFlag, Status) VALUES (?, ?, ?, ?, ?)"),
+                       {caseId, folder, FileName, OriginalFlag, Status});
+            return true;
+        });
     } catch (const Error&) {
         return false;
     }
@@ -187,6 +201,9 @@ QString GetApplicationNumber(const QString& CaseID) {
 void DeleteCase(const QString& CaseID) {
     const qint64 caseId = KeyFromText(CaseID);
     InTransaction([&] {
+        // The case row first: a save of the case that holds it is waited for, and one that comes
+        // after finds the case gone, so no row of it is left behind.
+        LockCase(dbConn(), caseId);
         for (const schema::DeleteStep& step : schema::kCaseDeleteOrder) {
             if (step.via.isEmpty()) {
                 ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE CaseID = ?").arg(step.table), {caseId});

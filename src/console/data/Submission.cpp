@@ -39,27 +39,6 @@ void reportUnqueued(const QStringList& failures) {
                    QStringLiteral("Send Case"), prompt::Icon::Critical, prompt::Buttons::Ok);
 }
 
-// Holds the messages of a submission (they have an OK button only) and shows them afterwards, in order.
-class DeferredMessages final : public prompt::Prompter {
-public:
-    explicit DeferredMessages(prompt::Prompter& target) : target_(target) {}
-    prompt::Answer message(const prompt::Prompt& p) override {
-        held_ << p;
-        return prompt::Answer::Ok;
-    }
-    QString input(const prompt::Prompt& p) override { return target_.input(p); }
-    QString file(const prompt::Prompt& p) override { return target_.file(p); }
-    int dialog(QObject* d) override { return target_.dialog(d); }
-    void replay() {
-        for (const prompt::Prompt& p : held_) target_.message(p);
-        held_.clear();
-    }
-
-private:
-    prompt::Prompter& target_;
-    QVector<prompt::Prompt> held_;
-};
-
 // Writes the jobs of a submission in one change; when that fails, each job on its own, so that
 // one bad job cannot keep the others from being queued.
 void writeJobs(const QVector<QueuedJob>& sendJobs, const QVector<QueuedJob>& pollJobs, QStringList& failures) {
@@ -97,11 +76,10 @@ void SendCase(const QString& CaseID, const QString& ContactID) {
     context.deferWrites = true;
     ResponseCache responses;
     QVector<QueuedJob> pollJobs;
-    DeferredMessages deferred(prompt::current());
     std::exception_ptr error;
     {
         // The messages wait until the jobs are written, so no write lock is held while one waits.
-        prompt::ScopedPrompter hold(deferred);
+        prompt::MessageHold hold;
         try {
             for (db::Recordset rs = requests; !rs.eof(); rs.moveNext()) {
                 const QString requestId = rs.value("RequestID").toString();
@@ -122,9 +100,9 @@ void SendCase(const QString& CaseID, const QString& ContactID) {
             error = std::current_exception();
         }
         writeJobs(context.sendJobs, pollJobs, failures);
+        hold.release();
+        reportUnqueued(failures);
     }
-    deferred.replay();
-    reportUnqueued(failures);
     if (error) std::rethrow_exception(error);
 }
 

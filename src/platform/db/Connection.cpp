@@ -24,6 +24,7 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "platform/core/OpenTransactions.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DbError.h"
@@ -397,6 +398,7 @@ void Connection::close() {
     finalizeSqliteStatements();
     postgresStatements_.clear();  // they end with the server session
     statements_.clear();
+    if (depth_ > 0) --OpenTransactionCount();
     depth_ = 0;
     if (QSqlDatabase::contains(name_)) {
         {
@@ -936,6 +938,7 @@ void Connection::begin() {
         // IMMEDIATE takes the write lock at once, so two writers wait for each other instead of
         // failing on a lock upgrade.
         runRaw(dialect_ == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        ++OpenTransactionCount();
     } else {
         runRaw(QStringLiteral("SAVEPOINT vantrel_%1").arg(depth_));
     }
@@ -945,12 +948,14 @@ void Connection::begin() {
 void Connection::commit() {
     if (depth_ <= 0) return;
     --depth_;
+    if (depth_ == 0) --OpenTransactionCount();
     runRaw(depth_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT vantrel_%1").arg(depth_));
 }
 
 void Connection::rollback() {
     if (depth_ <= 0) return;
     --depth_;
+    if (depth_ == 0) --OpenTransactionCount();
     if (!isOpen()) return;
     if (depth_ == 0) {
         runRaw(QStringLiteral("ROLLBACK"));

@@ -45,6 +45,36 @@ Prompter& current() { return g_current ? *g_current : fallback(); }
 
 Prompter* install(Prompter* prompter) { return std::exchange(g_current, prompter); }
 
+MessageHold::MessageHold() : previous_(install(this)) {}
+
+MessageHold::~MessageHold() { release(); }
+
+Prompter& MessageHold::target() { return previous_ ? *previous_ : fallback(); }
+
+void MessageHold::release() {
+    if (installed_) {
+        installed_ = false;
+        install(previous_);
+    }
+    // Shown through whatever is current now: an enclosing hold keeps them in turn.
+    const QVector<Prompt> held = std::exchange(held_, {});
+    for (const Prompt& p : held) current().message(p);
+}
+
+Answer MessageHold::message(const Prompt& prompt) {
+    if (prompt.buttons != Buttons::Ok) return target().message(prompt);
+    held_ << prompt;
+    return Answer::Ok;
+}
+
+QString MessageHold::input(const Prompt& prompt) { return target().input(prompt); }
+
+QString MessageHold::file(const Prompt& prompt) { return target().file(prompt); }
+
+int MessageHold::dialog(QObject* dialog) { return target().dialog(dialog); }
+
+std::optional<QStringList> MessageHold::files(const Prompt& prompt) { return target().files(prompt); }
+
 Answer MsgBox(const QString& text, const QString& title, Icon icon, Buttons buttons) {
     Prompt p;
     p.kind = Kind::Message;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <optional>
 
 #include "platform/core/ScopedInstall.h"
@@ -65,5 +66,35 @@ std::optional<QString> AskSaveFile(const QString& title, const QString& startPat
 
 // Installs a prompter for the life of a scope.
 using ScopedPrompter = ScopedInstall<Prompter, &install>;
+
+// Holds the message boxes asked for while it is installed and shows them, in their order, through
+// the prompter that was current before, once it is released (at the latest when it goes). A change
+// that runs in a transaction holds its messages so, so that no box waits for the user while the
+// transaction holds the database: released after the commit or the rollback. A held box is taken
+// as answered OK; a box with other buttons, an input box or a dialog needs its answer now and goes
+// straight through.
+class MessageHold final : public Prompter {
+public:
+    MessageHold();
+    ~MessageHold() override;
+    MessageHold(const MessageHold&) = delete;
+    MessageHold& operator=(const MessageHold&) = delete;
+
+    // Puts the earlier prompter back and shows what was held; later messages are no longer held.
+    void release();
+
+    Answer message(const Prompt& prompt) override;
+    QString input(const Prompt& prompt) override;
+    QString file(const Prompt& prompt) override;
+    int dialog(QObject* dialog) override;
+    std::optional<QStringList> files(const Prompt& prompt) override;
+
+private:
+    Prompter& target();
+
+    Prompter* previous_;
+    bool installed_ = true;
+    QVector<Prompt> held_;
+};
 
 }  // namespace vantrel::prompt

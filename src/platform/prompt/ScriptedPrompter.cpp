@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QVariant>
 
+#include "platform/core/OpenTransactions.h"
+
 namespace vantrel::prompt {
 
 namespace {
@@ -25,6 +27,13 @@ const char* kindName(Kind kind) {
 
 ScriptedPrompter& ScriptedPrompter::answer(Answer answer) {
     script_.push_back({Kind::Message, answer, {}, {}});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::answerWith(MessageScript respond) {
+    Reply reply{Kind::Message, Answer::None, {}, {}};
+    reply.respond = std::move(respond);
+    script_.push_back(std::move(reply));
     return *this;
 }
 
@@ -55,6 +64,12 @@ ScriptedPrompter& ScriptedPrompter::onDialog(DialogScript script) {
 
 bool ScriptedPrompter::take(Kind kind, const Prompt& prompt, Reply& reply) {
     seen_ << prompt;
+    // A box waiting for the user while a transaction is open would keep every other program
+    // from writing for as long as it waits.
+    if (OpenTransactionCount() > 0) {
+        unexpected_ << QStringLiteral("%1 \"%2\" (%3) shown while a transaction is open")
+                           .arg(QString::fromLatin1(kindName(kind)), prompt.text, prompt.title);
+    }
     // Every kind of file dialog takes the next file reply.
     const Kind expected = kind == Kind::SaveFile || kind == Kind::OpenFiles ? Kind::OpenFile : kind;
     if (script_.empty() || script_.front().kind != expected) {
@@ -72,7 +87,7 @@ Answer ScriptedPrompter::message(const Prompt& prompt) {
     if (!take(Kind::Message, prompt, reply)) {
         return prompt.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
     }
-    return reply.answer;
+    return reply.respond ? reply.respond(prompt) : reply.answer;
 }
 
 QString ScriptedPrompter::input(const Prompt& prompt) {

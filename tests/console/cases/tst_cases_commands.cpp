@@ -335,6 +335,59 @@ private slots:
         VERIFY_STATES(opened, controlStates(f.w));
     }
 
+    // Each box that Submit shows comes when the submission has ended: while it is shown, another
+    // program writes into the case at once (a second connection to the same database, waiting no
+    // longer than a moment for the lock), so no box holds the database while it waits for the user.
+    void submitPromptsHoldNoLock_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QStringList>("messages");
+        const QString noFiles = QStringLiteral("This case will not be sent because it doesn't have any files attached.");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "no files attached") << "no files" << QStringList{noFiles, noFiles};
+            test::EngineRow(e, "jobs not queued") << "queue refused" << QStringList{QStringLiteral("queue refused")};
+        }
+    }
+    void submitPromptsHoldNoLock() {
+        QFETCH(QString, engine);
+        QFETCH(QString, situation);
+        QFETCH(QStringList, messages);
+        Flow f(engine);
+        f.storedCase(QStringLiteral("SL-1"));
+        if (situation != "no files") attachDocument(f);
+        f.clickTab(cases::kContactsTab);
+        f.chooseUnderwriter();
+        if (situation == "queue refused") test::ForceFailureOn(f.db, QStringLiteral("XMLSendQueue"), QStringLiteral("INSERT"));
+
+        db::Connection& other = f.db.connection();
+        if (other.dialect() == db::Dialect::SQLite) other.executeRaw(QStringLiteral("PRAGMA busy_timeout = 300"));
+        else other.executeRaw(QStringLiteral("SET lock_timeout = '300ms'"));
+        QStringList writes;
+        const auto writeElsewhere = [&](const prompt::Prompt&) {
+            try {
+                other.execute(QStringLiteral("UPDATE CedingCase SET ReferredTo = 'Dr. Lowe' WHERE CaseID = ?"), {f.caseId});
+                writes << QStringLiteral("written");
+            } catch (const Error& e) {
+                writes << QStringLiteral("refused: ") + e.description();
+            }
+            return Answer::Ok;
+        };
+        for (int i = 0; i < messages.size(); ++i) f.script.answerWith(writeElsewhere);
+        f.contacts().cmdSubmit0->click();
+
+        QStringList seen = f.script.messages();
+        if (situation == "queue refused") {
+            QCOMPARE(seen.size(), 1);
+            QVERIFY2(seen.first().startsWith(QStringLiteral("These requests were not queued for sending:")), qPrintable(seen.first()));
+            seen = QStringList{QStringLiteral("queue refused")};
+        }
+        QCOMPARE(seen, messages);
+        QCOMPARE(writes, QStringList(QVector<QString>(messages.size(), QStringLiteral("written"))));
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(f.count("CedingCase", "CaseID = ? AND StatusCode = 'CASE_OPEN'", {f.caseId}), 1);
+        QVERIFY(f.w.IsNoCaseLoaded());
+    }
+
     // Change App #: the dialog keeps blanks from being taken, the caller refuses a number any case
     // has (the case's own too), stores the new one trimmed, and a failed write changes nothing.
     void changeAppNum_data() {

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -295,6 +296,95 @@ private slots:
 
     // A reader's every writing handler, called directly whatever its control's state, leaves the
     // database as it was.
+    // The rating list of the Benefit tab after leaves that the tab refuses and the returns they
+    // give: each rate listed once, in the table's order.
+    void ratingListAfterReentries_data() { test::AddEngineRows(); }
+    void ratingListAfterReentries() {
+        QFETCH(QString, engine);
+        Flow f(engine);
+        f.storedCase();
+        f.clickTab(cases::kBenefitTab);
+        const int rates = f.count("Rate");
+        QVERIFY(rates > 1);
+        QCOMPARE(f.benefit().cboCedingRating->count(), rates);
+        for (int leave = 0; leave < 4; ++leave) {
+            // Above the face amount: the leave is refused and the tab entered again, read afresh.
+            f.benefit().txttotalreinsuranceamt->setValue(dollars(900000));
+            f.script.answer(Answer::Ok);
+            f.clickTab(cases::kContactsTab);
+            QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kBenefitTab));
+        }
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(f.script.messages().size(), 4);
+        QStringList listed;
+        for (int i = 0; i < f.benefit().cboCedingRating->count(); ++i) listed << f.benefit().cboCedingRating->itemText(i);
+        QCOMPARE(listed.size(), rates);
+        QCOMPARE(QSet<QString>(listed.cbegin(), listed.cend()).size(), rates);
+    }
+
+    // A case that another user deletes while this window shows it: leaving each tab saves nothing
+    // of it (no applicant, impairment, document, benefit, request, response or placed row comes
+    // back), the user is told, and the window is left with no case loaded.
+    void saveOfACaseDeletedElsewhere_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "Applicant to Benefit") << int(cases::kApplicantTab) << int(cases::kBenefitTab);
+            test::EngineRow(e, "Applicant to My Cases") << int(cases::kApplicantTab) << int(cases::kMyCasesTab);
+            test::EngineRow(e, "Benefit to Contacts") << int(cases::kBenefitTab) << int(cases::kContactsTab);
+            test::EngineRow(e, "Benefit to Applicant") << int(cases::kBenefitTab) << int(cases::kApplicantTab);
+            test::EngineRow(e, "Contacts to Response") << int(cases::kContactsTab) << int(cases::kResponseTab);
+            test::EngineRow(e, "Contacts to Benefit") << int(cases::kContactsTab) << int(cases::kBenefitTab);
+        }
+    }
+    void saveOfACaseDeletedElsewhere() {
+        QFETCH(QString, engine);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        Flow f(engine);
+        f.storedCase();
+        // A document and an impairment, so that the Applicant tab has rows of each to write.
+        f.db.connection().execute(QStringLiteral("INSERT INTO CaseImage (CaseID, Path, FileName, OriginalFlag, Status) "
+                                                 "VALUES (?, ?, 'aps.txt', 1, 'Pending')"),
+                                  {f.caseId, files_.path()});
+        f.db.connection().execute(QStringLiteral("INSERT INTO ApplicantImpairments (ApplicantID, ImpairmentID) "
+                                                 "SELECT ?, MIN(ImpairmentID) FROM ImpairmentRef"),
+                                  {f.applicantId});
+        qint64 id = f.caseId;
+        f.w.ReceiveCaseID(id);
+        if (from != cases::kApplicantTab) f.clickTab(from);
+        if (from == cases::kContactsTab) f.chooseUnderwriter();
+        if (from == cases::kBenefitTab) f.benefit().txtwpamt->setValue(dollars(100000));
+        QCOMPARE(f.w.CaseTabs->currentIndex(), from);
+        QVERIFY2(f.script.seen().isEmpty(), qPrintable(f.script.messages().join(" / ")));
+
+        // The other user's delete, through a connection of its own.
+        for (const schema::DeleteStep& step : schema::kCaseDeleteOrder) {
+            if (step.via.isEmpty()) {
+                f.db.connection().execute(QStringLiteral("DELETE FROM %1 WHERE CaseID = ?").arg(step.table), {f.caseId});
+            } else {
+                f.db.connection().execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %3 WHERE CaseID = ?)")
+                                              .arg(step.table, step.keyColumn, step.via),
+                                          {f.caseId});
+            }
+        }
+        const QString before = f.snapshot();
+
+        f.script.answer(Answer::Ok);
+        f.clickTab(to);
+        QTRY_VERIFY(f.w.IsNoCaseLoaded());
+        QCoreApplication::processEvents();
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(f.script.messages(),
+                 QStringList{QStringLiteral("This case no longer exists: another user has deleted it. Nothing was saved.")});
+        QCOMPARE(f.snapshot(), before);
+        QCOMPARE(f.count("ApplicantImpairments", "ApplicantID = ?", {f.applicantId}), 0);
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
+        QCOMPARE(f.w.txtApplicationNum->text(), QString());
+        QCOMPARE(f.applicant().lstAllIDs->count(), 0);
+    }
+
     void readerWritesNothing_data() { test::AddEngineRows(); }
     void readerWritesNothing() {
         QFETCH(QString, engine);

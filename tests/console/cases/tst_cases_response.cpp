@@ -269,6 +269,8 @@ private slots:
         t.cmdResponseSave_Click();
         QVERIFY2(w.script.seen().isEmpty(), qPrintable(w.script.messages().join('|')));
         QCOMPARE(w.response("StatusCode", request).toString(), statusCode);
+        // Null is the state of a response never answered; a reply still processing stores "".
+        QVERIFY(!w.response("StatusCode", request).isNull());
         QCOMPARE(DateOf(w.response("FirstResponseDate", request)), QDate(2026, 3, 5));
         QCOMPARE(DateOf(w.response("LastResponseDate", request)), QDate(2026, 3, 5));
         QCOMPARE(w.response("FinalFlatExtraTime", request).toString(), QStringLiteral("0"));

@@ -3,11 +3,16 @@
 #include <functional>
 #include <limits>
 
+#include "console/data/Applicants.h"
+#include "console/data/BaseBenefits.h"
+#include "console/data/Benefits.h"
+#include "console/data/CaseLock.h"
 #include "console/data/CaseRecords.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
 #include "platform/core/Error.h"
 #include "platform/os/MountTable.h"
+#include "shared/Schema.h"
 #include "support/FakeCaseWindow.h"
 #include "support/ProgramDatabase.h"
 
@@ -298,6 +303,89 @@ private slots:
         data::UpdateApplicationNumber(key, "A-200");
         QVERIFY(data::ApplicationNumberExists("a-200"));
         QVERIFY_THROWS_EXCEPTION(Error, data::UpdateApplicationNumber("", "x"));
+    }
+
+    // The writes into a case find it first, inside their transaction: into a case another user has
+    // deleted, each writes nothing and reports its failure.
+    void writesIntoADeletedCase_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("write");
+        for (const QString& e : test::Engines()) {
+            for (const char* write : {"InsertApplicant", "UpdateApplicant", "AddCurrentApplicantImpairment", "AddCaseImage",
+                                      "AddMissingBaseBenefits", "SaveBenefitWithRateID", "InsertBenefitRow",
+                                      "UpdateCaseSpecificInfo", "SaveCaseContactInfo", "SaveReferredTo"}) {
+                test::EngineRow(e, write) << QString::fromLatin1(write);
+            }
+        }
+    }
+    void writesIntoADeletedCase() {
+        QFETCH(QString, engine);
+        QFETCH(QString, write);
+        World w(engine);
+        const qint64 caseId = w.rows.addCase("GONE-1");
+        const qint64 applicantId = w.rows.addApplicant(caseId, "Lee", "Ann");
+        w.window.caseId = QString::number(caseId);
+        w.window.applicantId = applicantId;
+        for (const schema::DeleteStep& step : schema::kCaseDeleteOrder) {
+            const QString sql = step.via.isEmpty()
+                                    ? QStringLiteral("DELETE FROM %1 WHERE CaseID = ?").arg(step.table)
+                                    : QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %3 WHERE CaseID = ?)")
+                                          .arg(step.table, step.keyColumn, step.via);
+            w.connection().execute(sql, {caseId});
+        }
+        data::ApplicantFields a;
+        a.FirstName = "Bo";
+        a.Surname = "Lee";
+        a.PlanName = w.rows.scalar("SELECT PlanName FROM Plans WHERE PlanDefault = 1").toString();
+        const QString impairment = w.rows.scalar("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID").toString();
+        const QMap<QString, std::function<bool()>> writes = {
+            {"InsertApplicant", [&] { return data::InsertApplicant(a) == data::kApplicantInserted; }},
+            {"UpdateApplicant", [&] { return data::UpdateApplicant(applicantId, a); }},
+            {"AddCurrentApplicantImpairment", [&] { return data::AddCurrentApplicantImpairment(impairment); }},
+            {"AddCaseImage", [&] { return data::AddCaseImage("//server/share/", "a.pdf", 1, "Pending"); }},
+            {"AddMissingBaseBenefits", [&] { return data::AddMissingBaseBenefits({applicantId}, amount("10")) > 0; }},
+            {"SaveBenefitWithRateID",
+             [&] { return data::SaveBenefitWithRateID(applicantId, 4, std::nullopt, amount("10"), "", 0, "notes"); }},
+            {"InsertBenefitRow", [&] { return data::InsertBenefitRow(applicantId, 6, 0, amount("10"), "", 0) >= 0; }},
+            {"UpdateCaseSpecificInfo",
+             [&] { return data::UpdateCaseSpecificInfo(amount("10"), 0, "Open", 0, 0, std::nullopt, std::nullopt); }},
+            {"SaveCaseContactInfo",
+             [&] {
+                 const QString company = w.rows.scalar("SELECT Name FROM CedingCompany ORDER BY CedingCompanyID").toString();
+                 return data::SaveCaseContactInfo("comments", company, 0, 0);
+             }},
+            {"SaveReferredTo", [&] { return data::SaveReferredTo("Dr. Lowe"); }},
+        };
+        QVERIFY(writes.contains(write));
+        QVERIFY2(!writes.value(write)(), "a write into a deleted case reports success");
+        for (const char* table : {"CedingCase", "Applicant", "CedingCaseBenefit", "CaseImage", "Request", "Response"}) {
+            QCOMPARE(w.rows.count(QLatin1String(table), "CaseID = ?", {caseId}), 0);
+        }
+        QCOMPARE(w.rows.count("ApplicantImpairments", "ApplicantID = ?", {applicantId}), 0);
+        QCOMPARE(w.rows.count("Applicant"), 0);
+    }
+
+    // The case's row is held from the check to the end of the write: another connection cannot
+    // delete it meanwhile (it may once the write has ended); a missing case or an applicant of
+    // another case is not found.
+    void lockCaseHoldsTheRow_data() { test::AddEngineRows(); }
+    void lockCaseHoldsTheRow() {
+        QFETCH(QString, engine);
+        World w(engine);
+        const qint64 caseId = w.rows.addCase("LOCK-1");
+        const qint64 other = w.rows.addCase("LOCK-2");
+        const qint64 applicantId = w.rows.addApplicant(caseId, "Lee", "Ann");
+        db::Connection& elsewhere = w.connection();
+        if (elsewhere.dialect() == db::Dialect::SQLite) elsewhere.executeRaw("PRAGMA busy_timeout = 200");
+        else elsewhere.executeRaw("SET lock_timeout = '200ms'");
+        data::InTransaction([&] {
+            QVERIFY(data::LockCase(data::dbConn(), caseId));
+            QVERIFY(data::LockApplicant(data::dbConn(), caseId, applicantId));
+            QVERIFY(!data::LockApplicant(data::dbConn(), other, applicantId));
+            QVERIFY(!data::LockCase(data::dbConn(), caseId + 1000));
+            QVERIFY_THROWS_EXCEPTION(Error, elsewhere.execute("DELETE FROM CedingCase WHERE CaseID = ?", {caseId}));
+        });
+        QCOMPARE(elsewhere.execute("DELETE FROM CedingCase WHERE CaseID = ?", {caseId}), 1);
     }
 
     void deleteCase_data() { test::AddEngineRows(); }

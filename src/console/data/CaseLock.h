@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace vantrel::db {
+class Connection;
+}
+
+namespace vantrel::data {
+
+// The schema keeps no foreign keys, so a write into a case makes sure of the case itself: called
+// inside the write's open transaction, true when the case row is there. On PostgreSQL the row is
+// locked until the transaction ends, so a delete of the case waits for the write, or the write
+// finds the case gone; on SQLite the open write transaction already keeps every other writer out.
+bool LockCase(db::Connection& connection, qint64 caseId);
+
+// The same for an applicant of the case: true when the applicant is there and belongs to the case.
+bool LockApplicant(db::Connection& connection, qint64 caseId, qint64 applicantId);
+
+}  // namespace vantrel::data
