@@ -300,6 +300,7 @@ private slots:
         QTest::newRow("not a date") << QVariant("soon") << date << grid << "soon";
         QTest::newRow("text number") << QVariant("1500.50") << number << "" << "1500.5";
         QTest::newRow("null number") << QVariant() << number << "" << "0";
+        QTest::newRow("null of a numeric column") << QVariant(QMetaType::fromType<double>()) << number << "" << "0";
         QTest::newRow("not a number") << QVariant("n/a") << number << "" << "0";
         QTest::newRow("text") << QVariant(" as stored ") << text << "" << " as stored ";
         // Numbers with every digit they hold, without an exponent.

@@ -230,7 +230,9 @@ QString DisplayText(const QVariant& value, CellKind kind, const QString& format)
     case CellKind::Number: {
         // An engine's exact decimal text keeps the digits that a double would drop.
         if (value.typeId() == QMetaType::QString && db::IsDecimalText(value.toString())) return db::NumberText(value);
-        return db::NumberText(CellValue(value, kind));
+        // Null, of whatever type the engine gave it, shows 0.
+        const QVariant n = CellValue(value, kind);
+        return n.isNull() ? QStringLiteral("0") : db::NumberText(n);
     }
     case CellKind::DateTime: {
         if (format.isEmpty()) return value.toString();
