@@ -25,6 +25,7 @@
 
 #include "benchmarks/ApiTwins.h"
 #include "benchmarks/BenchCaseWindow.h"
+#include "benchmarks/Spread.h"
 #include "console/data/Applicants.h"
 #include "console/data/Benefits.h"
 #include "console/data/CaseRecords.h"
@@ -299,15 +300,8 @@ double microsecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
-struct Spread {
-    double median, low, high;
-};
-
-Spread spreadOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.front(), v.back()};
-}
+using bench::Spread;
+using bench::spreadOf;
 
 // Each list and search through the product and through its API twin, in interleaved rounds after a
 // warm-up (which order goes first alternates from round to round). A round of a short statement

@@ -3,12 +3,14 @@
 #include <QLocale>
 
 #include "platform/db/Currency.h"
+#include "platform/db/NumberText.h"
 
 namespace vantrel::shared {
 
 QString NullToString(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return QString();
     if (value.metaType() == QMetaType::fromType<db::Currency>()) return value.value<db::Currency>().toPlainString();
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) return db::NumberText(value);
     return value.toString();
 }
 

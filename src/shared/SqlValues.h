@@ -6,7 +6,7 @@
 
 namespace vantrel::shared {
 
-// "" for a null value, otherwise the value's text.
+// "" for a null value, otherwise the value's text (a number with every digit, as db::NumberText).
 QString NullToString(const QVariant& value);
 // 0 for anything that is not a number (null, "", other text), otherwise the number.
 double NullToNumber(const QVariant& value);

@@ -122,6 +122,48 @@ private slots:
         QCOMPARE(fx.configRows(), rows);
     }
 
+    // The number settings of both service tabs, shown and saved without a change to them, are stored
+    // as they were: every digit their column holds (64 bits on SQLite, 32 on PostgreSQL).
+    void numberSettingsSavedUnchanged_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<qlonglong>("number");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "1234567") << qlonglong(1234567);
+            test::EngineRow(e, "largest of 32 bits") << qlonglong(2147483647);
+            if (e == QLatin1String("sqlite")) {
+                test::EngineRow(e, "2 to the 53rd and 1") << qlonglong(9007199254740993);
+                test::EngineRow(e, "largest of 64 bits") << qlonglong(9223372036854775807);
+            }
+        }
+    }
+    void numberSettingsSavedUnchanged() {
+        QFETCH(QString, engine);
+        QFETCH(qlonglong, number);
+        test::AdminDatabase fx(engine);
+        QTemporaryDir services;
+        setPaths(fx, fakeProgram(services.path(), "sender", "Corvath"), fakeProgram(services.path(), "poll", "Pellamy.exe"));
+        const QStringList keys = {"SenderApp_Interval", "SenderApp_Threads", "ResponseApp_Interval", "ResponseApp_Retries"};
+        for (const QString& key : keys) {
+            fx.connection().execute("DELETE FROM ConfigInfo WHERE ConfigKey = ?", {key});
+            fx.connection().execute("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES (?, ?)", {key, number});
+        }
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        QVERIFY2(script.seen().isEmpty(), qPrintable(script.messages().join('|')));
+        for (const char* box : {"txtSendInterval", "txtThreadCount", "txtPollInterval", "txtRetries"}) {
+            QCOMPARE(Control<QLineEdit>(*window, QLatin1String(box))->text(), QString::number(number));
+        }
+        // Another box edited, so that each Save is offered.
+        Control<QLineEdit>(*window, "txtPrinterPath")->setText(QStringLiteral("//print/numbers"));
+        Control<QLineEdit>(*window, "txtResponsePath")->setText(Control<QLineEdit>(*window, "txtResponsePath")->text() + u' ');
+        script.answer(Answer::Ok).answer(Answer::Ok);
+        Control<QPushButton>(*window, "btnSaveSender")->click();
+        Control<QPushButton>(*window, "btnSaveResponse")->click();
+        QCOMPARE(script.messages(), (QStringList{admin::SenderServiceTab::kSaved, admin::ResponseServiceTab::kSaved}));
+        for (const QString& key : keys) QCOMPARE(fx.configRows(key), QStringList{QStringLiteral("%1=null/%2").arg(key).arg(number)});
+    }
+
     // The sender save writes the rows its boxes name and the services' document beside both
     // programs, which reads back to the same string and provider; the box never shows the password.
     void senderSave_data() { test::AddEngineRows(); }

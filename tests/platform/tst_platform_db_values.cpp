@@ -4,14 +4,17 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRandomGenerator>
 #include <QSqlRecord>
 #include <QtTest>
 #include <cmath>
+#include <cstring>
 
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DbError.h"
+#include "platform/db/NumberText.h"
 #include "support/TestDatabase.h"
 
 using namespace vantrel;
@@ -239,6 +242,59 @@ private slots:
         QVERIFY(!driver.second.isEmpty());
         QCOMPARE(caught(true), driver);
         QCOMPARE(c.query("SELECT 2 AS n").value("n").toInt(), 2);  // the connection goes on
+    }
+
+    // A number's text for the windows, grids and reports: every digit, plain decimals for ordinary
+    // magnitudes, and the value as the engines hand it back.
+    void numberText_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << QVariant(1234567.0) << "1234567";
+        QTest::newRow("two decimals") << QVariant(12345678.25) << "12345678.25";
+        QTest::newRow("seven decimals") << QVariant(0.1234567) << "0.1234567";
+        QTest::newRow("nine and two") << QVariant(999999999.99) << "999999999.99";
+        QTest::newRow("seventeen digits") << QVariant(0.1 + 0.2) << "0.30000000000000004";
+        QTest::newRow("sixteen whole digits") << QVariant(1234567890123456.0) << "1234567890123456";
+        QTest::newRow("1e20") << QVariant(1e20) << "100000000000000000000";
+        QTest::newRow("1e21") << QVariant(1e21) << "1e+21";
+        QTest::newRow("1e-7") << QVariant(1e-7) << "0.0000001";
+        QTest::newRow("below 1e-7") << QVariant(1.5e-8) << "1.5e-08";
+        QTest::newRow("negative") << QVariant(-2.5) << "-2.5";
+        QTest::newRow("negative zero") << QVariant(-0.0) << "0";
+        QTest::newRow("integer") << QVariant(qlonglong(9007199254740993)) << "9007199254740993";
+        QTest::newRow("unsigned") << QVariant(qulonglong(18446744073709551615ULL)) << "18446744073709551615";
+        QTest::newRow("amount") << QVariant::fromValue(db::Currency::fromUnits(12345678901234567LL)) << "1234567890123.4567";
+        QTest::newRow("engine decimal text") << QVariant(QStringLiteral("250000.2500")) << "250000.25";
+        QTest::newRow("engine whole text") << QVariant(QStringLiteral("-500000.0000")) << "-500000";
+        QTest::newRow("engine text beyond a double") << QVariant(QStringLiteral("999999999999999.9999")) << "999999999999999.9999";
+        QTest::newRow("other text") << QVariant(QStringLiteral("5 yrs")) << "5 yrs";
+        QTest::newRow("null") << QVariant() << "";
+    }
+    void numberText() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QCOMPARE(db::NumberText(value), text);
+    }
+
+    // Read back as both readers of the programs read typed numbers, every double comes back itself.
+    void numberTextReadsBackAsTheSameDouble() {
+        QRandomGenerator random(20261215);
+        for (int i = 0; i < 200000; ++i) {
+            double value = 0;
+            if (i % 2) {
+                const quint64 bits = random.generate64();
+                std::memcpy(&value, &bits, sizeof value);
+                if (!std::isfinite(value)) continue;
+            } else {
+                // Ordinary magnitudes, with few and with many digits.
+                value = std::round(random.bounded(2e9) * std::pow(10.0, random.bounded(8))) / std::pow(10.0, random.bounded(12));
+            }
+            const QString text = db::NumberText(value);
+            bool ok = false;
+            const double back = QLocale::c().toDouble(text, &ok);
+            QVERIFY2(ok && back == value && text.toDouble() == value, qPrintable(text));
+            if (std::fabs(value) >= 1e-7 && std::fabs(value) < 1e21) QVERIFY2(!text.contains(QLatin1Char('e')), qPrintable(text));
+        }
     }
 
     // A "?" inside quoted text, a quoted name or a comment is no placeholder.

@@ -260,6 +260,52 @@ private slots:
         QVERIFY(view->viewport()->findChild<QLineEdit*>());
     }
 
+    // A number cell is edited as its whole text and written back as the number typed: opening and
+    // closing its editor loses none of its digits.
+    void numberCellsKeepEveryDigit_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("typed");  // "" leaves the text as shown
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QVariant>("after");
+        QTest::newRow("0.1234567 unchanged") << QVariant(0.1234567) << "" << "0.1234567" << QVariant(0.1234567);
+        QTest::newRow("12345678.25 unchanged") << QVariant(12345678.25) << "" << "12345678.25" << QVariant(12345678.25);
+        QTest::newRow("17 digits unchanged") << QVariant(0.1 + 0.2) << "" << "0.30000000000000004" << QVariant(0.1 + 0.2);
+        QTest::newRow("999999999.99 typed") << QVariant(qlonglong(5)) << "999999999.99" << "5" << QVariant(999999999.99);
+        QTest::newRow("whole number beyond a double typed")
+            << QVariant(0.5) << "9007199254740993" << "0.5" << QVariant(qlonglong(9007199254740993));
+        QTest::newRow("no number typed: kept") << QVariant(1234567.5) << "abc" << "1234567.5" << QVariant(1234567.5);
+    }
+    void numberCellsKeepEveryDigit() {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QVariant, after);
+        DataGrid grid;
+        GridModel* m = grid.model();
+        m->setLayout(columns({"Name", "Amount"}));
+        m->setColumnKind(1, CellKind::Number);
+        m->addRow({"Re 1", stored});
+        grid.resize(400, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QTreeView* view = grid.bandView(0);
+        const QModelIndex index = m->cellIndex(0, 0, 1);
+        view->setCurrentIndex(index);
+        view->edit(index);
+        auto* box = view->viewport()->findChild<QLineEdit*>();
+        QVERIFY(box);
+        QCOMPARE(box->text(), shown);
+        if (!typed.isEmpty()) box->setText(typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY(!view->viewport()->findChild<QLineEdit*>());
+        // The type and every digit (QVariant's own comparison of doubles is fuzzy).
+        const auto exact = [](const QVariant& v) {
+            return QLatin1String(v.typeName()) + u' ' +
+                   (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17) : v.toString());
+        };
+        QCOMPARE(exact(m->cellValue(0, 1)), exact(after));
+    }
+
     void rowColourAndHeight() {
         BandedGrid g;
         GridModel* m = g.grid.model();

@@ -300,8 +300,17 @@ private slots:
         QTest::newRow("not a date") << QVariant("soon") << date << grid << "soon";
         QTest::newRow("text number") << QVariant("1500.50") << number << "" << "1500.5";
         QTest::newRow("null number") << QVariant() << number << "" << "0";
+        QTest::newRow("null of a numeric column") << QVariant(QMetaType::fromType<double>()) << number << "" << "0";
         QTest::newRow("not a number") << QVariant("n/a") << number << "" << "0";
         QTest::newRow("text") << QVariant(" as stored ") << text << "" << " as stored ";
+        // Numbers with every digit they hold, without an exponent.
+        QTest::newRow("number 12345678.25") << QVariant(12345678.25) << number << "" << "12345678.25";
+        QTest::newRow("number of 17 digits") << QVariant(0.1 + 0.2) << number << "" << "0.30000000000000004";
+        QTest::newRow("number of 16 whole digits") << QVariant(1234567890123456.0) << number << "" << "1234567890123456";
+        QTest::newRow("engine decimal beyond a double") << QVariant("999999999999999.9999") << number << ""
+                                                        << "999999999999999.9999";
+        QTest::newRow("number in a text column") << QVariant(1234567890123456.0) << text << "" << "1234567890123456";
+        QTest::newRow("small number in a text column") << QVariant(0.000001) << text << "" << "0.000001";
     }
 
     void displayTexts() {

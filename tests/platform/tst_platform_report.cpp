@@ -136,6 +136,18 @@ private slots:
         QTest::newRow("number") << "number:1" << QVariant(2.26) << "2.3";
         QTest::newRow("integer") << "integer" << QVariant(1234567) << "1,234,567";
         QTest::newRow("text") << "text" << QVariant(42) << "42";
+        // A number without declared decimals shows every digit it holds, grouped.
+        QTest::newRow("number 1234567") << "number" << QVariant(1234567.0) << "1,234,567";
+        QTest::newRow("number 12345678.25") << "number" << QVariant(12345678.25) << "12,345,678.25";
+        QTest::newRow("number 0.1234567") << "number" << QVariant(0.1234567) << "0.1234567";
+        QTest::newRow("number 999999999.99") << "number" << QVariant(999999999.99) << "999,999,999.99";
+        QTest::newRow("number of 17 digits") << "number" << QVariant(0.1 + 0.2) << "0.30000000000000004";
+        QTest::newRow("negative number") << "number" << QVariant(-1234.5) << "-1,234.5";
+        QTest::newRow("number from engine text") << "number" << QVariant("999999999999999.9999") << "999,999,999,999,999.9999";
+        QTest::newRow("integer beyond a double") << "integer" << QVariant(qlonglong(9007199254740993)) << "9,007,199,254,740,993";
+        QTest::newRow("integer from engine text") << "integer" << QVariant("9007199254740993") << "9,007,199,254,740,993";
+        QTest::newRow("text of a number") << "text" << QVariant(1234567890123456.0) << "1234567890123456";
+        QTest::newRow("text of a small number") << "text" << QVariant(0.000001) << "0.000001";
     }
     void writesValuesTheSameOnEveryMachine() {
         QFETCH(QString, format);
@@ -177,7 +189,7 @@ private slots:
 
     void bindsFieldsByNameWhateverTheCaseAndShowsMissingOnesEmpty() {
         const ReportTemplate t = ReportTemplate::fromText(templateText(
-            R"x(<field name="App" column="ApplicationID"/><field name="PlacedCases"/><field name="Days" format="number" formula="days(a, b)"/>)x",
+            R"x(<field name="App" column="ApplicationID"/><field name="PlacedCases"/><field name="Days" format="number:2" formula="days(a, b)"/>)x",
             R"(<columns><column field="App"/><column field="PlacedCases"/><column field="Days"/></columns>)"));
         auto report = std::make_shared<Report>(t);
         // Engines that report lower-case names, and a statement without the PlacedCases column.

@@ -21,6 +21,9 @@ private slots:
         QTest::newRow("text") << QVariant(QStringLiteral("abc")) << "abc";
         QTest::newRow("decimal") << QVariant(12.5) << "12.5";
         QTest::newRow("currency") << QVariant::fromValue(*db::Currency::parse("1500.25")) << "1500.25";
+        QTest::newRow("every digit") << QVariant(0.1 + 0.2) << "0.30000000000000004";
+        QTest::newRow("large, no exponent") << QVariant(1234567890123456.0) << "1234567890123456";
+        QTest::newRow("small, no exponent") << QVariant(0.000001) << "0.000001";
     }
     void nullToString() {
         QFETCH(QVariant, value);

@@ -72,6 +72,9 @@ void InsertProxyRow(const QString& key) {
 
 std::optional<qint64> WholeNumber(const QString& text) {
     bool ok = false;
+    // Digits alone exactly: through a double a stored value beyond 2^53 would come back changed.
+    const qint64 whole = QLocale::c().toLongLong(text.trimmed(), &ok);
+    if (ok) return whole;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value) || std::fabs(value) > 9.0e18) return std::nullopt;
     return static_cast<qint64>(std::llround(value));

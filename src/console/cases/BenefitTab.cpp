@@ -22,6 +22,7 @@
 #include "console/data/ReferenceLists.h"
 #include "console/startup/User.h"
 #include "platform/core/Error.h"
+#include "platform/db/NumberText.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
@@ -169,7 +170,7 @@ void BenefitTab::LoadBenefitTabApplicant() {
         benefits.moveFirst();
         const QVariant userText = benefits.value(QStringLiteral("UserDefText"));
         if (!userText.isNull()) txtUserDefText2->setText(userText.toString());
-        txtUserDefNum2->setText(QString::number(shared::NullToNumber(benefits.value(QStringLiteral("UserDefNumber")))));
+        txtUserDefNum2->setText(db::NumberText(shared::NullToNumber(benefits.value(QStringLiteral("UserDefNumber")))));
 
         const QVariant rateId = benefits.value(QStringLiteral("CedingCoRateID"));
         if (rateId.isNull()) {

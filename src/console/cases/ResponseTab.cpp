@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/core/Error.h"
+#include "platform/db/NumberText.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/os/Clock.h"
 #include "platform/prompt/Prompts.h"
@@ -89,13 +90,8 @@ QVariant AmountCell(const QVariant& v) {
     return db::Currency::fromVariant(v).toPlainString();
 }
 
-// A number as stored, without a float's noise ("2.5", "7").
-QString NumberText(const QVariant& v) {
-    if (isEmptyCell(v)) return QStringLiteral("0");
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? QString::number(d, 'g', 15) : v.toString();
-}
+// A number as stored, every digit of it ("2.5", "7", "12345678.25"); an empty cell is 0.
+QString NumberText(const QVariant& v) { return isEmptyCell(v) ? QStringLiteral("0") : db::NumberText(v); }
 
 QString RateEntryText(const db::Recordset& rs) {
     const QString factor = shared::NullToString(rs.value(QStringLiteral("Factor")));

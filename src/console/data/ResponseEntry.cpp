@@ -2,12 +2,14 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 
 #include "console/data/Benefits.h"
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "console/data/Requests.h"
 #include "platform/core/Error.h"
+#include "platform/db/NumberText.h"
 #include "shared/SqlValues.h"
 
 namespace vantrel::data {
@@ -96,7 +98,7 @@ bool SaveResponse(qint64 RequestID, const ResponseAnswer& answer, const QDateTim
 }
 
 AddedBenefit AddSentBenefit(qint64 ApplicantID, int BenefitRefID, db::Currency ReinsuranceAmt,
-                            const QString& UserDefText, qint64 UserDefNumber) {
+                            const QString& UserDefText, double UserDefNumber) {
     AddedBenefit added;
     try {
         InTransaction([&] {
@@ -105,7 +107,8 @@ AddedBenefit AddSentBenefit(qint64 ApplicantID, int BenefitRefID, db::Currency R
             const qint64 rateId =
                 rates.isEmpty() ? 0 : static_cast<qint64>(shared::NullToNumber(rates.value(QStringLiteral("CedingCoRateID"))));
             const qint64 benefitId =
-                InsertBenefitRow(ApplicantID, BenefitRefID, rateId, ReinsuranceAmt, UserDefText, UserDefNumber);
+                InsertBenefitRow(ApplicantID, BenefitRefID, rateId, ReinsuranceAmt, UserDefText,
+                                 static_cast<qint64>(std::nearbyint(UserDefNumber)));
             if (benefitId < 0) throw AddStopped{AddBenefitResult::kBenefitNotInserted};
 
             QList<qint64> contacts;
@@ -125,7 +128,7 @@ AddedBenefit AddSentBenefit(qint64 ApplicantID, int BenefitRefID, db::Currency R
             // A failure here is reported, and the benefit with its requests stays.
             try {
                 InTransaction([&] {
-                    if (!UpdateBenefitUserDefFields(UserDefText, QString::number(UserDefNumber), ApplicantID)) {
+                    if (!UpdateBenefitUserDefFields(UserDefText, db::NumberText(UserDefNumber), ApplicantID)) {
                         throw Error(Error::kGenericFailure, QStringLiteral("The user-defined fields were not written."));
                     }
                 });

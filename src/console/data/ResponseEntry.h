@@ -55,9 +55,10 @@ struct AddedBenefit {
 // offered as already sent to every contact of the case's requests (ordered by contact) with an empty
 // response and placed row each; then gives every benefit row of the applicant the user-defined
 // text and number. The rows of the benefit and its requests are one change: a failure at any of
-// them leaves none.
+// them leaves none. The new row takes the number rounded to a whole one (a half to the even
+// neighbour), the applicant's rows then the number itself.
 AddedBenefit AddSentBenefit(qint64 ApplicantID, int BenefitRefID, db::Currency ReinsuranceAmt,
-                            const QString& UserDefText, qint64 UserDefNumber);
+                            const QString& UserDefText, double UserDefNumber);
 
 // The statement of the response report: one row per request of a case that has its response and
 // placed rows, 30 columns each named once, ordered by reinsurer, benefit and applicant.

@@ -4,12 +4,17 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
+
+#include "platform/db/NumberText.h"
 
 namespace vantrel::grid {
 
@@ -97,6 +102,13 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const GridColumn c = column(index);
+        if (c.entries.isEmpty() && c.kind == CellKind::Number) {
+            // Edited as its full text: Qt's own editor of a double keeps two decimals.
+            auto* box = new QLineEdit(parent);
+            box->setFrame(false);
+            box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            return box;
+        }
         if (c.entries.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, index);
         auto* combo = new QComboBox(parent);
         combo->addItems(c.entries);
@@ -116,12 +128,29 @@ public:
             combo->setCurrentIndex(combo->findText(index.data(Qt::EditRole).toString()));
             return;
         }
+        if (auto* box = numberBox(editor, index)) {
+            box->setText(db::NumberText(index.data(Qt::EditRole)));
+            return;
+        }
         QStyledItemDelegate::setEditorData(editor, index);
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             if (combo->currentIndex() >= 0) model->setData(index, combo->currentText(), Qt::EditRole);
+            return;
+        }
+        if (auto* box = numberBox(editor, index)) {
+            // Text that is no number leaves the cell as it was.
+            const QString text = box->text().trimmed();
+            bool ok = false;
+            const qlonglong whole = QLocale::c().toLongLong(text, &ok);
+            if (ok) {
+                model->setData(index, whole, Qt::EditRole);
+                return;
+            }
+            const double number = QLocale::c().toDouble(text, &ok);
+            if (ok && std::isfinite(number)) model->setData(index, number, Qt::EditRole);
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -137,6 +166,10 @@ public:
 
 private:
     GridColumn column(const QModelIndex& index) const { return model_->columnAt(model_->bandOf(index), index.column()); }
+    QLineEdit* numberBox(QWidget* editor, const QModelIndex& index) const {
+        const GridColumn c = column(index);
+        return c.entries.isEmpty() && c.kind == CellKind::Number ? qobject_cast<QLineEdit*>(editor) : nullptr;
+    }
 
     static QRect checkRect(const QStyleOptionViewItem& opt, QStyle* style) {
         const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, opt.widget);

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include "platform/db/NumberText.h"
 #include "platform/db/Recordset.h"
 
 namespace vantrel::grid {
@@ -227,8 +228,11 @@ QString DisplayText(const QVariant& value, CellKind kind, const QString& format)
     switch (kind) {
     case CellKind::CheckBox: return QString();
     case CellKind::Number: {
+        // An engine's exact decimal text keeps the digits that a double would drop.
+        if (value.typeId() == QMetaType::QString && db::IsDecimalText(value.toString())) return db::NumberText(value);
+        // Null, of whatever type the engine gave it, shows 0.
         const QVariant n = CellValue(value, kind);
-        return n.typeId() == QMetaType::Double ? QString::number(n.toDouble(), 'g', 15) : n.toString();
+        return n.isNull() ? QStringLiteral("0") : db::NumberText(n);
     }
     case CellKind::DateTime: {
         if (format.isEmpty()) return value.toString();
@@ -237,7 +241,12 @@ QString DisplayText(const QVariant& value, CellKind kind, const QString& format)
     }
     case CellKind::Text: break;
     }
-    return value.toString();
+    // A number in a text column, every digit and no exponent.
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return db::NumberText(value);
+    default: return value.toString();
+    }
 }
 
 }  // namespace vantrel::grid

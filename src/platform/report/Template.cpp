@@ -8,6 +8,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/db/Currency.h"
+#include "platform/db/NumberText.h"
 
 namespace vantrel::report {
 
@@ -16,6 +17,20 @@ namespace {
 const QLocale& numberLocale() {
     static const QLocale locale(QLocale::English, QLocale::UnitedStates);
     return locale;
+}
+
+// "-1234567.25" as "-1,234,567.25"; an exponent form as it stands.
+QString Grouped(const QString& plain) {
+    if (plain.contains(QLatin1Char('e'))) return plain;
+    const qsizetype sign = plain.startsWith(QLatin1Char('-')) ? 1 : 0;
+    qsizetype point = plain.indexOf(QLatin1Char('.'));
+    if (point < 0) point = plain.size();
+    QString out = plain.left(sign);
+    for (qsizetype i = sign; i < point; ++i) {
+        if (i > sign && (point - i) % 3 == 0) out += QLatin1Char(',');
+        out += plain.at(i);
+    }
+    return out + plain.mid(point);
 }
 
 QString text(const pugi::xml_node& node, const char* attribute) {
@@ -301,7 +316,9 @@ QString Format::write(const QVariant& value) const {
     if (value.isNull() || !value.isValid()) return QString();
     switch (kind) {
     case Kind::Text:
-        return value.toString();
+        // A number as it is stored: every digit, no exponent.
+        return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float ? db::NumberText(value)
+                                                                                          : value.toString();
     case Kind::Date:
     case Kind::DateTime: {
         const QDateTime dt = ReadDateTime(value);
@@ -321,9 +338,20 @@ QString Format::write(const QVariant& value) const {
     }
     case Kind::Number:
     case Kind::Integer: {
+        // A whole number (or its text) whole: through a double it would lose digits beyond 2^53.
+        if (kind == Kind::Integer && value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float) {
+            bool whole = false;
+            const qlonglong n = value.toLongLong(&whole);
+            if (whole) return numberLocale().toString(n);
+        }
         bool ok = false;
         const double d = value.toDouble(&ok);
         if (!ok) return value.toString();
+        if (kind == Kind::Number && decimals < 0) {
+            // An engine's decimal text keeps the digits that a double would drop.
+            const bool exact = value.typeId() == QMetaType::QString && db::IsDecimalText(value.toString());
+            return Grouped(db::NumberText(exact ? value : QVariant(d)));
+        }
         return numberLocale().toString(d, 'f', kind == Kind::Integer ? 0 : decimals);
     }
     }

@@ -13,10 +13,11 @@ namespace vantrel::report {
 struct Format {
     enum class Kind { Text, Date, DateTime, Currency, Number, Integer };
     Kind kind = Kind::Text;
-    int decimals = 2;        // Number
+    int decimals = -1;       // Number: that many decimals, rounded; -1 for every digit of the value
     QString datePattern;     // Date and DateTime: a pattern of QDateTime::toString, empty for the default
 
-    // Reads "text", "date", "date:PATTERN", "datetime", "currency", "number", "number:N", "integer".
+    // Reads "text", "date", "date:PATTERN", "datetime", "currency", "number" (every digit, grouped),
+    // "number:N" (N decimals), "integer".
     static bool parse(const QString& text, Format& format);
     QString write(const QVariant& value) const;
     bool isNumeric() const { return kind == Kind::Currency || kind == Kind::Number || kind == Kind::Integer; }

@@ -587,7 +587,7 @@ private slots:
         for (const char* text : {"Reinsurer Responses for Application APP-RESP", "Reinsurer: Northgate Re", "Mara", "Testwood",
                                  "Ada", "Okafor", "Ben", "Lind", "Total Reinsurance Amount", "Halvorsen Life Re",
                                  "Brightwater Reinsurance", "APPROVED", "50 Table 2/B", "25 Table 1/A", "PFE", "TFE", "5 yrs",
-                                 "2.50", "250,000.25", "100,000.50", "Standard after the ECG"}) {
+                                 "2.5", "250,000.25", "100,000.50", "Standard after the ECG"}) {
             QVERIFY2(pages.contains(QLatin1String(text)), qPrintable(QStringLiteral("%1 in %2").arg(text, pages)));
         }
 

@@ -438,35 +438,27 @@ private slots:
         QCOMPARE(data::dbConn().state(), 0);
     }
 
-    // A name that does not exist costs a fresh process as much as one that does, so the first
-    // attempt of a start tells nothing about which names exist.
+    // A name that does not exist costs a fresh process the same password work as one that does, so
+    // the first attempt of a start tells nothing about which names exist: the decoy hash is there
+    // before the first check (nothing is hashed during it), and both names run one check against a
+    // hash of the cost settings a new password gets. The time it takes is measured in bench/.
     void freshProcessesAnswerKnownAndUnknownNamesAlike() {
         freshDatabase(1);
         addContact(QStringLiteral("dana"), 3, QStringLiteral("right"));
-        const auto probe = [this](const QString& name, const QString& password, bool admitted) {
+        const auto probe = [this](const QString& name, const QString& password) {
             QProcess process;
             process.start(QStringLiteral(VANTREL_SIGNIN_PROBE), {db_->folder(), name, password});
-            if (!process.waitForFinished(60000)) qFatal("the sign-in probe did not finish");
-            const QStringList out = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char(' '));
-            if (process.exitCode() != 0 || out.size() != 2 || out.at(0) != (admitted ? "1" : "0")) {
-                qFatal("the sign-in probe failed: %s", process.readAllStandardError().constData());
-            }
-            return out.at(1).trimmed().toLongLong();
+            if (!process.waitForFinished(120000)) qFatal("the sign-in probe did not finish");
+            if (process.exitCode() != 0) qFatal("the sign-in probe failed: %s", process.readAllStandardError().constData());
+            return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
         };
-        probe(QStringLiteral("dana"), QStringLiteral("right"), true);
-        QList<qint64> known, unknown;
-        for (int i = 0; i < 7; ++i) {
-            known << probe(QStringLiteral("dana"), QStringLiteral("wrong"), false);
-            unknown << probe(QStringLiteral("nobody"), QStringLiteral("wrong"), false);
-        }
-        const auto median = [](QList<qint64> v) {
-            std::sort(v.begin(), v.end());
-            return double(v.at(v.size() / 2));
-        };
-        const double ratio = median(unknown) / median(known);
-        QVERIFY2(ratio > 1 / 1.4 && ratio < 1.4,
-                 qPrintable(QStringLiteral("unknown %1 us, known %2 us")
-                                      .arg(QString::number(median(unknown)), QString::number(median(known)))));
+        const QString oneCheck = QStringLiteral("hashed 0 checked argon2id:m=65536,t=2,p=1:current");
+        QCOMPARE(probe(QStringLiteral("dana"), QStringLiteral("right")), "1 " + oneCheck);
+        QCOMPARE(probe(QStringLiteral("dana"), QStringLiteral("wrong")), "0 " + oneCheck);
+        QCOMPARE(probe(QStringLiteral("nobody"), QStringLiteral("wrong")), "0 " + oneCheck);
+        // A contact without a password is answered by the decoy too.
+        addContact(QStringLiteral("nopass"), 3, QString());
+        QCOMPARE(probe(QStringLiteral("nopass"), QStringLiteral("wrong")), "0 " + oneCheck);
     }
 
     void contactWithoutPasswordCannotSignInByName() {
@@ -628,14 +620,15 @@ private slots:
         // The logon name with a blank would not be found, so sign in the way start-up does, by hand.
         QVERIFY(startup::CurrentUser().GetUserInfo(logon_ + " Jr"));
         const QString record = QDir(db_->folder()).filePath("admin-args.txt");
+        const QString ended = QDir(db_->folder()).filePath("admin-ended");
         writeScript(QDir(db_->folder()).filePath("VantrelConsoleAdmin"),
-                    QStringLiteral("for a in \"$@\"; do echo \"$a\" >> '%1'; done\nsleep 0.3\n").arg(record).toUtf8());
+                    QStringLiteral("for a in \"$@\"; do echo \"$a\" >> '%1'; done\nsleep 0.3\ntouch '%2'\n")
+                        .arg(record, ended)
+                        .toUtf8());
         menu.show();
         menu.picAdmin->setImage(5, menu.ImgLstButtons.at(5));
-        QElapsedTimer timer;
-        timer.start();
         menu.picAdmin_Click();
-        QVERIFY(timer.elapsed() >= 250);  // it waited for the program to end
+        QVERIFY(QFile::exists(ended));  // it waited for the program to end
         QVERIFY(menu.isVisible());
         QCOMPARE(menu.picAdmin->imageIndex(), 5);  // stays lit until the mouse moves over the free area
         QFile f(record);

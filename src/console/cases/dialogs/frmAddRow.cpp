@@ -4,11 +4,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <cmath>
 
 #include "platform/core/Error.h"
 #include "platform/db/Currency.h"
+#include "platform/db/NumberText.h"
 #include "platform/prompt/Prompts.h"
 
 #include "console/cases/ApplicantTab.h"
@@ -177,7 +180,7 @@ void frmAddRow::LoadApplicantBenefits(qint64 applicantId) {
                 box->setEnabled(false);
             }
             txtUserDefText2->setText(shared::NullToString(rs.value(QStringLiteral("UserDefText"))));
-            txtUserDefNum2->setText(QString::number(shared::NullToNumber(rs.value(QStringLiteral("UserDefNumber"))), 'g', 15));
+            txtUserDefNum2->setText(db::NumberText(shared::NullToNumber(rs.value(QStringLiteral("UserDefNumber")))));
         }
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error Managing Benefits in Add Row form"), e);
@@ -208,9 +211,10 @@ void frmAddRow::cmdOK_Click() {
             digits.match(chosen->text()).hasMatch() ? db::Currency::parse(chosen->text()) : std::nullopt;
         if (!amount) return Say(kBadAmount, Icon::Information);
         if (txtUserDefNum2->text().isEmpty()) txtUserDefNum2->setText(QStringLiteral("0"));
+        // Typed, only digits reach the box; a stored number shown there keeps its decimals.
         bool numberOk = false;
-        const qint64 number = txtUserDefNum2->text().toLongLong(&numberOk);
-        if (!numberOk) return Say(kBadNumber, Icon::Information);
+        const double number = QLocale::c().toDouble(txtUserDefNum2->text().trimmed(), &numberOk);
+        if (!numberOk || !(std::fabs(number) < 9.0e18)) return Say(kBadNumber, Icon::Information);
 
         const data::AddedBenefit added =
             data::AddSentBenefit(SelectedApplicant(), benefitRefId, *amount, txtUserDefText2->text(), number);
