@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "console/data/CaseLock.h"
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
@@ -34,9 +35,11 @@ std::optional<qint64> planId(const QString& planName) {
 int InsertApplicant(const ApplicantFields& a) {
     try {
         const qint64 caseId = CurrentCaseID();
-        // The duplicate test and the insert form one change, so two saves cannot both pass the test.
+        // The duplicate test and the insert form one change under the case's lock, so two saves
+        // cannot both pass the test.
         std::optional<qint64> applicantId;
         const int result = InTransaction([&] {
+            if (!LockCase(dbConn(), caseId)) return kApplicantNotInserted;
             const db::Recordset duplicate = OpenRecordset(
                 QStringLiteral("SELECT ApplicantID FROM Applicant WHERE CaseID = ? AND FirstName = ? AND BirthStateCode = ? "
                                "AND NationalIdentifier = ?"),

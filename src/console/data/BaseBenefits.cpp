@@ -1,5 +1,6 @@
 #include "console/data/BaseBenefits.h"
 
+#include "console/data/CaseLock.h"
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 
@@ -13,6 +14,8 @@ int AddMissingBaseBenefits(const QList<qint64>& ApplicantIDs, db::Currency Reins
     const qint64 caseId = CurrentCaseID();
     int added = 0;
     InTransaction([&] {
+        // Two programs leaving the tab at once take turns: the second finds the first's rows.
+        if (!LockCase(dbConn(), caseId)) return;
         for (const qint64 applicantId : ApplicantIDs) {
             const bool hasBase =
                 !OpenRecordset(QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit "

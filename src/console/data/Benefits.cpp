@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "console/data/CaseLock.h"
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "platform/core/Error.h"
@@ -174,21 +175,25 @@ bool SaveBenefitWithRateID(qint64 ApplicantID, int BenefitRefID, std::optional<q
         const qint64 caseId = CurrentCaseID();
         const QVariantList row = {caseId, ApplicantID, BenefitRefID};
         const QString find = QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit") + kBenefitRowOf;
-        if (OpenRecordset(find, row).isEmpty()) {
-            InsertBenefit(caseId, ApplicantID, BenefitRefID, RateID, ReinsuranceAmt, UserDefText, UserDefNumber);
-        } else {
-            // Without a rating chosen the row keeps the one it has.
-            QString sets = QStringLiteral("ReinsuranceAmt = ?, UserDefText = ?, UserDefNumber = ?");
-            QVariantList params = {QVariant::fromValue(ReinsuranceAmt), UserDefText, UserDefNumber};
-            if (RateID) {
-                sets += QStringLiteral(", CedingCoRateID = ?");
-                params << *RateID;
+        // The test and the insert under the case's lock: two saves make one row.
+        return InTransaction([&] {
+            if (!LockCase(dbConn(), caseId)) return false;
+            if (OpenRecordset(find, row).isEmpty()) {
+                InsertBenefit(caseId, ApplicantID, BenefitRefID, RateID, ReinsuranceAmt, UserDefText, UserDefNumber);
+            } else {
+                // Without a rating chosen the row keeps the one it has.
+                QString sets = QStringLiteral("ReinsuranceAmt = ?, UserDefText = ?, UserDefNumber = ?");
+                QVariantList params = {QVariant::fromValue(ReinsuranceAmt), UserDefText, UserDefNumber};
+                if (RateID) {
+                    sets += QStringLiteral(", CedingCoRateID = ?");
+                    params << *RateID;
+                }
+                ExecuteSQL(QStringLiteral("UPDATE CedingCaseBenefit SET ") + sets + kBenefitRowOf, params + row);
             }
-            ExecuteSQL(QStringLiteral("UPDATE CedingCaseBenefit SET ") + sets + kBenefitRowOf, params + row);
-        }
-        ExecuteSQL(QStringLiteral("UPDATE CedingCase SET InternalComments = ? WHERE CaseID = ?"),
-                   {InternalComments, caseId});
-        return true;
+            ExecuteSQL(QStringLiteral("UPDATE CedingCase SET InternalComments = ? WHERE CaseID = ?"),
+                       {InternalComments, caseId});
+            return true;
+        });
     } catch (const Error&) {
         return false;
     }
