@@ -175,8 +175,9 @@ bool SaveBenefitWithRateID(qint64 ApplicantID, int BenefitRefID, std::optional<q
         const qint64 caseId = CurrentCaseID();
         const QVariantList row = {caseId, ApplicantID, BenefitRefID};
         const QString find = QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit") + kBenefitRowOf;
-        // The test and the insert under the case's lock: two saves make one row.
-        return InTransaction([&] {
+        // The test and the insert under the case's lock: two saves make one row. The comments are
+        // a write of their own: their failure leaves the benefit saved.
+        const bool written = InTransaction([&] {
             if (!LockCase(dbConn(), caseId)) return false;
             if (OpenRecordset(find, row).isEmpty()) {
                 InsertBenefit(caseId, ApplicantID, BenefitRefID, RateID, ReinsuranceAmt, UserDefText, UserDefNumber);
@@ -190,10 +191,11 @@ bool SaveBenefitWithRateID(qint64 ApplicantID, int BenefitRefID, std::optional<q
                 }
                 ExecuteSQL(QStringLiteral("UPDATE CedingCaseBenefit SET ") + sets + kBenefitRowOf, params + row);
             }
-            ExecuteSQL(QStringLiteral("UPDATE CedingCase SET InternalComments = ? WHERE CaseID = ?"),
-                       {InternalComments, caseId});
             return true;
         });
+        if (!written) return false;
+        ExecuteSQL(QStringLiteral("UPDATE CedingCase SET InternalComments = ? WHERE CaseID = ?"), {InternalComments, caseId});
+        return true;
     } catch (const Error&) {
         return false;
     }
