@@ -1,8 +1,11 @@
 -- Vantrel Console database: the indexes, one text for SQLite and PostgreSQL,
 -- run after the engine's schema script.
 
--- Indexes for the lookups. The uniqueness rules are kept by the writing code
--- and are plain indexes here, so a stray duplicate never blocks a save.
+-- Indexes for the lookups, and the uniqueness rules that lie in a table's own
+-- rows. The rules that hang from a case (a request per benefit and contact, an
+-- applicant per first name, birth state and SSN) are kept by the writing code
+-- under the case's lock. A database whose rows already break a unique index
+-- is upgraded without it and says so.
 
 CREATE INDEX IX_CedingCase_ApplicationID ON CedingCase (ApplicationID);
 CREATE INDEX IX_CedingCase_CedingUWContactID ON CedingCase (CedingUWContactID);
@@ -36,6 +39,8 @@ CREATE INDEX IX_XMLResponseQueue_ResponseStatus ON XMLResponseQueue (ResponseSta
 CREATE INDEX IX_CedingCompany_Name ON CedingCompany (Name);
 
 CREATE INDEX IX_CedingContact_Username ON CedingContact (Username);
+-- One active user per user name; deleted users (Active 0) may share it.
+CREATE UNIQUE INDEX UX_CedingContact_ActiveUsername ON CedingContact (Username) WHERE Active = 1;
 CREATE INDEX IX_CedingContact_UserType ON CedingContact (UserType, LastName);
 CREATE INDEX IX_CedingContact_DefaultCedingCompanyID ON CedingContact (DefaultCedingCompanyID);
 
@@ -46,7 +51,8 @@ CREATE INDEX IX_ReinsurerContact_LastName ON ReinsurerContact (LastName, FirstNa
 
 CREATE INDEX IX_ConfigInfo_ConfigKey ON ConfigInfo (ConfigKey);
 
-CREATE INDEX IX_Plans_PlanName ON Plans (PlanName);
+-- One plan per name.
+CREATE UNIQUE INDEX UX_Plans_PlanName ON Plans (PlanName);
 
 CREATE INDEX IX_PlanContacts_PlanID ON PlanContacts (PlanID, ContactID);
 CREATE INDEX IX_PlanContacts_ContactID ON PlanContacts (ContactID);

@@ -8,7 +8,21 @@
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
 #include "setup/DatabaseSetup.h"
+#include "shared/Schema.h"
+#include "shared/SchemaUpgrade.h"
+
+namespace {
+
+// A database that is there already keeps its rows; what its layout lacks is added.
+void upgrade(vantrel::db::Connection& db, const QString& what) {
+    const vantrel::shared::SchemaUpgradeResult result = vantrel::shared::UpgradeSchema(db);
+    if (result.changed) std::printf("Upgraded %s\n", qUtf8Printable(what));
+    for (const QString& note : result.notEnforced) std::fprintf(stderr, "VantrelDbSetup: %s\n", qUtf8Printable(note));
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -22,7 +36,7 @@ int main(int argc, char* argv[]) {
                                         QStringLiteral("Set up the empty database of this connection string."),
                                         QStringLiteral("string"));
     const QCommandLineOption ifMissing(QStringLiteral("if-missing"),
-                                       QStringLiteral("Do nothing when the SQLite file exists already."));
+                                       QStringLiteral("Only upgrade the database when it exists already."));
     const QCommandLineOption admin(QStringLiteral("admin"),
                                    QStringLiteral("User name of the delivered administrator (default: you)."),
                                    QStringLiteral("name"));
@@ -43,18 +57,27 @@ int main(int argc, char* argv[]) {
         if (parser.isSet(sqlite)) {
             const QString path = parser.value(sqlite);
             if (parser.isSet(ifMissing) && QFileInfo::exists(path)) {
-                // Left as it is, apart from what an earlier build's schema lacks.
+                // Left as it is, apart from what an earlier layout lacks.
                 vantrel::db::Connection db;
                 db.open(QStringLiteral("Provider=SQLite; Data Source=") + vantrel::db::ConnectionString::quote(path) +
                             QStringLiteral(";"),
-                        QString());
-                if (vantrel::dbsetup::UpgradeDatabase(db)) std::printf("Upgraded %s\n", qUtf8Printable(path));
+                        QString(), vantrel::schema::AllTables());
+                upgrade(db, path);
                 return 0;
             }
             vantrel::dbsetup::CreateSQLiteDatabase(path, options);
             std::printf("Created %s\n", qUtf8Printable(path));
         } else if (parser.isSet(connection)) {
             vantrel::db::Connection db;
+            if (parser.isSet(ifMissing)) {
+                try {
+                    db.open(parser.value(connection), QString(), vantrel::schema::AllTables());
+                    upgrade(db, QStringLiteral("the database"));
+                    return 0;
+                } catch (const vantrel::db::ForeignDatabase&) {
+                    // Not set up yet.
+                }
+            }
             db.open(parser.value(connection), QString());
             vantrel::dbsetup::SetUpDatabase(db, options);
             std::printf("Set up the database.\n");

@@ -21,6 +21,7 @@
 #include "shared/ProgramConnection.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
+#include "shared/SchemaUpgrade.h"
 
 namespace vantrel::admin {
 
@@ -128,8 +129,9 @@ void DatabaseTab::btnSaveDatabase_Click() {
 bool DatabaseTab::SaveDatabaseSettings(const QString& connectionString) {
     db::Connection trial;
     try {
-        trial.open(connectionString, shared::ProgramFolder(), schema::AllTables());
-    } catch (const db::DbError& e) {
+        // Opened as the programs open it, so a database of an earlier layout is brought up to date.
+        shared::OpenProgramDatabase(trial, connectionString);
+    } catch (const Error& e) {
         prompt::MsgBox(kNotVerified + QStringLiteral("\r\n\r\n") + e.description(), data::kProgramTitle);
         return false;
     }

@@ -17,6 +17,7 @@
 #include "platform/prompt/Prompts.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
+#include "shared/SchemaUpgrade.h"
 
 namespace vantrel::admin {
 
@@ -177,17 +178,25 @@ void PlansTab::cmdPlanSave_Click() {
     }
     QString failed;
     try {
-        if (name == kNewEntry || data::PlanNameTaken(name, planId)) {
-            info(kNameTaken.arg(name));
-            return;
-        }
-        failed = QStringLiteral("Error in SavePlan");
-        data::InTransaction([&] {
+        // The name's test belongs to the save's transaction; two saves at once on PostgreSQL are
+        // settled by the name's unique index, and the second is told as if it had seen the first.
+        const bool saved = data::InTransaction([&] {
+            if (name == kNewEntry || data::PlanNameTaken(name, planId)) return false;
+            failed = QStringLiteral("Error in SavePlan");
             const qint64 key = data::SavePlan(planId, name, chkPlanDefault->isChecked());
             failed = QStringLiteral("Error in SavePlanContacts");
             data::SavePlanContacts(key, ticked);
+            return true;
         });
-    } catch (const Error&) {
+        if (!saved) {
+            info(kNameTaken.arg(name));
+            return;
+        }
+    } catch (const Error& e) {
+        if (shared::IsUniqueViolation(e)) {
+            info(kNameTaken.arg(name));
+            return;
+        }
         // Nothing of the save stands; the frame keeps what was typed.
         planError(failed.isEmpty() ? QStringLiteral("Error in SavePlan") : failed);
         return;

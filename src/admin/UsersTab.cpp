@@ -17,6 +17,7 @@
 #include "platform/prompt/Prompts.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
+#include "shared/SchemaUpgrade.h"
 #include "shared/Password.h"
 #include "shared/Schema.h"
 
@@ -350,6 +351,11 @@ bool UsersTab::SaveCedingContact(const data::CedingContactFields& fields, int ac
             return Saved::Yes;
         });
     } catch (const Error& e) {
+        // Another administrator saved the name this moment: its unique index refused this save whole.
+        if (step == Step::Write && shared::IsUniqueViolation(e)) {
+            info(kUserNameTaken.arg(fields.Username));
+            return false;
+        }
         switch (step) {
         case Step::Find:
             prompt::MsgBox(QStringLiteral("Error in looking for Ceding Contact User: ") + QString::number(e.number()) +

@@ -19,8 +19,9 @@
 #include "reports/data/ReportStatements.h"
 #include "shared/ConfigFile.h"
 #include "shared/Geometry.h"
+#include "shared/ProgramConnection.h"
 #include "shared/ProgramFolder.h"
-#include "shared/Schema.h"
+#include "shared/SchemaUpgrade.h"
 #include "shared/frmReport.h"
 
 namespace vantrel::reports {
@@ -33,9 +34,10 @@ const QString kNoDatabase =
 
 void tell(const QString& text) { prompt::MsgBox(text, kTitle, prompt::Icon::None, prompt::Buttons::Ok); }
 
-// The program's connection for one start or one run: opened on this system's database only.
+// The program's connection for one start or one run: opened on this system's database only, as the
+// other programs open it.
 void openConnection(db::Connection& connection, const QString& connectionString) {
-    connection.open(connectionString, shared::ProgramFolder(), schema::AllTables());
+    shared::OpenProgramDatabase(connection, connectionString);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "shared/ConfigFile.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
+#include "shared/SchemaUpgrade.h"
 
 namespace vantrel::shared {
 
@@ -16,6 +17,7 @@ namespace {
 struct OpenFailure {
     QString error;    // why the last opening failed
     QString refusal;  // the same when the user must be told why
+    QStringList upgradeNotes;
 };
 
 OpenFailure& lastFailure() {
@@ -41,18 +43,31 @@ bool OpenConnection(const QString& connectionString) {
     dbConn().close();
     OpenFailure& failure = lastFailure();
     try {
-        dbConn().open(connectionString, ProgramFolder(), schema::AllTables());
+        const QStringList notes = OpenProgramDatabase(dbConn(), connectionString);
         failure = {};
+        failure.upgradeNotes = notes;
         return true;
     } catch (const db::ForeignDatabase& e) {
-        failure = {e.description(), e.description()};
+        failure = {e.description(), e.description(), {}};
         return false;
     } catch (const db::OpenFailureToTell& e) {
-        failure = {e.description(), e.description()};
+        failure = {e.description(), e.description(), {}};
         return false;
-    } catch (const db::DbError& e) {
-        failure = {e.description(), QString()};
+    } catch (const Error& e) {
+        failure = {e.description(), QString(), {}};
         return false;
+    }
+}
+
+QStringList OpenProgramDatabase(db::Connection& connection, const QString& connectionString) {
+    connection.open(connectionString, ProgramFolder(), schema::AllTables());
+    try {
+        const QStringList notes = UpgradeSchema(connection).notEnforced;
+        for (const QString& note : notes) qWarning("%s", qUtf8Printable(note));
+        return notes;
+    } catch (...) {
+        connection.close();
+        throw;
     }
 }
 
@@ -87,6 +102,8 @@ QString AskConnectionString(const QString& current, const QString& title) {
 QString ConnectionOpenError() { return lastFailure().error; }
 
 QString ConnectionRefusal() { return lastFailure().refusal; }
+
+QStringList ConnectionUpgradeNotes() { return lastFailure().upgradeNotes; }
 
 db::Recordset OpenRecordset(const QString& sql, const QVariantList& params) {
     EnsureConnectionOpen();

@@ -168,6 +168,8 @@ private slots:
         auto& c = db.connection();
         const QString logon = os::LogonUserName();
         c.execute("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('LoginScreenEnabled', 0)");
+        // Two active rows of one user name, as a database upgraded with them holds them.
+        c.executeRaw("DROP INDEX UX_CedingContact_ActiveUsername");
         const auto add = [&](const QString& name, int level, int active) {
             return c.insertReturningKey("INSERT INTO CedingContact (UserType, FirstName, LastName, Username, AccessLevel, Active) "
                                         "VALUES ('Underwriter', 'T', 'T', ?, ?, ?)",

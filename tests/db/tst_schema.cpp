@@ -128,7 +128,7 @@ private slots:
         QFile file(QStringLiteral(":/db/common/indexes.sql"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QStringList scripted;
-        const QRegularExpression create(QStringLiteral("^CREATE INDEX (\\w+) ON (\\w+) "));
+        const QRegularExpression create(QStringLiteral("^CREATE (?:UNIQUE )?INDEX (\\w+) ON (\\w+) "));
         for (const QString& statement : db::SplitSqlScript(QString::fromUtf8(file.readAll()))) {
             const auto m = create.match(statement);
             QVERIFY2(m.hasMatch(), qPrintable(statement));

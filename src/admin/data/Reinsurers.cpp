@@ -123,6 +123,15 @@ db::Recordset ReadReceiveMethods() {
 
 qint64 InsertReceiveMethod(const QString& name) {
     return InTransaction([&] {
+        // Two programs adding the same extranet take turns (SQLite's write lock, PostgreSQL's table
+        // lock against other writers): the second takes the first's row, and no key is given twice.
+        if (dbConn().dialect() == db::Dialect::PostgreSQL) ExecuteSQL(QStringLiteral("LOCK TABLE ReceiveMethod IN EXCLUSIVE MODE"));
+        for (db::Recordset rs = OpenRecordset(QStringLiteral("SELECT ReceiveMethodID, ReceiveMethod FROM ReceiveMethod "
+                                                             "WHERE ReceiveMethod = ? ORDER BY ReceiveMethodID"),
+                                              {name});
+             !rs.eof(); rs.moveNext()) {
+            if (rs.value(1).toString() == name) return rs.value(0).toLongLong();
+        }
         const qint64 id =
             OpenRecordset(QStringLiteral("SELECT COALESCE(MAX(ReceiveMethodID), 0) + 1 FROM ReceiveMethod")).value(0).toLongLong();
         ExecuteSQL(QStringLiteral("INSERT INTO ReceiveMethod (ReceiveMethodID, ReceiveMethod) VALUES (?, ?)"), {id, name});

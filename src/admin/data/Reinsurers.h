@@ -73,7 +73,7 @@ db::Recordset ReadCompleteExtranets();
 // Every receive method, by id.
 db::Recordset ReadReceiveMethods();
 // Adds a receive method under the next free id (the largest plus one), read and inserted in one
-// transaction; the id inserted.
+// transaction; the id inserted, or the id of the row of that exact name another program added meanwhile.
 qint64 InsertReceiveMethod(const QString& name);
 
 }  // namespace vantrel::admin::data

@@ -6,6 +6,7 @@
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
+#include "shared/SchemaUpgrade.h"
 #include "shared/SignIn.h"
 
 namespace vantrel::admin::data {
@@ -74,6 +75,14 @@ bool ConnectDatabase() {
     }
     // Only a string that opened is stored.
     SaveConnectionString(current);
+    // The administrator is told which rules the database could not take on; the rows stay.
+    const QStringList notes = shared::ConnectionUpgradeNotes();
+    if (!notes.isEmpty()) {
+        prompt::MsgBox(QStringLiteral("The database was brought up to date, but it holds rows that break a rule, which "
+                                      "the database therefore does not enforce:\r\n\r\n") +
+                           notes.join(QStringLiteral("\r\n")),
+                       kProgramTitle, prompt::Icon::Exclamation);
+    }
     return true;
 }
 

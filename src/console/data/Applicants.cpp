@@ -35,7 +35,8 @@ std::optional<qint64> planId(const QString& planName) {
 int InsertApplicant(const ApplicantFields& a) {
     try {
         const qint64 caseId = CurrentCaseID();
-        // The duplicate test and the insert form one change, so two saves cannot both pass the test.
+        // The duplicate test and the insert form one change under the case's lock, so two saves
+        // cannot both pass the test.
         std::optional<qint64> applicantId;
         const int result = InTransaction([&] {
             // A case deleted meanwhile gets no applicant.

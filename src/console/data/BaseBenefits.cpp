@@ -14,6 +14,7 @@ int AddMissingBaseBenefits(const QList<qint64>& ApplicantIDs, db::Currency Reins
     const qint64 caseId = CurrentCaseID();
     int added = 0;
     InTransaction([&] {
+        // Two programs leaving the tab at once take turns: the second finds the first's rows.
         if (!LockCase(dbConn(), caseId)) return;
         for (const qint64 applicantId : ApplicantIDs) {
             if (!LockApplicant(dbConn(), caseId, applicantId)) continue;

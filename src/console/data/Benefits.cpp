@@ -178,8 +178,9 @@ bool SaveBenefitWithRateID(qint64 ApplicantID, int BenefitRefID, std::optional<q
         const qint64 caseId = CurrentCaseID();
         const QVariantList row = {caseId, ApplicantID, BenefitRefID};
         const QString find = QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit") + kBenefitRowOf;
+        // The test and the insert under the case's lock: two saves make one row; the case and the
+        // applicant are there, or nothing is written.
         const bool written = InTransaction([&] {
-            // The case and the applicant are there, or nothing is written.
             if (!LockCase(dbConn(), caseId) || !LockApplicant(dbConn(), caseId, ApplicantID)) return false;
             if (OpenRecordset(find, row).isEmpty()) {
                 InsertBenefit(caseId, ApplicantID, BenefitRefID, RateID, ReinsuranceAmt, UserDefText, UserDefNumber);

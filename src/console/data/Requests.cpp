@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <optional>
 
+#include "console/data/CaseLock.h"
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "platform/core/Error.h"
@@ -49,6 +50,8 @@ bool CreatePendingRequest(qint64 CedingCaseBenefitID, qint64 ContactID) {
         const qint64 caseId = CurrentCaseID();
         const QDateTime moment = QDateTime::currentDateTime();
         return InTransaction([&] {
+            // Two programs offering the same contact take turns: the second finds the first's request.
+            if (!LockCase(dbConn(), caseId)) return false;
             const std::optional<qint64> reinsurerId = ReinsurerOfContact(ContactID);
             if (!reinsurerId) return false;
             const QString sameRequest = QStringLiteral(" WHERE CedingCaseBenefitID = ? AND CaseID = ? AND ContactID = ?");

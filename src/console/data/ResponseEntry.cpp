@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "console/data/Benefits.h"
+#include "console/data/CaseLock.h"
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "console/data/Requests.h"
@@ -15,6 +16,13 @@
 namespace vantrel::data {
 
 namespace {
+
+bool applicantHasBenefit(qint64 applicantId, int benefitRefId) {
+    return !OpenRecordset(QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit WHERE CaseID = ? AND "
+                                         "ApplicantID = ? AND BenefitRefID = ?"),
+                          {CurrentCaseID(), applicantId, benefitRefId})
+                .isEmpty();
+}
 
 // The SET list of an update, built from fixed column names only; the values stay parameters.
 class Assignments {
@@ -102,6 +110,11 @@ AddedBenefit AddSentBenefit(qint64 ApplicantID, int BenefitRefID, db::Currency R
     AddedBenefit added;
     try {
         InTransaction([&] {
+            // Under the case's lock, so that the applicant gets each benefit once and the requests
+            // go to the contacts the case has when the row is added.
+            if (!LockCase(dbConn(), CurrentCaseID()) || applicantHasBenefit(ApplicantID, BenefitRefID)) {
+                throw AddStopped{AddBenefitResult::kBenefitNotInserted};
+            }
             // The case's rating, from its first benefit row; none gives an unrated row.
             const db::Recordset rates = GetCaseRateIDs();
             const qint64 rateId =

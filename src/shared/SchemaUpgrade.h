@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vantrel {
+class Error;
+}
+namespace vantrel::db {
+class Connection;
+}
+
+namespace vantrel::shared {
+
+struct SchemaUpgradeResult {
+    bool changed = false;
+    // A rule whose unique index could not be made because the rows already break it, one line each;
+    // the rows stay and the programs work on, the writing code keeping the rule from now on.
+    QStringList notEnforced;
+};
+
+// Brings a database of an earlier layout to the present one in one transaction, keeping every row:
+// the settings table gets exactly compared keys and the column that keeps its rows in the order they
+// were added, the contacts get their password column, and every index of the delivered scripts that
+// is missing is made. Does nothing (and writes nothing) to a database that is up to date apart from
+// unique indexes its rows break. Programs that open the database at once upgrade it once.
+// Throws vantrel::Error when the upgrade fails; then nothing of it is written.
+SchemaUpgradeResult UpgradeSchema(db::Connection& connection);
+
+// Opens a connection as every program opens its database: this system's tables are required, and a
+// database of an earlier layout is brought up to date. Throws db::DbError (db::ForeignDatabase for a
+// database that is not this system's) or the upgrade's Error; then the connection is closed.
+// Returns what the upgrade could not enforce. The program's own connection (OpenConnection) opens so.
+QStringList OpenProgramDatabase(db::Connection& connection, const QString& connectionString);
+// What the upgrade of the program connection's last opening could not enforce.
+QStringList ConnectionUpgradeNotes();
+
+// Whether the error is a statement refused by a unique index or key (PostgreSQL's state 23505,
+// SQLite's unique and primary key constraints).
+bool IsUniqueViolation(const Error& error);
+
+// The delivered script texts, as the programs carry them.
+QString DatabaseScript(const QString& name);
+
+}  // namespace vantrel::shared

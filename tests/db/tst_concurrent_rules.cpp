@@ -1,0 +1,217 @@
+// Every "at most one" rule, with programs released into the same operation at the same moment,
+// round after round: each program a process of its own with its own connection (race_child).
+#include <QProcess>
+#include <QtTest>
+#include <memory>
+
+#include "admin/PlansTab.h"
+#include "admin/UsersTab.h"
+#include "platform/os/LogonName.h"
+#include "support/ProgramDatabase.h"
+
+using namespace vantrel;
+
+namespace {
+
+constexpr int kRounds = 25;
+
+// Programs on the database of one folder, each waiting for its next operation.
+class Programs {
+public:
+    Programs(int count, const QString& folder) {
+        for (int i = 0; i < count; ++i) {
+            auto process = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            process->setProcessEnvironment(env);
+            process->setProcessChannelMode(QProcess::SeparateChannels);
+            process->start(QStringLiteral(VANTREL_RACE_CHILD), {folder});
+            processes_.push_back(std::move(process));
+        }
+        for (auto& process : processes_) ready_ = ready_ && answer(*process) == QLatin1String("ready");
+    }
+    ~Programs() {
+        for (auto& process : processes_) {
+            process->closeWriteChannel();
+            if (!process->waitForFinished(30000)) process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+    bool ready() const { return ready_; }
+    // The operation given to every program at once, and their answers sorted.
+    QStringList all(const QString& operation) {
+        const QByteArray line = operation.toUtf8() + '\n';
+        for (auto& process : processes_) process->write(line);
+        for (auto& process : processes_) process->waitForBytesWritten(10000);
+        QStringList answers;
+        for (auto& process : processes_) answers << answer(*process);
+        answers.sort();
+        return answers;
+    }
+
+private:
+    static QString answer(QProcess& process) {
+        while (!process.canReadLine()) {
+            if (!process.waitForReadyRead(180000)) {
+                return QStringLiteral("(no answer) ") + QString::fromUtf8(process.readAllStandardError());
+            }
+        }
+        return QString::fromUtf8(process.readLine()).trimmed();
+    }
+    std::vector<std::unique_ptr<QProcess>> processes_;
+    bool ready_ = true;
+};
+
+dbsetup::Options logonAdministrator() {
+    dbsetup::Options o = test::TestDatabase::sampleOptions();
+    o.adminUser = os::LogonUserName();
+    return o;
+}
+
+struct World {
+    explicit World(const QString& engine) : db(engine, test::ProgramDatabase::Config::NamesTheDatabase, logonAdministrator()) {
+        db.connection().execute(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('LoginScreenEnabled', 0)"));
+        for (db::Recordset rs = db.connection().query(
+                 QStringLiteral("SELECT ReinsurerContactID FROM ReinsurerContact WHERE Active = 1 ORDER BY ReinsurerContactID"));
+             !rs.eof() && contacts.size() < 3; rs.moveNext()) {
+            contacts << rs.value(0).toString();
+        }
+    }
+    int count(const QString& sql, const QVariantList& params) { return db.connection().query(sql, params).value(0).toInt(); }
+    // A new case with one applicant and the given benefits.
+    qint64 newCase(int round, const QList<int>& benefits) {
+        const qint64 caseId = db.rows.addCase(QStringLiteral("RACE-%1").arg(round));
+        // Its ceding contacts, whom the send jobs name.
+        db.connection().execute(QStringLiteral("UPDATE CedingCase SET CedingAdminContactID = (SELECT MIN(CedingContactID) FROM "
+                                               "CedingContact WHERE Active = 1), CedingUWContactID = (SELECT MAX(CedingContactID) "
+                                               "FROM CedingContact WHERE Active = 1) WHERE CaseID = ?"),
+                                {caseId});
+        db.rows.addImage(caseId, QStringLiteral("//fileserver/underwriting/race/"), QStringLiteral("app.pdf"));
+        const qint64 applicant = db.rows.addApplicant(caseId, QStringLiteral("Racer"), QStringLiteral("Ada"));
+        for (const int benefit : benefits) db.rows.addBenefit(caseId, applicant, benefit, db::Currency::fromUnits(100000LL * 10000));
+        return caseId;
+    }
+    test::ProgramDatabase db;
+    QStringList contacts;
+};
+
+}  // namespace
+
+class TestConcurrentRules : public QObject {
+    Q_OBJECT
+private slots:
+    // Leaving the Contacts tab (three programs) and Submit (two): one request, with its response
+    // and placed row, per benefit and contact; one send job per case and contact.
+    void oneRequestPerBenefitAndContact_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("programs");
+        for (const QString& engine : test::Engines()) {
+            test::EngineRow(engine, "contacts") << QStringLiteral("contacts") << 3;
+            test::EngineRow(engine, "submit") << QStringLiteral("submit") << 2;
+        }
+    }
+    void oneRequestPerBenefitAndContact() {
+        QFETCH(QString, engine);
+        QFETCH(QString, operation);
+        QFETCH(int, programs);
+        World w(engine);
+        QCOMPARE(w.contacts.size(), 3);
+        Programs p(programs, w.db.folder());
+        QVERIFY(p.ready());
+        const bool submit = operation == QLatin1String("submit");
+        const QStringList contacts = submit ? w.contacts.mid(0, 2) : w.contacts;
+        QStringList broken;
+        for (int round = 0; round < kRounds; ++round) {
+            const qint64 caseId = w.newCase(round, {4, 6});
+            const QStringList answers = p.all(QStringLiteral("%1 %2 %3").arg(operation).arg(caseId).arg(contacts.join(u' ')));
+            const int expected = 2 * static_cast<int>(contacts.size());
+            const QVariantList c = {caseId};
+            const int requests = w.count(QStringLiteral("SELECT count(*) FROM Request WHERE CaseID = ?"), c);
+            const int pairs = w.count(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT CedingCaseBenefitID, ContactID "
+                                                     "FROM Request WHERE CaseID = ?) r"), c);
+            const int responses = w.count(QStringLiteral("SELECT count(*) FROM Response WHERE CaseID = ?"), c);
+            const int placed = w.count(QStringLiteral("SELECT count(*) FROM Placed WHERE CedingCaseBenefitID IN "
+                                                      "(SELECT CedingCaseBenefitID FROM CedingCaseBenefit WHERE CaseID = ?)"), c);
+            const int jobs = w.count(QStringLiteral("SELECT count(*) FROM XMLSendQueue WHERE ID = ?"), c);
+            const int jobPairs = w.count(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT ID, ContactID FROM XMLSendQueue "
+                                                        "WHERE ID = ?) q"), c);
+            const bool ok = answers == QStringList(programs, QStringLiteral("ok")) && requests == expected &&
+                            pairs == expected && responses == expected && placed == expected &&
+                            jobs == (submit ? contacts.size() : 0) && jobPairs == jobs;
+            if (!ok) {
+                broken << QStringLiteral("round %1: %2 requests, %3 responses, %4 placed, %5 jobs; %6")
+                              .arg(round).arg(requests).arg(responses).arg(placed).arg(jobs).arg(answers.join(QStringLiteral(" / ")));
+            }
+        }
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
+    }
+
+    // Two programs adding the same applicant to one case: one is added with its base benefit, the
+    // other is told it is a duplicate.
+    void oneApplicantPerFirstNameStateAndSsn_data() { test::AddEngineRows(); }
+    void oneApplicantPerFirstNameStateAndSsn() {
+        QFETCH(QString, engine);
+        World w(engine);
+        Programs p(2, w.db.folder());
+        QVERIFY(p.ready());
+        QStringList broken;
+        for (int round = 0; round < kRounds; ++round) {
+            const qint64 caseId = w.db.rows.addCase(QStringLiteral("RACE-%1").arg(round));
+            const QStringList answers = p.all(QStringLiteral("applicant %1").arg(caseId));
+            const int applicants = w.count(QStringLiteral("SELECT count(*) FROM Applicant WHERE CaseID = ?"), {caseId});
+            const int benefits = w.count(QStringLiteral("SELECT count(*) FROM CedingCaseBenefit WHERE CaseID = ?"), {caseId});
+            if (answers != QStringList{QStringLiteral("duplicate"), QStringLiteral("inserted")} || applicants != 1 || benefits != 1) {
+                broken << QStringLiteral("round %1: %2 applicants, %3 benefits; %4").arg(round).arg(applicants).arg(benefits)
+                              .arg(answers.join(QStringLiteral(" / ")));
+            }
+        }
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
+    }
+
+    // Two administrators saving the same new user name, or the same new plan name: one is saved,
+    // the other gets the message the tab gives when the row is there already. Two adding the
+    // receive method of one new extranet get one row, with one key.
+    void oneRowPerName_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("operation");
+        for (const QString& engine : test::Engines()) {
+            for (const char* operation : {"user", "plan", "receive"}) test::EngineRow(engine, operation) << QString::fromLatin1(operation);
+        }
+    }
+    void oneRowPerName() {
+        QFETCH(QString, engine);
+        QFETCH(QString, operation);
+        World w(engine);
+        Programs p(2, w.db.folder());
+        QVERIFY(p.ready());
+        const QMap<QString, QString> names = {{"user", "race.user.%1"}, {"plan", "Race Plan %1"}, {"receive", "Race Re %1 Extranet"}};
+        const QMap<QString, QString> counts = {
+            {"user", "SELECT count(*) FROM CedingContact WHERE Username = ? AND Active = 1"},
+            {"plan", "SELECT count(*) FROM Plans WHERE PlanName = ?"},
+            {"receive", "SELECT count(*) FROM ReceiveMethod WHERE ReceiveMethod = ?"}};
+        QStringList broken;
+        for (int round = 0; round < kRounds; ++round) {
+            const QString name = names.value(operation).arg(round);
+            const QStringList answers = p.all(operation + u' ' + name);
+            const int rows = w.count(counts.value(operation), {name});
+            QStringList expected;
+            if (operation == QLatin1String("user")) {
+                expected = {QStringLiteral("done | The Underwriter: Rae Concurrent has been saved."),
+                            QStringLiteral("done | ") + admin::UsersTab::kUserNameTaken.arg(name)};
+            } else if (operation == QLatin1String("plan")) {
+                expected = {QStringLiteral("done | ") + admin::PlansTab::kNameTaken.arg(name), QStringLiteral("done | ") + admin::PlansTab::kSaved};
+            } else if (answers.value(0).toLongLong() > 0) {
+                expected = {answers.at(0), answers.at(0)};  // the one key, given to both
+            }
+            expected.sort();
+            if (answers != expected || rows != 1) {
+                broken << QStringLiteral("round %1: %2 rows; %3").arg(round).arg(rows).arg(answers.join(QStringLiteral(" / ")));
+            }
+        }
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestConcurrentRules)
+#include "tst_concurrent_rules.moc"

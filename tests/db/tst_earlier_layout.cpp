@@ -1,0 +1,178 @@
+// A database of the earlier layout, as a user moving to this system brings it, opened by each
+// program as it opens its database: brought up to date once, every row kept, the settings in their order.
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+#include <mutex>
+#include <thread>
+
+#include "admin/frmAdminSettings.h"
+#include "console/startup/Main.h"
+#include "platform/os/LogonName.h"
+#include "platform/os/Printers.h"
+#include "platform/prompt/ScriptedPrompter.h"
+#include "reports/frmMain.h"
+#include "shared/ProgramConnection.h"
+#include "shared/SchemaUpgrade.h"
+#include "support/EarlierLayout.h"
+#include "support/ProgramDatabase.h"
+
+using namespace vantrel;
+using prompt::ScriptedPrompter;
+
+namespace {
+
+dbsetup::Options logonAdministrator() {
+    dbsetup::Options o = test::TestDatabase::sampleOptions();
+    o.adminUser = os::LogonUserName();
+    return o;
+}
+
+bool hasIndex(db::Connection& c, const QString& name) {
+    const QString sql = c.dialect() == db::Dialect::PostgreSQL ? QStringLiteral("SELECT 1 FROM pg_indexes WHERE indexname = ?")
+                                                              : QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?");
+    return !c.query(sql, {c.dialect() == db::Dialect::PostgreSQL ? name.toLower() : name}).isEmpty();
+}
+
+// What a program's opening showed: its messages, or why it did not open.
+QStringList openIn(const QString& program, test::ProgramDatabase& db, int expectedBoxes) {
+    ScriptedPrompter script;
+    for (int i = 0; i < expectedBoxes; ++i) script.answer(prompt::Answer::Ok);
+    prompt::ScopedPrompter scope(script);
+    QStringList out;
+    if (program == QLatin1String("console")) {
+        startup::Main menu;
+        menu.Form_Load();
+        if (menu.quitRequested()) out << QStringLiteral("(quit)");
+    } else if (program == QLatin1String("admin")) {
+        os::PdfFilePrinters noPrinter{QString()};
+        os::ScopedPrinters printers{noPrinter};
+        admin::frmAdminSettings window;
+        window.setCommandLine(QString());
+        window.Form_Load();
+        if (window.quitRequested()) out << QStringLiteral("(quit)");
+    } else if (program == QLatin1String("reports")) {
+        reports::frmMain window;
+        window.setQuitAction([&] { out << QStringLiteral("(quit)"); });
+        window.Form_Load();
+    } else {
+        QProcess setup;
+        const QStringList target =
+            db.engine() == QLatin1String("sqlite")
+                ? QStringList{QStringLiteral("--sqlite"), QDir(db.folder()).filePath(QStringLiteral("Database/Vantrel.db"))}
+                : QStringList{QStringLiteral("--connection"), db.connectionString()};
+        setup.start(QStringLiteral(VANTREL_DB_SETUP), target + QStringList{QStringLiteral("--if-missing")});
+        if (!setup.waitForFinished(120000) || setup.exitCode() != 0) out << QStringLiteral("(failed)");
+        for (const QString& line : QString::fromUtf8(setup.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts)) out << line;
+    }
+    shared::dbConn().close();
+    return out + script.messages() + script.unexpected();
+}
+
+}  // namespace
+
+class TestEarlierLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void opensUpToDate_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("duplicates");  // rows that break the rules the new indexes keep
+        for (const QString& engine : test::Engines()) {
+            for (const char* program : {"console", "admin", "reports", "setup"}) {
+                for (const bool duplicates : {false, true}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1/%2%3").arg(engine, QLatin1String(program),
+                                                                           duplicates ? QStringLiteral("/duplicates") : QString())))
+                        << engine << QString::fromLatin1(program) << duplicates;
+                }
+            }
+        }
+    }
+    void opensUpToDate() {
+        QFETCH(QString, engine);
+        QFETCH(QString, program);
+        QFETCH(bool, duplicates);
+        test::ProgramDatabase db(engine, test::ProgramDatabase::Config::NamesTheDatabase, logonAdministrator());
+        db::Connection& c = db.connection();
+        c.execute(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('LoginScreenEnabled', 0)"));
+        c.execute(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES "
+                                 "('Zeta', 'z', NULL), ('Email', 'mail.example', NULL), ('email', NULL, 7), ('Omega', 'o', NULL)"));
+        test::MakeEarlierLayout(c);
+        // A row changed later: PostgreSQL then reads it last, and that order is the one to keep.
+        c.execute(QStringLiteral("UPDATE ConfigInfo SET TextValue = 'zz' WHERE ConfigKey = 'Zeta'"));
+        if (duplicates) {
+            c.execute(QStringLiteral("INSERT INTO Plans (PlanName, PlanDefault) VALUES ('sample term 20', 0)"));
+            c.execute(QStringLiteral("INSERT INTO CedingContact (UserType, FirstName, LastName, Username, AccessLevel, Active) "
+                                     "VALUES ('Underwriter', 'Twin', 'Writer', 'SAMPLE.UNDERWRITER', 3, 1)"));
+        }
+        const QStringList settings = test::SettingsRows(c);
+        const QStringList counts = test::TableCounts(c);
+        QVERIFY(!test::SettingsRows(c).isEmpty());
+
+        const QStringList shown = openIn(program, db, duplicates && program == QLatin1String("admin") ? 1 : 0);
+        const QStringList notes = {QStringLiteral("UX_CedingContact_ActiveUsername is not made: rows of CedingContact already break the rule it keeps."),
+                                   QStringLiteral("UX_Plans_PlanName is not made: rows of Plans already break the rule it keeps.")};
+        if (!duplicates || program == QLatin1String("console") || program == QLatin1String("reports")) {
+            QCOMPARE(shown, QStringList());
+        } else if (program == QLatin1String("setup")) {
+            QCOMPARE(shown, (QStringList{QStringLiteral("VantrelDbSetup: ") + notes.at(0), QStringLiteral("VantrelDbSetup: ") + notes.at(1)}));
+        } else {
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown.at(0).endsWith(notes.join(QStringLiteral("\r\n"))), qPrintable(shown.at(0)));
+        }
+
+        // The settings window adds the settings it misses, after the rows there were.
+        const QStringList after = test::SettingsRows(c, QStringLiteral(" ORDER BY ConfigInfoID"));
+        QCOMPARE(after.mid(0, settings.size()), settings);
+        if (program != QLatin1String("admin")) QCOMPARE(after.size(), settings.size());
+        const auto withoutSettings = [](QStringList list) {
+            list.removeIf([](const QString& entry) { return entry.startsWith(QLatin1String("ConfigInfo=")); });
+            return list;
+        };
+        QCOMPARE(withoutSettings(test::TableCounts(c)), withoutSettings(counts));
+        QCOMPARE(c.query(QStringLiteral("SELECT count(PasswordHash) FROM CedingContact")).value(0).toInt(), 0);
+        // Keys compare exactly now.
+        QCOMPARE(c.query(QStringLiteral("SELECT LongValue FROM ConfigInfo WHERE ConfigKey = 'email'")).recordCount(), 1);
+        QCOMPARE(hasIndex(c, QStringLiteral("UX_Plans_PlanName")), !duplicates);
+        QCOMPARE(hasIndex(c, QStringLiteral("UX_CedingContact_ActiveUsername")), !duplicates);
+        if (engine == QLatin1String("postgresql")) QVERIFY(hasIndex(c, QStringLiteral("IX_CedingCase_ApplicationID_Prefix")));
+
+        // Once: the next opening finds nothing to do, and says again what it cannot enforce.
+        const shared::SchemaUpgradeResult again = shared::UpgradeSchema(c);
+        QVERIFY(!again.changed);
+        QCOMPARE(again.notEnforced, duplicates ? notes : QStringList());
+        QCOMPARE(test::SettingsRows(c, QStringLiteral(" ORDER BY ConfigInfoID")), after);
+    }
+
+    // Programs that open one earlier-layout database at the same moment upgrade it once between them.
+    void upgradedOnceByTwoAtOnce_data() { test::AddEngineRows(); }
+    void upgradedOnceByTwoAtOnce() {
+        QFETCH(QString, engine);
+        test::TestDatabase t(engine);
+        test::MakeEarlierLayout(t.connection());
+        const QStringList settings = test::SettingsRows(t.connection());
+        QVector<bool> changed(2);
+        QStringList failures;
+        std::mutex guard;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 2; ++i) {
+            threads.emplace_back([&, i] {
+                try {
+                    db::Connection program;  // a connection belongs to its thread
+                    program.open(t.connectionString(), t.folder());
+                    changed[i] = shared::UpgradeSchema(program).changed;
+                } catch (const Error& e) {
+                    const std::lock_guard<std::mutex> lock(guard);
+                    failures << e.description();
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        QCOMPARE(failures, QStringList());
+        QCOMPARE(changed.count(true), 1);
+        QCOMPARE(test::SettingsRows(t.connection(), QStringLiteral(" ORDER BY ConfigInfoID")), settings);
+    }
+};
+
+QTEST_MAIN(TestEarlierLayout)
+#include "tst_earlier_layout.moc"
