@@ -84,6 +84,13 @@ void runOnFile(const QString& path, const QStringList& statements) {
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
 }
 
+// Makes a database file of the earlier layout: ConfigInfo without the column that keeps its order.
+void makeEarlierLayout(const QString& path) {
+    runOnFile(path, {"CREATE TABLE ConfigInfo_earlier (ConfigKey TEXT, TextValue TEXT, LongValue INTEGER)",
+                     "INSERT INTO ConfigInfo_earlier SELECT ConfigKey, TextValue, LongValue FROM ConfigInfo ORDER BY ConfigInfoID",
+                     "DROP TABLE ConfigInfo", "ALTER TABLE ConfigInfo_earlier RENAME TO ConfigInfo"});
+}
+
 // Rows of long labels, so that a copy takes many steps.
 void growDatabase(db::Connection& connection, int rows) {
     connection.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
@@ -421,16 +428,20 @@ private slots:
     // whether the restore is then confirmed or not.
     void candidateCheckWritesNothing_data() {
         QTest::addColumn<bool>("confirmed");
-        QTest::newRow("answered No") << false;
-        QTest::newRow("answered Yes") << true;
+        QTest::addColumn<bool>("earlier");  // of the earlier layout: copied aside to be brought up to date
+        QTest::newRow("answered No") << false << false;
+        QTest::newRow("answered Yes") << true << false;
+        QTest::newRow("earlier layout, answered Yes") << true << true;
     }
     void candidateCheckWritesNothing() {
         QFETCH(bool, confirmed);
+        QFETCH(bool, earlier);
         test::AdminDatabase fx(QStringLiteral("sqlite"));
         const QString folder = QDir(fx.db().folder()).filePath(QStringLiteral("candidates"));
         QVERIFY(QDir().mkpath(folder));
         const QString candidate = QDir(folder).filePath(QStringLiteral("Vantrel-2003-05-01-02PM"));
         fx.connection().backupTo(candidate);
+        if (earlier) makeEarlierLayout(candidate);
         runOnFile(candidate, {"PRAGMA journal_mode=WAL"});
         QCOMPARE(test::ReadBytes(candidate).at(18), char(2));  // the log's kind
         const QStringList before = folderListing(folder);
@@ -467,11 +478,7 @@ private slots:
         fx.connection().execute("DELETE FROM Labels WHERE FieldName = 'lblCandidate'");
         const int pageSize = static_cast<int>(scalar(fx.connection(), "PRAGMA page_size"));
         if (layout != "earlier") runOnFile(candidate, {"PRAGMA journal_mode=DELETE", QStringLiteral("PRAGMA page_size=%1").arg(pageSize * 2), "VACUUM"});
-        if (layout != "pages") {
-            runOnFile(candidate, {"CREATE TABLE ConfigInfo_earlier (ConfigKey TEXT, TextValue TEXT, LongValue INTEGER)",
-                                  "INSERT INTO ConfigInfo_earlier SELECT ConfigKey, TextValue, LongValue FROM ConfigInfo ORDER BY ConfigInfoID",
-                                  "DROP TABLE ConfigInfo", "ALTER TABLE ConfigInfo_earlier RENAME TO ConfigInfo"});
-        }
+        if (layout != "pages") makeEarlierLayout(candidate);
         ScriptedPrompter script;
         prompt::ScopedPrompter scope(script);
         auto window = fx.start();
@@ -549,6 +556,47 @@ private slots:
         if (replacing) QCOMPARE(test::ReadBytes(target), QByteArray("an older backup"));
         QCOMPARE(scalar(fx.connection(), "SELECT COUNT(*) FROM Labels"), labels);
         QCOMPARE(fx.connection().query("PRAGMA integrity_check").value(0).toString(), QStringLiteral("ok"));
+    }
+
+    // A source that another program writes to between two steps of the copy (a file outside the
+    // write-ahead log, whose readers would hold its writers back) is copied again from its start:
+    // the dialog says so and the copy goes on to a whole backup.
+    void backupStartsAgainWhenTheSourceChanges() {
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        growDatabase(fx.connection(), 10000);
+        const QString source = QDir(fx.db().folder()).filePath(QStringLiteral("another.db"));
+        fx.connection().backupTo(source);
+        const QString target = QDir(fx.db().folder()).filePath(QStringLiteral("copy-of-another"));
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        writer.setDatabaseName(source);
+        QVERIFY(writer.open());
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        bool toldAgain = false;
+        int writes = 0;
+        LoopWatch watch([&] {
+            QProgressDialog* d = copyDialog(*window);
+            if (!d) return;
+            if (d->labelText().contains(DatabaseTab::kStartedAgain)) toldAgain = true;
+            if (toldAgain || d->value() < 10 || d->value() >= 100) return;
+            QSqlQuery q(writer);
+            if (q.exec(QStringLiteral("INSERT INTO Labels (FieldName, lIndex, FieldValue) VALUES ('lblMeanwhile', %1, 'x')").arg(writes))) ++writes;
+        });
+        script.chooseFile(source).answer(Answer::Yes).chooseFile(target).answer(Answer::Ok);
+        Control<QPushButton>(*window, "cmdBackup")->click();
+        watch.stop();
+        writer.close();
+        writer = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.messages(), (QStringList{DatabaseTab::kOtherDatabase, DatabaseTab::kWillCreate}));
+        QVERIFY(writes > 0);
+        QVERIFY(toldAgain);
+        db::checkSqliteFile(target, schema::AllTables());
+        db::Connection copy;
+        copy.open(fileString(target), fx.db().folder(), schema::AllTables());
+        QCOMPARE(scalar(copy, "SELECT COUNT(*) FROM Labels WHERE FieldName = 'lblMeanwhile'"), qlonglong(writes));
     }
 
     // Once the restore writes, its dialog says it cannot be cancelled and a cancel stops nothing.

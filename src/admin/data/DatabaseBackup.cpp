@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqliteLook.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
 #include "setup/DatabaseSetup.h"
@@ -184,7 +185,7 @@ bool RestoreDatabase(const QString& source, db::CopyProgress* progress) {
         ~Remove() { removeWithCompanions(path); }
     } remove{prepared};
     removeWithCompanions(prepared);
-    if (!db::copySqliteFile(source, prepared, progress)) return false;
+    if (!db::copyLookedAtSqliteFile(source, prepared, progress)) return false;
     if (candidate.pageSize != pageSize) db::setSqlitePageSize(prepared, pageSize);
     if (candidate.earlierLayout) upgradeFile(prepared);
     requireDeliveredLayout(source, db::readSqliteLayout(prepared), true);

@@ -32,6 +32,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqliteLook.h"
 
 namespace vantrel::db {
 
@@ -106,14 +107,17 @@ QVector<QStringList> readRows(sqlite3* db, const char* sql, int width) {
     return values;
 }
 
-// A SQLite file opened read-only for one piece of work, closed when it goes. A file at rest (no log
-// of a writer beside it) is opened immutable, so that nothing is written beside it; one in use is
-// read as its writers share it, through the files they keep.
+// A SQLite file opened read-only for one piece of work, closed when it goes. A file only looked at
+// is opened immutable while it is at rest (no log of a writer beside it), so that nothing is
+// written beside it; one in use, or one to be copied while others may write to it, is read as its
+// writers share it, through the files they keep.
 class ReadOnlySqlite {
 public:
-    explicit ReadOnlySqlite(const QString& path) {
+    enum Use { Look, ShareWithWriters };
+    explicit ReadOnlySqlite(const QString& path, Use use = Look) {
         const QString absolute = QFileInfo(path).absoluteFilePath();
-        const bool inUse = QFileInfo::exists(absolute + QStringLiteral("-wal")) || QFileInfo::exists(absolute + QStringLiteral("-journal"));
+        const bool inUse = use == ShareWithWriters || QFileInfo::exists(absolute + QStringLiteral("-wal")) ||
+                           QFileInfo::exists(absolute + QStringLiteral("-journal"));
         const QByteArray name = inUse ? QFile::encodeName(absolute)
                                       : "file:" + QUrl::toPercentEncoding(absolute, "/") + "?immutable=1";
         const int rc = sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
@@ -1050,7 +1054,7 @@ bool Connection::backupTo(const QString& targetPath, CopyProgress* progress) {
     if (!progress) return backupInto(db, targetPath, nullptr);
     // Step by step through a reader of its own, which keeps to one moment of the database while
     // this connection and others go on writing.
-    const ReadOnlySqlite reader(QString::fromUtf8(sqlite3_db_filename(db, "main")));
+    const ReadOnlySqlite reader(QString::fromUtf8(sqlite3_db_filename(db, "main")), ReadOnlySqlite::ShareWithWriters);
     return backupInto(reader.get(), targetPath, progress);
 }
 
@@ -1100,7 +1104,12 @@ void checkSqliteFile(const QString& path, const QStringList& requiredTables) {
 }
 
 bool copySqliteFile(const QString& sourcePath, const QString& targetPath, CopyProgress* progress) {
-    const ReadOnlySqlite source(sourcePath);
+    const ReadOnlySqlite source(sourcePath, ReadOnlySqlite::ShareWithWriters);
+    return backupInto(source.get(), targetPath, progress);
+}
+
+bool copyLookedAtSqliteFile(const QString& sourcePath, const QString& targetPath, CopyProgress* progress) {
+    const ReadOnlySqlite source(sourcePath, ReadOnlySqlite::Look);
     return backupInto(source.get(), targetPath, progress);
 }
 
