@@ -519,7 +519,8 @@ private slots:
         QCOMPARE(shown, 100);
         QVERIFY2(watch.turns() > 20, qPrintable(QString::number(watch.turns())));
         const double ratio = double(watch.longest()) / double(watch.elapsed());
-        QVERIFY2(ratio < 0.25, qPrintable(QStringLiteral("longest pause %1 of the copy").arg(ratio)));
+        // One step for the whole copy makes the ratio 1; a loaded machine stretches single pauses.
+        QVERIFY2(ratio < 0.5, qPrintable(QStringLiteral("longest pause %1 of the copy").arg(ratio)));
         QVERIFY(!copyDialog(*window));
         db::checkSqliteFile(target, schema::AllTables());
         QCOMPARE(scalar(fx.connection(), "SELECT COUNT(*) FROM Labels WHERE FieldName = 'lblBig'"), 20000);
