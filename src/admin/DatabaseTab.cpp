@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include "admin/TabSupport.h"
@@ -12,10 +13,12 @@
 #include "admin/data/DatabaseBackup.h"
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"
+#include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/os/Clock.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/BusyCursor.h"
 #include "shared/ConfigFile.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramConnection.h"
@@ -52,6 +55,45 @@ void showFileError(const Error& e) {
 }
 
 QString folderOf(const QString& file) { return QFileInfo(file).absolutePath(); }
+
+// The share of a backup or restore copied, shown while the window goes on answering: the copy
+// runs a few pages at a time and lets the window's events through between its steps.
+class CopyDialog : public db::CopyProgress {
+public:
+    CopyDialog(QWidget* window, const QString& label) : label_(label), dialog_(new QProgressDialog(window)) {
+        dialog_->setObjectName(QStringLiteral("dlgCopyProgress"));
+        dialog_->setWindowTitle(data::kProgramTitle);
+        dialog_->setLabelText(label);
+        dialog_->setRange(0, 100);
+        dialog_->setWindowModality(Qt::WindowModal);
+        dialog_->setAutoClose(false);
+        dialog_->setAutoReset(false);
+        dialog_->setMinimumDuration(0);
+        dialog_->setValue(0);
+    }
+    ~CopyDialog() override { delete dialog_; }
+    CopyDialog(const CopyDialog&) = delete;
+    CopyDialog& operator=(const CopyDialog&) = delete;
+
+    bool copied(qint64 pages, qint64 total) override {
+        busy_.restore();  // the dialog shows the work from here on
+        dialog_->setValue(total > 0 ? static_cast<int>(pages * 100 / total) : 100);
+        QCoreApplication::processEvents();
+        return !dialog_->wasCanceled();
+    }
+    void startedAgain() override { dialog_->setLabelText(label_ + QStringLiteral("\n") + DatabaseTab::kStartedAgain); }
+    void writing() override {
+        label_ = DatabaseTab::kRestoring;
+        dialog_->setCancelButton(nullptr);
+        dialog_->setLabelText(label_);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    shared::BusyCursor busy_;  // while the file is checked, before the first pages
+    QString label_;
+    QProgressDialog* dialog_;
+};
 
 }  // namespace
 
@@ -100,13 +142,16 @@ void DatabaseTab::txtDatabase_Change() { btnVerify->setEnabled(true); }
 
 void DatabaseTab::btnVerify_Click() {
     db::Connection trial;
+    shared::BusyCursor busy;
     try {
         trial.open(typedString(), shared::ProgramFolder(), schema::AllTables());
     } catch (const db::DbError&) {
+        busy.restore();
         prompt::MsgBox(kNotVerified, data::kProgramTitle);
         return;
     }
     trial.close();
+    busy.restore();
     prompt::MsgBox(kVerified, data::kProgramTitle);
     btnVerify->setEnabled(false);
     btnSaveDatabase->setEnabled(true);
@@ -129,6 +174,7 @@ void DatabaseTab::btnSaveDatabase_Click() {
 bool DatabaseTab::SaveDatabaseSettings(const QString& connectionString) {
     db::Connection trial;
     try {
+        const shared::BusyCursor busy;
         // Opened as the programs open it, so a database of an earlier layout is brought up to date.
         shared::OpenProgramDatabase(trial, connectionString);
     } catch (const Error& e) {
@@ -180,9 +226,14 @@ void DatabaseTab::cmdBackup_Click() {
     const QString offered = QFileInfo(folderOf(source) + QStringLiteral("/") + data::BackupFileName(os::Now())).filePath();
     const std::optional<QString> target = prompt::AskSaveFile(QStringLiteral("Select Backup Location"), offered, databaseFilters());
     if (!target) return;
-    // Replacing the file being copied, or the one in use, would pull it away from under its readers.
+    // Replacing the file being copied, the one in use or a file SQLite keeps beside either, would
+    // pull it away from under its readers.
     if (data::SameFile(*target, source) || data::SameFile(*target, database)) {
         prompt::MsgBox(kOverBackupSource, data::kProgramTitle);
+        return;
+    }
+    if (data::IsDatabaseFileOrCompanion(*target, source) || data::IsDatabaseFileOrCompanion(*target, database)) {
+        prompt::MsgBox(kOverDatabaseFile, data::kProgramTitle);
         return;
     }
     if (QFileInfo::exists(*target)) {
@@ -191,7 +242,11 @@ void DatabaseTab::cmdBackup_Click() {
         prompt::MsgBox(kWillCreate, data::kProgramTitle);
     }
     try {
-        data::BackupDatabase(source, *target);
+        CopyDialog progress(&window(), kBackingUp);
+        if (!data::BackupDatabase(source, *target, &progress)) {
+            prompt::MsgBox(kBackupCanceled, data::kProgramTitle);
+            return;
+        }
     } catch (const db::ForeignDatabase& e) {
         prompt::MsgBox(e.description(), data::kProgramTitle, Icon::Critical);
     } catch (const Error& e) {
@@ -211,6 +266,7 @@ void DatabaseTab::cmdRestore_Click() {
     // The database itself is no source: nothing to restore.
     if (!chosen || data::SameFile(*chosen, database)) return;
     try {
+        const shared::BusyCursor busy;
         data::CheckDatabaseFile(*chosen);
     } catch (const db::ForeignDatabase& e) {
         prompt::MsgBox(e.description(), data::kProgramTitle, Icon::Critical);
@@ -227,7 +283,11 @@ void DatabaseTab::cmdRestore_Click() {
         return;
     }
     try {
-        data::RestoreDatabase(*chosen);
+        CopyDialog progress(&window(), kPreparingRestore);
+        if (!data::RestoreDatabase(*chosen, &progress)) {
+            prompt::MsgBox(kRestoreCanceled, data::kProgramTitle);
+            return;
+        }
     } catch (const db::ForeignDatabase& e) {
         prompt::MsgBox(e.description(), data::kProgramTitle, Icon::Critical);
         return;

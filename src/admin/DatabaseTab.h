@@ -29,6 +29,15 @@ public:
     inline static const QString kWillCreate = QStringLiteral("Database file does not exist, the file will now be created.");
     inline static const QString kOverwrite = QStringLiteral("Do you wish to overwrite the file?");
     inline static const QString kOverBackupSource = QStringLiteral("A backup cannot be written over the database it copies.");
+    inline static const QString kOverDatabaseFile =
+        QStringLiteral("A backup cannot be written over a file that the database keeps beside it (its log, shared memory or journal).");
+    inline static const QString kBackingUp = QStringLiteral("Backing up the database...");
+    inline static const QString kBackupCanceled = QStringLiteral("Backup Canceled.");
+    inline static const QString kPreparingRestore = QStringLiteral("Preparing the restore...");
+    inline static const QString kRestoring =
+        QStringLiteral("Restoring the database... The restore cannot be cancelled now that it has begun to write.");
+    inline static const QString kStartedAgain =
+        QStringLiteral("Another program wrote to the database meanwhile: the copy starts again.");
     inline static const QString kWillRestore = QStringLiteral(" will now be restored.");
     inline static const QString kOverwriteDatabase = QStringLiteral("Are you sure you wish to overwrite this file?");
     inline static const QString kRestoreCanceled = QStringLiteral("Restore Canceled.");

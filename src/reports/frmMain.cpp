@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QThread>
+#include <exception>
 
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
@@ -17,6 +20,7 @@
 #include "reports/ReportRun.h"
 #include "reports/data/ReportDates.h"
 #include "reports/data/ReportStatements.h"
+#include "shared/BusyCursor.h"
 #include "shared/ConfigFile.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramConnection.h"
@@ -38,6 +42,31 @@ void tell(const QString& text) { prompt::MsgBox(text, kTitle, prompt::Icon::None
 // other programs open it.
 void openConnection(db::Connection& connection, const QString& connectionString) {
     shared::OpenProgramDatabase(connection, connectionString);
+}
+
+// The report's rows, read on a thread of their own through a connection of their own while the
+// window goes on answering.
+db::Recordset readReport(const QString& connectionString, const Statement& statement) {
+    db::Recordset rows;
+    std::exception_ptr failure;
+    QThread* reader = QThread::create([&] {
+        try {
+            db::Connection connection;
+            openConnection(connection, connectionString);
+            rows = OpenReport(connection, statement);
+            connection.close();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    QEventLoop loop;
+    QObject::connect(reader, &QThread::finished, &loop, &QEventLoop::quit);
+    reader->start();
+    loop.exec();
+    reader->wait();
+    delete reader;
+    if (failure) std::rethrow_exception(failure);
+    return rows;
 }
 
 }  // namespace
@@ -184,26 +213,44 @@ QString frmMain::GetSelectedReport() const {
 }
 
 void frmMain::cmdRunReport_Click() {
+    if (running_) return;
+    // The button is off while the rows are read: a click meanwhile starts nothing.
+    struct UnderWay {
+        frmMain& window;
+        shared::BusyCursor busy;
+        explicit UnderWay(frmMain& w) : window(w) {
+            window.running_ = true;
+            window.cmdRunReport->setEnabled(false);
+        }
+        ~UnderWay() { end(); }
+        void end() {
+            busy.restore();
+            window.cmdRunReport->setEnabled(true);
+            window.running_ = false;
+        }
+    } underWay(*this);
+    const auto done = [&] { underWay.end(); };
     try {
         const PreparedRun run = PrepareRun(GetSelectedReport(), {txtStartDate->text(), txtEndDate->text(),
                                                                  cmbReinsurers->currentText(),
                                                                  cmbCedingContacts->currentText()});
         if (!run.message.isEmpty()) {
+            done();
             tell(run.message);
             return;
         }
         report_ = report::Report::fromTemplateFile(ReportTemplatePath(run.templateName));
         if (run.comments) report_->setReportComments(*run.comments);
 
-        db::Connection connection;
-        openConnection(connection, connectionString_);
-        report_->setDataSource(OpenReport(connection, run.statement));
-        connection.close();
+        report_->setDataSource(readReport(connectionString_, run.statement));
 
         shared::frmReport::Instance(shared::frmReport::Program::Reports)->ShowReport(report_);
+        done();
     } catch (const Error& e) {
+        done();
         tell(e.description());
     } catch (const std::exception& e) {
+        done();
         tell(QString::fromLocal8Bit(e.what()));
     }
 }

@@ -44,6 +44,8 @@ public:
 
     // The selected choice's report name, "" when none is selected.
     QString GetSelectedReport() const;
+    // Runs the selected report: the busy pointer until its first page is shown, and no second run
+    // while one is under way.
     void cmdRunReport_Click();
     // Exit: closes every window of the program, the report viewer included, and ends it.
     void cmdCancel_Click();
@@ -86,6 +88,7 @@ private:
     std::function<void()> quitAction_;
     bool mblnQuit = false;
     bool shown_ = false;
+    bool running_ = false;
 };
 
 }  // namespace vantrel::reports

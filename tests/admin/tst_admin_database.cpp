@@ -3,9 +3,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
 #include <QtTest>
+#include <unistd.h>
 
 #include "admin/DatabaseTab.h"
 #include "admin/TabSupport.h"
@@ -15,6 +24,8 @@
 #include "platform/os/Clock.h"
 #include "shared/ComboClick.h"
 #include "shared/ConfigFile.h"
+#include "platform/db/SqlScript.h"
+#include "setup/DatabaseSetup.h"
 #include "shared/Schema.h"
 #include "support/AdminDatabase.h"
 #include "support/Controls.h"
@@ -50,6 +61,76 @@ int insertRows(int argc, char* argv[]) {
     }
     return 0;
 }
+
+// Every name in a folder, hidden ones too, with the folders below it.
+QStringList folderListing(const QString& folder) {
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) names << QDir(folder).relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+
+// Statements run on a SQLite file through the driver, which makes the file when it is missing.
+void runOnFile(const QString& path, const QStringList& statements) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const QString& statement : statements) QVERIFY2(q.exec(statement), qPrintable(statement + ": " + q.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+}
+
+// Makes a database file of the earlier layout: ConfigInfo without the column that keeps its order.
+void makeEarlierLayout(const QString& path) {
+    runOnFile(path, {"CREATE TABLE ConfigInfo_earlier (ConfigKey TEXT, TextValue TEXT, LongValue INTEGER)",
+                     "INSERT INTO ConfigInfo_earlier SELECT ConfigKey, TextValue, LongValue FROM ConfigInfo ORDER BY ConfigInfoID",
+                     "DROP TABLE ConfigInfo", "ALTER TABLE ConfigInfo_earlier RENAME TO ConfigInfo"});
+}
+
+// Rows of long labels, so that a copy takes many steps.
+void growDatabase(db::Connection& connection, int rows) {
+    connection.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                      "INSERT INTO Labels (FieldName, lIndex, FieldValue) SELECT 'lblBig', i, hex(randomblob(2000)) FROM n")
+                           .arg(rows));
+}
+
+// Calls back on every turn of the event loop while it lives.
+class LoopWatch {
+public:
+    explicit LoopWatch(std::function<void()> each) : each_(std::move(each)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = qMax(longest_, now - last_);
+            last_ = now;
+            ++turns_;
+            each_();
+        });
+        clock_.start();
+        timer_.start(0);
+    }
+    void stop() {
+        timer_.stop();
+        elapsed_ = clock_.nsecsElapsed();
+    }
+    qint64 longest() const { return longest_; }
+    qint64 elapsed() const { return elapsed_; }
+    int turns() const { return turns_; }
+
+private:
+    std::function<void()> each_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+    qint64 elapsed_ = 0;
+    int turns_ = 0;
+};
+
+QProgressDialog* copyDialog(QWidget& window) { return window.findChild<QProgressDialog*>(QStringLiteral("dlgCopyProgress")); }
 
 }  // namespace
 
@@ -237,6 +318,12 @@ private slots:
         QTest::newRow("text file") << "text" << "it is not a SQLite database file.";
         QTest::newRow("a table missing") << "table" << "the table Plans is missing.";
         QTest::newRow("damaged") << "corrupt" << "it is damaged";
+        QTest::newRow("bad header") << "header" << "it is damaged";
+        QTest::newRow("a column the users tab reads missing") << "column" << "the column CedingContact.AccessLevel is missing.";
+        QTest::newRow("a column the sender reads missing") << "column2" << "the column ReinsurerContact.SendReports is missing.";
+        QTest::newRow("a view in place of a table") << "view" << "Plans is a view, not a table.";
+        QTest::newRow("a trigger") << "trigger" << "it holds the trigger trgLabels";
+        QTest::newRow("text in UTF-16") << "utf16" << "its text is stored as UTF-16le";
     }
     void restoreRefusals() {
         QFETCH(QString, source);
@@ -244,7 +331,23 @@ private slots:
         test::AdminDatabase fx(QStringLiteral("sqlite"));
         const QString path = QDir(fx.db().folder()).filePath(QStringLiteral("candidate"));
         if (source == "text") test::WriteBytes(path, "Provider=SQLite;\n");
-        if (source != "text") fx.connection().backupTo(path);
+        if (source != "text" && source != "utf16") fx.connection().backupTo(path);
+        if (source == "column") runOnFile(path, {"ALTER TABLE CedingContact DROP COLUMN AccessLevel"});
+        if (source == "column2") runOnFile(path, {"ALTER TABLE ReinsurerContact DROP COLUMN SendReports"});
+        if (source == "view") runOnFile(path, {"DROP TABLE Plans", "CREATE VIEW Plans AS SELECT * FROM Labels"});
+        if (source == "trigger") {
+            runOnFile(path, {"CREATE TRIGGER trgLabels AFTER INSERT ON Labels BEGIN DELETE FROM CedingContact; END"});
+        }
+        if (source == "utf16") {
+            db::Connection none;
+            runOnFile(path, QStringList{"PRAGMA encoding = 'UTF-16le'"} + db::SplitSqlScript(dbsetup::SchemaScript(none)));
+        }
+        if (source == "header") {
+            QByteArray bytes = test::ReadBytes(path);
+            bytes[16] = 0x00;  // a page size of 3 bytes
+            bytes[17] = 0x03;
+            test::WriteBytes(path, bytes);
+        }
         if (source == "table") {
             db::Connection c;
             c.open(fileString(path), fx.db().folder());
@@ -269,6 +372,261 @@ private slots:
         QVERIFY(!window->quitRequested());
         QCOMPARE(scalar(fx.connection(), "SELECT COUNT(*) FROM Labels"), labels);
         QCOMPARE(test::ReadBytes(liveFile(fx.db())), liveBefore);
+    }
+
+    // No backup is written over the database or the files SQLite keeps beside it, by whatever name
+    // they are reached; the committed rows are all there after.
+    void backupOntoDatabaseFilesRefused_data() {
+        QTest::addColumn<QString>("target");  // relative to the database's folder
+        QTest::addColumn<QString>("message");
+        const QString companion = DatabaseTab::kOverDatabaseFile;
+        QTest::newRow("log") << "Vantrel.db-wal" << companion;
+        QTest::newRow("shared memory") << "Vantrel.db-shm" << companion;
+        QTest::newRow("journal, not there") << "Vantrel.db-journal" << companion;
+        QTest::newRow("log through a hard link") << "wal-link" << companion;
+        QTest::newRow("shared memory through a symbolic link") << "shm-link" << companion;
+        QTest::newRow("log in a linked folder") << "folder-link/Vantrel.db-wal" << companion;
+        QTest::newRow("journal in a linked folder") << "folder-link/Vantrel.db-journal" << companion;
+        QTest::newRow("database through a hard link") << "db-link" << DatabaseTab::kOverBackupSource;
+    }
+    void backupOntoDatabaseFilesRefused() {
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        const QString live = liveFile(fx.db());
+        const QString folder = QFileInfo(live).absolutePath();
+        // Rows that stand in the log until a checkpoint: another connection keeps it from one.
+        db::Connection holder;
+        holder.open(fileString(live), fx.db().folder());
+        holder.query("SELECT COUNT(*) FROM Labels");
+        for (int i = 0; i < 50; ++i) fx.connection().execute("INSERT INTO Labels (FieldName, lIndex, FieldValue) VALUES ('lblLog', ?, 'x')", {i});
+        const qlonglong labels = scalar(fx.connection(), "SELECT COUNT(*) FROM Labels");
+        QVERIFY(QFileInfo(live + "-wal").size() > 0);
+        QCOMPARE(::link(QFile::encodeName(live + "-wal").constData(), QFile::encodeName(folder + "/wal-link").constData()), 0);
+        QCOMPARE(::link(QFile::encodeName(live).constData(), QFile::encodeName(folder + "/db-link").constData()), 0);
+        QVERIFY(QFile::link(live + "-shm", folder + "/shm-link"));
+        QVERIFY(QFile::link(folder, QDir(fx.db().folder()).filePath("folder-link")));
+        const QString path = target.startsWith("folder-link") ? QDir(fx.db().folder()).filePath(target) : folder + "/" + target;
+        const QByteArray wal = test::ReadBytes(live + "-wal");
+
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        script.chooseFile(live).chooseFile(path).answer(Answer::Ok);
+        Control<QPushButton>(*window, "cmdBackup")->click();
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.messages(), QStringList{message});
+        QVERIFY(!QFileInfo::exists(live + "-journal"));
+        QVERIFY(test::ReadBytes(live + "-wal").startsWith(wal.left(32)));
+        db::Connection fresh;
+        fresh.open(fileString(live), fx.db().folder(), schema::AllTables());
+        QCOMPARE(scalar(fresh, "SELECT COUNT(*) FROM Labels"), labels);
+        QCOMPARE(fresh.query("PRAGMA integrity_check").value(0).toString(), QStringLiteral("ok"));
+    }
+
+    // Looking at a candidate (a database of the log's kind, at rest) writes nothing beside it,
+    // whether the restore is then confirmed or not.
+    void candidateCheckWritesNothing_data() {
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<bool>("earlier");  // of the earlier layout: copied aside to be brought up to date
+        QTest::newRow("answered No") << false << false;
+        QTest::newRow("answered Yes") << true << false;
+        QTest::newRow("earlier layout, answered Yes") << true << true;
+    }
+    void candidateCheckWritesNothing() {
+        QFETCH(bool, confirmed);
+        QFETCH(bool, earlier);
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        const QString folder = QDir(fx.db().folder()).filePath(QStringLiteral("candidates"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString candidate = QDir(folder).filePath(QStringLiteral("Vantrel-2003-05-01-02PM"));
+        fx.connection().backupTo(candidate);
+        if (earlier) makeEarlierLayout(candidate);
+        runOnFile(candidate, {"PRAGMA journal_mode=WAL"});
+        QCOMPARE(test::ReadBytes(candidate).at(18), char(2));  // the log's kind
+        const QStringList before = folderListing(folder);
+        QCOMPARE(before, QStringList{QFileInfo(candidate).fileName()});
+        const QByteArray bytes = test::ReadBytes(candidate);
+
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        script.chooseFile(candidate).answer(Answer::Ok).chooseFile(liveFile(fx.db())).answer(confirmed ? Answer::Yes : Answer::No).answer(Answer::Ok);
+        Control<QPushButton>(*window, "cmdRestore")->click();
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.messages().last(), confirmed ? DatabaseTab::kRestoreComplete : DatabaseTab::kRestoreCanceled);
+        QCOMPARE(folderListing(folder), before);
+        QCOMPARE(test::ReadBytes(candidate), bytes);
+    }
+
+    // A file of the earlier layout, or with pages of another size, is restored, brought up to date
+    // aside first: the database keeps its page size, gains the columns and keeps every row.
+    void restoreOfOtherLayouts_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("other page size") << "pages";
+        QTest::newRow("earlier layout") << "earlier";
+        QTest::newRow("earlier layout, other page size") << "both";
+    }
+    void restoreOfOtherLayouts() {
+        QFETCH(QString, layout);
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        const QString live = liveFile(fx.db());
+        const QString candidate = QDir(fx.db().folder()).filePath(QStringLiteral("Vantrel-2003-05-01-02PM"));
+        fx.connection().execute("INSERT INTO Labels (FieldName, lIndex, FieldValue) VALUES ('lblCandidate', 1, 'restored')");
+        const QStringList configRows = fx.configRows();
+        fx.connection().backupTo(candidate);
+        fx.connection().execute("DELETE FROM Labels WHERE FieldName = 'lblCandidate'");
+        const int pageSize = static_cast<int>(scalar(fx.connection(), "PRAGMA page_size"));
+        if (layout != "earlier") runOnFile(candidate, {"PRAGMA journal_mode=DELETE", QStringLiteral("PRAGMA page_size=%1").arg(pageSize * 2), "VACUUM"});
+        if (layout != "pages") makeEarlierLayout(candidate);
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        const QStringList before = folderListing(fx.db().folder());
+        script.chooseFile(candidate).answer(Answer::Ok).chooseFile(live).answer(Answer::Yes).answer(Answer::Ok);
+        Control<QPushButton>(*window, "cmdRestore")->click();
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.messages().last(), DatabaseTab::kRestoreComplete);
+        db::Connection fresh;
+        fresh.open(fileString(live), fx.db().folder(), schema::AllTables());
+        QCOMPARE(fresh.query("SELECT FieldValue FROM Labels WHERE FieldName = 'lblCandidate'").value(0).toString(), QStringLiteral("restored"));
+        QCOMPARE(fx.configRows(), configRows);
+        QCOMPARE(scalar(fresh, "PRAGMA page_size"), qlonglong(pageSize));
+        QCOMPARE(fresh.query("PRAGMA integrity_check").value(0).toString(), QStringLiteral("ok"));
+        QCOMPARE(folderListing(fx.db().folder()), before);  // nothing left of the work aside
+    }
+
+    // During a backup of a large database the window's events go on (the longest pause is short
+    // beside the copy) and the dialog's share reaches 100; a cancelled one leaves nothing.
+    void backupKeepsTheWindowAnswering() {
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        growDatabase(fx.connection(), 20000);  // some 80 MB
+        const QString live = liveFile(fx.db());
+        const QString target = QDir(fx.db().folder()).filePath(QStringLiteral("large-backup"));
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        window->show();
+        int shown = 0;
+        LoopWatch watch([&] {
+            if (QProgressDialog* d = copyDialog(*window)) shown = qMax(shown, d->value());
+        });
+        script.chooseFile(live).chooseFile(target).answer(Answer::Ok);
+        Control<QPushButton>(*window, "cmdBackup")->click();
+        watch.stop();
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.messages(), QStringList{DatabaseTab::kWillCreate});
+        QCOMPARE(shown, 100);
+        QVERIFY2(watch.turns() > 20, qPrintable(QString::number(watch.turns())));
+        const double ratio = double(watch.longest()) / double(watch.elapsed());
+        // One step for the whole copy makes the ratio 1; a loaded machine stretches single pauses.
+        QVERIFY2(ratio < 0.5, qPrintable(QStringLiteral("longest pause %1 of the copy").arg(ratio)));
+        QVERIFY(!copyDialog(*window));
+        db::checkSqliteFile(target, schema::AllTables());
+        QCOMPARE(scalar(fx.connection(), "SELECT COUNT(*) FROM Labels WHERE FieldName = 'lblBig'"), 20000);
+    }
+
+    void cancelledBackupLeavesNothing_data() {
+        QTest::addColumn<bool>("replacing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("over an older backup") << true;
+    }
+    void cancelledBackupLeavesNothing() {
+        QFETCH(bool, replacing);
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        growDatabase(fx.connection(), 10000);
+        const QString live = liveFile(fx.db());
+        const QString target = QDir(fx.db().folder()).filePath(QStringLiteral("backup"));
+        if (replacing) test::WriteBytes(target, "an older backup");
+        const qlonglong labels = scalar(fx.connection(), "SELECT COUNT(*) FROM Labels");
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        const QStringList before = folderListing(fx.db().folder());
+        LoopWatch watch([&] {
+            QProgressDialog* d = copyDialog(*window);
+            if (d && d->value() > 0 && d->value() < 100) d->cancel();
+        });
+        script.chooseFile(live).chooseFile(target).answer(replacing ? Answer::Yes : Answer::Ok).answer(Answer::Ok);
+        Control<QPushButton>(*window, "cmdBackup")->click();
+        watch.stop();
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.messages().last(), DatabaseTab::kBackupCanceled);
+        QCOMPARE(folderListing(fx.db().folder()).filter(QRegularExpression("^(?!Database/Vantrel\\.db-)")),
+                 before.filter(QRegularExpression("^(?!Database/Vantrel\\.db-)")));
+        if (replacing) QCOMPARE(test::ReadBytes(target), QByteArray("an older backup"));
+        QCOMPARE(scalar(fx.connection(), "SELECT COUNT(*) FROM Labels"), labels);
+        QCOMPARE(fx.connection().query("PRAGMA integrity_check").value(0).toString(), QStringLiteral("ok"));
+    }
+
+    // A source that another program writes to between two steps of the copy (a file outside the
+    // write-ahead log, whose readers would hold its writers back) is copied again from its start:
+    // the dialog says so and the copy goes on to a whole backup.
+    void backupStartsAgainWhenTheSourceChanges() {
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        growDatabase(fx.connection(), 10000);
+        const QString source = QDir(fx.db().folder()).filePath(QStringLiteral("another.db"));
+        fx.connection().backupTo(source);
+        const QString target = QDir(fx.db().folder()).filePath(QStringLiteral("copy-of-another"));
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        writer.setDatabaseName(source);
+        QVERIFY(writer.open());
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        bool toldAgain = false;
+        int writes = 0;
+        LoopWatch watch([&] {
+            QProgressDialog* d = copyDialog(*window);
+            if (!d) return;
+            if (d->labelText().contains(DatabaseTab::kStartedAgain)) toldAgain = true;
+            if (toldAgain || d->value() < 10 || d->value() >= 100) return;
+            QSqlQuery q(writer);
+            if (q.exec(QStringLiteral("INSERT INTO Labels (FieldName, lIndex, FieldValue) VALUES ('lblMeanwhile', %1, 'x')").arg(writes))) ++writes;
+        });
+        script.chooseFile(source).answer(Answer::Yes).chooseFile(target).answer(Answer::Ok);
+        Control<QPushButton>(*window, "cmdBackup")->click();
+        watch.stop();
+        writer.close();
+        writer = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.messages(), (QStringList{DatabaseTab::kOtherDatabase, DatabaseTab::kWillCreate}));
+        QVERIFY(writes > 0);
+        QVERIFY(toldAgain);
+        db::checkSqliteFile(target, schema::AllTables());
+        db::Connection copy;
+        copy.open(fileString(target), fx.db().folder(), schema::AllTables());
+        QCOMPARE(scalar(copy, "SELECT COUNT(*) FROM Labels WHERE FieldName = 'lblMeanwhile'"), qlonglong(writes));
+    }
+
+    // Once the restore writes, its dialog says it cannot be cancelled and a cancel stops nothing.
+    void restoreIsNotCancelledOnceItWrites() {
+        test::AdminDatabase fx(QStringLiteral("sqlite"));
+        growDatabase(fx.connection(), 10000);
+        const QString candidate = QDir(fx.db().folder()).filePath(QStringLiteral("Vantrel-2003-05-01-02PM"));
+        fx.connection().backupTo(candidate);
+        fx.connection().execute("DELETE FROM Labels WHERE FieldName = 'lblBig'");
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        QString label;
+        bool cancelShown = true;
+        LoopWatch watch([&] {
+            QProgressDialog* d = copyDialog(*window);
+            if (!d || d->value() <= 0 || d->value() >= 100) return;
+            label = d->labelText();
+            cancelShown = d->findChild<QPushButton*>() && d->findChild<QPushButton*>()->isVisible();
+            d->cancel();
+        });
+        script.chooseFile(candidate).answer(Answer::Ok).chooseFile(liveFile(fx.db())).answer(Answer::Yes).answer(Answer::Ok);
+        Control<QPushButton>(*window, "cmdRestore")->click();
+        watch.stop();
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(label, DatabaseTab::kRestoring);
+        QVERIFY(!cancelShown);
+        QCOMPARE(script.messages().last(), DatabaseTab::kRestoreComplete);
+        QCOMPARE(scalar(fx.connection(), "SELECT COUNT(*) FROM Labels WHERE FieldName = 'lblBig'"), 10000);
     }
 
     // A restore while another connection holds the database: that connection reads the restored

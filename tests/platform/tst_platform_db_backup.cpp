@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
+#include <QThread>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -43,6 +45,30 @@ qlonglong count(db::Connection& connection, const QString& table) {
     return connection.query(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).value(0).toLongLong();
 }
 
+// Tells the parent when the copy is under way, then lets it go on slowly until it is killed.
+struct SlowProgress : db::CopyProgress {
+    bool told = false;
+    bool copied(qint64 pages, qint64) override {
+        if (!told && pages > 0) {
+            std::fputs("copying\n", stdout);
+            std::fflush(stdout);
+            told = true;
+        }
+        QThread::msleep(20);
+        return true;
+    }
+};
+
+// The child process: backs the database up step by step.
+int backUpSlowly(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    db::Connection connection;
+    connection.open(openString(QString::fromLocal8Bit(argv[2])), QDir::currentPath());
+    SlowProgress progress;
+    connection.backupTo(QString::fromLocal8Bit(argv[3]), &progress);
+    return 0;
+}
+
 }  // namespace
 
 class TestPlatformDbBackup : public QObject {
@@ -77,6 +103,34 @@ private slots:
         QCOMPARE(count(copy, QStringLiteral("Labels")), count(db.connection(), QStringLiteral("Labels")) - 1);
         // No piece of a copy is left behind beside the target.
         QCOMPARE(QDir(db.folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A backup killed part-way, again and again, leaves one piece beside its target at most; the
+    // next whole copy leaves none.
+    void killedBackupsLeaveOnePiece() {
+        test::TestDatabase db(QStringLiteral("sqlite"));
+        db.connection().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                "INSERT INTO Labels (FieldName, lIndex, FieldValue) SELECT 'lblBig', i, hex(randomblob(2000)) FROM n");
+        const QString folder = QDir(db.folder()).filePath(QStringLiteral("backups"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = QDir(folder).filePath(QStringLiteral("Vantrel-2003-05-01-02PM"));
+        for (int kill = 0; kill < 6; ++kill) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--back-up-slowly"), file(db), target});
+            QVERIFY(child.waitForStarted());
+            QVERIFY(child.waitForReadyRead(30000));
+            QCOMPARE(child.readLine().trimmed(), QByteArray("copying"));
+            QThread::msleep(static_cast<unsigned long>(10 * kill));
+            child.kill();
+            QVERIFY(child.waitForFinished(30000));
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+            QVERIFY2(left.size() <= 1, qPrintable(left.join(QStringLiteral(", "))));
+        }
+        QVERIFY(!QFileInfo::exists(target));
+        db.connection().backupTo(target);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(target).fileName()});
+        db::checkSqliteFile(target, schema::AllTables());
     }
 
     // A copy that cannot take the target's name (a folder holds it) leaves the target as it was,
@@ -200,5 +254,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPlatformDbBackup)
+int main(int argc, char* argv[]) {
+    if (argc == 4 && qstrcmp(argv[1], "--back-up-slowly") == 0) return backUpSlowly(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestPlatformDbBackup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_platform_db_backup.moc"

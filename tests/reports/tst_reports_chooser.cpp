@@ -4,11 +4,15 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 #include "fixtures/report/ReportFixture.h"
+#include "platform/db/Connection.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Printers.h"
 #include "platform/prompt/ScriptedPrompter.h"
@@ -19,6 +23,7 @@
 #include "reports/frmMain.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
+#include "shared/Schema.h"
 #include "shared/frmReport.h"
 #include "support/Controls.h"
 
@@ -63,6 +68,59 @@ std::shared_ptr<report::Report> shownReport() {
     frmReport* viewer = frmReport::Current();
     return viewer ? viewer->CRViewer1->reportSource() : nullptr;
 }
+
+// Holds a run's rows back until released: the database locked from another connection. When the
+// run is to fail, a table or column it reads is gone by the release.
+class RowsHeldBack {
+public:
+    RowsHeldBack(ReportWorld& world, const QString& engine, bool breakRun) : engine_(engine) {
+        if (engine == QLatin1String("sqlite")) {
+            // Readers wait for a writer only outside the write-ahead log, and only while nobody
+            // else holds the file.
+            const QString file = world.connection().databaseFile();
+            world.connection().close();
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            exec("PRAGMA journal_mode=DELETE");
+            exec("BEGIN EXCLUSIVE");
+            if (breakRun) exec("DROP TABLE CedingCompany");
+        } else {
+            server_.open(world.connectionString(), world.folder());
+            server_.begin();
+            server_.executeRaw(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(schema::AllTables().join(QStringLiteral(", "))));
+            if (breakRun) server_.executeRaw(QStringLiteral("ALTER TABLE CedingCase RENAME COLUMN ApplicationID TO ApplicationNumber"));
+        }
+    }
+    ~RowsHeldBack() {
+        release();
+        if (QSqlDatabase::contains(kName)) {
+            QSqlDatabase::database(kName, false).close();
+            QSqlDatabase::removeDatabase(kName);
+        }
+    }
+    void release() {
+        if (released_) return;
+        released_ = true;
+        if (engine_ == QLatin1String("sqlite")) {
+            exec("COMMIT");
+        } else {
+            server_.commit();
+        }
+    }
+
+private:
+    inline static const QString kName = QStringLiteral("rows-held-back");
+    void exec(const char* sql) {
+        QSqlQuery q(QSqlDatabase::database(kName, false));
+        QVERIFY2(q.exec(QLatin1String(sql)), qPrintable(q.lastError().text()));
+    }
+    QString engine_;
+    db::Connection server_;
+    bool released_ = false;
+};
+
+bool pointerBusy() { return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor; }
 
 void closeViewer() {
     if (frmReport* w = frmReport::Current()) w->close();
@@ -247,6 +305,60 @@ private slots:
         QCOMPARE(shownReport()->reportComments(), QStringLiteral("O'Hara Re"));
         QCOMPARE(shownReport()->dataSource().recordCount(), 3);
         QVERIFY(c.script.seen().isEmpty());
+    }
+
+    // While a run reads its rows the pointer is busy and a second click starts nothing; once the
+    // first page shows, or the run fails, the pointer and the button are back.
+    void aRunIsBusyAndTakesNoSecondClick_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("fails");
+        for (const QString& engine : test::Engines()) {
+            test::EngineRow(engine, "shown") << false;
+            test::EngineRow(engine, "failed") << true;
+        }
+    }
+    void aRunIsBusyAndTakesNoSecondClick() {
+        QFETCH(QString, engine);
+        QFETCH(bool, fails);
+        Chooser c(engine);
+        auto* button = Control<QPushButton>(c.window, "cmdRunReport");
+        RowsHeldBack held(c.world, engine, fails);
+        int busyTurns = 0;
+        int clicks = 0;
+        bool enabledDuring = true;
+        std::shared_ptr<report::Report> during;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (!pointerBusy()) return;
+            ++busyTurns;
+            if (clicks > 0) return;
+            ++clicks;
+            enabledDuring = button->isEnabled();
+            QTest::mouseClick(button, Qt::LeftButton);
+            c.window.cmdRunReport_Click();
+            during = c.window.lastReport();
+            held.release();
+        });
+        watch.start(0);
+        if (fails) c.script.answer(prompt::Answer::Ok);
+        c.run();
+        watch.stop();
+        QVERIFY(busyTurns > 0);
+        QCOMPARE(clicks, 1);
+        QVERIFY(!enabledDuring);
+        QVERIFY(!pointerBusy());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(button->isEnabled());
+        QTest::qWait(50);
+        QCOMPARE(c.window.lastReport(), during);  // one run only
+        if (fails) {
+            QCOMPARE(c.script.seen().size(), 1);
+            QVERIFY(!shownReport());
+        } else {
+            QVERIFY(c.script.seen().isEmpty());
+            QCOMPARE(shownReport(), during);
+            QVERIFY(shownReport()->dataSource().recordCount() > 0);
+        }
     }
 
     void aFailedRunShowsTheErrorAndKeepsTheViewer() {

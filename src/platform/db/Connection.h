@@ -19,6 +19,18 @@ namespace vantrel::db {
 
 enum class Dialect { None, SQLite, PostgreSQL };
 
+// Told, between the steps of a copy of a SQLite database, how far it has come.
+class CopyProgress {
+public:
+    virtual ~CopyProgress() = default;
+    // Returns false to stop the copy, where it may still stop.
+    virtual bool copied(qint64 pages, qint64 total) = 0;
+    // Another program wrote to the source meanwhile: the copy goes on from its first page again.
+    virtual void startedAgain() {}
+    // The copy begins to write a database in place: from here on it is not stopped.
+    virtual void writing() {}
+};
+
 // One database connection opened from a "Key=Value;" connection string:
 //   Provider=SQLite; Data Source=(file);                 relative paths resolve against the base folder
 //   Provider=PostgreSQL; Server=; Port=; Database=; User ID=; Password=;
@@ -88,11 +100,12 @@ public:
     // Writes a consistent copy of the database as it stands at one moment, while other connections
     // go on writing, into a new file that then takes the target's name in one step: an existing
     // target is replaced whole or not at all. The copy is a file of its own (no write-ahead log).
-    void backupTo(const QString& targetPath);
+    // With progress, the copy goes step by step; false when progress stopped it (nothing is left).
+    bool backupTo(const QString& targetPath, CopyProgress* progress = nullptr);
     // Replaces the whole database with the one in sourcePath (opened read-only), as one write
     // through this connection: other connections read the new rows from their next statement on
-    // and go on writing. A failure changes nothing.
-    void restoreFrom(const QString& sourcePath);
+    // and go on writing. A failure changes nothing. Once begun it is not stopped.
+    void restoreFrom(const QString& sourcePath, CopyProgress* progress = nullptr);
 
 private:
     QSqlQuery& prepared(const QString& sql);
@@ -119,12 +132,29 @@ private:
     QByteArray postgresStatement(pg_conn* pg, const QString& sql);
 };
 
-// Checks a SQLite file without writing to it: a SQLite header, a passing integrity check and the
-// required tables (compared without regard to case). Throws ForeignDatabase saying why the file is
-// refused.
+// Checks a SQLite file without writing to it or beside it: a SQLite header, a passing integrity
+// check and the required tables (compared without regard to case). Throws ForeignDatabase saying
+// why the file is refused.
 void checkSqliteFile(const QString& path, const QStringList& requiredTables);
 // A consistent copy of a SQLite file, opened read-only, written as Connection::backupTo writes.
-void copySqliteFile(const QString& sourcePath, const QString& targetPath);
+bool copySqliteFile(const QString& sourcePath, const QString& targetPath, CopyProgress* progress = nullptr);
+// The name of the one piece a copy onto targetPath writes before it takes the target's name.
+QString copyPieceName(const QString& targetPath);
+
+// What a SQLite database holds, as the programs read it.
+struct SqliteLayout {
+    QString encoding;  // "UTF-8", "UTF-16le" or "UTF-16be"
+    int pageSize = 0;
+    QHash<QString, QString> kinds;         // lower-cased name of each table, view, trigger and index: its kind
+    QHash<QString, QString> names;         // lower-cased name: the name as stored
+    QHash<QString, QStringList> columns;   // lower-cased table name: its columns
+};
+// Read from a file without writing to it or beside it.
+SqliteLayout readSqliteLayout(const QString& path);
+// Of a database made in memory by a schema script.
+SqliteLayout sqliteLayoutOfScript(const QString& script);
+// Rewrites a SQLite file that nothing else holds with pages of another size.
+void setSqlitePageSize(const QString& path, int pageSize);
 
 // Rolls back unless committed; for changes of several statements that must not half-happen.
 class Transaction {
