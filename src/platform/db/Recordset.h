@@ -19,7 +19,6 @@ struct Cells;
 //
 // The cells are kept compactly (a fixed slot for a number or a time, text and bytes in one pool) and
 // each value is made when it is read: a list of many rows holds less than the engine's own result.
-// They grow in chunks that stay where they are, so reading a list never holds two copies of it.
 // Copies share the cells.
 class Recordset {
 public:
