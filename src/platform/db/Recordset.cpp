@@ -57,13 +57,15 @@ public:
 private:
     void grow() {
         if (chunks_.size() == 1 && capacity_ < kPerChunk) {
-            capacity_ = std::min(kPerChunk, capacity_ * 2);
-            chunks_.back() = static_cast<T*>(grown(chunks_.back(), static_cast<std::size_t>(capacity_) * sizeof(T)));
+            const qsizetype capacity = std::min(kPerChunk, capacity_ * 2);
+            chunks_.back() = static_cast<T*>(grown(chunks_.back(), static_cast<std::size_t>(capacity) * sizeof(T)));
+            capacity_ = capacity;
             return;
         }
-        capacity_ = chunks_.empty() ? std::min(kPerChunk, qsizetype(64)) : kPerChunk;
+        const qsizetype capacity = chunks_.empty() ? std::min(kPerChunk, qsizetype(64)) : kPerChunk;
         chunks_.reserve(chunks_.size() + 1);
-        chunks_.push_back(static_cast<T*>(grown(nullptr, static_cast<std::size_t>(capacity_) * sizeof(T))));
+        chunks_.push_back(static_cast<T*>(grown(nullptr, static_cast<std::size_t>(capacity) * sizeof(T))));
+        capacity_ = capacity;
         fill_ = 0;
     }
 
@@ -104,13 +106,15 @@ private:
 
     void grow(qsizetype n) {
         if (chunks_.size() == 1 && capacity_ < kChunk && used_ + n <= kChunk) {
-            capacity_ = std::min(kChunk, std::max(capacity_ * 2, used_ + n));
-            chunks_.back() = static_cast<char*>(grown(chunks_.back(), static_cast<std::size_t>(capacity_)));
+            const qsizetype capacity = std::min(kChunk, std::max(capacity_ * 2, used_ + n));
+            chunks_.back() = static_cast<char*>(grown(chunks_.back(), static_cast<std::size_t>(capacity)));
+            capacity_ = capacity;
             return;
         }
-        capacity_ = chunks_.empty() ? std::max(n, qsizetype(256)) : std::max(n, kChunk);
+        const qsizetype capacity = chunks_.empty() ? std::max(n, qsizetype(256)) : std::max(n, kChunk);
         chunks_.reserve(chunks_.size() + 1);
-        chunks_.push_back(static_cast<char*>(grown(nullptr, static_cast<std::size_t>(capacity_))));
+        chunks_.push_back(static_cast<char*>(grown(nullptr, static_cast<std::size_t>(capacity))));
+        capacity_ = capacity;
         used_ = 0;
     }
 
