@@ -4,6 +4,8 @@
 #include <QHash>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -30,11 +32,26 @@ public:
         }
     }
     ~SqliteTwin() override {
+        release();
         for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
         sqlite3_close(db_);
     }
 
-    qint64 run(const QString& sql, const QVariantList& params) override {
+    qint64 run(const QString& sql, const QVariantList& params) override { return execute(sql, params, false); }
+    // SQLite hands rows over one at a time and has no whole result of its own to hold; the rows are
+    // held as its whole-result interface (sqlite3_get_table, which binds no values) holds them: an
+    // array of a pointer a cell, each value as text in a block of SQLite's allocator of its own.
+    qint64 runAndHold(const QString& sql, const QVariantList& params) override { return execute(sql, params, true); }
+
+private:
+    void release() {
+        for (char* cell : held_) sqlite3_free(cell);
+        held_.clear();
+        held_.shrink_to_fit();
+    }
+
+    qint64 execute(const QString& sql, const QVariantList& params, bool hold) {
+        release();
         sqlite3_stmt* s = statement(sql);
         for (int i = 0; i < params.size(); ++i) {
             const QVariant& v = params.at(i);
@@ -51,6 +68,20 @@ public:
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             ++rows;
+            if (hold) {
+                for (int c = 0; c < columns; ++c) {
+                    const unsigned char* text = sqlite3_column_text(s, c);
+                    char* copy = nullptr;
+                    if (text) {
+                        const int size = sqlite3_column_bytes(s, c);
+                        copy = static_cast<char*>(sqlite3_malloc(size + 1));
+                        if (!copy) throw std::bad_alloc();
+                        std::memcpy(copy, text, static_cast<std::size_t>(size) + 1);
+                    }
+                    held_.push_back(copy);
+                }
+                continue;
+            }
             for (int c = 0; c < columns; ++c) {
                 switch (sqlite3_column_type(s, c)) {
                 case SQLITE_INTEGER:
@@ -77,10 +108,7 @@ public:
         g_sink = g_sink + sum;
         return rows;
     }
-    // SQLite hands rows over one at a time: it has no whole result to hold.
-    qint64 runAndHold(const QString& sql, const QVariantList& params) override { return run(sql, params); }
 
-private:
     sqlite3_stmt* statement(const QString& sql) {
         sqlite3_stmt* s = statements_.value(sql);
         if (s) return s;
@@ -94,6 +122,7 @@ private:
 
     sqlite3* db_ = nullptr;
     QHash<QString, sqlite3_stmt*> statements_;
+    std::vector<char*> held_;
 };
 
 class PostgresTwin final : public ApiTwin {

@@ -17,7 +17,9 @@ public:
     // Runs a statement with "?" placeholders and reads every value; returns the number of rows. The
     // statement is prepared on its first run and kept, as the product keeps its statements.
     virtual qint64 run(const QString& sql, const QVariantList& params) = 0;
-    // The same, keeping the engine's whole result (where it has one) until the next run.
+    // The same, keeping the client library's whole result until the next run: libpq's PGresult, or
+    // on SQLite, which has none but hands rows over one at a time, the rows as its whole-result
+    // interface (sqlite3_get_table) holds them.
     virtual qint64 runAndHold(const QString& sql, const QVariantList& params) = 0;
 };
 

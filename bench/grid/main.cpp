@@ -2,11 +2,11 @@
 // database made by VantrelBenchGenerate. See bench/README.md.
 //
 //   VantrelBenchGrid --connection "Provider=SQLite; Data Source=/tmp/vantrel-bench-1.db;" [benchmark flags]
-//   VantrelBenchGrid --connection "..." --memory       growth of peak resident memory: record set, then grid
-//   VantrelBenchGrid --connection "..." --peak read    the process's peak resident size after reading the list
-//   VantrelBenchGrid --connection "..." --peak grid    the same after reading it and showing it in the grid
+//   VantrelBenchGrid --connection "..." --refresh-twin [--rounds N]    REFRESH on the My Cases tab against
+//                                                  the engine-only twin of its statement, in paired rounds
+//   VantrelBenchGrid --connection "..." --refresh-memory [--rounds N]  the peak resident memory REFRESH
+//                                                  adds, against the client library holding the same rows
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
@@ -14,10 +14,15 @@
 #include <QTreeView>
 #include <QWindow>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QScrollBar>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "benchmarks/ApiTwins.h"
 
 #include "benchmarks/PeakMemory.h"
 #include "console/cases/CaseMgt.h"
@@ -32,7 +37,6 @@
 
 using namespace vantrel;
 using bench::peakKilobytes;
-using bench::resetPeak;
 
 namespace {
 
@@ -109,56 +113,156 @@ void BM_GridScrollToEnd(benchmark::State& state) {
 // The same list in the case window's My Cases tab, as an administrator sees it after REFRESH: the
 // tab empties the list, keeps its layout, reads the rows, loads them and selects the first; then
 // its end is shown.
-void BM_MyCasesTabRefresh(benchmark::State& state) {
+// The case window on the My Cases tab of an administrator with View Sent ticked, shown. The tab is
+// entered as an underwriter of no cases, so that entering it (which reads its list) holds no rows:
+// the lists are read by REFRESH alone.
+cases::MyCasesTab& myCasesTab() {
     cases::CaseMgt& window = cases::CaseMgt::instance();
-    startup::CurrentUser().AccessLevel = 1;
-    startup::CurrentUser().ContactID = 1;
     if (!window.isVisible()) {
+        startup::CurrentUser().AccessLevel = 3;
+        startup::CurrentUser().ContactID = -1;
         window.show();
         for (int i = 0; i < 100 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         window.CaseTabs->setCurrentIndex(cases::kMyCasesTab);
+        window.myCasesTab().chkViewSent->setChecked(true);
     }
-    cases::MyCasesTab& tab = window.myCasesTab();
-    tab.chkViewSent->setChecked(true);
-    QTreeView* view = tab.dtMyCases->bandView(0);
-    for (auto _ : state) {
-        tab.cmdSubmissionsRefresh->click();
-        view->scrollToBottom();
-        tab.dtMyCases->repaint();
-        state.counters["rows"] = tab.dtMyCases->model()->rowCount();
-    }
+    startup::CurrentUser().AccessLevel = 1;
+    startup::CurrentUser().ContactID = 1;
+    return window.myCasesTab();
 }
 
-void measureMemory() {
-    data::LoadMyCasesRows(everySubmission());  // warms the connection and the statement cache
-    resetPeak();
-    const long start = peakKilobytes();
-    db::Recordset rows = data::LoadMyCasesRows(everySubmission());
-    const long read = peakKilobytes();
-    const qsizetype count = rows.recordCount();
-    resetPeak();
-    const long before = peakKilobytes();
-    showRows(std::move(rows));
-    const long shown = peakKilobytes();
-    std::printf("%lld rows: reading grew the peak resident memory by %.1f MB, showing them in the grid by %.1f MB more\n",
-                static_cast<long long>(count), (read - start) / 1024.0, (shown - before) / 1024.0);
+// A click on the Submissions list's REFRESH, until its last row is shown and painted: what the
+// user waits for. Returns the rows shown.
+int refresh(cases::MyCasesTab& tab) {
+    tab.cmdSubmissionsRefresh->click();
+    tab.dtMyCases->bandView(0)->scrollToBottom();
+    tab.dtMyCases->repaint();
+    return tab.dtMyCases->model()->rowCount();
+}
+
+void BM_MyCasesTabRefresh(benchmark::State& state) {
+    cases::MyCasesTab& tab = myCasesTab();
+    for (auto _ : state) state.counters["rows"] = refresh(tab);
+}
+
+double medianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// REFRESH against the engine-only twin of the statement it runs (the same statement and values
+// through libsqlite3 or libpq, every value read), paired in each round, which side goes first
+// alternating, after a warm-up of both.
+int refreshTwin(const QString& connection, int rounds) {
+    const std::unique_ptr<bench::ApiTwin> twin = bench::ApiTwin::open(connection, QDir::currentPath());
+    const data::QueueListQuery q = everySubmission();
+    const QString sql = data::QueueListStatement(data::QueueList::Submissions, q);
+    const QVariantList params = data::QueueListParameters(data::QueueList::Submissions, q);
+    cases::MyCasesTab& tab = myCasesTab();
+    const int rows = refresh(tab);
+    if (twin->run(sql, params) != rows) {
+        std::fprintf(stderr, "REFRESH showed %d rows, the twin read another number\n", rows);
+        return 1;
+    }
+    std::vector<double> ours, theirs, ratios;
+    QElapsedTimer clock;
+    for (int r = 0; r < rounds; ++r) {
+        for (int side = 0; side < 2; ++side) {
+            clock.start();
+            if ((side == 0) == (r % 2 == 0)) {
+                refresh(tab);
+                ours.push_back(clock.nsecsElapsed() / 1e6);
+            } else {
+                twin->run(sql, params);
+                theirs.push_back(clock.nsecsElapsed() / 1e6);
+            }
+        }
+        ratios.push_back(ours.back() / theirs.back());
+        std::printf("round %d: REFRESH %.0f ms, twin %.0f ms, ratio %.2f\n", r + 1, ours.back(), theirs.back(), ratios.back());
+        std::fflush(stdout);
+    }
+    std::printf("REFRESH of %d rows: %.0f ms, engine twin %.0f ms, ratio of the medians %.2f (rounds %.2f-%.2f, median %.2f)\n",
+                rows, medianOf(ours), medianOf(theirs), medianOf(ours) / medianOf(theirs),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                medianOf(ratios));
+    return 0;
+}
+
+// One fresh process's part of the memory figures: the window shown and the twin connected every
+// time, then none, one REFRESH, two (the second replacing the first's list), or the client library
+// holding the same rows; prints the peak resident size in kB.
+int refreshProbe(const QString& connection, const QString& variant) {
+    const std::unique_ptr<bench::ApiTwin> twin = bench::ApiTwin::open(connection, QDir::currentPath());
+    cases::MyCasesTab& tab = myCasesTab();
+    const data::QueueListQuery q = everySubmission();
+    if (variant == QLatin1String("refresh") || variant == QLatin1String("refresh-twice")) {
+        refresh(tab);
+        if (variant == QLatin1String("refresh-twice")) refresh(tab);
+    } else if (variant == QLatin1String("twin")) {
+        twin->runAndHold(data::QueueListStatement(data::QueueList::Submissions, q),
+                         data::QueueListParameters(data::QueueList::Submissions, q));
+    } else if (variant != QLatin1String("none")) {
+        return 2;
+    }
+    std::printf("%ld\n", peakKilobytes());
+    return 0;
+}
+
+// What REFRESH adds to the peak resident memory (VmHWM), against what the client library holds for
+// the same rows: each variant's peak less that of a process that only started, in fresh processes
+// taken in turn, medians over the rounds.
+int refreshMemory(const QString& connection, int rounds) {
+    const QStringList variants{"none", "refresh", "refresh-twice", "twin"};
+    std::vector<std::vector<double>> peaks(variants.size());
+    for (int r = 0; r < rounds; ++r) {
+        for (int v = 0; v < variants.size(); ++v) {
+            QProcess probe;
+            probe.start(QCoreApplication::applicationFilePath(), {"--connection", connection, "--refresh-probe", variants.at(v)});
+            if (!probe.waitForFinished(-1) || probe.exitCode() != 0) {
+                std::fprintf(stderr, "probe %s failed: %s\n", qUtf8Printable(variants.at(v)), probe.readAllStandardError().constData());
+                return 1;
+            }
+            peaks[v].push_back(probe.readAllStandardOutput().trimmed().toDouble() / 1024);
+        }
+    }
+    auto added = [&](int v) {
+        std::vector<double> d;
+        for (int r = 0; r < rounds; ++r) d.push_back(peaks[v][r] - peaks[0][r]);
+        return d;
+    };
+    std::printf("peak of the process without a list: %.1f MB (median of %d)\n", medianOf(peaks[0]), rounds);
+    for (int v = 1; v < variants.size(); ++v) {
+        const std::vector<double> d = added(v);
+        std::printf("%-14s adds %.1f MB (%.1f-%.1f)\n", qUtf8Printable(variants.at(v)), medianOf(d),
+                    *std::min_element(d.begin(), d.end()), *std::max_element(d.begin(), d.end()));
+    }
+    const double twinAdded = medianOf(added(3));
+    std::printf("ratio to the client library: one REFRESH %.2f, two %.2f\n", medianOf(added(1)) / twinAdded,
+                medianOf(added(2)) / twinAdded);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QString connection, peak;
-    bool memory = false;
+    QString connection, probe;
+    bool twin = false, refreshPeaks = false;
+    int rounds = 5;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--connection") && i + 1 < argc) {
             connection = QString::fromLocal8Bit(argv[++i]);
-        } else if (!std::strcmp(argv[i], "--memory")) {
-            memory = true;
-        } else if (!std::strcmp(argv[i], "--peak") && i + 1 < argc) {
-            peak = QString::fromLatin1(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--refresh-twin")) {
+            twin = true;
+        } else if (!std::strcmp(argv[i], "--refresh-memory")) {
+            refreshPeaks = true;
+        } else if (!std::strcmp(argv[i], "--refresh-probe") && i + 1 < argc) {
+            probe = QString::fromLatin1(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
         } else {
             rest.push_back(argv[i]);
         }
@@ -166,8 +270,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int restCount = static_cast<int>(rest.size());
     QApplication app(restCount, rest.data());
-    if (connection.isEmpty() || (!peak.isEmpty() && peak != "read" && peak != "grid")) {
-        std::fprintf(stderr, "usage: VantrelBenchGrid --connection \"Provider=...;\" [--memory | --peak read|grid] [benchmark flags]\n");
+    if (connection.isEmpty()) {
+        std::fprintf(stderr, "usage: VantrelBenchGrid --connection \"Provider=...;\" [--refresh-twin | --refresh-memory] [--rounds N] "
+                             "[benchmark flags]\n");
         return 2;
     }
     QTemporaryDir folder;
@@ -185,22 +290,14 @@ int main(int argc, char** argv) {
     }
     try {
         if (!data::EnsureConnectionOpen()) data::dbConn().open(connection, QDir::currentPath());
-        if (memory) {
-            measureMemory();
-            return 0;
-        }
-        if (!peak.isEmpty()) {
-            db::Recordset rows = data::LoadMyCasesRows(everySubmission());
-            const qsizetype count = rows.recordCount();
-            if (peak == "grid") showRows(std::move(rows));
-            rusage usage{};
-            getrusage(RUSAGE_SELF, &usage);
-            std::printf("%s %lld rows: peak resident %.1f MB\n", qPrintable(peak), static_cast<long long>(count),
-                        usage.ru_maxrss / 1024.0);
-            return 0;
-        }
+        if (twin) return refreshTwin(connection, rounds);
+        if (refreshPeaks) return refreshMemory(connection, rounds);
+        if (!probe.isEmpty()) return refreshProbe(connection, probe);
     } catch (const Error& e) {
         std::fprintf(stderr, "VantrelBenchGrid: %s\n", qUtf8Printable(e.description()));
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "VantrelBenchGrid: %s\n", e.what());
         return 1;
     }
     benchmark::RegisterBenchmark("BM_GridSubmissionsRead", BM_GridSubmissionsRead)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,12 @@
 // Time to the first page and peak memory of a report over a generated record set of many rows.
 // See README.md, "Report engine".
 //
-//   VantrelBenchReport [--rows 1000000] [--stop data|first|all|pdf] [--repeat 5]
+//   VantrelBenchReport [--rows 1000000] [--stop data|first|all|pdf] [--repeat 5] [--measure-every-row 1]
 //
 // --stop data builds the record set only: the baseline for the peak memory of the other stops.
 // first lays out and draws page 1; all lays out every page and draws the last; pdf writes the whole
-// report to a PDF file in the temporary folder.
+// report to a PDF file in the temporary folder. --measure-every-row 1 lays out as the engine did before
+// it remembered the heights of the wrapped values it had measured: every value measured again.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,29 +31,38 @@ long peakKilobytes() {
     return -1;
 }
 
-// The placed-cases rows: fifty reinsurers of 20,000 rows each at a million rows, a comment on
-// every tenth row. Repeated texts are one shared string, as a query's would not be: the figures
-// are the engine's, not the strings'.
+// The placed-cases rows: fifty reinsurers of 20,000 rows each at a million rows, and every row's
+// wrapped column (the comments) filled, as the largest report's are, from a few dozen texts of one
+// to four lines.
 db::Recordset generate(qsizetype rows) {
     const QStringList fields{"CaseID", "ContractNo", "Name", "DateDelivered", "PlacedDate",
                              "Amount", "Name", "Comments", "Underwriter"};
-    QVector<QString> reinsurers, contacts;
+    QVector<QString> reinsurers, contacts, comments;
     for (int i = 0; i < 50; ++i) reinsurers << QStringLiteral("Reinsurer %1 Re").arg(i, 2, 10, QLatin1Char('0'));
     for (int i = 0; i < 200; ++i) contacts << QStringLiteral("Contact %1").arg(i);
-    const QString comment = QStringLiteral("Standard rates; flat extra of 2.50 per thousand for five years, "
-                                           "reviewed after the second medical report");
+    const QStringList phrases{QStringLiteral("Standard rates"), QStringLiteral("flat extra of 2.50 per thousand for five years"),
+                              QStringLiteral("reviewed after the second medical report"),
+                              QStringLiteral("accepted the base at table 2 after the attending physician's statement"),
+                              QStringLiteral("aviation exclusion"), QStringLiteral("declined the waiver benefit")};
+    for (int i = 0; i < 36; ++i) {
+        QString text = phrases.at(i % phrases.size());
+        for (int more = 0; more < i / 9; ++more) text += QStringLiteral("; ") + phrases.at((i + more + 1) % phrases.size());
+        comments << text + QStringLiteral(" (%1)").arg(i);
+    }
     const QString underwriter = QStringLiteral("Dana Whitlow");
-    const QDateTime start(QDate(2020, 1, 1), QTime(9, 0));
+    // Written without a zone: a local time would look the zone up for every row.
+    const QDateTime start(QDate(2020, 1, 1), QTime(9, 0), Qt::UTC);
+    const QString iso = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
     QVector<QVariant> cells;
     cells.reserve(rows * fields.size());
     for (qsizetype r = 0; r < rows; ++r) {
         const qint64 group = r * 50 / rows;
         const QDateTime delivered = start.addSecs(r * 97);
         cells << QVariant(static_cast<qlonglong>(r + 1)) << QVariant(QStringLiteral("AC-%1").arg(r + 1, 7, 10, QLatin1Char('0')))
-              << QVariant(reinsurers.at(group)) << QVariant(delivered.toString(Qt::ISODate))
-              << QVariant(delivered.addSecs(3600 * (r % 240)).toString(Qt::ISODate))
+              << QVariant(reinsurers.at(group)) << QVariant(delivered.toString(iso))
+              << QVariant(delivered.addSecs(3600 * (r % 240)).toString(iso))
               << QVariant(QStringLiteral("%1.%2").arg(1000 + r % 900000).arg(r % 100, 2, 10, QLatin1Char('0')))
-              << QVariant(contacts.at(r % 200)) << (r % 10 == 0 ? QVariant(comment) : QVariant()) << QVariant(underwriter);
+              << QVariant(contacts.at(r % 200)) << QVariant(comments.at(r * 7 % comments.size())) << QVariant(underwriter);
     }
     return db::Recordset::fromCells(fields, std::move(cells));
 }
@@ -70,11 +80,13 @@ int main(int argc, char* argv[]) {
     qsizetype rows = 1000000;
     QString stop = QStringLiteral("first");
     int repeat = 5;
+    bool measureEveryRow = false;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == QLatin1String("--rows")) rows = args.at(i + 1).toLongLong();
         else if (args.at(i) == QLatin1String("--stop")) stop = args.at(i + 1);
         else if (args.at(i) == QLatin1String("--repeat")) repeat = std::max(1, args.at(i + 1).toInt());
+        else if (args.at(i) == QLatin1String("--measure-every-row")) measureEveryRow = args.at(i + 1).toInt() != 0;
     }
 
     QElapsedTimer clock;
@@ -92,6 +104,7 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < repeat; ++i) {
         clock.restart();
         report::ReportLayout layout(report);
+        layout.setRememberHeights(!measureEveryRow);
         const QImage page = layout.renderPage(0, 96);
         first.push_back(clock.nsecsElapsed() / 1e6);
         if (page.isNull()) return 1;
@@ -102,6 +115,7 @@ int main(int argc, char* argv[]) {
     if (stop == QLatin1String("first")) return 0;
 
     report::ReportLayout layout(report);
+    layout.setRememberHeights(!measureEveryRow);
     clock.restart();
     layout.layoutAll();
     const double all = clock.nsecsElapsed() / 1e6;

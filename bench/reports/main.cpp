@@ -4,6 +4,8 @@
 //
 //   VantrelBenchReports --connection "..." [--rounds N]
 //   VantrelBenchReports --connection "..." --memory REPORT [--rounds N]
+//   VantrelBenchReports --connection "..." --whole REPORT [--rounds N]   first page and every page laid
+//                                                    out, each against the statement's engine twin
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,8 +73,8 @@ int compare(const QString& connection, int rounds) {
     db::Connection c;
     c.open(connection, QDir::currentPath());
     auto twin = bench::ApiTwin::open(connection, QDir::currentPath());
-    std::printf("%-32s %9s %12s %12s %7s %8s %14s\n", "report", "rows", "ours ms", "twin ms", "ratio", "range",
-                "first page ms");
+    std::printf("%-32s %9s %12s %12s %7s %8s %14s %7s\n", "report", "rows", "ours ms", "twin ms", "ratio", "range",
+                "first page ms", "/ twin");
     for (const QString& name : kReports) {
         const reports::PreparedRun run = prepared(name);
         const QVariantList params = twinParams(run.statement.params);
@@ -98,12 +100,63 @@ int compare(const QString& connection, int rounds) {
             ratios << a / b;
             pages << firstPage(c, run);
         }
-        std::printf("%-32s %9lld %12.2f %12.2f %7.2f %4.2f-%4.2f %14.1f\n", qPrintable(name), static_cast<long long>(rows),
-                    median(ours), median(theirs), median(ours) / median(theirs),
+        std::printf("%-32s %9lld %12.2f %12.2f %7.2f %4.2f-%4.2f %14.1f %7.2f\n", qPrintable(name),
+                    static_cast<long long>(rows), median(ours), median(theirs), median(ours) / median(theirs),
                     *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
-                    median(pages));
+                    median(pages), median(pages) / median(theirs));
         std::fflush(stdout);
     }
+    return 0;
+}
+
+// What the user of the viewer waits for, against the engine twin of the report's statement, paired
+// in each round (which side goes first alternating): from the statement to the first page drawn at
+// 100 per cent, and on to every page laid out (the viewer's "of N"). Both from one run of the report.
+int whole(const QString& connection, const QString& name, int rounds) {
+    db::Connection c;
+    c.open(connection, QDir::currentPath());
+    auto twin = bench::ApiTwin::open(connection, QDir::currentPath());
+    const reports::PreparedRun run = prepared(name);
+    const QVariantList params = twinParams(run.statement.params);
+    twin->run(run.statement.sql, params);  // warm-up of both
+    reports::OpenReport(c, run.statement);
+    QVector<double> first, all, theirs, firstRatios, allRatios;
+    qsizetype rows = 0;
+    int pages = 0;
+    for (int r = 0; r < rounds; ++r) {
+        for (int side = 0; side < 2; ++side) {
+            QElapsedTimer t;
+            t.start();
+            if ((side == 0) == (r % 2 == 0)) {
+                auto report = report::Report::fromTemplateFile(reports::ReportTemplatePath(run.templateName));
+                if (run.comments) report->setReportComments(*run.comments);
+                report->setDataSource(reports::OpenReport(c, run.statement));
+                report::ReportLayout layout(report);
+                if (layout.renderPage(0, 96).isNull()) qFatal("no first page");
+                first << ms(t);
+                layout.layoutAll();
+                all << ms(t);
+                rows = layout.rowCount();
+                pages = layout.pageCount();
+            } else {
+                twin->run(run.statement.sql, params);
+                theirs << ms(t);
+            }
+        }
+        firstRatios << first.last() / theirs.last();
+        allRatios << all.last() / theirs.last();
+        std::printf("round %d: twin %.0f ms, first page %.0f ms (%.2f), all %d pages %.0f ms (%.2f)\n", r + 1,
+                    theirs.last(), first.last(), firstRatios.last(), pages, all.last(), allRatios.last());
+        std::fflush(stdout);
+    }
+    const auto range = [](const QVector<double>& v) {
+        return QStringLiteral("%1-%2").arg(*std::min_element(v.begin(), v.end()), 0, 'f', 2).arg(*std::max_element(v.begin(), v.end()), 0, 'f', 2);
+    };
+    std::printf("%s, %lld rows, %d pages: engine twin %.0f ms; first page %.0f ms, ratio %.2f (rounds %s); "
+                "every page %.0f ms, ratio %.2f (rounds %s)\n",
+                qPrintable(name), static_cast<long long>(rows), pages, median(theirs), median(first),
+                median(first) / median(theirs), qPrintable(range(firstRatios)), median(all), median(all) / median(theirs),
+                qPrintable(range(allRatios)));
     return 0;
 }
 
@@ -151,21 +204,23 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     reports::SetReportTemplateFolder(QStringLiteral(VANTREL_REPORT_TEMPLATES));
-    QString connection, memoryOf, probeOf;
+    QString connection, memoryOf, probeOf, wholeOf;
     int rounds = 5;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--connection")) connection = QString::fromLocal8Bit(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--rounds")) rounds = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--memory")) memoryOf = QString::fromLocal8Bit(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--memory-probe")) probeOf = QString::fromLocal8Bit(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--whole")) wholeOf = QString::fromLocal8Bit(argv[i + 1]);
     }
     if (connection.isEmpty()) {
-        std::fprintf(stderr, "usage: VantrelBenchReports --connection \"Provider=...;\" [--rounds N] [--memory REPORT]\n");
+        std::fprintf(stderr, "usage: VantrelBenchReports --connection \"Provider=...;\" [--rounds N] [--memory REPORT | --whole REPORT]\n");
         return 2;
     }
     try {
         if (!probeOf.isEmpty()) return probe(connection, probeOf);
         if (!memoryOf.isEmpty()) return memory(connection, memoryOf, rounds);
+        if (!wholeOf.isEmpty()) return whole(connection, wholeOf, rounds);
         return compare(connection, rounds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

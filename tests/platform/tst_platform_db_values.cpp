@@ -119,6 +119,53 @@ private slots:
         QVERIFY(!rs.at(0, 3).isValid());
     }
 
+    // A long list, its cells over many chunks and a text larger than a chunk among them, reads
+    // back every cell. While it grows it never holds a second copy of what it has: its peak resident
+    // memory stays near what it holds, also after a list as large was freed (which raises the
+    // allocator's threshold for blocks of their own, so that growing ones were copied).
+    void aLongListHoldsOneCopyAndReadsBackEveryCell() {
+        const QByteArray large(3 << 20, 'x');
+        auto text = [](int i) { return "Reinsurer " + QByteArray::number(i % 53) + QByteArray(i % 17, '.'); };
+        qint64 textBytes = 0;
+        auto build = [&] {
+            db::Recordset::Builder b({"Id", "Name", "Amount"});
+            textBytes = 0;
+            for (int i = 0; i < 1200000; ++i) {
+                b.addLongLong(i);
+                const QByteArray t = i == 600001 ? large : text(i);
+                b.addUtf8(t.constData(), t.size());
+                textBytes += t.size() + (t.size() > 127 ? 4 : 1);
+                b.addDouble(i * 0.5);
+            }
+            return b.finish();
+        };
+        auto status = [](const char* key) {
+            QFile f(QStringLiteral("/proc/self/status"));
+            if (!f.open(QIODevice::ReadOnly)) return -1L;
+            for (const QByteArray& line : f.readAll().split('\n')) {
+                if (line.startsWith(key)) return line.mid(qstrlen(key)).trimmed().split(' ').first().toLong();
+            }
+            return -1L;
+        };
+        build();  // built and freed
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) QSKIP("the peak resident size cannot be reset here");
+        clear.close();
+        const long before = status("VmHWM:");
+        const db::Recordset rs = build();
+        const long peak = status("VmHWM:") - before;
+        const long held = static_cast<long>((rs.recordCount() * 3 * 9 + textBytes) / 1024);
+        QVERIFY2(peak < held * 5 / 4 + 4096, qPrintable(QStringLiteral("peak grew by %1 kB for %2 kB held").arg(peak).arg(held)));
+
+        QCOMPARE(rs.recordCount(), 1200000);
+        for (int i = 0; i < 1200000; i += (i < 1000 || (i > 599000 && i < 603000)) ? 1 : 997) {
+            QCOMPARE(rs.at(i, 0).toLongLong(), qint64(i));
+            QCOMPARE(rs.at(i, 1).toString().toUtf8(), i == 600001 ? large : text(i));
+            QCOMPARE(rs.at(i, 2).toDouble(), i * 0.5);
+        }
+        QCOMPARE(rs.at(1199999, 1).toString().toUtf8(), text(1199999));
+    }
+
     // Each PostgreSQL column type reads as the Qt driver reads it: the same type, nullness and value.
     void postgresValuesAreTheDriversValues_data() {
         QTest::addColumn<QString>("sql");

@@ -267,6 +267,54 @@ private slots:
         QCOMPARE(alone.pageCount(), pages.size());
     }
 
+    // Wrapped values measured once per column break the pages exactly where measuring every row
+    // breaks them: every row's comment filled from a few texts (as a report repeats a few dozen
+    // names), and every row's its own (more than the layout remembers).
+    void rememberedHeightsBreakPagesAsMeasuringEveryRow_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("distinct");  // 0: every row's comment is its own
+        QTest::newRow("a few texts") << 900 << 7;
+        QTest::newRow("every text its own") << 5000 << 0;
+    }
+    void rememberedHeightsBreakPagesAsMeasuringEveryRow() {
+        QFETCH(int, rows);
+        QFETCH(int, distinct);
+        const QStringList texts{
+            "Standard", "",
+            "Standard rates; flat extra of 2.50 per thousand for five years",
+            "Declined the second benefit; accepted the base at table 2 after the attending physician's statement "
+            "and a second medical report, reviewed by the chief underwriter",
+            "   ", "Rated table 4",
+            "Accepted at standard rates once the blood profile came back; the flat extra for the aviation "
+            "questionnaire was waived after the pilot's log showed fewer than fifty hours a year of private "
+            "flying, all by day, in fixed-wing aircraft, with no ratings pending"};
+        QVector<QVariant> cells;
+        qsizetype filled = 0;
+        for (int i = 0; i < rows; ++i) {
+            const QString comment = distinct ? texts.at(i * 3 % distinct)
+                                             : texts.at(i % texts.size()) + QStringLiteral(" (%1)").arg(i);
+            cells << i << QStringLiteral("N%1").arg(i) << QStringLiteral("Group %1").arg(i * 3 / rows)
+                  << QStringLiteral("2026-01-01") << QStringLiteral("2026-01-02") << QStringLiteral("1.25")
+                  << QStringLiteral("Contact") << comment << QStringLiteral("U");
+            if (!comment.isEmpty()) ++filled;
+        }
+        auto report = Report::fromTemplateFile(test::PlacedCasesTemplate());
+        report->setDataSource(db::Recordset::fromCells(test::PlacedCases().fieldNames(), cells));
+        ReportLayout remembered(report), measured(report);
+        measured.setRememberHeights(false);
+        QVector<qsizetype> rememberedBreaks, measuredBreaks;
+        for (int page = 0; remembered.ensurePage(page); ++page) rememberedBreaks << remembered.rowsLaidOut();
+        for (int page = 0; measured.ensurePage(page); ++page) measuredBreaks << measured.rowsLaidOut();
+        QVERIFY(rememberedBreaks.size() > 10);
+        QCOMPARE(rememberedBreaks, measuredBreaks);
+        QCOMPARE(remembered.pageCount(), measured.pageCount());
+        QVERIFY(measured.textMeasures() >= filled);
+        QCOMPARE(remembered.textMeasures(), distinct ? distinct - 1 : rows);  // "" is not measured
+        for (int page = 0; page < remembered.pageCount(); page += 3) {
+            QCOMPARE(remembered.renderPage(page, 36), measured.renderPage(page, 36));
+        }
+    }
+
     // The first page is there before the rest are laid out, and laying out goes on from where it stopped.
     void laysOutPagesOnlyAsTheyAreNeeded() {
         auto report = Report::fromTemplateFile(test::PlacedCasesTemplate());

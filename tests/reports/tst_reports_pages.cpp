@@ -113,6 +113,70 @@ private slots:
             at = found + text.size();
         }
     }
+
+    // A case's requests tie on a report's order (one company, one application number, one reinsurer
+    // and status). The same rows stored again in another order (an update moves a PostgreSQL row to
+    // the end of its table) come out in the same order and break into the same pages.
+    void theSameRowsGiveTheSamePages_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("report");
+        for (const QString& e : test::Engines()) {
+            for (const char* name : {"AllCasesWithSentStatus", "AllCasesWithSentStatusBetween", "QueuedAndPending"}) {
+                test::EngineRow(e, name) << QString::fromLatin1(name);
+            }
+        }
+    }
+    void theSameRowsGiveTheSamePages() {
+        QFETCH(QString, engine);
+        QFETCH(QString, report);
+        ReportWorld w(engine);
+        auto& c = w.connection();
+        QVector<qint64> contacts;
+        for (const char* name : {"Ash Re", "Brightwell Mutual Reassurance Company of the North Atlantic", "Corrie Re",
+                                 "Dunmore Life and Health Reinsurance Corporation", "Eyre Re",
+                                 "Fenwick Continental Life Reassurance Society Limited, Branch Office of Leith"}) {
+            const qint64 reinsurer = c.insertReturningKey(
+                "INSERT INTO Reinsurer (Name, UserDefText, Active, ExtranetComplete, ExtranetPolling) VALUES (?, '', 1, 0, 0)",
+                {QString::fromLatin1(name)}, "ReinsurerID");
+            contacts << c.insertReturningKey(
+                "INSERT INTO ReinsurerContact (ReinsurerID, FirstName, MiddleName, LastName, ReceiveMethodID, Active) "
+                "VALUES (?, 'Tia', '', 'Tied', 1, 1)",
+                {reinsurer}, "ReinsurerContactID");
+        }
+        const qint64 tied = w.rows.addCase("APP-900", "CASE_OPEN");
+        const QDateTime entered(QDate(2027, 3, 15), QTime(9, 0));
+        c.execute("UPDATE CedingCase SET EnteredDate = ? WHERE CaseID = ?", {entered, tied});
+        const qint64 benefit = w.rows.addBenefit(tied, w.rows.addApplicant(tied, "Li", "Lu"), 4,
+                                                 db::Currency::fromUnits(250000LL * 10000));
+        w.rows.addApplicant(tied, "Montgomery-Featherstonehaugh Wolstenholme-Cholmondeley", "Max", false);
+        for (int i = 0; i < 150; ++i) {
+            const bool pending = i % 4 == 3;
+            const qint64 request = w.rows.addRequest(benefit, tied, contacts.at(i * 5 % contacts.size()),
+                                                     pending ? "REQUEST_PENDING" : "REQUEST_SENT", pending ? 0 : 1);
+            c.execute("UPDATE Request SET RequestDate = ?, SubmittedDate = ? WHERE RequestID = ?",
+                      {entered.addSecs(3600 + i * 60), pending ? QVariant() : QVariant(entered.addSecs(7200 + i * 60)),
+                       request});
+        }
+        const reports::PreparedRun run = reports::PrepareRun(report, {"2/28/2027", "03/31/2027", "", "<All Contacts>"});
+        QCOMPARE(run.message, QString());
+        auto pages = [&](QStringList* order) {
+            auto filled = report::Report::fromTemplateFile(reports::ReportTemplatePath(run.templateName));
+            const db::Recordset rs = reports::OpenReport(c, run.statement);
+            *order = test::RowTexts(rs, rs.fieldNames());
+            filled->setDataSource(rs);
+            report::ReportLayout layout(filled);
+            QVector<qsizetype> breaks;
+            for (int page = 0; layout.ensurePage(page); ++page) breaks << layout.rowsLaidOut();
+            return breaks;
+        };
+        QStringList firstOrder, secondOrder;
+        const QVector<qsizetype> first = pages(&firstOrder);
+        QVERIFY2(first.size() > 2, qPrintable(QString::number(first.size())));
+        c.execute("UPDATE Request SET StatusCode = StatusCode WHERE CaseID = ? AND RequestID % 2 = 0", {tied});
+        const QVector<qsizetype> second = pages(&secondOrder);
+        QCOMPARE(secondOrder, firstOrder);
+        QCOMPARE(second, first);
+    }
 };
 
 QTEST_MAIN(TestReportsPages)

@@ -1,9 +1,11 @@
 #include "platform/db/Recordset.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/db/DbError.h"
 
@@ -11,49 +13,114 @@ namespace vantrel::db {
 
 namespace detail {
 
-// A growing array of plain values. It grows by realloc, which moves a large block by remapping its
-// pages instead of copying them, so a list never holds two copies of its cells while it is read.
+// The cells grow in chunks of at most this size that never move once full. A list that grew by
+// realloc would copy itself whenever the allocator could not remap it (below its mmap threshold,
+// which rises once a large block is freed), holding the old copy beside the new one meanwhile.
+constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
+
+void* grown(void* block, std::size_t bytes) {
+    void* p = std::realloc(block, bytes);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+// A growing array of plain values, in chunks. Only the first chunk grows (by doubling, up to a
+// whole chunk), so a record set of a few rows stays small; all later chunks are whole.
 template <typename T>
 class Block {
+    static_assert((sizeof(T) & (sizeof(T) - 1)) == 0, "an element size that divides a chunk");
+    static constexpr qsizetype kPerChunk = qsizetype(kChunkBytes / sizeof(T));
+    static constexpr int kShift = std::countr_zero(static_cast<std::size_t>(kPerChunk));
+
 public:
     Block() = default;
-    ~Block() { std::free(data_); }
+    ~Block() {
+        for (T* chunk : chunks_) std::free(chunk);
+    }
     Block(const Block&) = delete;
     Block& operator=(const Block&) = delete;
 
     qsizetype size() const { return size_; }
-    const T* data() const { return data_; }
-    T operator[](qsizetype i) const { return data_[i]; }
+    T operator[](qsizetype i) const { return chunks_[static_cast<std::size_t>(i >> kShift)][i & (kPerChunk - 1)]; }
     void push(T value) {
-        if (size_ == capacity_) reserve(size_ + 1);
-        data_[size_++] = value;
+        if (fill_ == capacity_) grow();
+        chunks_.back()[fill_++] = value;
+        ++size_;
     }
-    T* extend(qsizetype n) {
-        if (size_ + n > capacity_) reserve(size_ + n);
-        T* at = data_ + size_;
-        size_ += n;
-        return at;
-    }
+    // The last chunk gives back what it has not used: a finished list grows no more.
     void shrink() {
-        if (size_ == capacity_ || size_ == 0) return;
-        if (void* p = std::realloc(data_, static_cast<std::size_t>(size_) * sizeof(T))) {
-            data_ = static_cast<T*>(p);
-            capacity_ = size_;
-        }
+        if (chunks_.empty() || fill_ == capacity_) return;  // a chunk is never left empty
+        chunks_.back() = static_cast<T*>(grown(chunks_.back(), static_cast<std::size_t>(fill_) * sizeof(T)));
+        capacity_ = fill_;
     }
 
 private:
-    void reserve(qsizetype needed) {
-        const qsizetype capacity = std::max(needed, capacity_ < 64 ? qsizetype(64) : capacity_ * 2);
-        void* p = std::realloc(data_, static_cast<std::size_t>(capacity) * sizeof(T));
-        if (!p) throw std::bad_alloc();
-        data_ = static_cast<T*>(p);
+    void grow() {
+        if (chunks_.size() == 1 && capacity_ < kPerChunk) {
+            const qsizetype capacity = std::min(kPerChunk, capacity_ * 2);
+            chunks_.back() = static_cast<T*>(grown(chunks_.back(), static_cast<std::size_t>(capacity) * sizeof(T)));
+            capacity_ = capacity;
+            return;
+        }
+        const qsizetype capacity = chunks_.empty() ? std::min(kPerChunk, qsizetype(64)) : kPerChunk;
+        chunks_.reserve(chunks_.size() + 1);
+        chunks_.push_back(static_cast<T*>(grown(nullptr, static_cast<std::size_t>(capacity) * sizeof(T))));
         capacity_ = capacity;
+        fill_ = 0;
     }
 
-    T* data_ = nullptr;
+    std::vector<T*> chunks_;
     qsizetype size_ = 0;
-    qsizetype capacity_ = 0;
+    qsizetype fill_ = 0;      // elements in the last chunk
+    qsizetype capacity_ = 0;  // of the last chunk
+};
+
+// Text and bytes, each value whole within one chunk; a value larger than a chunk has one of its
+// own. A value's address is its chunk (high 32 bits) and its offset in it.
+class Pool {
+public:
+    Pool() = default;
+    ~Pool() {
+        for (char* chunk : chunks_) std::free(chunk);
+    }
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    const char* at(quint64 address) const { return chunks_[static_cast<std::size_t>(address >> 32)] + (address & 0xffffffffu); }
+    // Room for n bytes; their address goes to *address.
+    char* extend(qsizetype n, quint64* address) {
+        if (chunks_.empty() || used_ + n > capacity_) grow(n);
+        *address = (static_cast<quint64>(chunks_.size() - 1) << 32) | static_cast<quint64>(used_);
+        char* p = chunks_.back() + used_;
+        used_ += n;
+        return p;
+    }
+    void shrink() {
+        if (chunks_.empty() || used_ == capacity_ || used_ == 0) return;
+        chunks_.back() = static_cast<char*>(grown(chunks_.back(), static_cast<std::size_t>(used_)));
+        capacity_ = used_;
+    }
+
+private:
+    static constexpr qsizetype kChunk = qsizetype(kChunkBytes);
+
+    void grow(qsizetype n) {
+        if (chunks_.size() == 1 && capacity_ < kChunk && used_ + n <= kChunk) {
+            const qsizetype capacity = std::min(kChunk, std::max(capacity_ * 2, used_ + n));
+            chunks_.back() = static_cast<char*>(grown(chunks_.back(), static_cast<std::size_t>(capacity)));
+            capacity_ = capacity;
+            return;
+        }
+        const qsizetype capacity = chunks_.empty() ? std::max(n, qsizetype(256)) : std::max(n, kChunk);
+        chunks_.reserve(chunks_.size() + 1);
+        chunks_.push_back(static_cast<char*>(grown(nullptr, static_cast<std::size_t>(capacity))));
+        capacity_ = capacity;
+        used_ = 0;
+    }
+
+    std::vector<char*> chunks_;
+    qsizetype used_ = 0;      // bytes of the last chunk
+    qsizetype capacity_ = 0;  // of the last chunk
 };
 
 // What a cell's slot holds.
@@ -80,7 +147,7 @@ constexpr qint64 kDayShift = qint64(1) << 27;  // more than the milliseconds of 
 struct Cells {
     Block<quint8> kinds;
     Block<quint64> values;
-    Block<char> pool;
+    Pool pool;
     QList<QVariant> others;
 
     void add(Kind kind, quint64 slot) {
@@ -90,7 +157,6 @@ struct Cells {
 
     // A length (seven bits a byte, the lowest first) and the bytes.
     void addPooled(Kind kind, const void* data, qsizetype size) {
-        add(kind, static_cast<quint64>(pool.size()));
         char buffer[10];
         int n = 0;
         auto rest = static_cast<quint64>(size);
@@ -98,14 +164,16 @@ struct Cells {
             buffer[n++] = static_cast<char>((rest & 0x7f) | (rest > 0x7f ? 0x80 : 0));
             rest >>= 7;
         } while (rest);
-        char* at = pool.extend(n + size);
+        quint64 address = 0;
+        char* at = pool.extend(n + size, &address);
+        add(kind, address);
         std::memcpy(at, buffer, n);
         if (size) std::memcpy(at + n, data, static_cast<std::size_t>(size));
     }
 
     // The bytes a pooled cell's slot points at.
     QByteArrayView pooled(quint64 slot) const {
-        const char* at = pool.data() + slot;
+        const char* at = pool.at(slot);
         quint64 size = 0;
         int shift = 0;
         quint8 byte;

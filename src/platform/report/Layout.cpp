@@ -23,6 +23,9 @@ constexpr int kMeasureDpi = 720;
 constexpr double kMeasureToPoints = 72.0 / kMeasureDpi;
 constexpr double kPadX = 3, kPadY = 1.5;
 constexpr double kGroupIndent = 8, kGroupGap = 3, kFooterGap = 3, kHeaderGap = 8;
+// A column of distinct values (comments, say) would make the remembered heights grow without
+// bound: past this many a column starts again from none.
+constexpr qsizetype kRememberedHeights = 4096;
 
 QPaintDevice* measuringDevice() {
     static QImage device = [] {
@@ -161,6 +164,7 @@ ReportLayout::ReportLayout(const std::shared_ptr<const Report>& report)
         headingsHeight_ = std::max(headingsHeight_, used.height() * kMeasureToPoints + 2 * kPadY);
     }
     headingsHeight_ += 2;  // the rule under the headings
+    wrapHeights_.resize(wrapColumns_.size());
     headerHeight_ = reportHeaderHeight();
 
     next_ = firstCursor();
@@ -373,13 +377,26 @@ void ReportLayout::accumulate(Cursor& c, qsizetype row) const {
 
 double ReportLayout::rowHeight(qsizetype row) const {
     double height = lineHeight_;
-    if (wrapColumns_.isEmpty()) return height;
+    for (int i = 0; i < wrapColumns_.size(); ++i) {
+        const QString text = report_->text(row, t_.columns.at(wrapColumns_.at(i)).field);
+        if (!text.isEmpty()) height = std::max(height, wrappedHeight(i, text));
+    }
+    return height;
+}
+
+double ReportLayout::wrappedHeight(int wrapIndex, const QString& text) const {
+    QHash<QString, double>& known = wrapHeights_[wrapIndex];
+    if (remember_) {
+        const auto found = known.constFind(text);
+        if (found != known.constEnd()) return found.value();
+    }
+    ++measures_;
     const QFontMetricsF metrics(fonts_->base, measuringDevice());
-    for (int i : wrapColumns_) {
-        const QString text = report_->text(row, t_.columns.at(i).field);
-        if (text.isEmpty()) continue;
-        const QRectF room(0, 0, (columnWidth_.at(i) - 2 * kPadX) / kMeasureToPoints, 1e7);
-        height = std::max(height, metrics.boundingRect(room, Qt::TextWordWrap, text).height() * kMeasureToPoints + 2 * kPadY);
+    const QRectF room(0, 0, (columnWidth_.at(wrapColumns_.at(wrapIndex)) - 2 * kPadX) / kMeasureToPoints, 1e7);
+    const double height = metrics.boundingRect(room, Qt::TextWordWrap, text).height() * kMeasureToPoints + 2 * kPadY;
+    if (remember_) {
+        if (known.size() >= kRememberedHeights) known.clear();
+        known.insert(text, height);
     }
     return height;
 }

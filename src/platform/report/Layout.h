@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPageLayout>
 #include <QVariant>
@@ -41,6 +42,10 @@ public:
     int pageCount() const { return static_cast<int>(starts_.size()); }
     qsizetype rowsLaidOut() const;
     qsizetype rowCount() const { return rows_; }
+    // How many wrapped values were measured with a text layout: a value already measured in its
+    // column is not measured again. With remembering off, every value of every row is measured.
+    qsizetype textMeasures() const { return measures_; }
+    void setRememberHeights(bool remember) { remember_ = remember; }
 
     // Draws a laid-out page on a painter whose device is that page, its top left corner at the origin.
     void drawPage(QPainter& painter, int page) const;
@@ -79,6 +84,7 @@ private:
     int changeLevel(qsizetype row, qsizetype next) const;
     double bandHeight(const Cursor& cursor) const;
     double rowHeight(qsizetype row) const;
+    double wrappedHeight(int wrapIndex, const QString& text) const;
     double totalsHeight(int count) const;
     QString totalText(const Total& total, const Accumulator& a) const;
     QString totalLabel(const Total& total) const;
@@ -101,6 +107,11 @@ private:
     QVector<double> columnLeft_, columnWidth_;
     double lineHeight_ = 0, boldHeight_ = 0, headingsHeight_ = 0, headerHeight_ = 0, footerHeight_ = 0;
     QVector<int> wrapColumns_;
+    // Per wrapped column, the height of each text measured in it (the column's width and the font do
+    // not change): reports repeat a few dozen names over a million rows.
+    mutable QVector<QHash<QString, double>> wrapHeights_;
+    mutable qsizetype measures_ = 0;
+    bool remember_ = true;
     QVector<Cursor> starts_;
     Cursor next_;
     bool complete_ = false;

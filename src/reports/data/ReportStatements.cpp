@@ -31,7 +31,13 @@ const QString kSentColumns = QStringLiteral(
     "INNER JOIN CedingCompany ON CedingCase.CedingCompanyID = CedingCompany.CedingCompanyID "
     "INNER JOIN Reinsurer ON Request.ReinsurerID = Reinsurer.ReinsurerID "
     "WHERE Request.StatusCode = ?");
+// A case's requests tie on the report's order: the request's key settles them, so the same rows
+// always come out in the same order and break into the same pages. A statement of distinct rows
+// cannot order by a column it does not show: it is ordered by every column it shows instead.
 const QString kSentOrder = QStringLiteral(" ORDER BY CedingCompany.Name, CedingCase.ApplicationID");
+const QString kSentTies = QStringLiteral(", Request.RequestID");
+const QString kSentDistinctTies =
+    QStringLiteral(", CedingCase.EnteredDate, Request.SubmittedDate, Request.StatusCode, Reinsurer.Name");
 
 const QString kOpenColumns = QStringLiteral(
     "SELECT DISTINCT CedingCase.CaseID, CedingCase.ApplicationID AS ContractNumber, "
@@ -60,7 +66,9 @@ const QString kByReinsurerColumns = QStringLiteral(
     "INNER JOIN Applicant ON Applicant.CaseID = CedingCase.CaseID "
     "INNER JOIN Request ON Request.CaseID = CedingCase.CaseID "
     "INNER JOIN Reinsurer ON Request.ReinsurerID = Reinsurer.ReinsurerID ");
-const QString kByReinsurerOrder = QStringLiteral(" ORDER BY Reinsurer.ReinsurerID, Request.StatusCode DESC");
+// A row is a request and one of its case's applicants.
+const QString kByReinsurerOrder =
+    QStringLiteral(" ORDER BY Reinsurer.ReinsurerID, Request.StatusCode DESC, Request.RequestID, Applicant.ApplicantID");
 
 const QString kBestOfferColumns = QStringLiteral(
     "SELECT DISTINCT Rate.TableDesc AS TableDescription, Rate.Factor AS RateFactor, Placed.PlacedReinsuranceAmt, "
@@ -83,12 +91,12 @@ db::Recordset OpenReport(db::Connection& connection, const Statement& statement)
 }
 
 Statement AllCasesWithSentStatus() {
-    return {QStringLiteral("SELECT ") + kSentColumns + kSentOrder, {request_status::kSent}};
+    return {QStringLiteral("SELECT ") + kSentColumns + kSentOrder + kSentTies, {request_status::kSent}};
 }
 
 Statement AllCasesWithSentStatusBetween(const DateRange& entered) {
     Statement s{QStringLiteral("SELECT DISTINCT ") + kSentColumns + inRange(QStringLiteral("CedingCase.EnteredDate")) +
-                    kSentOrder,
+                    kSentOrder + kSentDistinctTies,
                 {request_status::kSent}};
     bindRange(s.params, entered);
     return s;
@@ -153,7 +161,8 @@ Statement ResponseCheck(const QString& cedingContact) {
     return s;
 }
 
-// Ordered by reinsurer so that each reinsurer's rows, and its average, stand together.
+// Ordered by reinsurer so that each reinsurer's rows, and its average, stand together; then by
+// every column shown, so that distinct rows never tie.
 Statement ReplyTime() {
     return {QStringLiteral(
                 "SELECT DISTINCT Reinsurer.Name AS Reinsurer, ReinsurerContact.LastName AS ReinsuranceContact, "
@@ -164,7 +173,8 @@ Statement ReplyTime() {
                 "INNER JOIN Response ON Response.RequestID = Request.RequestID "
                 "INNER JOIN CedingCase ON Request.CaseID = CedingCase.CaseID "
                 "WHERE Response.LastResponseDate IS NOT NULL AND Request.SubmittedDate IS NOT NULL "
-                "ORDER BY Reinsurer.Name, Request.SubmittedDate"),
+                "ORDER BY Reinsurer.Name, Request.SubmittedDate, ReinsurerContact.LastName, Response.LastResponseDate, "
+                "CedingCase.ApplicationID"),
             {}};
 }
 
