@@ -307,7 +307,7 @@ bool UsersTab::SaveCedingContact(const data::CedingContactFields& fields, int ac
     enum class Step { Find, Cases, Write } step = Step::Find;
     Saved outcome = Saved::Failed;
     qint64 savedId = 0;
-    if (!user.MaySaveUser()) return false;
+    if (!user.MaySaveUser(data::dbConn())) return false;
     try {
         // Made before the transaction: hashing is slow on purpose.
         const std::optional<QString> hash = password ? std::optional<QString>(shared::HashPassword(*password)) : std::nullopt;

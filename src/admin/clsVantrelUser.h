@@ -36,7 +36,7 @@ public:
     // Database errors reach the caller.
     // The refusal of SaveUser, asked before the save begins: it is not shown while the save holds
     // the database.
-    bool MaySaveUser() const { return isAdministrator(kSaveRefused); }
+    bool MaySaveUser(db::Connection& dbConn) const { return isAdministrator(kSaveRefused, dbConn); }
     bool SaveUser(qint64 lCedingContactId, int lAccessLevel, db::Connection& dbConn);
     bool SetContactUser(const QString& sUserName, qint64 lCedingContactId, db::Connection& dbConn);
     bool RemoveUser(const QString& sUserName, db::Connection& dbConn);
