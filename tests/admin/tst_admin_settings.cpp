@@ -511,20 +511,25 @@ private slots:
         shared::SaveConnectionString(
             QStringLiteral("Provider=PostgreSQL; Server=127.0.0.1; Port=1; Database=v; User ID=u; Password='%1';").arg(secret));
         ScriptedPrompter script;
-        script.type(db_->connectionString()).onDialog(login("dana", "wrong")).onDialog(login("dana", "Us3r-Secret"));
+        // The server's refusal is told first, then the string offered again.
+        script.answer(prompt::Answer::Ok)
+            .type(db_->connectionString())
+            .onDialog(login("dana", "wrong"))
+            .onDialog(login("dana", "Us3r-Secret"));
         prompt::ScopedPrompter scope(script);
         frmAdminSettings window(QVector<admin::TabFactory>{});
         window.setCommandLine(QStringLiteral("/u dana"));
         window.Form_Load();
         QVERIFY(!window.quitRequested());
         QVERIFY(script.unexpected().isEmpty());
-        QVERIFY(script.seen().size() >= 3);
+        QVERIFY(script.seen().size() >= 4);
         for (const prompt::Prompt& p : script.seen()) {
             for (const QString& s : {secret, QStringLiteral("Us3r-Secret")}) {
                 QVERIFY(!p.text.contains(s) && !p.defaultText.contains(s) && !p.title.contains(s));
             }
         }
-        QVERIFY(script.seen().first().defaultText.contains(QStringLiteral("Password=********;")));
+        QVERIFY(script.seen().at(0).text.contains(QStringLiteral("Unable to open the database")));
+        QVERIFY(script.seen().at(1).defaultText.contains(QStringLiteral("Password=********;")));
         auto* password = shared::frmLogin().txtPassword;
         QCOMPARE(password->echoMode(), QLineEdit::Password);
     }
