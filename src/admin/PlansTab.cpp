@@ -13,11 +13,11 @@
 #include "admin/data/Plans.h"
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"
+#include "platform/db/DbError.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
-#include "shared/SchemaUpgrade.h"
 
 namespace vantrel::admin {
 
@@ -193,7 +193,7 @@ void PlansTab::cmdPlanSave_Click() {
             return;
         }
     } catch (const Error& e) {
-        if (shared::IsUniqueViolation(e)) {
+        if (db::IsUniqueViolation(e)) {
             info(kNameTaken.arg(name));
             return;
         }

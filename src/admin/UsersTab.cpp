@@ -13,11 +13,11 @@
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"
 #include "admin/frmReassign.h"
+#include "platform/db/DbError.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
-#include "shared/SchemaUpgrade.h"
 #include "shared/Password.h"
 #include "shared/Schema.h"
 
@@ -352,7 +352,7 @@ bool UsersTab::SaveCedingContact(const data::CedingContactFields& fields, int ac
         });
     } catch (const Error& e) {
         // Another administrator saved the name this moment: its unique index refused this save whole.
-        if (step == Step::Write && shared::IsUniqueViolation(e)) {
+        if (step == Step::Write && db::IsUniqueViolation(e)) {
             info(kUserNameTaken.arg(fields.Username));
             return false;
         }

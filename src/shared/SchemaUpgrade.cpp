@@ -102,21 +102,6 @@ void addOrderColumn(db::Connection& connection) {
 
 }  // namespace
 
-bool IsUniqueViolation(const Error& error) {
-    const auto* dbError = dynamic_cast<const db::DbError*>(&error);
-    if (!dbError) return false;
-    constexpr int kSqliteUnique = 2067, kSqlitePrimaryKey = 1555;
-    for (const db::DbErrorEntry& entry : dbError->entries()) {
-        if (entry.sqlState == QLatin1String("23505")) return true;
-        if (entry.source == QLatin1String("SQLite") && entry.sqlState == QLatin1String("23000") &&
-            (entry.nativeError == kSqliteUnique || entry.nativeError == kSqlitePrimaryKey ||
-             entry.description.contains(QLatin1String("UNIQUE constraint failed")))) {
-            return true;
-        }
-    }
-    return false;
-}
-
 QString DatabaseScript(const QString& name) {
     QFile file(QStringLiteral(":/db/") + name);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -153,7 +138,7 @@ SchemaUpgradeResult UpgradeSchema(db::Connection& connection) {
             attempt.commit();
             result.changed = true;
         } catch (const Error& e) {
-            if (!IsUniqueViolation(e)) throw;
+            if (!db::IsUniqueViolation(e)) throw;
             result.notEnforced << QStringLiteral("%1 is not made: rows of %2 already break the rule it keeps.")
                                       .arg(index.name, index.table);
         }

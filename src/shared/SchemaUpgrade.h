@@ -35,10 +35,6 @@ QStringList OpenProgramDatabase(db::Connection& connection, const QString& conne
 // What the upgrade of the program connection's last opening could not enforce.
 QStringList ConnectionUpgradeNotes();
 
-// Whether the error is a statement refused by a unique index or key (PostgreSQL's state 23505,
-// SQLite's unique and primary key constraints).
-bool IsUniqueViolation(const Error& error);
-
 // The delivered script texts, as the programs carry them.
 QString DatabaseScript(const QString& name);
 

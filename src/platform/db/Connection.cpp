@@ -449,6 +449,21 @@ Connection::Failure sqliteFailure(sqlite3* db, int code) {
 
 }  // namespace
 
+bool IsUniqueViolation(const Error& error) {
+    const auto* dbError = dynamic_cast<const DbError*>(&error);
+    if (!dbError) return false;
+    constexpr int kSqliteUnique = 2067, kSqlitePrimaryKey = 1555;
+    for (const DbErrorEntry& entry : dbError->entries()) {
+        if (entry.sqlState == QLatin1String("23505")) return true;
+        if (entry.source == QLatin1String("SQLite") && entry.sqlState == QLatin1String("23000") &&
+            (entry.nativeError == kSqliteUnique || entry.nativeError == kSqlitePrimaryKey ||
+             entry.description.contains(QLatin1String("UNIQUE constraint failed")))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Connection::Connection() : name_(nextConnectionName()) { settleTimeZone(); }
 
 Connection::~Connection() { close(); }

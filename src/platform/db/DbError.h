@@ -54,4 +54,8 @@ public:
     using OpenFailureToTell::OpenFailureToTell;
 };
 
+// Whether the error is a statement refused by a unique index or key (PostgreSQL's state 23505,
+// SQLite's unique and primary key constraints).
+bool IsUniqueViolation(const Error& error);
+
 }  // namespace vantrel::db
