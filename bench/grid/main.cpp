@@ -27,7 +27,7 @@
 #include "benchmarks/PeakMemory.h"
 #include "console/cases/CaseMgt.h"
 #include "console/cases/MyCasesTab.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "console/data/Database.h"
 #include "console/data/MyCases.h"
 #include "platform/core/Error.h"
@@ -119,8 +119,8 @@ void BM_GridScrollToEnd(benchmark::State& state) {
 cases::MyCasesTab& myCasesTab() {
     cases::CaseMgt& window = cases::CaseMgt::instance();
     if (!window.isVisible()) {
-        startup::CurrentUser().AccessLevel = 3;
-        startup::CurrentUser().ContactID = -1;
+        data::CurrentUser().AccessLevel = 3;
+        data::CurrentUser().ContactID = -1;
         window.show();
         for (int i = 0; i < 100 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -128,8 +128,8 @@ cases::MyCasesTab& myCasesTab() {
         window.CaseTabs->setCurrentIndex(cases::kMyCasesTab);
         window.myCasesTab().chkViewSent->setChecked(true);
     }
-    startup::CurrentUser().AccessLevel = 1;
-    startup::CurrentUser().ContactID = 1;
+    data::CurrentUser().AccessLevel = 1;
+    data::CurrentUser().ContactID = 1;
     return window.myCasesTab();
 }
 

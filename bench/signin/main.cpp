@@ -20,7 +20,7 @@
 
 #include "benchmarks/Spread.h"
 #include "console/data/Database.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "setup/DatabaseSetup.h"
 #include "platform/core/Error.h"
 #include "platform/db/Connection.h"
@@ -42,7 +42,7 @@ using bench::spreadOf;
 int probe(const QString& folder, const QString& name, const QString& password) {
     shared::SetProgramFolder(folder);
     if (!data::EnsureConnectionOpen()) return 3;
-    startup::User user;
+    data::User user;
     QElapsedTimer timer;
     timer.start();
     const bool admitted = user.GetUserInfoWithPassword(name, password);

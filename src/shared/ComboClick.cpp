@@ -9,4 +9,14 @@ void SelectComboIndex(QComboBox* combo, int index) {
     emit combo->activated(combo->currentIndex());
 }
 
+bool SelectComboText(QComboBox* combo, const QString& text) {
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i) == text) {
+            SelectComboIndex(combo, i);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace vantrel::shared

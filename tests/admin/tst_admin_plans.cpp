@@ -13,7 +13,7 @@
 #include "console/cases/CaseMgt.h"
 #include "console/cases/ContactsTab.h"
 #include "console/data/CaseWindowState.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "platform/grid/DataGrid.h"
 #include "shared/ComboClick.h"
 
@@ -223,8 +223,8 @@ private slots:
         p.db.connection().execute("UPDATE Applicant SET ProductPlan = (SELECT PlanID FROM Plans WHERE PlanName = 'Sample Universal Life')");
         cases::CaseMgt& window = cases::CaseMgt::instance();
         data::ScopedCaseWindow registration(window);
-        startup::CurrentUser() = startup::User();
-        startup::CurrentUser().AccessLevel = 2;
+        data::CurrentUser() = data::User();
+        data::CurrentUser().AccessLevel = 2;
         window.setPlngCaseID(QString::number(caseId));
         window.setMlngApplicantID(applicant);
         cases::ContactsTab& contacts = window.contactsTab();
@@ -243,7 +243,7 @@ private slots:
         contacts.ClearContactsTab();
         window.setPlngCaseID(QString());
         window.setMlngApplicantID(0);
-        startup::CurrentUser() = startup::User();
+        data::CurrentUser() = data::User();
         QCOMPARE(p.said(), QStringList());
     }
 };

@@ -13,14 +13,16 @@
 #include <optional>
 
 #include "console/cases/CaseDocuments.h"
-#include "console/cases/CaseMgt.h"
+#include "console/cases/CaseHost.h"
 #include "console/cases/InputFilters.h"
 #include "console/cases/controls/CurrencyBox.h"
 #include "console/data/Applicants.h"
 #include "console/data/CaseRecords.h"
+#include "console/data/CaseState.h"
 #include "console/data/Database.h"
 #include "console/data/ReferenceLists.h"
-#include "console/startup/User.h"
+#include "shared/CountryStateLists.h"
+#include "console/data/User.h"
 #include "platform/core/Error.h"
 #include "platform/os/Clock.h"
 #include "platform/prompt/Prompts.h"
@@ -32,7 +34,6 @@ namespace vantrel::cases {
 
 namespace {
 
-bool isReporter() { return startup::CurrentUser().AccessLevel == 4; }
 
 bool isNorthAmerican(const QString& countryCode) {
     return countryCode == QLatin1String("USA") || countryCode == QLatin1String("CAN");
@@ -86,7 +87,8 @@ constexpr int rowTop(int row) { return 570 + row * 330; }
 
 }  // namespace
 
-ApplicantTab::ApplicantTab(CaseMgt& window, QWidget* parent) : QWidget(parent), window_(window) {
+ApplicantTab::ApplicantTab(data::CaseState& state, CaseHost& host, QWidget* parent)
+    : QWidget(parent), state_(state), host_(host) {
     using shared::MakeControl;
     fraAppInfo[0] = MakeControl<QGroupBox>(this, QStringLiteral("fraAppInfo_0"), {5880, 375, 3495, 5775});
     fraAppInfo[1] = MakeControl<QGroupBox>(this, QStringLiteral("fraAppInfo_1"), {120, 3870, 5655, 2295});
@@ -144,15 +146,12 @@ ApplicantTab::ApplicantTab(CaseMgt& window, QWidget* parent) : QWidget(parent), 
 
     // The documents frame: the grid above, impairments and "Refer To" side by side below.
     label(13, docs, {120, 210, 2000, 255});
-    documents_ = new CaseDocuments(window, this, docs);
+    documents_ = new CaseDocuments(state, this, docs);
     label(16, docs, {120, 1335, 2000, 225});
     label(15, docs, {2940, 1335, 2000, 225});
     lvImpairments = MakeControl<QListWidget>(docs, QStringLiteral("lvImpairments"), {120, 1560, 2700, 735});
     txtReferTo = MakeControl<QLineEdit>(docs, QStringLiteral("txtReferTo"), {2940, 1560, 2595, 735});
     txtReferTo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    lstAllIDs = MakeControl<QListWidget>(this, QStringLiteral("lstAllIDs"), {0, 0, 0, 0});
-    lstAllIDs->hide();
 
     // A country chosen by the user or selected by code (the window's selections raise the click too).
     connect(cboBirthCountry, &QComboBox::activated, this, &ApplicantTab::cboBirthCountry_Click);
@@ -164,8 +163,8 @@ ApplicantTab::ApplicantTab(CaseMgt& window, QWidget* parent) : QWidget(parent), 
 
 // ---- Checks ----
 
-void ApplicantTab::ValidateApplicantTab() { runChecks(true); }
-void ApplicantTab::CheckApplicantTab() { runChecks(false); }
+bool ApplicantTab::ValidateApplicantTab() { return runChecks(true); }
+bool ApplicantTab::CheckApplicantTab() { return runChecks(false); }
 
 void ApplicantTab::emptyDateOfBirth() {
     txtDOB->setInputMask(QString());
@@ -173,16 +172,17 @@ void ApplicantTab::emptyDateOfBirth() {
     txtDOB->setInputMask(QString::fromLatin1(kDobMask));
 }
 
-void ApplicantTab::runChecks(bool withMessages) {
-    window_.mblnValidationFailed = false;
+bool ApplicantTab::runChecks(bool withMessages) {
+    state_.mblnValidationFailed = false;
     const auto fail = [&](const char* text, prompt::Icon icon = prompt::Icon::Information, bool alwaysShown = false) {
         if (withMessages || alwaysShown) prompt::MsgBox(QString::fromLatin1(text), shared::ProgramTitle(), icon);
-        window_.mblnValidationFailed = true;
+        state_.mblnValidationFailed = true;
+        return false;
     };
     try {
-        if (window_.txtApplicationNum->text().isEmpty()) return fail("Please ensure you have the correct application number.");
-        const QString face = window_.txtTotalFaceAmt->text();
-        if (face.isEmpty() || (withMessages && window_.txtTotalFaceAmt->value() == db::Currency())) {
+        if (host_.ApplicationNumber().isEmpty()) return fail("Please ensure you have the correct application number.");
+        const QString face = host_.TotalFaceText();
+        if (face.isEmpty() || (withMessages && host_.TotalFaceAmount() == db::Currency())) {
             return fail("Please ensure you have the correct Total Face amount.");
         }
         if (txtFirstName->text().isEmpty()) return fail("Please ensure you have the correct applicant's first name.");
@@ -213,12 +213,11 @@ void ApplicantTab::runChecks(bool withMessages) {
         }
         if (!optMale->isChecked() && !optFemale->isChecked()) return fail("Please select a gender");
         if (!optSmoker->isChecked() && !optNonSmoker->isChecked()) return fail("Please select a smoking status.");
-        if (isNorthAmerican(window_.GetCountryCodeFromCombo(cboBirthCountry)) && cboBirthState->currentText().isEmpty()) {
+        if (isNorthAmerican(host_.CountryLists().GetCountryCodeFromCombo(cboBirthCountry)) && cboBirthState->currentText().isEmpty()) {
             return fail("Please ensure you have the correct birth state.");
         }
         if (isNegativeAmountText(face)) {
-            window_.txtTotalFaceAmt->setText(QString());
-            window_.txtTotalFaceAmt->setFocus();
+            host_.RejectTotalFaceAmount();
             return fail("Please ensure you have the correct Total Face amount.");
         }
         if (cboProductPlan->currentText().isEmpty()) return fail("Please Choose a Product/Plan on the Applicant Tab.");
@@ -227,14 +226,15 @@ void ApplicantTab::runChecks(bool withMessages) {
                                        : QStringLiteral("Error validating Applicant tab (No Errors procedure)"),
                           e);
         // A check that could not run has not passed.
-        window_.mblnValidationFailed = true;
+        state_.mblnValidationFailed = true;
     }
+    return !state_.mblnValidationFailed;
 }
 
 // ---- Saving ----
 
 bool ApplicantTab::SaveCase() {
-    if (isReporter()) return false;
+    if (data::IsReadOnlyUser()) return false;
     data::ApplicantFields a;
     a.FirstName = txtFirstName->text();
     a.MiddleName = txtMiddleName->text();
@@ -246,10 +246,10 @@ bool ApplicantTab::SaveCase() {
         if (!date) throw Error(error_number::kTypeMismatch, QStringLiteral("Type mismatch"));
         a.DOB = *date;
     }
-    a.BirthCountryCode = window_.GetCountryCodeFromCombo(cboBirthCountry);
-    a.BirthStateCode = window_.GetStateCodeFromCombo(cboBirthState);
-    a.ResidenceCountryCode = window_.GetCountryCodeFromCombo(cboResidenceCountry);
-    a.ResidenceStateCode = window_.GetStateCodeFromCombo(cboResidenceState);
+    a.BirthCountryCode = host_.CountryLists().GetCountryCodeFromCombo(cboBirthCountry);
+    a.BirthStateCode = host_.CountryLists().GetStateCodeFromCombo(cboBirthState);
+    a.ResidenceCountryCode = host_.CountryLists().GetCountryCodeFromCombo(cboResidenceCountry);
+    a.ResidenceStateCode = host_.CountryLists().GetStateCodeFromCombo(cboResidenceState);
     a.Occupation = txtOccupation->text();
     a.UserDefText = txtUserDefText1->text();
     a.Gender = optMale->isChecked() ? 1 : 0;
@@ -259,20 +259,20 @@ bool ApplicantTab::SaveCase() {
     const QStringList impairments = tickedImpairments();
 
     // What the save changes of the window, given back when it stops: nothing of it was written.
-    const QString caseBefore = window_.plngCaseID();
-    const qint64 applicantBefore = window_.mlngApplicantID();
-    const bool insert = mblnNewApplicant || lstAllIDs->count() == 0;
+    const QString caseBefore = state_.plngCaseID;
+    const qint64 applicantBefore = state_.mlngApplicantID;
+    const bool insert = state_.mblnNewApplicant || state_.lstAllIDs.isEmpty();
     bool referToFailed = false;
     try {
         data::InTransaction([&] {
             // A case shown is still stored, and so is the applicant shown when it is updated.
             if (!caseBefore.isEmpty()) {
-                window_.RequireStoredCase(insert ? std::nullopt : std::optional<qint64>(applicantBefore));
+                host_.RequireStoredCase(insert ? std::nullopt : std::optional<qint64>(applicantBefore));
             }
-            if (window_.mblnOriginal) {
+            if (state_.mblnOriginal) {
                 const QString number =
-                    caseBefore.isEmpty() ? window_.txtApplicationNum->text().trimmed() : data::GetApplicationNumber(caseBefore);
-                stopUnless(data::CreateCase(number, window_.cboStatus->currentText()), "Failure to create a new case record");
+                    caseBefore.isEmpty() ? host_.ApplicationNumber().trimmed() : data::GetApplicationNumber(caseBefore);
+                stopUnless(data::CreateCase(number, host_.CaseStatusText()), "Failure to create a new case record");
                 stopUnless(documents_->WriteCaseDocuments(), "Failure to insert images");
             }
             if (insert) {
@@ -284,7 +284,7 @@ bool ApplicantTab::SaveCase() {
                                    prompt::Icon::Information};
                 }
             } else {
-                stopUnless(data::UpdateApplicant(window_.mlngApplicantID(), a),
+                stopUnless(data::UpdateApplicant(state_.mlngApplicantID, a),
                            "Failure to properly update applicant's data to the database.");
                 stopUnless(data::DeleteCurrentApplicantImpairments(), "Failure to update Impairments");
             }
@@ -306,52 +306,52 @@ bool ApplicantTab::SaveCase() {
             }
         });
     } catch (const SaveStop& stop) {
-        window_.setPlngCaseID(caseBefore);
-        window_.setMlngApplicantID(applicantBefore);
+        state_.plngCaseID = caseBefore;
+        state_.mlngApplicantID = applicantBefore;
         prompt::MsgBox(stop.text, shared::ProgramTitle(), stop.icon);
         return false;
     } catch (const CaseGone&) {
-        window_.CaseNoLongerExists();
+        host_.CaseNoLongerExists();
         return false;
     } catch (...) {
-        window_.setPlngCaseID(caseBefore);
-        window_.setMlngApplicantID(applicantBefore);
+        state_.plngCaseID = caseBefore;
+        state_.mlngApplicantID = applicantBefore;
         throw;
     }
     if (insert) {
-        mblnNewApplicant = false;
-        lstAllIDs->addItem(QString::number(window_.mlngApplicantID()));
-        lstAllIDs->setCurrentRow(lstAllIDs->count() - 1);
+        state_.mblnNewApplicant = false;
+        state_.AppendApplicant(state_.mlngApplicantID);
+        state_.SetApplicantRow(int(state_.lstAllIDs.size()) - 1);
     }
     lvImpairments->clearSelection();
     if (referToFailed) {
         prompt::MsgBox(QStringLiteral("Failure to update the 'Referred To' information,"), shared::ProgramTitle(),
                        prompt::Icon::Critical);
     }
-    txtNumberofApplicants0->setText(QString::number(lstAllIDs->count()));
-    window_.mblnApplicantSaved = true;
+    txtNumberofApplicants0->setText(QString::number(state_.lstAllIDs.size()));
+    state_.mblnApplicantSaved = true;
     return true;
 }
 
 // ---- Loading ----
 
 void ApplicantTab::ReceiveCaseID(qint64& lCaseID) {
-    if (lCaseID < 1 && window_.plngCaseID().isEmpty()) return;
+    if (lCaseID < 1 && state_.plngCaseID.isEmpty()) return;
     try {
-        if (lCaseID > 0) window_.setPlngCaseID(QString::number(lCaseID));
+        if (lCaseID > 0) state_.plngCaseID = QString::number(lCaseID);
         // An applicant the tab was cleared for belonged to the case shown before.
-        mblnNewApplicant = false;
+        state_.mblnNewApplicant = false;
         db::Recordset ids = data::GetCaseApplicantIDs();
-        lstAllIDs->clear();
-        for (ids.moveFirst(); !ids.eof(); ids.moveNext()) lstAllIDs->addItem(ids.value(0).toString());
-        if (lstAllIDs->count() > 0) lstAllIDs->setCurrentRow(0);
-        txtNumberofApplicants0->setText(QString::number(lstAllIDs->count()));
+        state_.ClearApplicants();
+        for (ids.moveFirst(); !ids.eof(); ids.moveNext()) state_.AppendApplicant(ids.value(0).toLongLong());
+        state_.SetApplicantRow(0);
+        txtNumberofApplicants0->setText(QString::number(state_.lstAllIDs.size()));
         qint64 shown = data::GetPrimaryApplicantID();
         // A case without a primary applicant opens on its first one.
-        if (shown < 0 && lstAllIDs->count() > 0) shown = lstAllIDs->item(0)->text().toLongLong();
-        window_.setMlngApplicantID(shown);
+        if (shown < 0 && !state_.lstAllIDs.isEmpty()) shown = state_.lstAllIDs.first();
+        state_.mlngApplicantID = shown;
         LoadApplicant();
-        window_.mblnOriginal = false;
+        state_.mblnOriginal = false;
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in Receive Case ID"), e);
     }
@@ -360,9 +360,9 @@ void ApplicantTab::ReceiveCaseID(qint64& lCaseID) {
 void ApplicantTab::LoadApplicant() {
     // The fields now show the stored applicant, so the next save updates it: an applicant the tab
     // was cleared for and then left behind (a refused tab change reloads) is not inserted over it.
-    mblnNewApplicant = false;
+    state_.mblnNewApplicant = false;
     try {
-        window_.mnuSearch->setEnabled(true);
+        host_.EnableSearch();
         const db::Recordset rs = data::GetCurrentApplicant();
         if (rs.isEmpty()) {
             // No applicant row to show: the fields of a fresh applicant.
@@ -394,13 +394,13 @@ void ApplicantTab::LoadApplicant() {
             optPrimary->setChecked(text("PrimaryFlag").trimmed() == QLatin1String("1"));
             selectCountry(cboBirthCountry, text("BirthCountryCode").trimmed());
             selectCountry(cboResidenceCountry, text("ResidenceCountryCode").trimmed());
-            window_.SetComboStateCode(cboBirthState, text("BirthStateCode").trimmed());
-            window_.SetComboStateCode(cboResidenceState, text("ResidenceStateCode").trimmed());
+            host_.CountryLists().SetComboStateCode(cboBirthState, text("BirthStateCode").trimmed());
+            host_.CountryLists().SetComboStateCode(cboResidenceState, text("ResidenceStateCode").trimmed());
         }
-        const int position = lstAllIDs->currentRow();
-        cmdMoveNext->setEnabled(position >= 0 && position < lstAllIDs->count() - 1);
+        const int position = state_.lstAllIDsRow;
+        cmdMoveNext->setEnabled(position >= 0 && position < state_.lstAllIDs.size() - 1);
         cmdMovePrevious->setEnabled(position > 0);
-        window_.LoadCaseSpecificInfo();
+        host_.LoadCaseSpecificInfo();
         LoadApplicantImpairments();
         lvImpairments->clearSelection();
         documents_->LoadCaseDocuments();
@@ -453,15 +453,15 @@ void ApplicantTab::setSmoker(bool smoker) { (smoker ? optSmoker : optNonSmoker)-
 
 // Selecting a country by code runs its rule as a user's choice would, also when the entry was
 // selected already: the selection raises the combo's click.
-void ApplicantTab::selectCountry(QComboBox* combo, const QString& code) { window_.SetComboCountryCode(combo, code); }
+void ApplicantTab::selectCountry(QComboBox* combo, const QString& code) { host_.CountryLists().SetComboCountryCode(combo, code); }
 
 void ApplicantTab::countryRule(QComboBox* country, QComboBox* state, bool keepBuiltList) {
-    const QString code = window_.GetCountryCodeFromCombo(country);
+    const QString code = host_.CountryLists().GetCountryCodeFromCombo(country);
     if (isNorthAmerican(code)) {
         // A reader's state boxes stay locked, whichever applicant is loaded into them.
-        state->setEnabled(!isReporter());
+        state->setEnabled(!data::IsReadOnlyUser());
         state->setPlaceholderText(QString());
-        if (!keepBuiltList || cboBirthStateTag != code) window_.PopulateStateCombo(state, QString(), code);
+        if (!keepBuiltList || cboBirthStateTag != code) host_.CountryLists().PopulateStateCombo(state, QString(), code);
     } else {
         // No state outside the two countries: none is selected, so none is stored.
         state->setEnabled(false);
@@ -473,7 +473,7 @@ void ApplicantTab::countryRule(QComboBox* country, QComboBox* state, bool keepBu
 void ApplicantTab::cboBirthCountry_Click() {
     try {
         countryRule(cboBirthCountry, cboBirthState, true);
-        cboBirthStateTag = window_.GetCountryCodeFromCombo(cboBirthCountry);
+        cboBirthStateTag = host_.CountryLists().GetCountryCodeFromCombo(cboBirthCountry);
     } catch (const Error& e) {
         prompt::MsgBox(QStringLiteral("Error when clicking the Birth Country field: %1\n%2").arg(e.number()).arg(e.description()),
                        shared::ProgramTitle(), prompt::Icon::Critical);
@@ -527,19 +527,18 @@ void ApplicantTab::PopulateProductPlanCombo() {
 
 void ApplicantTab::cmdAddApplicant_Click() {
     // A reader adds no applicant, whatever state the button is in.
-    if (isReporter()) return;
+    if (data::IsReadOnlyUser()) return;
     try {
-        ValidateApplicantTab();
-        if (window_.mblnValidationFailed) return;
+        if (!ValidateApplicantTab()) return;
         if (!SaveCase()) return;
-        if (!window_.UpdateCedeCase()) {
+        if (!host_.UpdateCedeCase()) {
             prompt::MsgBox(QStringLiteral("Failure to Update case specific information."), shared::ProgramTitle(),
                            prompt::Icon::Critical);
             return;
         }
-        window_.mblnOriginal = false;
+        state_.mblnOriginal = false;
         ClearApplicantTab();
-        mblnNewApplicant = true;
+        state_.mblnNewApplicant = true;
         txtFirstName->setFocus();
         lvImpairments->clearSelection();
         optPrimary->setChecked(false);
@@ -558,26 +557,25 @@ void ApplicantTab::cmdMovePrevious_Click() { moveTo(-1); }
 void ApplicantTab::moveTo(int step) {
     const bool next = step > 0;
     try {
-        const int last = lstAllIDs->count() - 1;
-        if (isReporter()) {
+        const int last = int(state_.lstAllIDs.size()) - 1;
+        if (data::IsReadOnlyUser()) {
             ClearApplicantTab();
         } else {
-            ValidateApplicantTab();
-            if (window_.mblnValidationFailed) return;
+            if (!ValidateApplicantTab()) return;
             if (!SaveCase()) return;
-            window_.mblnOriginal = false;
-            if (!next) window_.txtApplicationNum->setReadOnly(true);
+            state_.mblnOriginal = false;
+            if (!next) host_.LockApplicationNumber();
             ClearApplicantTab();
             if (next) optPrimary->setChecked(false);
-            if (!window_.UpdateCedeCase()) {
+            if (!host_.UpdateCedeCase()) {
                 prompt::MsgBox(QStringLiteral("Failure to Update case specific information."), shared::ProgramTitle(),
                                prompt::Icon::Critical);
                 return;
             }
         }
-        const int position = std::clamp(lstAllIDs->currentRow() + step, 0, std::max(last, 0));
-        lstAllIDs->setCurrentRow(position);
-        if (QListWidgetItem* item = lstAllIDs->currentItem()) window_.setMlngApplicantID(item->text().toLongLong());
+        const int position = std::clamp(state_.lstAllIDsRow + step, 0, std::max(last, 0));
+        state_.SetApplicantRow(position);
+        if (state_.lstAllIDsRow >= 0) state_.mlngApplicantID = state_.lstAllIDs.at(state_.lstAllIDsRow);
         LoadApplicant();
         if (next) {
             cmdMoveNext->setEnabled(position < last);

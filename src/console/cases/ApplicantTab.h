@@ -13,21 +13,25 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
+namespace vantrel::data {
+struct CaseState;
+}
+
 namespace vantrel::cases {
 
-class CaseMgt;
+class CaseHost;
 class CaseDocuments;
 
 // The Applicant tab: the applicant fields, impairments, the case's documents with their preview.
 class ApplicantTab : public QWidget {
     Q_OBJECT
 public:
-    ApplicantTab(CaseMgt& window, QWidget* parent);
+    ApplicantTab(data::CaseState& state, CaseHost& host, QWidget* parent);
 
-    // Checks with messages; the outcome is the window's mblnValidationFailed.
-    void ValidateApplicantTab();
+    // Checks with messages; true when the tab passed (the outcome is also the case's mblnValidationFailed).
+    bool ValidateApplicantTab();
     // The same checks without messages.
-    void CheckApplicantTab();
+    bool CheckApplicantTab();
     // Writes the tab (a new case, its applicant, impairments and documents) as one transaction.
     // False when the save stopped: the tab keeps what the user typed.
     bool SaveCase();
@@ -78,16 +82,13 @@ public:
     QPushButton* cmdMoveNext = nullptr;
     QListWidget* lvImpairments = nullptr;
     QLineEdit* txtReferTo = nullptr;
-    QListWidget* lstAllIDs = nullptr;
 
-    // The next save inserts the applicant shown ("A&dditional Applicants" cleared the tab for it).
-    bool mblnNewApplicant = false;
     // The country for which the birth state list was built.
     QString cboBirthStateTag;
 
 private:
     // The four checks' common course; withMessages chooses the checks with messages.
-    void runChecks(bool withMessages);
+    bool runChecks(bool withMessages);
     void emptyDateOfBirth();
     void selectCountry(QComboBox* combo, const QString& code);
     void countryRule(QComboBox* country, QComboBox* state, bool keepBuiltList);
@@ -97,7 +98,8 @@ private:
     void setSmoker(bool smoker);
     void moveTo(int step);
 
-    CaseMgt& window_;
+    data::CaseState& state_;
+    CaseHost& host_;
     CaseDocuments* documents_ = nullptr;
     QButtonGroup* gender_ = nullptr;
     QButtonGroup* smoking_ = nullptr;

@@ -12,18 +12,19 @@
 #include <cmath>
 #include <optional>
 
-#include "console/cases/ApplicantTab.h"
-#include "console/cases/CaseMgt.h"
+#include "console/cases/CaseHost.h"
 #include "console/cases/controls/CurrencyBox.h"
 #include "console/data/Applicants.h"
 #include "console/data/Benefits.h"
 #include "console/data/CaseRecords.h"
+#include "console/data/CaseState.h"
 #include "console/data/Database.h"
 #include "console/data/ReferenceLists.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "platform/core/Error.h"
 #include "platform/db/NumberText.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
@@ -42,7 +43,6 @@ const QString kNoTableRating = QStringLiteral("0 : n/a");
 
 void Tell(const QString& text, Icon icon) { prompt::MsgBox(text, shared::ProgramTitle(), icon, prompt::Buttons::Ok); }
 
-bool IsReadOnlyUser() { return startup::CurrentUser().AccessLevel == schema::access::kReporter; }
 
 // A typed number: the box's text trimmed, read as the program writes numbers.
 std::optional<double> NumberOf(const QString& text) {
@@ -65,13 +65,10 @@ bool HasBaseBenefit(qint64 applicantId) {
     return false;
 }
 
-void EnableSearchMenu(QWidget& window) {
-    if (auto* search = window.findChild<QAction*>(QStringLiteral("mnuSearch"))) search->setEnabled(true);
-}
-
 }  // namespace
 
-BenefitTab::BenefitTab(CaseMgt& window, QWidget* parent) : QWidget(parent), window_(window) {
+BenefitTab::BenefitTab(data::CaseState& state, CaseHost& host, QWidget* parent)
+    : QWidget(parent), state_(state), host_(host) {
     using shared::MakeControl;
     fraBenefit1 = MakeControl<QGroupBox>(this, QStringLiteral("fraBenefit1"), {120, 375, 9150, 780}, QStringLiteral("Applicant"));
     fraBenefit2 = MakeControl<QGroupBox>(this, QStringLiteral("fraBenefit2"), {120, 1255, 9150, 1620}, QStringLiteral("Benefit Information"));
@@ -128,14 +125,13 @@ void BenefitTab::selectRating(qint64 rateId) {
 }
 
 void BenefitTab::setMoveButtons() {
-    const QListWidget* ids = window_.applicantTab().lstAllIDs;
-    cmdMoveNext1->setEnabled(ids->currentRow() < ids->count() - 1);
-    cmdMovePrevious1->setEnabled(ids->currentRow() >= 1);
+    cmdMoveNext1->setEnabled(state_.lstAllIDsRow < state_.lstAllIDs.size() - 1);
+    cmdMovePrevious1->setEnabled(state_.lstAllIDsRow >= 1);
 }
 
 void BenefitTab::LoadBenefitTabDefaults() {
     try {
-        EnableSearchMenu(window_);
+        host_.EnableSearch();
         fillRatingList();
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in loading Benefit tab defaults"), e);
@@ -153,10 +149,10 @@ void BenefitTab::LoadBenefitTabApplicant() {
         }
         setMoveButtons();
 
-        db::Recordset benefits = data::GetApplicantBenefits(window_.mlngApplicantID());
+        db::Recordset benefits = data::GetApplicantBenefits(state_.mlngApplicantID);
         if (benefits.isEmpty()) {
             if (cboCedingRating->count() == 0) fillRatingList();
-            if (cboCedingRating->currentIndex() < 0) window_.SetComboValue(cboCedingRating, kNoTableRating);
+            if (cboCedingRating->currentIndex() < 0) shared::SelectComboText(cboCedingRating, kNoTableRating);
             return;
         }
         for (; !benefits.eof(); benefits.moveNext()) {
@@ -179,7 +175,7 @@ void BenefitTab::LoadBenefitTabApplicant() {
         } else {
             if (cboCedingRating->count() == 0) {
                 fillRatingList();
-                window_.SetComboValue(cboCedingRating, kNoTableRating);
+                shared::SelectComboText(cboCedingRating, kNoTableRating);
             }
             if (data::GetRateByID(rateId.toLongLong()).recordCount() == 1) {
                 selectRating(rateId.toLongLong());
@@ -200,7 +196,7 @@ void BenefitTab::LoadBenefitTabApplicant() {
 }
 
 int BenefitTab::checkAmounts() {
-    window_.mblnValidationFailed = false;
+    state_.mblnValidationFailed = false;
     const db::Currency none;
     const db::Currency total = txttotalreinsuranceamt->value();
     mblnTotalAmtEntered = total != none;
@@ -208,27 +204,31 @@ int BenefitTab::checkAmounts() {
     mblnADBAmtEntered = txtadbamt->value() != none;
     if (!mblnTotalAmtEntered) return 1;
     // Equal to the face amount passes.
-    if (total > window_.txtTotalFaceAmt->value()) return 2;
+    if (total > host_.TotalFaceAmount()) return 2;
     return 0;
 }
 
-void BenefitTab::ValidateBenefitTab() {
+bool BenefitTab::ValidateBenefitTab() {
     const int problem = checkAmounts();
-    if (problem == 0) return;
+    if (problem == 0) return true;
     if (problem == 1) {
         Tell(QStringLiteral("Please ensure you have the correct Total Reinsurance amount."), Icon::Information);
     } else {
         Tell(QStringLiteral("Total Reinsurance amount cannot be larger than Total Face amount."), Icon::Critical);
     }
-    window_.mblnValidationFailed = true;
-    window_.mblnApplicantSaved = false;
+    state_.mblnValidationFailed = true;
+    state_.mblnApplicantSaved = false;
+    return false;
 }
 
-void BenefitTab::CheckBenefitTab() { window_.mblnValidationFailed = checkAmounts() != 0; }
+bool BenefitTab::CheckBenefitTab() {
+    state_.mblnValidationFailed = checkAmounts() != 0;
+    return !state_.mblnValidationFailed;
+}
 
 bool BenefitTab::SaveBenefitInfo() {
     // Read-only users never write, whoever calls.
-    if (IsReadOnlyUser()) return false;
+    if (data::IsReadOnlyUser()) return false;
     try {
         if (txtUserDefNum2->text().trimmed().isEmpty()) txtUserDefNum2->setText(QStringLiteral("0"));
         const std::optional<double> number = NumberOf(txtUserDefNum2->text());
@@ -239,7 +239,7 @@ bool BenefitTab::SaveBenefitInfo() {
         }
         std::optional<qint64> rateId;
         if (cboCedingRating->currentIndex() >= 0) rateId = cboCedingRating->currentData().toLongLong();
-        const qint64 applicantId = window_.mlngApplicantID();
+        const qint64 applicantId = state_.mlngApplicantID;
         // The optional benefits keep a whole number; nearbyint rounds a half to the even neighbour.
         const double whole = std::nearbyint(*number);
         const struct {
@@ -256,7 +256,7 @@ bool BenefitTab::SaveBenefitInfo() {
         // until it has ended.
         bool failed = false;
         data::InTransaction([&] {
-            window_.RequireStoredCase(applicantId);
+            host_.RequireStoredCase(applicantId);
             for (const auto& row : rows) {
                 if (row.entered) {
                     if (!data::SaveBenefitWithRateID(applicantId, row.benefitRefId, rateId, row.amount->value(),
@@ -277,7 +277,7 @@ bool BenefitTab::SaveBenefitInfo() {
         }
         return true;
     } catch (const CaseGone&) {
-        window_.CaseNoLongerExists();
+        host_.CaseNoLongerExists();
         return false;
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error saving benefit info"), e);
@@ -296,50 +296,51 @@ void BenefitTab::ClearBenefitInfo() {
     txtUserDefNum2->clear();
 }
 
-void BenefitTab::ValidateReinsuranceAmounts() {
-    // The selection of lstAllIDs is left as it is: the check reads the ids, it does not move.
-    const QListWidget* ids = window_.applicantTab().lstAllIDs;
+bool BenefitTab::ValidateReinsuranceAmounts() {
+    // The place in lstAllIDs is left as it is: the check reads the ids, it does not move.
+    const QList<qint64>& ids = state_.lstAllIDs;
     try {
         int result = data::kTotalCorrect;
-        for (int i = 0; i < ids->count() && result == data::kTotalCorrect; ++i) {
-            const qint64 applicantId = ids->item(i)->text().trimmed().toLongLong();
+        for (int i = 0; i < ids.size() && result == data::kTotalCorrect; ++i) {
+            const qint64 applicantId = ids.at(i);
             // An applicant without its base row has no amount: that fails the check, it is no error.
             result = HasBaseBenefit(applicantId) ? data::CheckTotalReinsuranceAmount(applicantId) : data::kTotalMissing;
         }
-        if (result == data::kTotalCorrect) return;
+        if (result == data::kTotalCorrect) return true;
         if (result == data::kTotalMissing) {
             Tell(QStringLiteral("One of your applicants requires a Total Reinsurance amount."), Icon::Information);
         } else {
             Tell(QStringLiteral("One of your applicants has a Total Reinsurance amount greater than the Total Face amount."),
                  Icon::Critical);
         }
-        window_.mblnValidationFailed = true;
-        window_.mblnApplicantSaved = false;
+        state_.mblnValidationFailed = true;
+        state_.mblnApplicantSaved = false;
+        return false;
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error when validating the Benefits tab"), e);
+        // An error leaves the outcome of the check before it.
+        return !state_.mblnValidationFailed;
     }
 }
 
 void BenefitTab::moveApplicant(int step, const QString& errorContext) {
     try {
-        QListWidget* ids = window_.applicantTab().lstAllIDs;
-        const int target = ids->currentRow() + step;
-        if (target < 0 || target >= ids->count()) return;
-        if (IsReadOnlyUser()) {
+        const int target = state_.lstAllIDsRow + step;
+        if (target < 0 || target >= state_.lstAllIDs.size()) return;
+        if (data::IsReadOnlyUser()) {
             ClearBenefitInfo();
         } else {
-            ValidateBenefitTab();
-            if (window_.mblnValidationFailed) return;
+            if (!ValidateBenefitTab()) return;
             // A save that stopped keeps the applicant and what was typed.
             if (!SaveBenefitInfo()) return;
             ClearBenefitInfo();
-            if (!window_.UpdateCedeCase()) {
+            if (!host_.UpdateCedeCase()) {
                 Tell(QStringLiteral("Failure to Update case specific information."), Icon::Critical);
                 return;
             }
         }
-        ids->setCurrentRow(target);
-        window_.setMlngApplicantID(ids->item(target)->text().trimmed().toLongLong());
+        state_.SetApplicantRow(target);
+        state_.mlngApplicantID = state_.lstAllIDs.at(target);
         LoadBenefitTabApplicant();
         setMoveButtons();
     } catch (const Error& e) {

@@ -9,24 +9,29 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace vantrel::data {
+struct CaseState;
+}
+
 namespace vantrel::cases {
 
-class CaseMgt;
+class CaseHost;
 class CurrencyBox;
 
 // The Benefit tab: the current applicant's benefit amounts, rates and the internal comments.
 class BenefitTab : public QWidget {
     Q_OBJECT
 public:
-    BenefitTab(CaseMgt& window, QWidget* parent);
+    BenefitTab(data::CaseState& state, CaseHost& host, QWidget* parent);
 
-    // Checks with messages / without; the outcome is the window's mblnValidationFailed.
-    void ValidateBenefitTab();
-    void CheckBenefitTab();
+    // Checks with messages / without; true when the tab passed (also the case's mblnValidationFailed).
+    bool ValidateBenefitTab();
+    bool CheckBenefitTab();
     // False when the save stopped (a reported failure, the user-defined number check).
     bool SaveBenefitInfo();
     void ClearBenefitInfo();
-    void ValidateReinsuranceAmounts();
+    // Every applicant's total reinsurance amount; true when they pass.
+    bool ValidateReinsuranceAmounts();
     void LoadBenefitTabDefaults();
     void LoadBenefitTabApplicant();
     void cmdMoveNext1_Click();
@@ -60,7 +65,8 @@ private:
     void setMoveButtons();
     void moveApplicant(int step, const QString& errorContext);
 
-    CaseMgt& window_;
+    data::CaseState& state_;
+    CaseHost& host_;
 };
 
 }  // namespace vantrel::cases

@@ -20,7 +20,7 @@
 #include "console/data/Database.h"
 #include "console/data/Requests.h"
 #include "console/data/Submission.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "platform/core/Error.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
@@ -56,7 +56,6 @@ const QString kNothingToQueue = QStringLiteral(
 const QString kInactiveLeftOut =
     QStringLiteral("These requests were not sent because their reinsurer is no longer active:\r\n\r\n");
 
-bool isReporter() { return startup::CurrentUser().AccessLevel == schema::access::kReporter; }
 QString title() { return shared::ProgramTitle(); }
 void say(const QString& text, Icon icon) { prompt::MsgBox(text, title(), icon, Buttons::Ok); }
 
@@ -93,7 +92,7 @@ void CaseMgt::cmdGet_Click() {
         const int tab = CaseTabs->currentIndex();
         // A reader saves nothing, so is asked nothing.
         const Answer answer =
-            isReporter() ? Answer::No : prompt::MsgBox(kFirstSaveQuestion, title(), Icon::None, Buttons::YesNoCancel);
+            data::IsReadOnlyUser() ? Answer::No : prompt::MsgBox(kFirstSaveQuestion, title(), Icon::None, Buttons::YesNoCancel);
         if (answer != Answer::Yes && answer != Answer::No) return;
         if (answer == Answer::Yes && tab <= kContactsTab) {
             BusyCursor busy;
@@ -167,7 +166,7 @@ void CaseMgt::ReturnToCase(const QString& previousCase) {
 }
 
 void CaseMgt::ShowFreshCase() {
-    setPlngCaseID(QString());
+    state_.Reset();
     ClearCaseFields();
     SelectTabQuietly(kApplicantTab);
     InitCaseWindow();
@@ -176,7 +175,7 @@ void CaseMgt::ShowFreshCase() {
 // Submit
 
 void CaseMgt::cmdSubmit_Click(int /*Index*/) {
-    if (isReporter()) return;
+    if (data::IsReadOnlyUser()) return;
     BusyCursor busy;
     try {
         if (IsNoCaseLoaded()) {
@@ -196,28 +195,28 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
         switch (CaseTabs->currentIndex()) {
         case kApplicantTab:
             applicant_->CheckApplicantTab();
-            if (mblnValidationFailed) return failed("The Applicant tab is missing required information.");
+            if (state_.mblnValidationFailed) return failed("The Applicant tab is missing required information.");
             if (!applicant_->SaveCase()) return;
             applicant_->ClearApplicantTab();
             if (!UpdateCedeCase()) return ShowUpdateFailure(&busy);
             break;
         case kBenefitTab:
             benefit_->CheckBenefitTab();
-            if (mblnValidationFailed) return failed("The Benefit tab is missing required information.");
+            if (state_.mblnValidationFailed) return failed("The Benefit tab is missing required information.");
             if (!benefit_->SaveBenefitInfo()) return;
             benefit_->ClearBenefitInfo();
             break;
         case kContactsTab:
             contacts_->CheckContactsTab();
-            if (mblnValidationFailed) return failed("The Contacts tab is missing required information.");
+            if (state_.mblnValidationFailed) return failed("The Contacts tab is missing required information.");
             if (!contacts_->SaveContactsTab()) return;
             contacts_->ClearContactsTab();
             break;
         default:
             break;
         }
-        if (!mblnApplicantSaved || !mblnContactsValid) {
-            if (mblnContactsValid) {
+        if (!state_.mblnApplicantSaved || !state_.mblnContactsValid) {
+            if (state_.mblnContactsValid) {
                 busy.restore();
                 say(kMissingInfo, Icon::Information);
                 return;
@@ -227,7 +226,7 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
             contacts_->LoadContactsTab();
             contacts_->CheckContactsTab();
             contacts_->ClearContactsTab();
-            if (!mblnApplicantSaved || !mblnContactsValid) {
+            if (!state_.mblnApplicantSaved || !state_.mblnContactsValid) {
                 busy.restore();
                 say(kMissingBenefitsOrContacts, Icon::Information);
                 SelectTabQuietly(kBenefitTab);
@@ -262,16 +261,13 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
 }
 
 void CaseMgt::ResetAfterSubmit() {
+    state_.Reset();
     ClearCaseFields();
-    applicant_->lstAllIDs->clear();
     applicant_->lvImpairments->clearSelection();
     SelectTabQuietly(kApplicantTab);
-    setPlngCaseID(QString());
     applicant_->documents().ShowBlankPage();
     InitCaseForm();
     cmdGet->setEnabled(true);
-    mblnApplicantSaved = false;
-    mblnContactsValid = false;
     SetTabControlsEnabled(kContactsTab, false);
     SetTabControlsEnabled(kApplicantTab, true);
 }
@@ -279,7 +275,7 @@ void CaseMgt::ResetAfterSubmit() {
 // Change App # and Delete App
 
 void CaseMgt::cmdChangeAppNum_Click() {
-    if (isReporter()) return;
+    if (data::IsReadOnlyUser()) return;
     try {
         if (IsNoCaseLoaded()) {
             prompt::MsgBox(kLoadFirst, QStringLiteral("Change App # Error"), Icon::Exclamation, Buttons::Ok);
@@ -302,7 +298,7 @@ void CaseMgt::cmdChangeAppNum_Click() {
 }
 
 void CaseMgt::cmdDeleteApp_Click() {
-    if (isReporter()) return;
+    if (data::IsReadOnlyUser()) return;
     try {
         if (IsNoCaseLoaded()) {
             prompt::MsgBox(kLoadFirst, QStringLiteral("Delete App Error"), Icon::Exclamation, Buttons::Ok);
@@ -313,7 +309,7 @@ void CaseMgt::cmdDeleteApp_Click() {
         if (prompt::MsgBox(question, QStringLiteral("Delete App"), Icon::Information, Buttons::YesNo) != Answer::Yes) return;
         BusyCursor busy;
         data::DeleteCase(plngCaseID());
-        setPlngCaseID(QString());
+        state_.Reset();
         ClearCaseFields();
         // The Applicant tab entered without a case gives a fresh form; when it already shows, the
         // fresh form is given here.
@@ -337,7 +333,7 @@ void CaseMgt::mnuSearch_Click() {
         const qint64 chosen = ShowCaseSearch();
         if (chosen <= 0) return;
         const int tab = CaseTabs->currentIndex();
-        if (!txtApplicationNum->text().isEmpty() && !isReporter() && !IsNoCaseLoaded()) {
+        if (!txtApplicationNum->text().isEmpty() && !data::IsReadOnlyUser() && !IsNoCaseLoaded()) {
             const Answer answer = prompt::MsgBox(kFirstSaveQuestion, title(), Icon::None, Buttons::YesNoCancel);
             if (answer != Answer::Yes && answer != Answer::No) return;
             // A save that stops keeps the tab with what was typed, and the case shown.

@@ -4,12 +4,12 @@
 #include <QFileInfo>
 #include <QPushButton>
 
-#include "console/cases/CaseMgt.h"
 #include "console/data/CaseRecords.h"
+#include "console/data/CaseState.h"
 #include "console/data/CaseWindowState.h"
 #include "console/data/Requests.h"
 #include "console/data/UNCConverter.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "platform/core/Error.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/preview/DocumentPreview.h"
@@ -25,7 +25,6 @@ namespace {
 const QString kPending = QStringLiteral("Pending");
 const QString kHold = QStringLiteral("Hold");
 
-bool isReporter() { return startup::CurrentUser().AccessLevel == 4; }
 
 grid::GridLayout documentColumns() {
     grid::GridLayout layout;
@@ -53,7 +52,7 @@ std::pair<QString, QString> splitPath(const QString& path) {
 
 }  // namespace
 
-CaseDocuments::CaseDocuments(CaseMgt& window, QWidget* tab, QWidget* frame) : QObject(tab), window_(window) {
+CaseDocuments::CaseDocuments(const data::CaseState& state, QWidget* tab, QWidget* frame) : QObject(tab), state_(state) {
     wbImage = shared::MakeControl<preview::DocumentPreview>(tab, QStringLiteral("wbImage"), {120, 375, 5595, 3330});
     chkViewImage = shared::MakeControl<QCheckBox>(frame, QStringLiteral("chkViewImage"), {2760, 150, 1500, 285},
                                                   QStringLiteral("View Preview"));
@@ -76,7 +75,7 @@ QString CaseDocuments::localFolder(const QString& folder) const {
 
 void CaseDocuments::cmdBrowse_Click() {
     // A reader attaches nothing, whatever state the button is in.
-    if (isReporter()) return;
+    if (data::IsReadOnlyUser()) return;
     try {
         const std::optional<QStringList> chosen = prompt::AskOpenFiles(QStringLiteral("Open"));
         if (!chosen || chosen->isEmpty()) return;
@@ -95,7 +94,7 @@ void CaseDocuments::cmdBrowse_Click() {
             }
         }
         // Attached before anything of the case has left "REQUEST_PENDING": an original document.
-        const bool original = window_.IsNoCaseLoaded() || !data::CaseHasNonPendingRequest();
+        const bool original = state_.IsNoCaseLoaded() || !data::CaseHasNonPendingRequest();
         for (const auto& [folder, name] : files) grid.addRow({folder, name, true, original, kPending});
         if (viewPreview()) ShowDocument(files.first().first, files.first().second);
     } catch (const Error& e) {
@@ -105,7 +104,7 @@ void CaseDocuments::cmdBrowse_Click() {
 
 void CaseDocuments::dtImage_CellChange(int row, int /*column*/) {
     grid::GridModel& grid = *dtImage->model();
-    if (isReporter()) {
+    if (data::IsReadOnlyUser()) {
         // A reader changes nothing: the tick goes back to what the row's status says.
         grid.setCellValue(row, kOkToSend, grid.cellValue(row, kStatus).toString() != kHold);
         return;
@@ -182,6 +181,14 @@ bool CaseDocuments::WriteCaseDocuments() {
         if (!data::AddCaseImage(folder, name, original, status, mounts_)) return false;
     }
     return true;
+}
+
+bool CaseDocuments::HasDocumentAddedSinceSending() const {
+    const grid::GridModel* model = dtImage->model();
+    for (int row = 0; !model->cellValue(row, kPath).toString().isEmpty(); ++row) {
+        if (!grid::IsTicked(model->cellValue(row, kOriginal))) return true;
+    }
+    return false;
 }
 
 }  // namespace vantrel::cases

@@ -17,9 +17,12 @@ namespace vantrel::preview {
 class DocumentPreview;
 }
 
+namespace vantrel::data {
+struct CaseState;
+}
+
 namespace vantrel::cases {
 
-class CaseMgt;
 
 // The case's documents on the Applicant tab: the grid of attached files, Browse, and the preview.
 // Rows reach the database only when the tab is saved (WriteCaseDocuments).
@@ -29,7 +32,7 @@ public:
     enum Column { kPath = 0, kFileName = 1, kOkToSend = 2, kOriginal = 3, kStatus = 4 };
 
     // The grid and Browse go into the documents frame, the preview onto the tab itself.
-    CaseDocuments(CaseMgt& window, QWidget* tab, QWidget* frame);
+    CaseDocuments(const data::CaseState& state, QWidget* tab, QWidget* frame);
 
     void cmdBrowse_Click();
     void dtImage_CellChange(int row, int column);
@@ -44,6 +47,8 @@ public:
     // Stores every row of the grid as a document of the current case; a file that cannot be reached
     // now is stored "Hold". False at the first row that cannot be stored.
     bool WriteCaseDocuments();
+    // A row attached after the case's first sending (not an original document).
+    bool HasDocumentAddedSinceSending() const;
 
     // The mounts through which stored network paths are reached; nullptr: this machine's.
     void setMountTable(const os::MountTable* mounts) { mounts_ = mounts; }
@@ -58,7 +63,7 @@ private:
     QString localFolder(const QString& folder) const;
     bool viewPreview() const;
 
-    CaseMgt& window_;
+    const data::CaseState& state_;
     const os::MountTable* mounts_ = nullptr;
 };
 

@@ -32,7 +32,7 @@
 #include "console/data/Database.h"
 #include "console/data/ReferenceLists.h"
 #include "console/data/Requests.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "platform/core/Error.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridLayout.h"
@@ -82,7 +82,6 @@ const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
 const QStringList kSettingIds = {QStringLiteral("WindowState"), QStringLiteral("CustomFields"), QStringLiteral("ViewImage"),
                                  QStringLiteral("ViewSent"), QStringLiteral("ViewReceived")};
 
-bool isReporter() { return startup::CurrentUser().AccessLevel == 4; }
 
 QString title() { return shared::ProgramTitle(); }
 
@@ -107,18 +106,6 @@ void clearText(QWidget* box) {
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) plain->clear();
 }
 
-void setText(QWidget* box, const QString& value) {
-    if (auto* line = qobject_cast<QLineEdit*>(box)) line->setText(value);
-    else if (auto* text = qobject_cast<QTextEdit*>(box)) text->setPlainText(value);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) plain->setPlainText(value);
-}
-
-// The controls the window names but a tab builds: found by their system names, none when the tab
-// does not have it.
-template <typename T>
-T* named(const QObject* window, const char* name) {
-    return window->findChild<T*>(QLatin1String(name));
-}
 
 // The system's names of the boxes that read-only mode disables.
 bool isEditingControl(const QWidget* w) {
@@ -152,11 +139,11 @@ CaseMgt::CaseMgt() : lists_(std::make_unique<shared::CountryStateLists>()) {
     client_->setObjectName(QStringLiteral("CaseMgtClient"));
     CreateHeader(client_);
     CaseTabs = shared::MakeControl<TabControl>(client_, QStringLiteral("CaseTabs"), {120, 1320, kMinWidth - 270, kMinHeight - 1815});
-    applicant_ = new ApplicantTab(*this, CaseTabs);
+    applicant_ = new ApplicantTab(state_, *this, CaseTabs);
     applicant_->lblApplicant[14] = lblEnteredDate;
-    benefit_ = new BenefitTab(*this, CaseTabs);
-    contacts_ = new ContactsTab(*this, CaseTabs);
-    response_ = new ResponseTab(*this, CaseTabs);
+    benefit_ = new BenefitTab(state_, *this, CaseTabs);
+    contacts_ = new ContactsTab(state_, *this, CaseTabs);
+    response_ = new ResponseTab(state_, *this, CaseTabs);
     myCases_ = new MyCasesTab(*this, CaseTabs);
     connect(contacts_->cmdSubmit0, &QPushButton::clicked, this, [this] { cmdSubmit_Click(0); });
     // Above the tab strip, where it has no tabs.
@@ -257,10 +244,10 @@ void CaseMgt::CreateHeader(QWidget* client) {
 
 // CaseWindowState
 
-QString CaseMgt::plngCaseID() const { return caseId_; }
-void CaseMgt::setPlngCaseID(const QString& caseId) { caseId_ = caseId; }
-qint64 CaseMgt::mlngApplicantID() const { return applicantId_; }
-void CaseMgt::setMlngApplicantID(qint64 applicantId) { applicantId_ = applicantId; }
+QString CaseMgt::plngCaseID() const { return state_.plngCaseID; }
+void CaseMgt::setPlngCaseID(const QString& caseId) { state_.plngCaseID = caseId; }
+qint64 CaseMgt::mlngApplicantID() const { return state_.mlngApplicantID; }
+void CaseMgt::setMlngApplicantID(qint64 applicantId) { state_.mlngApplicantID = applicantId; }
 bool CaseMgt::optPrimary() const { return applicant_->optPrimary->isChecked(); }
 QString CaseMgt::cboStatusText() const { return cboStatus->currentText(); }
 void CaseMgt::setCboStatusText(const QString& text) { SetComboValue(cboStatus, text); }
@@ -277,9 +264,29 @@ void CaseMgt::setLabelCaption(const QString& array, int index, const QString& ca
     if (QLabel* label = findChild<QLabel*>(QStringLiteral("%1_%2").arg(array).arg(index))) label->setText(caption);
 }
 
-// Services of the window
+// CaseHost
 
-bool CaseMgt::IsNoCaseLoaded() const { return caseId_.trimmed().isEmpty(); }
+bool CaseMgt::IsNoCaseLoaded() const { return state_.IsNoCaseLoaded(); }
+QString CaseMgt::ApplicationNumber() const { return txtApplicationNum->text(); }
+void CaseMgt::LockApplicationNumber() { txtApplicationNum->setReadOnly(true); }
+QString CaseMgt::TotalFaceText() const { return txtTotalFaceAmt->text(); }
+db::Currency CaseMgt::TotalFaceAmount() const { return txtTotalFaceAmt->value(); }
+void CaseMgt::RejectTotalFaceAmount() {
+    txtTotalFaceAmt->setText(QString());
+    txtTotalFaceAmt->setFocus();
+}
+QString CaseMgt::CaseStatusText() const { return cboStatus->currentText(); }
+void CaseMgt::ShowCaseStatusQuietly(const QString& status) {
+    mblnClick = true;
+    // A list without the status leaves nothing to swallow the next click.
+    if (!SetComboValue(cboStatus, status)) mblnClick = false;
+}
+void CaseMgt::EnableSearch() { mnuSearch->setEnabled(true); }
+int CaseMgt::ShownTab() const { return CaseTabs->currentIndex(); }
+bool CaseMgt::HasDocumentAddedSinceSending() const { return applicant_->documents().HasDocumentAddedSinceSending(); }
+void CaseMgt::ClearResponseLists() { response_->ClearResponseLists(); }
+
+// Services of the window
 
 bool CaseMgt::UpdateCedeCase() {
     const std::optional<QDate> entered = readDate(txtEnteredDate->text());
@@ -293,25 +300,17 @@ bool CaseMgt::UpdateCedeCase() {
         }
     }
     return data::UpdateCaseSpecificInfo(txtTotalFaceAmt->value(), chkJoint->isChecked() ? 1 : 0, cboStatus->currentText(),
-                                        mblnAutoVantrel ? 1 : 0, mintBestOffer, entered, final);
+                                        state_.mblnAutoVantrel ? 1 : 0, state_.mintBestOffer, entered, final);
 }
 
-bool CaseMgt::SetComboValue(QComboBox* oCombo, const QString& sTextValue) {
-    for (int i = 0; i < oCombo->count(); ++i) {
-        if (oCombo->itemText(i) == sTextValue) {
-            shared::SelectComboIndex(oCombo, i);
-            return true;
-        }
-    }
-    return false;
-}
+bool CaseMgt::SetComboValue(QComboBox* oCombo, const QString& sTextValue) { return shared::SelectComboText(oCombo, sTextValue); }
 
 void CaseMgt::SetComboAutoVantrel(bool AutoVantrel) { shared::SelectComboIndex(cboAutoVantrel, AutoVantrel ? 0 : 1); }
 
 // A position the list does not hold shows no entry, and the stored number is kept for the save.
 void CaseMgt::SetComboBestOffer(int intBestOffer) {
     cboBestOffer->setCurrentIndex(intBestOffer >= 0 && intBestOffer < cboBestOffer->count() ? intBestOffer : -1);
-    mintBestOffer = intBestOffer;
+    state_.mintBestOffer = intBestOffer;
 }
 
 void CaseMgt::SetFinalActionDate(const QDate& FinalDate) { txtFinalActionDate->setText(FinalDate.toString(kDateFormat)); }
@@ -360,11 +359,11 @@ void CaseMgt::InitCaseWindow() {
     } else {
         imgVantrelLogo->hide();
     }
-    mblnApplicantSaved = false;
-    mblnContactsValid = false;
 }
 
+// A fresh case's form, the case state reset with it: every way a case ends comes here.
 void CaseMgt::InitCaseForm() {
+    state_.Reset();
     try {
         applicant_->PopulateProductPlanCombo();
         applicant_->documents().ShowBlankPage();
@@ -373,19 +372,15 @@ void CaseMgt::InitCaseForm() {
         applicant_->FillImpairmentList();
         if (cboBestOffer->count() == 0) PopulateBestOfferCombo();
         if (cboAutoVantrel->count() == 0) PopulateAutoVantrelCombo();
-        for (const char* name : {"cboBirthCountry", "cboResidenceCountry"}) {
-            if (auto* combo = named<QComboBox>(this, name)) PopulateCountryCombo(combo, QStringLiteral("USA"));
+        for (QComboBox* combo : {applicant_->cboBirthCountry, applicant_->cboResidenceCountry}) {
+            PopulateCountryCombo(combo, QStringLiteral("USA"));
         }
         applicant_->fraAppInfo[0]->setEnabled(true);
         applicant_->fraAppInfo[1]->setEnabled(true);
-        mblnOriginal = true;
-        for (const char* name : {"cmdMoveNext", "cmdMovePrevious"}) {
-            if (auto* button = named<QAbstractButton>(this, name)) button->setEnabled(false);
-        }
+        applicant_->cmdMoveNext->setEnabled(false);
+        applicant_->cmdMovePrevious->setEnabled(false);
         applicant_->optPrimary->setChecked(true);
         SelectTabQuietly(kApplicantTab);
-        applicant_->lstAllIDs->clear();
-        applicant_->mblnNewApplicant = false;
         if (cboStatus->count() == 0) {
             const db::Recordset rs = data::GetCedingStatusNames();
             for (int row = 0; row < rs.recordCount(); ++row) {
@@ -396,9 +391,8 @@ void CaseMgt::InitCaseForm() {
         mblnClick = true;
         if (!SetComboValue(cboStatus, schema::ceding_status::kOpen)) mblnClick = false;
         txtApplicationNum->setReadOnly(false);
-        for (const char* name : {"optNonSmoker", "optMale"}) {
-            if (auto* option = named<QRadioButton>(this, name)) option->setChecked(true);
-        }
+        applicant_->optNonSmoker->setChecked(true);
+        applicant_->optMale->setChecked(true);
         CheckDateMask(applicant_->txtDOB);
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error initializing the form"), e);
@@ -406,28 +400,29 @@ void CaseMgt::InitCaseForm() {
 }
 
 void CaseMgt::ApplyReadOnlyMode() {
-    if (!isReporter()) return;
+    if (!data::IsReadOnlyUser()) return;
     const auto disable = [this](QWidget* w) {
         if (!w || !w->isEnabled()) return;
         w->setEnabled(false);
         readOnlyDisabled_.append(w);
     };
-    for (const char* name : {"cmdAddRow", "txttotalreinsuranceamt", "txtwpamt", "txtadbamt", "cmdGet", "txtTotalFaceAmt",
-                             "cmdAddApplicant", "cmdBrowse", "cmdSaveSpecificComment", "cmdResponseSave",
-                             "cmdChangeAppNum", "cmdDeleteApp", "cmdSubmit_0"}) {
-        disable(findChild<QWidget*>(QLatin1String(name)));
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             response_->cmdAddRow, benefit_->txttotalreinsuranceamt, benefit_->txtwpamt, benefit_->txtadbamt, cmdGet,
+             txtTotalFaceAmt, applicant_->cmdAddApplicant, applicant_->documents().cmdBrowse,
+             contacts_->cmdSaveSpecificComment, response_->cmdResponseSave, cmdChangeAppNum, cmdDeleteApp,
+             contacts_->cmdSubmit0}) {
+        disable(w);
     }
     mnuNew->setEnabled(false);
-    if (auto* documents = named<grid::DataGrid>(this, "dtImage")) {
-        if (documents->model()->columnCount() > 2) documents->model()->setColumnEditMode(2, grid::kEditModeReadOnly);
-    }
+    grid::GridModel* documents = applicant_->documents().dtImage->model();
+    if (documents->columnCount() > 2) documents->setColumnEditMode(2, grid::kEditModeReadOnly);
     for (QWidget* w : findChildren<QWidget*>()) {
         const bool box = qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
                          qobject_cast<QRadioButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w);
         if (box && isEditingControl(w)) disable(w);
     }
     // The comments to each reinsurer contact can still be chosen and read.
-    if (auto* comments = named<QComboBox>(this, "cboSpecificReinsurer")) comments->setEnabled(true);
+    contacts_->cboSpecificReinsurer->setEnabled(true);
 }
 
 void CaseMgt::HideOptionalCaseFields() {
@@ -449,8 +444,8 @@ void CaseMgt::ClearCaseHeader() {
     txtApplicationNum->clear();
     txtTotalFaceAmt->setValue(db::Currency());
     chkJoint->setChecked(false);
-    clearText(findChild<QWidget*>(QStringLiteral("txtNumberofApplicants_0")));
-    applicant_->lstAllIDs->clear();
+    applicant_->txtNumberofApplicants0->clear();
+    state_.ClearApplicants();
     mblnClick = true;
     if (!SetComboValue(cboStatus, schema::ceding_status::kOpen)) mblnClick = false;
     SetComboValue(cboAutoVantrel, QStringLiteral("No"));
@@ -486,7 +481,7 @@ void CaseMgt::LoadCaseSpecificInfo() {
         else SetFinalActionDate(db::Recordset::toDateTime(final).date());
         txtTotalFaceAmt->setValue(db::Currency::fromVariant(rs.value(QStringLiteral("TotalFaceAmt"))));
         chkJoint->setChecked(rs.value(QStringLiteral("JointFlag")).toInt() == 1);
-        setText(findChild<QWidget*>(QStringLiteral("txtReferTo")), rs.value(QStringLiteral("ReferredTo")).toString());
+        applicant_->txtReferTo->setText(rs.value(QStringLiteral("ReferredTo")).toString());
         txtApplicationNum->setText(rs.value(QStringLiteral("ApplicationID")).toString());
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in Case Specific Info"), e);
@@ -549,7 +544,7 @@ void CaseMgt::CaseTabs_Click(int& PreviousTab) {
     try {
         const int newTab = CaseTabs->currentIndex();
         bool enter = true;
-        if (isReporter()) {
+        if (data::IsReadOnlyUser()) {
             // Read-only: the tab left is only cleared.
             if (PreviousTab == kApplicantTab) applicant_->ClearApplicantTab();
             else if (PreviousTab == kBenefitTab) benefit_->ClearBenefitInfo();
@@ -568,8 +563,8 @@ void CaseMgt::CaseTabs_Click(int& PreviousTab) {
                     enter = LeaveBenefitTab(PreviousTab, busy);
                 } else {
                     benefit_->CheckBenefitTab();
-                    if (!mblnValidationFailed) {
-                        mblnValidationFailed = true;
+                    if (!state_.mblnValidationFailed) {
+                        state_.mblnValidationFailed = true;
                         enter = benefit_->SaveBenefitInfo();
                         if (enter) benefit_->ClearBenefitInfo();
                         else SelectTabQuietly(PreviousTab);
@@ -580,8 +575,8 @@ void CaseMgt::CaseTabs_Click(int& PreviousTab) {
                 SetTabControlsEnabled(kContactsTab, false);
                 if (newTab == kApplicantTab || newTab == kBenefitTab) {
                     contacts_->CheckContactsTab();
-                    if (!mblnValidationFailed) {
-                        mblnValidationFailed = true;
+                    if (!state_.mblnValidationFailed) {
+                        state_.mblnValidationFailed = true;
                         enter = contacts_->SaveContactsTab();
                         if (!enter) SelectTabQuietly(PreviousTab);
                     }
@@ -626,23 +621,19 @@ void CaseMgt::NoCaseRedirect(BusyCursor& busy) {
 }
 
 void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
-    const bool reporter = isReporter();
+    const bool reporter = data::IsReadOnlyUser();
     SetTabControlsEnabled(tab, true);
     switch (tab) {
     case kApplicantTab:
         if (IsNoCaseLoaded()) {
             // A fresh form keeps the places the user chose.
-            const QStringList order = {QStringLiteral("cboBirthCountry"), QStringLiteral("cboResidenceCountry"),
-                                       QStringLiteral("cboBirthState"), QStringLiteral("cboResidenceState")};
+            const QList<QComboBox*> order = {applicant_->cboBirthCountry, applicant_->cboResidenceCountry,
+                                             applicant_->cboBirthState, applicant_->cboResidenceState};
             QStringList texts;
-            for (const QString& name : order) {
-                const QComboBox* combo = findChild<QComboBox*>(name);
-                texts << (combo ? combo->currentText() : QString());
-            }
+            for (const QComboBox* combo : order) texts << combo->currentText();
             InitCaseWindow();
             for (int i = 0; i < order.size(); ++i) {
-                if (texts.at(i).isEmpty()) continue;
-                if (QComboBox* combo = findChild<QComboBox*>(order.at(i))) SetComboValue(combo, texts.at(i));
+                if (!texts.at(i).isEmpty()) SetComboValue(order.at(i), texts.at(i));
             }
             return;
         }
@@ -655,14 +646,14 @@ void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
         benefit_->LoadBenefitTabDefaults();
         benefit_->LoadBenefitTabApplicant();
         if (!reporter) {
-            if (auto* amount = named<QWidget>(this, "txttotalreinsuranceamt")) amount->setFocus();
+            benefit_->txttotalreinsuranceamt->setFocus();
         }
         ApplyReadOnlyMode();
         break;
     case kContactsTab:
         if (IsNoCaseLoaded()) return NoCaseRedirect(busy);
-        mblnValidationFailed = data::CaseHasBenefits();
-        if (!mblnValidationFailed) {
+        state_.mblnValidationFailed = data::CaseHasBenefits();
+        if (!state_.mblnValidationFailed) {
             prompt::MsgBox(kNeedBenefit, title(), Icon::Information, Buttons::Ok);
             SelectTabQuietly(kBenefitTab);
             // The user is to enter a benefit there.
@@ -686,15 +677,18 @@ void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
             SelectTabQuietly(kApplicantTab);
             ClearCaseHeader();
             applicant_->ClearApplicantTab();
+            // The case shown is read again into a fresh form.
+            const QString shown = state_.plngCaseID;
             InitCaseWindow();
+            state_.plngCaseID = shown;
             qint64 current = -1;
             ReceiveCaseID(current);
             ApplyReadOnlyMode();
             Form_Resize();
             return;
         }
-        mblnValidationFailed = data::IsCaseSubmitted();
-        response_->cmdAddRow->setEnabled(mblnValidationFailed);
+        state_.mblnValidationFailed = data::IsCaseSubmitted();
+        response_->cmdAddRow->setEnabled(state_.mblnValidationFailed);
         response_->txtComments->setEnabled(false);
         response_->LoadResponses();
         mnuSearch->setEnabled(false);
@@ -713,9 +707,9 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
     const int newTab = CaseTabs->currentIndex();
     const QString number = txtApplicationNum->text().trimmed();
     if (!number.isEmpty() && newTab != kMyCasesTab) applicant_->ValidateApplicantTab();
-    if (newTab != kMyCasesTab && mblnValidationFailed) {
+    if (newTab != kMyCasesTab && state_.mblnValidationFailed) {
         if (IsNoCaseLoaded() && number.isEmpty()) {
-            mblnValidationFailed = false;
+            state_.mblnValidationFailed = false;
         } else {
             SelectTabQuietly(PreviousTab);
         }
@@ -727,26 +721,20 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
         SelectTabQuietly(PreviousTab);
         return false;
     }
-    mblnApplicantSaved = true;
-    mblnOriginal = false;
+    state_.mblnApplicantSaved = true;
+    state_.mblnOriginal = false;
     if (!UpdateCedeCase()) {
         ShowUpdateFailure(&busy);
         return true;
     }
-    QList<qint64> applicants;
-    for (int i = 0; i < applicant_->lstAllIDs->count(); ++i) {
-        bool ok = false;
-        const qint64 id = applicant_->lstAllIDs->item(i)->text().trimmed().toLongLong(&ok);
-        if (ok) applicants << id;
-    }
-    data::AddMissingBaseBenefits(applicants, txtTotalFaceAmt->value());
+    data::AddMissingBaseBenefits(state_.lstAllIDs, txtTotalFaceAmt->value());
     applicant_->ClearApplicantTab();
     return true;
 }
 
 bool CaseMgt::LeaveBenefitTab(int& PreviousTab, BusyCursor& busy) {
     benefit_->ValidateBenefitTab();
-    if (mblnValidationFailed) {
+    if (state_.mblnValidationFailed) {
         SelectTabQuietly(PreviousTab);
         busy.restore();
         return true;
@@ -760,7 +748,7 @@ bool CaseMgt::LeaveBenefitTab(int& PreviousTab, BusyCursor& busy) {
         return true;
     }
     benefit_->ValidateReinsuranceAmounts();
-    if (mblnValidationFailed) {
+    if (state_.mblnValidationFailed) {
         SelectTabQuietly(PreviousTab);
         busy.restore();
         return true;
@@ -771,15 +759,15 @@ bool CaseMgt::LeaveBenefitTab(int& PreviousTab, BusyCursor& busy) {
 
 bool CaseMgt::LeaveContactsTab(int& PreviousTab, BusyCursor& busy) {
     contacts_->ValidateContactsTab();
-    if (mblnValidationFailed) {
+    if (state_.mblnValidationFailed) {
         SelectTabQuietly(PreviousTab);
         busy.restore();
         return true;  // sent back: the tab is entered again and loaded
     }
-    mblnContactTicked = contacts_->AnyContactTicked();
-    if (mblnContactTicked) {
+    state_.mblnContactTicked = contacts_->AnyContactTicked();
+    if (state_.mblnContactTicked) {
         const bool saved = contacts_->SaveContactsTab();
-        mblnContactTicked = false;
+        state_.mblnContactTicked = false;
         if (!saved) {
             SelectTabQuietly(PreviousTab);
             return false;
@@ -798,13 +786,13 @@ bool CaseMgt::LeaveContactsTab(int& PreviousTab, BusyCursor& busy) {
 bool CaseMgt::SaveShownTab(int tab, BusyCursor* busy) {
     if (tab == kApplicantTab) {
         applicant_->ValidateApplicantTab();
-        if (mblnValidationFailed || !applicant_->SaveCase()) return false;
+        if (state_.mblnValidationFailed || !applicant_->SaveCase()) return false;
     } else if (tab == kBenefitTab) {
         benefit_->ValidateBenefitTab();
-        if (mblnValidationFailed || !benefit_->SaveBenefitInfo()) return false;
+        if (state_.mblnValidationFailed || !benefit_->SaveBenefitInfo()) return false;
     } else {
         contacts_->ValidateContactsTab();
-        if (mblnValidationFailed || !contacts_->SaveContactsTab()) return false;
+        if (state_.mblnValidationFailed || !contacts_->SaveContactsTab()) return false;
     }
     if (!UpdateCedeCase()) {
         ShowUpdateFailure(busy);
@@ -814,7 +802,7 @@ bool CaseMgt::SaveShownTab(int tab, BusyCursor* busy) {
         applicant_->ClearApplicantTab();
     } else if (tab == kBenefitTab) {
         benefit_->ValidateReinsuranceAmounts();
-        if (mblnValidationFailed) return false;
+        if (state_.mblnValidationFailed) return false;
         benefit_->ClearBenefitInfo();
     } else {
         contacts_->ClearContactsTab();
@@ -830,12 +818,11 @@ void CaseMgt::ResetCase() {
     ClearCaseHeader();
     InitCaseWindow();
     mblnIgnoreTabClick = false;
-    setPlngCaseID(QString());
 }
 
 void CaseMgt::cmdNewApp_Click() {
     try {
-        if (isReporter()) {
+        if (data::IsReadOnlyUser()) {
             BusyCursor busy;
             ResetCase();
             return;
@@ -844,10 +831,9 @@ void CaseMgt::cmdNewApp_Click() {
             BusyCursor busy;
             ClearCaseFields();
             SelectTabQuietly(kApplicantTab);
+            // The next save must not reach the case shown before: the fresh form resets the case.
             InitCaseWindow();
             mblnIgnoreTabClick = false;
-            // The next save must not reach the case shown before.
-            setPlngCaseID(QString());
             return;
         }
         const int tab = CaseTabs->currentIndex();
@@ -897,7 +883,7 @@ void CaseMgt::cmdNewApp_Click() {
 // The header's handlers
 
 void CaseMgt::cboStatus_GotFocus() {
-    mstrPreviousStatus = cboStatus->currentText();
+    state_.mstrPreviousStatus = cboStatus->currentText();
     mblnSavedClick = mblnClick;
     mblnClick = false;
 }
@@ -911,32 +897,32 @@ void CaseMgt::cboStatus_Click() {
     }
     if (IsNoCaseLoaded()) return;
     // A read-only user changes no status, whatever the combo shows.
-    if (isReporter()) return;
+    if (data::IsReadOnlyUser()) return;
     try {
         const QString shown = cboStatus->currentText();
         const QString open = schema::ceding_status::kOpen;
-        if (mstrPreviousStatus == open && shown != open) {
+        if (state_.mstrPreviousStatus == open && shown != open) {
             const Answer answer = prompt::MsgBox(kLeaveOpenWarning, title(), Icon::None, Buttons::YesNoCancel);
             if (answer != Answer::Yes) {
                 mblnClick = true;
-                if (!SetComboValue(cboStatus, mstrPreviousStatus)) mblnClick = false;
+                if (!SetComboValue(cboStatus, state_.mstrPreviousStatus)) mblnClick = false;
                 return;
             }
-        } else if (shown == open && mstrPreviousStatus != open) {
+        } else if (shown == open && state_.mstrPreviousStatus != open) {
             data::SetCaseStatus(schema::case_status::kIncomplete);
             PlaceCase();
             if (data::IsCaseClosed()) {
                 prompt::MsgBox(kCannotReopen, title(), Icon::Critical, Buttons::Ok);
-                SetComboValue(cboStatus, mstrPreviousStatus);
+                SetComboValue(cboStatus, state_.mstrPreviousStatus);
                 return;
             }
-            if (!mstrPreviousStatus.isEmpty()) {
-                mstrPreviousStatus = open;
+            if (!state_.mstrPreviousStatus.isEmpty()) {
+                state_.mstrPreviousStatus = open;
                 prompt::MsgBox(QStringLiteral("Case reopened."), title(), Icon::Exclamation, Buttons::Ok);
                 return;
             }
         }
-        mstrPreviousStatus = shown;
+        state_.mstrPreviousStatus = shown;
         data::SetCaseStatus(schema::ceding_status::kClosingNames.contains(shown) ? schema::case_status::kClosed
                                                                                 : schema::case_status::kIncomplete);
     } catch (const Error& e) {
@@ -945,11 +931,11 @@ void CaseMgt::cboStatus_Click() {
 }
 
 void CaseMgt::cboAutoVantrel_Click() {
-    if (cboAutoVantrel->currentIndex() == 0) mblnAutoVantrel = true;
-    else if (cboAutoVantrel->currentIndex() == 1) mblnAutoVantrel = false;
+    if (cboAutoVantrel->currentIndex() == 0) state_.mblnAutoVantrel = true;
+    else if (cboAutoVantrel->currentIndex() == 1) state_.mblnAutoVantrel = false;
 }
 
-void CaseMgt::cboBestOffer_Click() { mintBestOffer = cboBestOffer->currentIndex(); }
+void CaseMgt::cboBestOffer_Click() { state_.mintBestOffer = cboBestOffer->currentIndex(); }
 
 void CaseMgt::txtFinalActionDate_LostFocus() {
     if (const std::optional<QDate> date = readDate(txtFinalActionDate->text())) {
@@ -998,10 +984,9 @@ void CaseMgt::Form_Activate() {
 void CaseMgt::InitApp() {
     QString error;
     const QVector<int> values = shared::ReadSettings(shared::ProgramFolder(), kSettingIds, error);
-    const auto setCheck = [this](const char* name, int value, bool* fallback) {
+    const auto setCheck = [](QCheckBox* box, int value) {
         if (value != 0 && value != 1) return false;
-        if (auto* box = named<QCheckBox>(this, name)) box->setChecked(value == 1);
-        else if (fallback) *fallback = value == 1;
+        box->setChecked(value == 1);
         return true;
     };
     for (int i = 0; i < values.size(); ++i) {
@@ -1017,13 +1002,13 @@ void CaseMgt::InitApp() {
             CustomFields = value;
             break;
         case 2:
-            valid = setCheck("chkViewImage", value, &viewImage_);
+            valid = setCheck(applicant_->documents().chkViewImage, value);
             break;
         case 3:
-            valid = setCheck("chkViewSent", value, nullptr);
+            valid = setCheck(myCases_->chkViewSent, value);
             break;
         default:
-            valid = setCheck("chkViewReceived", value, nullptr);
+            valid = setCheck(myCases_->chkViewReceived, value);
             break;
         }
         if (!valid) {
@@ -1035,17 +1020,14 @@ void CaseMgt::InitApp() {
 }
 
 void CaseMgt::Form_Unload() {
-    const auto check = [this](const char* name, bool fallback) {
-        const QCheckBox* box = named<QCheckBox>(this, name);
-        return QString::number(box ? (box->isChecked() ? 1 : 0) : (fallback ? 1 : 0));
-    };
+    const auto check = [](const QCheckBox* box) { return QString::number(box->isChecked() ? 1 : 0); };
     const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
     try {
         shared::WriteSettings(shared::ProgramFolder(), {{kSettingIds.at(0), QString::number(state)},
                                                         {kSettingIds.at(1), QString::number(CustomFields)},
-                                                        {kSettingIds.at(2), check("chkViewImage", viewImage_)},
-                                                        {kSettingIds.at(3), check("chkViewSent", false)},
-                                                        {kSettingIds.at(4), check("chkViewReceived", false)}});
+                                                        {kSettingIds.at(2), check(applicant_->documents().chkViewImage)},
+                                                        {kSettingIds.at(3), check(myCases_->chkViewSent)},
+                                                        {kSettingIds.at(4), check(myCases_->chkViewReceived)}});
     } catch (const Error& e) {
         prompt::MsgBox(e.description(), QStringLiteral("Form_Unload"), Icon::None, Buttons::Ok);
     }
@@ -1054,7 +1036,7 @@ void CaseMgt::Form_Unload() {
 bool CaseMgt::Form_QueryUnload() {
     try {
         const int tab = CaseTabs->currentIndex();
-        if (isReporter() || txtApplicationNum->text().trimmed().isEmpty() || tab == kResponseTab || tab == kMyCasesTab) {
+        if (data::IsReadOnlyUser() || txtApplicationNum->text().trimmed().isEmpty() || tab == kResponseTab || tab == kMyCasesTab) {
             return false;
         }
         const Answer answer = prompt::MsgBox(kSaveQuestion, title(), Icon::None, Buttons::YesNoCancel);
@@ -1078,9 +1060,8 @@ void CaseMgt::ResetForNextLoad() {
     }
     readOnlyDisabled_.clear();
     // A reader's "Ok to Send?" column is read-only; the next user may tick it.
-    if (auto* documents = named<grid::DataGrid>(this, "dtImage")) {
-        if (documents->model()->columnCount() > 2) documents->model()->setColumnEditMode(2, 0);
-    }
+    grid::GridModel* documents = applicant_->documents().dtImage->model();
+    if (documents->columnCount() > 2) documents->setColumnEditMode(2, 0);
     mnuNew->setEnabled(true);
     // The Response tab disables these while it is shown; closing there never leaves it.
     mnuSearch->setEnabled(true);
@@ -1101,8 +1082,7 @@ void CaseMgt::ResetForNextLoad() {
                        static_cast<QWidget*>(imgVantrelLogo), static_cast<QWidget*>(imgVantrelLogo2)}) {
         w->show();
     }
-    mblnOriginal = true;
-    mstrPreviousStatus.clear();
+    state_.Reset();
 }
 
 // Events
@@ -1145,7 +1125,8 @@ void CaseMgt::closeEvent(QCloseEvent* event) {
             return;
         }
         Form_Unload();
-        setPlngCaseID(QString());
+        // No case is current from here on, whatever fails below.
+        state_.Reset();
         try {
             ResetForNextLoad();
         } catch (const std::exception& e) {
@@ -1177,8 +1158,7 @@ void CaseMgt::CaseNoLongerExists() {
         this,
         [this] {
             caseGoneNoticePending_ = false;
-            setPlngCaseID(QString());
-            setMlngApplicantID(0);
+            state_.Reset();
             ClearCaseFields();
             InitCaseWindow();
             SetTabControlsEnabled(kApplicantTab, true);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "console/cases/CaseHost.h"
+#include "console/data/CaseState.h"
 #include "console/data/CaseWindowState.h"
 
 class QAction;
@@ -33,17 +35,11 @@ class MyCasesTab;
 class CurrencyBox;
 class BusyCursor;
 
-// Thrown inside a tab's save when the case shown is no longer stored: the save's transaction is
-// rolled back, so nothing of it is written.
-struct CaseGone {};
-
-// The index of each tab of CaseTabs.
-enum CaseTab { kApplicantTab = 0, kBenefitTab = 1, kContactsTab = 2, kResponseTab = 3, kMyCasesTab = 4 };
-
-// The case window: the header above the tabs, the tab protocol, menus and settings. Each tab is
-// its own class; the state the tabs share lives here under the system's names. One instance for
-// the life of the program; closing it brings the main menu back.
-class CaseMgt : public QWidget, public data::CaseWindowState {
+// The case window: the header above the tabs, the tab protocol, the status rules, menus, settings,
+// read-only mode and the window's life. Each tab is its own class, given the case state the window
+// owns and the window as a CaseHost. One instance for the life of the program; closing it brings
+// the main menu back.
+class CaseMgt : public QWidget, public data::CaseWindowState, public CaseHost {
     Q_OBJECT
 public:
     static CaseMgt& instance();
@@ -66,16 +62,35 @@ public:
     QString labelCaption(const QString& array, int index) const override;
     void setLabelCaption(const QString& array, int index, const QString& caption) override;
 
-    // Shared state of the tabs.
-    bool mblnOriginal = true;
-    bool mblnValidationFailed = false;
+    // CaseHost
+    QString ApplicationNumber() const override;
+    void LockApplicationNumber() override;
+    QString TotalFaceText() const override;
+    db::Currency TotalFaceAmount() const override;
+    void RejectTotalFaceAmount() override;
+    QString CaseStatusText() const override;
+    void ShowCaseStatusQuietly(const QString& status) override;
+    bool UpdateCedeCase() override;
+    void LoadCaseSpecificInfo() override;
+    QString LabelCaption(const QString& array, int index) const override { return labelCaption(array, index); }
+    shared::CountryStateLists& CountryLists() override { return *lists_; }
+    void RequireStoredCase(std::optional<qint64> applicantId = std::nullopt) override;
+    void CaseNoLongerExists() override;
+    void EnableSearch() override;
+    int ShownTab() const override;
+    void RerunTabProtocol(int& previousTab) override { CaseTabs_Click(previousTab); }
+    bool HasDocumentAddedSinceSending() const override;
+    void ClearResponseLists() override;
+    bool IsNoCaseLoaded() const override;
+
+    // The case shown, shared with the tabs.
+    data::CaseState& caseState() { return state_; }
+    const data::CaseState& caseState() const { return state_; }
+
+    // The window's own flags: a tab change to pass over, a status click to swallow.
     bool mblnIgnoreTabClick = false;
-    bool mblnApplicantSaved = false;
-    bool mblnContactTicked = false;
-    bool mblnContactsValid = false;
     bool mblnClick = false;
-    bool mblnAutoVantrel = false;
-    int mintBestOffer = 0;
+    // The setting that hides the optional header fields.
     int CustomFields = 0;
 
     // The tabs.
@@ -118,9 +133,7 @@ public:
     QAction* mnuHelp = nullptr;
     QAction* mnuAbout = nullptr;
 
-    // The window's services that the tabs call.
-    bool IsNoCaseLoaded() const;
-    bool UpdateCedeCase();
+    // The window's services.
     bool SetComboValue(QComboBox* oCombo, const QString& sTextValue);
     void SetComboAutoVantrel(bool AutoVantrel);
     void SetComboBestOffer(int intBestOffer);
@@ -140,19 +153,12 @@ public:
     void ApplyReadOnlyMode();
     void HideOptionalCaseFields();
     void ClearCaseHeader();
-    void LoadCaseSpecificInfo();
     void ReceiveCaseID(qint64& lCaseID);
     // The tab protocol; previousTab may be set to send the user back.
     void CaseTabs_Click(int& PreviousTab);
     void Form_Resize();
     // The placing rule, run on leaving the Response tab.
     void PlaceCase();
-    // Called first inside a tab save's transaction: the case shown, and the applicant written under
-    // when one is given, are still stored (and held until the transaction ends); CaseGone otherwise.
-    void RequireStoredCase(std::optional<qint64> applicantId = std::nullopt);
-    // After a save found the case deleted by another user: once the handler that found it has
-    // ended, the user is told and the window is left with no case loaded.
-    void CaseNoLongerExists();
 
     // Lifecycle. Form_Load runs when the window is shown after being closed (or the first time);
     // Form_QueryUnload answers whether the closing is cancelled.
@@ -231,15 +237,12 @@ private:
     std::optional<data::ScopedCaseWindow> registration_;
     bool loaded_ = false;
     int lastTab_ = 0;
-    QString mstrPreviousStatus;
     bool mblnSavedClick = false;
     bool caseGoneNoticePending_ = false;
     Qt::WindowState openState_ = Qt::WindowNoState;
-    bool viewImage_ = true;  // kept when the window has no "View Preview" box
     QList<QPointer<QWidget>> readOnlyDisabled_;  // what read-only mode disabled
 
-    QString caseId_;
-    qint64 applicantId_ = 0;
+    data::CaseState state_;
     ApplicantTab* applicant_ = nullptr;
     BenefitTab* benefit_ = nullptr;
     ContactsTab* contacts_ = nullptr;

@@ -1,9 +1,9 @@
 #include "console/cases/CasePlacing.h"
 
-#include "console/cases/CaseMgt.h"
+#include "console/cases/CaseHost.h"
 #include "console/data/Benefits.h"
 #include "console/data/CaseRecords.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "platform/core/Error.h"
 #include "platform/db/Currency.h"
 #include "platform/prompt/Prompts.h"
@@ -37,12 +37,12 @@ Placing PlacingOfCase(bool& hasBenefits) {
 
 }  // namespace
 
-void PlaceCase(CaseMgt& window) {
+void PlaceCase(CaseHost& window) {
     // Placing closes the case: not for read-only users.
-    if (startup::CurrentUser().AccessLevel == schema::access::kReporter) return;
+    if (data::IsReadOnlyUser()) return;
     // No case, no benefits to place (Delete App leaves the Response tab after the case is gone).
     if (window.IsNoCaseLoaded()) return;
-    if (window.cboStatus->currentText() == schema::ceding_status::kPlaced) return;
+    if (window.CaseStatusText() == schema::ceding_status::kPlaced) return;
     try {
         bool hasBenefits = false;
         const Placing placing = PlacingOfCase(hasBenefits);
@@ -53,9 +53,7 @@ void PlaceCase(CaseMgt& window) {
                        prompt::Buttons::Ok);
         // "Placed" is shown before the status is written, so the case stores it as its manual status
         // whichever way the window is left afterwards.
-        window.mblnClick = true;
-        // A list without "Placed" leaves nothing to swallow the next click.
-        if (!window.SetComboValue(window.cboStatus, schema::ceding_status::kPlaced)) window.mblnClick = false;
+        window.ShowCaseStatusQuietly(schema::ceding_status::kPlaced);
         data::SetCaseStatus(schema::case_status::kClosed);
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in Place Case"), e);

@@ -2,9 +2,9 @@
 
 namespace vantrel::cases {
 
-class CaseMgt;
+class CaseHost;
 
 // Closes the current case as placed when every benefit is fully placed.
-void PlaceCase(CaseMgt& window);
+void PlaceCase(CaseHost& window);
 
 }  // namespace vantrel::cases

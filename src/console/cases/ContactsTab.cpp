@@ -8,17 +8,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "console/cases/CaseMgt.h"
+#include "console/cases/CaseHost.h"
 #include "console/data/Benefits.h"
 #include "console/data/CaseContacts.h"
 #include "console/data/CaseRecords.h"
+#include "console/data/CaseState.h"
 #include "console/data/Database.h"
 #include "console/data/ReferenceLists.h"
 #include "console/data/Requests.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "platform/core/Error.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
@@ -31,18 +33,8 @@ namespace {
 
 using prompt::Icon;
 
-// Columns of the Applicant tab's document grid that the save reads.
-constexpr int kImagePathCol = 0;
-constexpr int kImageOriginalCol = 3;
-
-// The Response tab's lists, emptied with this tab.
-const QStringList kResponseLists = {QStringLiteral("cboReinsStatus"), QStringLiteral("cboInitialRate"),
-                                    QStringLiteral("cboInitialCode"), QStringLiteral("cboFinalRate"),
-                                    QStringLiteral("cboFinalCode")};
-
 void Tell(const QString& text, Icon icon) { prompt::MsgBox(text, shared::ProgramTitle(), icon, prompt::Buttons::Ok); }
 
-bool IsReadOnlyUser() { return startup::CurrentUser().AccessLevel == schema::access::kReporter; }
 
 QString Trimmed(const db::Recordset& rs, const char* field) {
     return shared::NullToString(rs.value(QString::fromLatin1(field))).trimmed();
@@ -80,7 +72,8 @@ bool CaseHasUnfaxableDocument() {
 
 }  // namespace
 
-ContactsTab::ContactsTab(CaseMgt& window, QWidget* parent) : QWidget(parent), window_(window) {
+ContactsTab::ContactsTab(data::CaseState& state, CaseHost& host, QWidget* parent)
+    : QWidget(parent), state_(state), host_(host) {
     using shared::MakeControl;
     fraContacts1 = MakeControl<QGroupBox>(this, QStringLiteral("fraContacts1"), {120, 375, 9114, 2215}, QStringLiteral("Reinsurer Contacts"));
     fraContacts2 = MakeControl<QGroupBox>(this, QStringLiteral("fraContacts2"), {120, 2610, 9114, 800}, QStringLiteral("Ceding Contacts"));
@@ -163,7 +156,7 @@ bool ContactsTab::AnyContactTicked() const {
 
 void ContactsTab::LoadContactsTabDefaults() {
     try {
-        if (auto* search = window_.findChild<QAction*>(QStringLiteral("mnuSearch"))) search->setEnabled(true);
+        host_.EnableSearch();
 
         grid::GridModel* model = dtReinsurers->model();
         for (db::Recordset rs = data::GetActiveReinsurerContacts(); !rs.eof(); rs.moveNext()) {
@@ -175,19 +168,19 @@ void ContactsTab::LoadContactsTabDefaults() {
             cboCedingCo->addItem(shared::NullToString(rs.value(QStringLiteral("Name"))));
         }
         cboCedingCo->setCurrentIndex(-1);
-        const db::Recordset user = data::GetCedingContactDefaults(startup::CurrentUser().ContactID);
+        const db::Recordset user = data::GetCedingContactDefaults(data::CurrentUser().ContactID);
         if (!user.isEmpty()) {
             const QVariant companyId = user.value(QStringLiteral("DefaultCedingCompanyID"));
             if (shared::NullToNumber(companyId) > 0) {
                 const db::Recordset company = data::GetCedingCompanyByID(companyId.toLongLong());
                 if (!company.isEmpty() && !shared::NullToString(company.value(QStringLiteral("Name"))).isEmpty()) {
-                    window_.SetComboValue(cboCedingCo, shared::NullToString(company.value(QStringLiteral("Name"))));
+                    shared::SelectComboText(cboCedingCo, shared::NullToString(company.value(QStringLiteral("Name"))));
                 }
             }
         }
 
         FillCedingContacts(cboAdmin, data::GetActiveAdministrators());
-        if (!user.isEmpty() && !Trimmed(user, "FirstName").isEmpty()) window_.SetComboValue(cboAdmin, CedingContactEntry(user));
+        if (!user.isEmpty() && !Trimmed(user, "FirstName").isEmpty()) shared::SelectComboText(cboAdmin, CedingContactEntry(user));
         FillCedingContacts(cboUnder, data::GetActiveUnderwriters());
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in loading Contact tab defaults"), e);
@@ -220,12 +213,12 @@ void ContactsTab::LoadContactsTab() {
         if (companyId.isNull()) return;
 
         const db::Recordset company = data::GetCedingCompanyByID(companyId.toLongLong());
-        if (!company.isEmpty()) window_.SetComboValue(cboCedingCo, Trimmed(company, "Name"));
+        if (!company.isEmpty()) shared::SelectComboText(cboCedingCo, Trimmed(company, "Name"));
         // An id of 0, or one whose contact has gone, selects nothing and the defaults stay.
         for (const auto& [id, combo] : {std::pair{adminId, cboAdmin}, std::pair{underwriterId, cboUnder}}) {
             if (shared::NullToNumber(id) == 0) continue;
             const db::Recordset name = data::GetCedingContactName(id.toLongLong());
-            if (!name.isEmpty()) window_.SetComboValue(combo, CedingContactEntry(name));
+            if (!name.isEmpty()) shared::SelectComboText(combo, CedingContactEntry(name));
         }
 
         const db::Recordset comments = data::GetPublicComments();
@@ -271,10 +264,10 @@ void ContactsTab::cboSpecificReinsurer_Click() {
 }
 
 bool ContactsTab::checkContacts(bool report) {
-    window_.mblnValidationFailed = false;
+    state_.mblnValidationFailed = false;
     if (cboSpecificReinsurer->count() == 0) {
         if (report) Tell(QStringLiteral("Please ensure you have the selected the correct reinsurer contact."), Icon::Information);
-        window_.mblnValidationFailed = true;
+        state_.mblnValidationFailed = true;
         return false;
     }
     if (cboCedingCo->currentText().isEmpty() || cboAdmin->currentText().isEmpty() || cboUnder->currentText().isEmpty()) {
@@ -282,35 +275,35 @@ bool ContactsTab::checkContacts(bool report) {
             Tell(QStringLiteral("Please ensure you have the correct Ceding Company, Administrator and Underwriter."),
                  Icon::Information);
         }
-        window_.mblnValidationFailed = true;
+        state_.mblnValidationFailed = true;
         return false;
     }
-    window_.mblnContactsValid = true;
+    state_.mblnContactsValid = true;
     return true;
 }
 
-void ContactsTab::ValidateContactsTab() {
-    window_.mblnValidationFailed = false;
+bool ContactsTab::ValidateContactsTab() {
+    state_.mblnValidationFailed = false;
     // A submitted case passes without a look at the tab.
     if (data::CaseHasSentRequests()) {
-        window_.mblnContactTicked = false;
-        return;
+        state_.mblnContactTicked = false;
+        return true;
     }
-    checkContacts(true);
+    return checkContacts(true);
 }
 
-void ContactsTab::CheckContactsTab() { checkContacts(false); }
+bool ContactsTab::CheckContactsTab() { return checkContacts(false); }
 
 bool ContactsTab::SaveContactsTab() {
     // Read-only users never write, whoever calls.
-    if (IsReadOnlyUser()) return false;
+    if (data::IsReadOnlyUser()) return false;
     try {
         const qint64 adminId = cboAdmin->currentIndex() >= 0 ? cboAdmin->currentData().toLongLong() : 0;
         const qint64 underwriterId = cboUnder->currentIndex() >= 0 ? cboUnder->currentData().toLongLong() : 0;
         // One change, begun by finding the case; a failure's message waits until it has ended.
         QString failure;
         data::InTransaction([&] {
-            window_.RequireStoredCase();
+            host_.RequireStoredCase();
             if (!data::SaveCaseContactInfo(txtAllReinsurerComments->toPlainText(), cboCedingCo->currentText(), adminId,
                                            underwriterId)) {
                 failure = QStringLiteral("Failure to update case with contact information.");
@@ -340,20 +333,13 @@ bool ContactsTab::SaveContactsTab() {
 
             // A document attached after the case was sent goes to every contact that still has a
             // pending request, so each gets the whole case again.
-            if (const auto* images = window_.findChild<grid::DataGrid*>(QStringLiteral("dtImage"))) {
-                const grid::GridModel* model = images->model();
-                bool added = false;
-                for (int row = 0; !model->cellValue(row, kImagePathCol).toString().isEmpty(); ++row) {
-                    if (!grid::IsTicked(model->cellValue(row, kImageOriginalCol))) added = true;
-                }
-                if (added) {
-                    for (const qint64 contactId : contacts) {
-                        if (!data::ContactHasNoPendingRequest(contactId)) data::SetContactRequestsPending(contactId);
-                    }
+            if (host_.HasDocumentAddedSinceSending()) {
+                for (const qint64 contactId : contacts) {
+                    if (!data::ContactHasNoPendingRequest(contactId)) data::SetContactRequestsPending(contactId);
                 }
             }
             lstIDs->clear();
-            window_.mblnContactsValid = true;
+            state_.mblnContactsValid = true;
         });
         if (!failure.isEmpty()) {
             Tell(failure, Icon::Critical);
@@ -362,7 +348,7 @@ bool ContactsTab::SaveContactsTab() {
         return true;
     } catch (const CaseGone&) {
         lstIDs->clear();
-        window_.CaseNoLongerExists();
+        host_.CaseNoLongerExists();
         return false;
     } catch (const Error& e) {
         lstIDs->clear();
@@ -372,11 +358,10 @@ bool ContactsTab::SaveContactsTab() {
 }
 
 void ContactsTab::cmdSaveSpecificComment_Click() {
-    if (IsReadOnlyUser()) return;
+    if (data::IsReadOnlyUser()) return;
     if (cboSpecificReinsurer->currentText().isEmpty()) return;
     try {
-        ValidateContactsTab();
-        if (window_.mblnValidationFailed) return;
+        if (!ValidateContactsTab()) return;
         if (!SaveContactsTab()) return;
         if (data::SaveContactSpecificComments(cboSpecificReinsurer->currentData().toLongLong(),
                                               txtSpecificComment->toPlainText())) {
@@ -391,7 +376,7 @@ void ContactsTab::cmdSaveSpecificComment_Click() {
 
 void ContactsTab::dtReinsurers_CellChange(int Row, int Col) {
     (void)Col;
-    if (IsReadOnlyUser()) return;
+    if (data::IsReadOnlyUser()) return;
     try {
         grid::GridModel* model = dtReinsurers->model();
         if (model->cellValue(Row, kReinsurerCol).toString().isEmpty()) {
@@ -428,9 +413,8 @@ void ContactsTab::ClearContactsTab() {
     cboCedingCo->clear();
     cboAdmin->clear();
     cboUnder->clear();
-    for (const QString& name : kResponseLists) {
-        if (auto* list = window_.findChild<QComboBox*>(name)) list->clear();
-    }
+    // The Response tab's lists go with this tab's.
+    host_.ClearResponseLists();
 }
 
 }  // namespace vantrel::cases

@@ -12,9 +12,13 @@ namespace vantrel::grid {
 class DataGrid;
 }
 
+namespace vantrel::data {
+struct CaseState;
+}
+
 namespace vantrel::cases {
 
-class CaseMgt;
+class CaseHost;
 
 // The Contacts tab: reinsurer contacts to send to, ceding contacts, comments.
 class ContactsTab : public QWidget {
@@ -23,11 +27,11 @@ public:
     // Columns of dtReinsurers.
     enum ReinsurerColumn { kReinsurerCol = 0, kContactCol = 1, kDeliveryMethodCol = 2, kSendToCol = 3, kReinsContactIDCol = 4 };
 
-    ContactsTab(CaseMgt& window, QWidget* parent);
+    ContactsTab(data::CaseState& state, CaseHost& host, QWidget* parent);
 
-    // Checks with messages / without; the outcome is the window's mblnValidationFailed.
-    void ValidateContactsTab();
-    void CheckContactsTab();
+    // Checks with messages / without; true when the tab passed (also the case's mblnValidationFailed).
+    bool ValidateContactsTab();
+    bool CheckContactsTab();
     // False when the save stopped.
     bool SaveContactsTab();
     void ClearContactsTab();
@@ -69,7 +73,8 @@ private:
     QString specificEntryText(int row) const;
     bool checkContacts(bool report);
 
-    CaseMgt& window_;
+    data::CaseState& state_;
+    CaseHost& host_;
 };
 
 }  // namespace vantrel::cases

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <array>
 
-#include "console/cases/CaseMgt.h"
 
 namespace vantrel::cases {
 
@@ -213,7 +212,7 @@ QString DateBoxText(const QLineEdit* box) {
     return box->inputMask().section(QLatin1Char(';'), 0, 0) == kDatePromptMask ? QString() : box->text();
 }
 
-void InstallInputFilters(CaseMgt& window) {
+void InstallInputFilters(QWidget& window) {
     for (const FilteredBox& entry : kBoxes) {
         const QString name = QLatin1String(entry.name);
         if (QLineEdit* box = window.findChild<QLineEdit*>(name)) {

@@ -5,10 +5,10 @@
 
 class QKeyEvent;
 class QLineEdit;
+class QWidget;
 
 namespace vantrel::cases {
 
-class CaseMgt;
 
 // What a filtered box lets through as keys are typed.
 enum class InputKind {
@@ -44,6 +44,6 @@ QString DateBoxText(const QLineEdit* box);
 
 // Installs the key filters and the date-of-birth mask on the boxes of the window, found by their
 // names; a box the window does not have is passed over.
-void InstallInputFilters(CaseMgt& window);
+void InstallInputFilters(QWidget& window);
 
 }  // namespace vantrel::cases

@@ -9,14 +9,14 @@
 #include <QTreeView>
 
 #include "console/cases/BusyCursor.h"
-#include "console/cases/CaseMgt.h"
+#include "console/cases/CaseHost.h"
 #include "console/cases/TabControl.h"
 #include "console/data/Keys.h"
 #include "console/data/MyCases.h"
 #include "console/data/QueueActions.h"
 #include "console/data/ResponseRequest.h"
 #include "console/data/Submission.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "platform/core/Error.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
@@ -44,8 +44,7 @@ const QStringList kReplyFields = {QStringLiteral("CaseID"),       QStringLiteral
                                   QStringLiteral("TotalFaceAmt"), QStringLiteral("TimeStart"),
                                   QStringLiteral("ResponseStatus"), QStringLiteral("ErrorMessage")};
 
-int accessLevel() { return startup::CurrentUser().AccessLevel; }
-bool isReporter() { return accessLevel() == schema::access::kReporter; }
+int accessLevel() { return data::CurrentUser().AccessLevel; }
 
 // Both lists look alike: eight read-only columns with the same titles.
 grid::GridLayout listLayout() {
@@ -113,7 +112,7 @@ struct MyCasesTab::List {
     grid::GridLayout builtIn;
 };
 
-MyCasesTab::MyCasesTab(CaseMgt& window, QWidget* parent) : QWidget(parent), window_(window) {
+MyCasesTab::MyCasesTab(CaseHost& host, QWidget* parent) : QWidget(parent), host_(host) {
     using shared::MakeControl;
     ServicesTab = MakeControl<TabControl>(this, QStringLiteral("ServicesTab"), {120, 420, 9165, 5730});
     auto* submissions = new QWidget(ServicesTab);
@@ -254,7 +253,7 @@ void MyCasesTab::ServicesTab_Click(int PreviousTab) {
         cmdRemove[1]->setEnabled(administrator);
     }
     // Leaving the My Cases tab ends here: the list is read again when the tab is entered.
-    if (window_.CaseTabs->currentIndex() == kMyCasesTab) {
+    if (host_.ShownTab() == kMyCasesTab) {
         BusyCursor busy;
         FillList(page);
     }
@@ -291,7 +290,7 @@ void MyCasesTab::LoadList(ServicesPage page, qint64 piContactID) {
 }
 
 void MyCasesTab::FillList(ServicesPage page) {
-    const qint64 contact = startup::CurrentUser().ContactID;
+    const qint64 contact = data::CurrentUser().ContactID;
     if (page == kReplies) LoadReplies(contact);
     else LoadMyCases(contact);
 }
@@ -393,7 +392,7 @@ void MyCasesTab::cmdRemove_Click(int Index) {
         if (accessLevel() > schema::access::kAdministrator || IsListEmpty(kSubmissions)) return;
         act("Error in Mark Sent All", [] { data::MarkFailedSent(); });
     } else {
-        if (isReporter()) return;
+        if (data::IsReadOnlyUser()) return;
         const auto ids = RowInHand(kSubmissions);
         if (!ids) return;
         act("Error in Mark Sent", [&] { data::MarkCaseContactSent(ids->first, ids->second); });
@@ -410,7 +409,7 @@ void MyCasesTab::cmdResend_Click(int Index) {
             }
         });
     } else {
-        if (isReporter()) return;
+        if (data::IsReadOnlyUser()) return;
         const auto ids = RowInHand(kSubmissions);
         if (!ids) return;
         act("Error in Resend", [&] { data::SendCase(QString::number(ids->first), QString::number(ids->second)); });
@@ -419,7 +418,7 @@ void MyCasesTab::cmdResend_Click(int Index) {
 }
 
 void MyCasesTab::cmdResendResponse_Click(int) {
-    if (isReporter()) return;
+    if (data::IsReadOnlyUser()) return;
     const auto ids = RowInHand(kReplies);
     if (!ids) return;
     act("Error in Resend Response",
@@ -428,7 +427,7 @@ void MyCasesTab::cmdResendResponse_Click(int) {
 }
 
 void MyCasesTab::cmdClearResponse_Click(int) {
-    if (isReporter()) return;
+    if (data::IsReadOnlyUser()) return;
     const auto ids = RowInHand(kReplies);
     if (!ids) return;
     act("Error in Mark Received", [&] { data::MarkRepliesReceived(ids->first, ids->second); });

@@ -20,7 +20,7 @@ class DataGrid;
 
 namespace vantrel::cases {
 
-class CaseMgt;
+class CaseHost;
 
 // The My Cases tab: the Submissions list over the send queue and the Replies list over the polling
 // queue, with the buttons that act on the row in hand. The lists are read only when the user asks:
@@ -28,7 +28,7 @@ class CaseMgt;
 class MyCasesTab : public QWidget {
     Q_OBJECT
 public:
-    MyCasesTab(CaseMgt& window, QWidget* parent);
+    MyCasesTab(CaseHost& host, QWidget* parent);
 
     // The inner tabs and the columns of both lists.
     enum ServicesPage { kSubmissions = 0, kReplies = 1 };
@@ -114,7 +114,7 @@ private:
     std::optional<std::pair<qint64, qint64>> RowInHand(ServicesPage page) const;
     bool IsListEmpty(ServicesPage page) const;
 
-    CaseMgt& window_;
+    CaseHost& host_;
     int shownPage_ = kSubmissions;
     // A layout is saved only once it was read in this run, so the built-in one never overwrites a file.
     std::array<bool, 2> layoutRead_{};

@@ -17,14 +17,15 @@
 #include "platform/report/Report.h"
 
 #include "console/cases/BusyCursor.h"
-#include "console/cases/CaseMgt.h"
+#include "console/cases/CaseHost.h"
 #include "console/cases/controls/CurrencyBox.h"
 #include "console/cases/dialogs/frmAddRow.h"
-#include "console/data/CaseWindowState.h"
+#include "console/data/CaseState.h"
+#include "console/data/Keys.h"
 #include "console/data/ReferenceLists.h"
 #include "console/data/ResponseEntry.h"
 #include "console/data/Responses.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
@@ -122,7 +123,6 @@ std::optional<QDate> ReadResponseDate(const QString& text) {
     return std::nullopt;
 }
 
-bool isReporter() { return startup::CurrentUser().AccessLevel == schema::access::kReporter; }
 
 // Redrawing resumes however the load ends.
 class RedrawOff {
@@ -138,7 +138,8 @@ private:
 
 }  // namespace
 
-ResponseTab::ResponseTab(CaseMgt& window, QWidget* parent) : QWidget(parent), window_(window) {
+ResponseTab::ResponseTab(data::CaseState& state, CaseHost& host, QWidget* parent)
+    : QWidget(parent), state_(state), host_(host) {
     using shared::MakeControl;
     // The buttons stand above the frame; the grid fills the frame above the editor.
     cmdAddRow = MakeControl<QPushButton>(this, QStringLiteral("cmdAddRow"), {120, 390, 1500, 315}, QStringLiteral("A&dd Benefit"));
@@ -312,6 +313,10 @@ void ResponseTab::PopulateResponseCombos() {
     }
 }
 
+void ResponseTab::ClearResponseLists() {
+    for (QComboBox* list : {cboReinsStatus, cboInitialRate, cboInitialCode, cboFinalRate, cboFinalCode}) list->clear();
+}
+
 void ResponseTab::ClearResponseEntry() {
     for (QComboBox* list : {cboReinsStatus, cboInitialRate, cboFinalRate, cboInitialCode, cboFinalCode}) list->clear();
     txtApprovedAmt->setText(QString());
@@ -361,7 +366,7 @@ void ResponseTab::DataTable_CellClick(int row, int /*column*/) {
     copiedDate_ = isEmptyCell(date) ? QString() : db::Recordset::toDateTime(date).date().toString(kDateFormat);
     txtResponseDate->setText(copiedDate_);
     mblnResponseChosen = true;
-    chosenCaseID_ = window_.plngCaseID();
+    chosenCaseID_ = state_.plngCaseID;
 }
 
 void ResponseTab::cmdExpand_Click() {
@@ -383,7 +388,7 @@ void ResponseTab::cmdExpand_Click() {
 }
 
 QString ResponseTab::fieldName(int label) const {
-    QString caption = window_.labelCaption(QStringLiteral("lblResponse"), label).trimmed();
+    QString caption = host_.LabelCaption(QStringLiteral("lblResponse"), label).trimmed();
     if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
     return caption;
 }
@@ -405,10 +410,10 @@ bool ResponseTab::refuseNumber(QLineEdit* box, int label, double* value) {
 }
 
 void ResponseTab::cmdResponseSave_Click() {
-    if (isReporter()) return;
+    if (data::IsReadOnlyUser()) return;
     try {
         // Only an answer chosen in this case's grid since it was last filled.
-        if (!mblnResponseChosen || chosenCaseID_ != window_.plngCaseID() || window_.IsNoCaseLoaded()) {
+        if (!mblnResponseChosen || chosenCaseID_ != state_.plngCaseID || state_.IsNoCaseLoaded()) {
             prompt::MsgBox(kChooseFirst, shared::ProgramTitle(), Icon::Information, Buttons::Ok);
             return;
         }
@@ -457,7 +462,7 @@ void ResponseTab::cmdResponseSave_Click() {
         // The date shown as copied is no new answer: the stored dates stay.
         if (date && dateText != copiedDate_) {
             answer.LastResponseDate = *date;
-            if (data::GetFirstResponseState(data::CurrentCaseID(), mlngResponseRequestID) != 1) {
+            if (data::GetFirstResponseState(data::KeyFromText(state_.plngCaseID), mlngResponseRequestID) != 1) {
                 answer.FirstResponseDate = *date;
             }
         }
@@ -479,7 +484,7 @@ void ResponseTab::cmdPrint_Click() {
     BusyCursor busy;
     try {
         auto report = report::Report::fromTemplateFile(ResponseReportTemplatePath());
-        report->setDataSource(data::GetResponseReport(data::CurrentCaseID()));
+        report->setDataSource(data::GetResponseReport(data::KeyFromText(state_.plngCaseID)));
         rptResponseQuery = report;
         busy.restore();
         shared::frmReport::Instance(shared::frmReport::Program::Console)->ShowReport(report);
@@ -490,14 +495,14 @@ void ResponseTab::cmdPrint_Click() {
 }
 
 void ResponseTab::cmdAddRow_Click() {
-    if (isReporter()) return;
+    if (data::IsReadOnlyUser()) return;
     {
-        frmAddRow dialog(window_);
+        frmAddRow dialog(state_, host_, *window());
         if (dialog.Form_Load()) prompt::ShowModal(&dialog);
     }
     // Leaving and entering the tab again places the case and shows the new row.
     int previous = kResponseTab;
-    window_.CaseTabs_Click(previous);
+    host_.RerunTabProtocol(previous);
 }
 
 }  // namespace vantrel::cases

@@ -24,9 +24,13 @@ namespace vantrel::report {
 class Report;
 }
 
+namespace vantrel::data {
+struct CaseState;
+}
+
 namespace vantrel::cases {
 
-class CaseMgt;
+class CaseHost;
 class CurrencyBox;
 
 // The Response tab: each reinsurer's answer per benefit in a banded grid, the response editor that
@@ -34,7 +38,7 @@ class CurrencyBox;
 class ResponseTab : public QWidget {
     Q_OBJECT
 public:
-    ResponseTab(CaseMgt& window, QWidget* parent);
+    ResponseTab(data::CaseState& state, CaseHost& host, QWidget* parent);
 
     // Fills the response grid of the current case afresh (the tab's entry and the reload after a
     // save): nothing is redrawn while it loads. Errors reach the caller.
@@ -47,6 +51,8 @@ public:
     void FillFlatExtraColumnList(int column);
     void PopulateResponseCombos();
     void ClearResponseEntry();
+    // The editor's five lists emptied, read again at the next entry.
+    void ClearResponseLists();
 
     // Handlers.
     void DataTable_RowAdded(int row);
@@ -100,7 +106,8 @@ private:
     QString fieldName(int label) const;
     bool refuseNumber(QLineEdit* box, int label, double* value);
 
-    CaseMgt& window_;
+    data::CaseState& state_;
+    CaseHost& host_;
     // The ten values of each top row; the grid shows the first five.
     QVector<QVariantList> topRows_;
     // The rating keys of each answer shown, by RequestID: the grid shows them as texts.

@@ -14,7 +14,7 @@
 #include "console/data/Database.h"
 #include "console/startup/PictureButton.h"
 #include "console/startup/Startup.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "platform/core/Error.h"
 #include "platform/core/ErrorNumbers.h"
 #include "platform/os/ShellAndWait.h"
@@ -96,7 +96,7 @@ void Main::Form_Load() {
             return;
         }
 
-        const QString level = QString::number(CurrentUser().AccessLevel).trimmed();
+        const QString level = QString::number(data::CurrentUser().AccessLevel).trimmed();
         if (level == QLatin1String("1")) {
             picCaseManagement->setEnabled(true);
             picReports->setEnabled(true);
@@ -126,7 +126,7 @@ void Main::Form_Load() {
 }
 
 bool Main::AuthenticateUser() {
-    User& user = CurrentUser();
+    data::User& user = data::CurrentUser();
     const shared::Identification who =
         shared::IdentifyUser(data::dbConn(), user.UserName, commandLine_, this, /*emptyNameEnds=*/false);
     mblnLoginCancelled = who.cancelled;
@@ -186,7 +186,7 @@ void Main::picAdmin_Click() {
     hide();
     // The name travels in double quotes as one argument, so the started program reads it back whole.
     ShellAndWait(QDir(shared::ProgramFolder()).filePath(QStringLiteral("VantrelConsoleAdmin")),
-                 {QStringLiteral("/u"), QLatin1Char('"') + CurrentUser().UserName + QLatin1Char('"')});
+                 {QStringLiteral("/u"), QLatin1Char('"') + data::CurrentUser().UserName + QLatin1Char('"')});
     show();
     activateWindow();
 }

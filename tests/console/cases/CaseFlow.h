@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -13,7 +14,7 @@
 #include "console/cases/ContactsTab.h"
 #include "console/cases/InputFilters.h"
 #include "console/cases/controls/CurrencyBox.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/Schema.h"
@@ -91,10 +92,10 @@ inline QString stateDifference(const QStringList& expected, const QStringList& a
 // prompts are answered by the script. It is closed again without a question when the flow goes.
 struct Flow {
     explicit Flow(const QString& engine, int level = schema::access::kCaseAdministrator) : db(engine) {
-        startup::CurrentUser() = startup::User();
-        startup::CurrentUser().UserName = QStringLiteral("sample.admin");
-        startup::CurrentUser().AccessLevel = level;
-        startup::CurrentUser().ContactID =
+        data::CurrentUser() = data::User();
+        data::CurrentUser().UserName = QStringLiteral("sample.admin");
+        data::CurrentUser().AccessLevel = level;
+        data::CurrentUser().ContactID =
             db.rows.scalar(QStringLiteral("SELECT CedingContactID FROM CedingContact WHERE Username = 'sample.admin'"))
                 .toLongLong();
         w.show();
@@ -104,7 +105,7 @@ struct Flow {
     ~Flow() {
         w.txtApplicationNum->clear();
         w.close();
-        startup::CurrentUser() = startup::User();
+        data::CurrentUser() = data::User();
     }
 
     cases::ApplicantTab& applicant() { return w.applicantTab(); }
@@ -189,5 +190,20 @@ struct Flow {
     CaseMgt& w = CaseMgt::instance();
     qint64 caseId = 0, applicantId = 0, baseId = 0;
 };
+
+// A document to send with the case shown (a file that exists, or it is kept back), read into its
+// grid as the case is loaded.
+inline void attachDocument(Flow& f) {
+    static QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("aps.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Attending physician's statement.\n");
+    file.close();
+    f.db.connection().execute(QStringLiteral("INSERT INTO CaseImage (CaseID, Path, FileName, OriginalFlag, Status) "
+                                             "VALUES (?, ?, 'aps.txt', 1, 'Pending')"),
+                              {f.caseId, folder.path()});
+    qint64 id = f.caseId;
+    f.w.ReceiveCaseID(id);
+}
 
 }  // namespace vantrel::test::flow

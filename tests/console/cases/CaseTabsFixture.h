@@ -10,7 +10,7 @@
 #include "console/cases/ContactsTab.h"
 #include "console/data/CaseWindowState.h"
 #include "console/data/ReferenceLists.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "platform/db/Currency.h"
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/Schema.h"
@@ -28,9 +28,9 @@ class CaseWindowDatabase : public ProgramDatabase {
 public:
     explicit CaseWindowDatabase(const QString& engine, int accessLevel = schema::access::kCaseAdministrator)
         : ProgramDatabase(engine) {
-        startup::CurrentUser() = startup::User();
-        startup::CurrentUser().AccessLevel = accessLevel;
-        startup::CurrentUser().ContactID =
+        data::CurrentUser() = data::User();
+        data::CurrentUser().AccessLevel = accessLevel;
+        data::CurrentUser().ContactID =
             rows.scalar(QStringLiteral("SELECT CedingContactID FROM CedingContact WHERE Username = 'sample.admin'")).toLongLong();
         // The header's status list as the window fills it.
         for (db::Recordset rs = data::GetCedingStatusNames(); !rs.eof(); rs.moveNext()) {
@@ -40,23 +40,22 @@ public:
     ~CaseWindowDatabase() {
         window.benefitTab().ClearBenefitInfo();
         window.contactsTab().ClearContactsTab();
-        window.applicantTab().lstAllIDs->clear();
+        window.caseState().ClearApplicants();
         window.cboStatus->clear();
         window.setPlngCaseID(QString());
         window.setMlngApplicantID(0);
         window.mblnClick = false;
-        window.mblnValidationFailed = false;
-        window.mblnContactsValid = false;
-        startup::CurrentUser() = startup::User();
+        window.caseState().mblnValidationFailed = false;
+        window.caseState().mblnContactsValid = false;
+        data::CurrentUser() = data::User();
     }
 
     // Makes the case current with its applicants in lstAllIDs, the one at `shown` current.
     void open(qint64 caseId, const QList<qint64>& applicants, int shown = 0) {
         window.setPlngCaseID(QString::number(caseId));
-        QListWidget* ids = window.applicantTab().lstAllIDs;
-        ids->clear();
-        for (const qint64 id : applicants) ids->addItem(QString::number(id));
-        ids->setCurrentRow(shown);
+        data::CaseState& state = window.caseState();
+        state.lstAllIDs = applicants;
+        state.SetApplicantRow(shown);
         window.setMlngApplicantID(applicants.value(shown));
     }
 

@@ -24,7 +24,7 @@
 #include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "console/data/ReferenceLists.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/os/Clock.h"
 #include "platform/os/MountTable.h"
@@ -74,11 +74,11 @@ void NewCase() {
     ApplicantTab& tab = Tab();
     w.setPlngCaseID(QString());
     w.setMlngApplicantID(0);
-    w.mblnOriginal = true;
-    w.mblnApplicantSaved = false;
-    w.mblnValidationFailed = false;
-    tab.mblnNewApplicant = false;
-    tab.lstAllIDs->clear();
+    w.caseState().mblnOriginal = true;
+    w.caseState().mblnApplicantSaved = false;
+    w.caseState().mblnValidationFailed = false;
+    Window().caseState().mblnNewApplicant = false;
+    Window().caseState().ClearApplicants();
     tab.txtNumberofApplicants0->clear();
     tab.txtReferTo->clear();
     Docs().ClearDocuments();
@@ -163,10 +163,10 @@ class TestCasesApplicant : public QObject {
     // A world of one test: the program's database, the prompts answered from a script, a user of level 2.
     struct World {
         explicit World(const QString& engine) : db(engine) {
-            startup::User user;
+            data::User user;
             user.UserName = QStringLiteral("uw");
             user.AccessLevel = 2;
-            startup::CurrentUser() = user;
+            data::CurrentUser() = user;
             NewCase();
         }
         ~World() { Docs().setMountTable(nullptr); }
@@ -299,7 +299,7 @@ private slots:
         tab.txtFirstName->setFocus();
         tab.ValidateApplicantTab();
 
-        QCOMPARE(w.mblnValidationFailed, !message.isEmpty());
+        QCOMPARE(w.caseState().mblnValidationFailed, !message.isEmpty());
         QCOMPARE(world.script.messages(), message.isEmpty() ? QStringList() : QStringList{message});
         if (!message.isEmpty()) {
             QCOMPARE(int(world.script.seen().first().icon), icon);
@@ -332,7 +332,7 @@ private slots:
         World world(QStringLiteral("sqlite"));
         Tab().txtSSN->setText(typed);
         Tab().ValidateApplicantTab();
-        QVERIFY(!Window().mblnValidationFailed);
+        QVERIFY(!Window().caseState().mblnValidationFailed);
         QCOMPARE(Tab().txtSSN->text(), shown);
     }
 
@@ -363,7 +363,7 @@ private slots:
         Tab().txtDOB->setText(typedDob);
         if (faceZero) Window().txtTotalFaceAmt->setValue(Currency());
         Tab().CheckApplicantTab();
-        QCOMPARE(Window().mblnValidationFailed, failed);
+        QCOMPARE(Window().caseState().mblnValidationFailed, failed);
         QCOMPARE(world.script.messages(), messages);
         QCOMPARE(Tab().txtSSN->text(), typedSsn);
         QCOMPARE(Tab().txtDOB->text(), dobAfter);
@@ -381,7 +381,7 @@ private slots:
         QCOMPARE(tab.cboBirthState->placeholderText(), QStringLiteral("n/a"));
         QCOMPARE(tab.cboBirthState->currentIndex(), -1);
         tab.ValidateApplicantTab();
-        QVERIFY(!w.mblnValidationFailed);
+        QVERIFY(!w.caseState().mblnValidationFailed);
         QVERIFY(tab.SaveCase());
         QCOMPARE(world.db.rows.scalar("SELECT BirthCountryCode FROM Applicant").toString(), QStringLiteral("FRA"));
         QCOMPARE(world.db.rows.scalar("SELECT BirthStateCode FROM Applicant").toString(), QString());
@@ -426,11 +426,11 @@ private slots:
         const qint64 first = w.mlngApplicantID();
         QVERIFY(caseId > 4999999999LL);
         QVERIFY(first > 4999999999LL);
-        QVERIFY(w.mblnApplicantSaved);
+        QVERIFY(w.caseState().mblnApplicantSaved);
         // What the caller of the save does, then what "A&dditional Applicants" does after it.
-        w.mblnOriginal = false;
+        w.caseState().mblnOriginal = false;
         tab.ClearApplicantTab();
-        tab.mblnNewApplicant = true;
+        Window().caseState().mblnNewApplicant = true;
         tab.optPrimary->setChecked(false);
         tab.txtFirstName->setText("Ben");
         tab.txtlastname->setText("Quill");
@@ -438,7 +438,7 @@ private slots:
         tab.optFemale->setChecked(true);
         tab.cboProductPlan->setCurrentIndex(tab.cboProductPlan->findText("Sample Universal Life"));
         Tick("Stroke / TIA");
-        w.mblnApplicantSaved = false;
+        w.caseState().mblnApplicantSaved = false;
         QVERIFY(tab.SaveCase());
         const qint64 second = w.mlngApplicantID();
         QVERIFY(second != first);
@@ -474,12 +474,12 @@ private slots:
                  (QStringList{"Pending", "Hold"}));
         QCOMPARE(rows.count("CaseImage", "CaseID = ? AND OriginalFlag = 1 AND Path = ?", {caseId, files_.path() + "/"}), 2);
         QCOMPARE(rows.count("CedingCaseBenefit"), 0);
-        QCOMPARE(tab.lstAllIDs->count(), 2);
-        QCOMPARE(tab.lstAllIDs->item(0)->text(), QString::number(first));
-        QCOMPARE(tab.lstAllIDs->currentItem()->text(), QString::number(second));
+        QCOMPARE(Window().caseState().lstAllIDs.size(), 2);
+        QCOMPARE(QString::number(Window().caseState().lstAllIDs.at(0)), QString::number(first));
+        QCOMPARE(QString::number(Window().caseState().lstAllIDs.value(Window().caseState().lstAllIDsRow)), QString::number(second));
         QCOMPARE(Find<QLineEdit>("txtNumberofApplicants_0")->text(), QStringLiteral("2"));
-        QVERIFY(w.mblnApplicantSaved);
-        QVERIFY(!tab.mblnNewApplicant);
+        QVERIFY(w.caseState().mblnApplicantSaved);
+        QVERIFY(!Window().caseState().mblnNewApplicant);
 
         QCOMPARE(rows.count("Applicant", "BirthCountryCode = 'USA' AND BirthStateCode = 'NY' AND ResidenceCountryCode = "
                                          "'USA' AND ResidenceStateCode = 'NJ' AND ApplicantID = ?", {first}), 1);
@@ -527,9 +527,9 @@ private slots:
         if (stop == "duplicate" || stop == "update") {
             // A stored case with one applicant, then a second one typed in like the first.
             QVERIFY(tab.SaveCase());
-            w.mblnOriginal = false;
-            if (stop == "duplicate") tab.mblnNewApplicant = true;
-            w.mblnApplicantSaved = false;
+            w.caseState().mblnOriginal = false;
+            if (stop == "duplicate") Window().caseState().mblnNewApplicant = true;
+            w.caseState().mblnApplicantSaved = false;
         }
         if (stop == "status") w.cboStatus->addItem("No Such Status"), w.cboStatus->setCurrentIndex(w.cboStatus->count() - 1);
         if (stop == "plan") tab.cboProductPlan->addItem("Withdrawn Plan"), tab.cboProductPlan->setCurrentIndex(tab.cboProductPlan->count() - 1);
@@ -539,7 +539,7 @@ private slots:
         const QStringList before = Snapshot();
         const QString caseBefore = w.plngCaseID();
         const qint64 applicantBefore = w.mlngApplicantID();
-        const int listBefore = tab.lstAllIDs->count();
+        const int listBefore = Window().caseState().lstAllIDs.size();
         tab.txtNumberofApplicants0->setText(QString::number(listBefore));
 
         QVERIFY(!tab.SaveCase());
@@ -550,10 +550,10 @@ private slots:
         QCOMPARE(Snapshot(), before);
         QCOMPARE(w.plngCaseID(), caseBefore);
         QCOMPARE(w.mlngApplicantID(), applicantBefore);
-        QCOMPARE(tab.lstAllIDs->count(), listBefore);
+        QCOMPARE(Window().caseState().lstAllIDs.size(), listBefore);
         QCOMPARE(tab.txtNumberofApplicants0->text(), QString::number(listBefore));
-        QVERIFY(!w.mblnApplicantSaved);
-        QCOMPARE(tab.mblnNewApplicant, stop == "duplicate");
+        QVERIFY(!w.caseState().mblnApplicantSaved);
+        QCOMPARE(Window().caseState().mblnNewApplicant, stop == "duplicate");
         QCOMPARE(tab.txtFirstName->text(), QStringLiteral("Ada"));
         QCOMPARE(Grid().rowCount(), 1);
         if (stop == "status" || stop == "plan" || stop == "impairment" || stop == "document") {
@@ -580,9 +580,9 @@ private slots:
         qint64 id = caseId;
         w.ReceiveCaseID(id);
         QCOMPARE(w.plngCaseID(), QString::number(caseId));
-        QVERIFY(!w.mblnOriginal);
-        QCOMPARE(tab.lstAllIDs->count(), 3);
-        QCOMPARE(tab.lstAllIDs->currentRow(), 0);
+        QVERIFY(!w.caseState().mblnOriginal);
+        QCOMPARE(Window().caseState().lstAllIDs.size(), 3);
+        QCOMPARE(Window().caseState().lstAllIDsRow, 0);
         QCOMPARE(w.mlngApplicantID(), b);
         QCOMPARE(tab.txtFirstName->text(), QStringLiteral("Bob"));
         QCOMPARE(tab.txtDOB->text(), QStringLiteral("02/03/1961"));
@@ -602,9 +602,9 @@ private slots:
         QCOMPARE(Grid().cellValue(0, CaseDocuments::kStatus).toString(), QStringLiteral("Hold"));
 
         // A reader moves without a save: ">" shows the second entry, which is the primary again.
-        startup::CurrentUser().AccessLevel = 4;
+        data::CurrentUser().AccessLevel = 4;
         tab.cmdMoveNext_Click();
-        QCOMPARE(tab.lstAllIDs->currentRow(), 1);
+        QCOMPARE(Window().caseState().lstAllIDsRow, 1);
         QCOMPARE(w.mlngApplicantID(), b);
         tab.cmdMoveNext_Click();
         QCOMPARE(w.mlngApplicantID(), c);
@@ -795,7 +795,7 @@ private slots:
         QCOMPARE(Grid().cellValue(0, CaseDocuments::kStatus).toString(), QStringLiteral("Hold"));
         QVERIFY(Grid().setData(tick, Qt::Checked, Qt::CheckStateRole));
         QCOMPARE(Grid().cellValue(0, CaseDocuments::kStatus).toString(), QStringLiteral("Pending"));
-        startup::CurrentUser().AccessLevel = 4;
+        data::CurrentUser().AccessLevel = 4;
         QVERIFY(Grid().setData(tick, Qt::Unchecked, Qt::CheckStateRole));
         QVERIFY(grid::IsTicked(Grid().cellValue(0, CaseDocuments::kOkToSend)));
         QCOMPARE(Grid().cellValue(0, CaseDocuments::kStatus).toString(), QStringLiteral("Pending"));
@@ -816,7 +816,7 @@ private slots:
         world.script.chooseFiles({share.filePath("2026/aps.pdf"), share.filePath("2026/missing.pdf")});
         Docs().cmdBrowse_Click();
         QVERIFY(Tab().SaveCase());
-        Window().mblnOriginal = false;
+        Window().caseState().mblnOriginal = false;
         const QString stored = "//fileserver/underwriting/2026/";
         QCOMPARE(test::ColumnValues(data::OpenRecordset("SELECT Path, Status FROM CaseImage ORDER BY ImageID"), "Status"),
                  (QStringList{"Pending", "Hold"}));
@@ -846,11 +846,11 @@ private slots:
         world.script.chooseFiles({file("aps.pdf")});
         Docs().cmdBrowse_Click();
         QVERIFY(tab.SaveCase());
-        w.mblnOriginal = false;
+        w.caseState().mblnOriginal = false;
         qint64 id = -1;
         w.ReceiveCaseID(id);
         const QStringList before = Snapshot();
-        startup::CurrentUser().AccessLevel = 4;
+        data::CurrentUser().AccessLevel = 4;
         tab.txtFirstName->setText("Changed");
         Tick("Hypertension");
         world.script.chooseFiles({file("notes.txt")});
@@ -863,7 +863,7 @@ private slots:
         tab.cmdMovePrevious_Click();
         QCOMPARE(Snapshot(), before);
         QCOMPARE(Grid().rowCount(), 1);
-        QVERIFY(!tab.mblnNewApplicant);
+        QVERIFY(!Window().caseState().mblnNewApplicant);
         QCOMPARE(world.script.messages(), QStringList());
     }
 };

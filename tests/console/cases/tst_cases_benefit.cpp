@@ -265,13 +265,13 @@ private slots:
             c.rows.addBenefit(c.caseId, second, benefit::kWaiverOfPremium, Amount("1000"));
         }
         c.open(c.caseId, {c.applicantId, second}, 1);
-        c.window.mblnValidationFailed = false;
-        c.window.mblnApplicantSaved = true;
+        c.window.caseState().mblnValidationFailed = false;
+        c.window.caseState().mblnApplicantSaved = true;
         c.tab().ValidateReinsuranceAmounts();
         QCOMPARE(c.script.messages(), message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(c.window.mblnValidationFailed, !message.isEmpty());
-        QCOMPARE(c.window.mblnApplicantSaved, message.isEmpty());
-        QCOMPARE(c.window.applicantTab().lstAllIDs->currentRow(), 1);
+        QCOMPARE(c.window.caseState().mblnValidationFailed, !message.isEmpty());
+        QCOMPARE(c.window.caseState().mblnApplicantSaved, message.isEmpty());
+        QCOMPARE(c.window.caseState().lstAllIDsRow, 1);
     }
 
     // The checks of the typed amounts. They need a currency box that keeps what is set in it.
@@ -292,12 +292,12 @@ private slots:
         tab.txtwpamt->setValue(Amount("1"));
         tab.ValidateBenefitTab();
         QCOMPARE(db.script.messages(), message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(db.window.mblnValidationFailed, !message.isEmpty());
+        QCOMPARE(db.window.caseState().mblnValidationFailed, !message.isEmpty());
         QCOMPARE(tab.mblnWPAmtEntered, true);
         QCOMPARE(tab.mblnADBAmtEntered, false);
         tab.CheckBenefitTab();
         QCOMPARE(db.script.seen().size(), message.isEmpty() ? 0 : 1);
-        QCOMPARE(db.window.mblnValidationFailed, !message.isEmpty());
+        QCOMPARE(db.window.caseState().mblnValidationFailed, !message.isEmpty());
     }
 
     // 300,000 + 200,000 on 500,000: whether the case closes hangs on the other benefits.
@@ -394,7 +394,7 @@ private slots:
 
         QVERIFY(!c.tab().SaveBenefitInfo());
         c.tab().cmdMoveNext1->click();
-        QCOMPARE(c.window.applicantTab().lstAllIDs->currentRow(), 1);
+        QCOMPARE(c.window.caseState().lstAllIDsRow, 1);
         QCOMPARE(c.window.mlngApplicantID(), second);
         c.tab().cmdMovePrevious1->click();
         QCOMPARE(c.window.mlngApplicantID(), c.applicantId);

@@ -28,21 +28,6 @@ qint64 otherCase(Flow& f, const QString& number, const QString& surname) {
     return id;
 }
 
-// A document to send with the case shown (a file that exists, or it is kept back), read into its
-// grid as the case is loaded.
-void attachDocument(Flow& f) {
-    static QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("aps.txt")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("Attending physician's statement.\n");
-    file.close();
-    f.db.connection().execute(QStringLiteral("INSERT INTO CaseImage (CaseID, Path, FileName, OriginalFlag, Status) "
-                                             "VALUES (?, ?, 'aps.txt', 1, 'Pending')"),
-                              {f.caseId, folder.path()});
-    qint64 id = f.caseId;
-    f.w.ReceiveCaseID(id);
-}
-
 // The header of the window as the user reads it.
 QString header(CaseMgt& w) {
     return QStringList{w.txtApplicationNum->text(), w.txtTotalFaceAmt->value().toPlainString(),
@@ -117,7 +102,7 @@ private slots:
         QCOMPARE(header(f.w), kOtherHeader);
         QCOMPARE(f.applicant().txtlastname->text(), QStringLiteral("Baker"));
         QCOMPARE(f.applicant().txtSSN->text(), QString());  // nothing of the first case stays
-        QVERIFY(!f.w.mblnOriginal);
+        QVERIFY(!f.w.caseState().mblnOriginal);
     }
 
     // The three ways out without a case: a number found nowhere, the chooser closed by its frame
@@ -167,7 +152,7 @@ private slots:
         } else {
             QVERIFY(f.w.IsNoCaseLoaded());
             QCOMPARE(f.w.txtApplicationNum->text(), QString());
-            QVERIFY(f.w.mblnOriginal);
+            QVERIFY(f.w.caseState().mblnOriginal);
             f.typeHeader(QStringLiteral("NEW-1"), 100000);
             f.typeApplicant(QStringLiteral("Nia"), QStringLiteral("Obi"), QStringLiteral("111-22-3333"), QStringLiteral("NY"), {});
         }
@@ -284,10 +269,10 @@ private slots:
         if (situation == "rebuild" || situation == "amount" || situation == "invalid") f.clickTab(cases::kBenefitTab);
         if (situation == "no first name") f.applicant().txtFirstName->clear();
         if (situation == "amount") f.benefit().txttotalreinsuranceamt->setValue(dollars(900000));
-        if (situation == "rebuild") f.w.mblnContactsValid = false;
-        if (situation == "unsaved") f.w.mblnApplicantSaved = false;
+        if (situation == "rebuild") f.w.caseState().mblnContactsValid = false;
+        if (situation == "unsaved") f.w.caseState().mblnApplicantSaved = false;
         if (situation == "invalid") {
-            f.w.mblnContactsValid = false;
+            f.w.caseState().mblnContactsValid = false;
             f.db.connection().execute(QStringLiteral("UPDATE CedingCase SET CedingUWContactID = NULL WHERE CaseID = ?"), {f.caseId});
         }
         if (situation == "inactive") f.db.connection().execute(QStringLiteral("UPDATE Reinsurer SET Active = 0"));
@@ -331,7 +316,7 @@ private slots:
         QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
         QCOMPARE(f.w.txtApplicationNum->text(), QString());
         QVERIFY(!f.contacts().cmdSubmit0->isEnabled());
-        QVERIFY(!f.w.mblnApplicantSaved && !f.w.mblnContactsValid);
+        QVERIFY(!f.w.caseState().mblnApplicantSaved && !f.w.caseState().mblnContactsValid);
         VERIFY_STATES(opened, controlStates(f.w));
     }
 
@@ -503,7 +488,7 @@ private slots:
         QCOMPARE(f.count("XMLResponseQueue", "ID = ?", {f.caseId}), pollingJobs);
         QVERIFY(f.w.IsNoCaseLoaded());
         QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
-        QVERIFY(f.w.mblnOriginal);
+        QVERIFY(f.w.caseState().mblnOriginal);
         QCOMPARE(f.w.txtApplicationNum->text(), QString());
         VERIFY_STATES(opened, controlStates(f.w));
     }
@@ -590,7 +575,7 @@ private slots:
         if (loads) {
             QCOMPARE(f.script.messages(), QStringList{"Would you first like to save the information on this tab?"});
             QCOMPARE(f.w.txtApplicationNum->text(), found);
-            QVERIFY(!f.w.mblnOriginal);
+            QVERIFY(!f.w.caseState().mblnOriginal);
             return;
         }
         QCOMPARE(QString::number(listed.size()) + " listed", found);
@@ -615,12 +600,12 @@ private slots:
                                                  "(SELECT PlanID FROM Plans WHERE PlanDefault = 1) WHERE CaseID = ?"),
                                   {other});
         f.applicant().cmdAddApplicant->click();
-        QVERIFY(f.applicant().mblnNewApplicant);
+        QVERIFY(f.w.caseState().mblnNewApplicant);
         f.w.txtApplicationNum->setText(QStringLiteral("GB-2"));
         f.script.answer(Answer::No);
         f.w.cmdGet->click();
         QCOMPARE(f.w.plngCaseID(), QString::number(other));
-        QVERIFY(!f.applicant().mblnNewApplicant);
+        QVERIFY(!f.w.caseState().mblnNewApplicant);
         f.applicant().txtFirstName->setText(QStringLiteral("Beatrix"));
         f.clickTab(cases::kMyCasesTab);
         QCOMPARE(f.count("Applicant", "CaseID = ?", {other}), 1);

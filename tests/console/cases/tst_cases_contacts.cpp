@@ -134,7 +134,7 @@ private slots:
         c.chooseCedingContacts();
         c.tab().txtAllReinsurerComments->setPlainText(QStringLiteral("Smoker's questionnaire follows"));
         QVERIFY(c.tab().SaveContactsTab());
-        QVERIFY(c.window.mblnContactsValid);
+        QVERIFY(c.window.caseState().mblnContactsValid);
         QCOMPARE(c.requests("CaseID = ? AND StatusCode = 'REQUEST_PENDING' AND Sent = 0", {c.caseId}), 6);
         QCOMPARE(c.rows.count("Response", "CaseID = ?", {c.caseId}), 6);
         QCOMPARE(c.rows.count("Placed", "PlacedReinsuranceAmt = 0"), 6);
@@ -145,7 +145,7 @@ private slots:
             {c.caseId});
         QCOMPARE(saved.value("CedingCompanyID").toLongLong(), 40001);
         QCOMPARE(saved.value("CedingUWContactID").toLongLong(), 40002);
-        QCOMPARE(saved.value("CedingAdminContactID").toLongLong(), startup::CurrentUser().ContactID);
+        QCOMPARE(saved.value("CedingAdminContactID").toLongLong(), data::CurrentUser().ContactID);
         QCOMPARE(saved.value("PublicComments").toString(), QStringLiteral("Smoker's questionnaire follows"));
         QVERIFY(c.tab().lstIDs->count() == 0);
 
@@ -224,12 +224,12 @@ private slots:
         if (!companyChosen) c.tab().cboCedingCo->setCurrentIndex(-1);
         // Mara's contact row is gone since the load; she comes after Priya in the grid.
         c.connection().execute("DELETE FROM ReinsurerContact WHERE ReinsurerContactID = ?", {kMara});
-        c.window.mblnContactsValid = false;
+        c.window.caseState().mblnContactsValid = false;
         QVERIFY(!c.tab().SaveContactsTab());
         QCOMPARE(c.script.messages(), QStringList{message});
         QCOMPARE(c.script.seen().first().icon, prompt::Icon::Critical);
         QCOMPARE(c.requests("CaseID = ?", {c.caseId}), requests);
-        QVERIFY(!c.window.mblnContactsValid);
+        QVERIFY(!c.window.caseState().mblnContactsValid);
         QCOMPARE(c.tab().lstIDs->count(), 0);
     }
 
@@ -248,7 +248,7 @@ private slots:
         ContactsCase c(engine);
         c.connection().execute("UPDATE CedingCase SET CedingCompanyID = 40001, CedingAdminContactID = ?, "
                                "CedingUWContactID = ?, PublicComments = '  All of it  ' WHERE CaseID = ?",
-                               {startup::CurrentUser().ContactID, underwriterId, c.caseId});
+                               {data::CurrentUser().ContactID, underwriterId, c.caseId});
         c.rows.addRequest(c.base, c.caseId, kJune);
         c.load();
         QVERIFY2(c.script.seen().isEmpty(), qPrintable(c.script.messages().join(" / ")));
@@ -288,7 +288,7 @@ private slots:
         c.rows.addSendQueueRow(c.caseId, contact, submitted ? schema::send_status::kFailed : schema::send_status::kPending);
         c.rows.addSendQueueRow(c.caseId, kJune, schema::send_status::kPending);
         c.connection().execute("UPDATE CedingCase SET CedingAdminContactID = ?, CedingUWContactID = 40002 WHERE CaseID = ?",
-                               {startup::CurrentUser().ContactID, c.caseId});
+                               {data::CurrentUser().ContactID, c.caseId});
         c.load();
         QVERIFY(c.ticked(contact));
         c.tab().txtSpecificComment->setPlainText(QStringLiteral("typed"));
@@ -368,16 +368,16 @@ private slots:
         c.tab().LoadContactsTabDefaults();
         if (tickSomeone) c.tick(kJune, true);
         if (underwriter) c.chooseCedingContacts();
-        c.window.mblnContactsValid = false;
-        c.window.mblnContactTicked = true;
+        c.window.caseState().mblnContactsValid = false;
+        c.window.caseState().mblnContactTicked = true;
         c.tab().ValidateContactsTab();
         QCOMPARE(c.script.messages(), message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(c.window.mblnValidationFailed, !message.isEmpty());
-        QCOMPARE(c.window.mblnContactsValid, message.isEmpty() && !submitted);
-        QCOMPARE(c.window.mblnContactTicked, !submitted);
+        QCOMPARE(c.window.caseState().mblnValidationFailed, !message.isEmpty());
+        QCOMPARE(c.window.caseState().mblnContactsValid, message.isEmpty() && !submitted);
+        QCOMPARE(c.window.caseState().mblnContactTicked, !submitted);
         c.tab().CheckContactsTab();
         QCOMPARE(c.script.seen().size(), message.isEmpty() ? 0 : 1);
-        QCOMPARE(c.window.mblnValidationFailed, !message.isEmpty() || submitted);
+        QCOMPARE(c.window.caseState().mblnValidationFailed, !message.isEmpty() || submitted);
     }
 
     // "Sa&ve" saves the tab and the comment to the chosen contact; with no contact chosen it does nothing.

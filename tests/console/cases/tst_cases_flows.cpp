@@ -18,7 +18,7 @@
 #include "console/cases/ContactsTab.h"
 #include "console/cases/InputFilters.h"
 #include "console/cases/controls/CurrencyBox.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/Schema.h"
@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(header.value("ApplicationID").toString(), QStringLiteral("FL-100"));
         QCOMPARE(header.value("StatusCode").toString(), schema::case_status::kIncomplete);
         QCOMPARE(Currency::fromVariant(header.value("TotalFaceAmt")), dollars(500000));
-        QCOMPARE(header.value("CedingAdminContactID").toLongLong(), startup::CurrentUser().ContactID);
+        QCOMPARE(header.value("CedingAdminContactID").toLongLong(), data::CurrentUser().ContactID);
         QVERIFY(!header.value("CedingUWContactID").isNull());
         QVERIFY(!header.value("CedingCompanyID").isNull());
         QCOMPARE(f.count("Applicant", "CaseID = ?", {caseId}), 2);
@@ -382,7 +382,7 @@ private slots:
         QCOMPARE(f.count("ApplicantImpairments", "ApplicantID = ?", {f.applicantId}), 0);
         QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
         QCOMPARE(f.w.txtApplicationNum->text(), QString());
-        QCOMPARE(f.applicant().lstAllIDs->count(), 0);
+        QCOMPARE(f.w.caseState().lstAllIDs.size(), 0);
     }
 
     void readerWritesNothing_data() { test::AddEngineRows(); }

@@ -57,7 +57,7 @@ struct Queues : test::CaseWindowDatabase {
         rows.addResponseQueueRow(cases["A"], kPriya, "Recieved");
         rows.addResponseQueueRow(cases["B"], kFarContact, "Pending");
         rows.addResponseQueueRow(cases["C"], kJune, "Sent");
-        if (level == schema::access::kCaseManager) startup::CurrentUser().ContactID = kFarUser;
+        if (level == schema::access::kCaseManager) data::CurrentUser().ContactID = kFarUser;
         tab().chkViewSent->setChecked(true);
         tab().chkViewReceived->setChecked(true);
     }

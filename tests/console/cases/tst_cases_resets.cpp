@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "CaseFlow.h"
+#include "console/data/CaseState.h"
 #include "console/cases/MyCasesTab.h"
 #include "console/cases/dialogs/SearchCase.h"
 
@@ -37,8 +38,9 @@ void offer(Flow& f) {
     f.w.ReceiveCaseID(caseId);
 }
 
-// A case found through File > Search by its number, as the user opens one.
-void searchFor(Flow& f, const QString& number) {
+// A case found through File > Search by its number, as the user opens one; the answer, when
+// given, to the question about the case shown that follows the search.
+void searchFor(Flow& f, const QString& number, Answer save = Answer::None) {
     f.script.onDialog([number](QObject* d) {
         auto* search = qobject_cast<cases::SearchCase*>(d);
         search->show();
@@ -48,6 +50,7 @@ void searchFor(Flow& f, const QString& number) {
         QTest::keyClick(search->txtCaseNum, Qt::Key_Return);
         return search->result();
     });
+    if (save != Answer::None) f.script.answer(save);
     QVERIFY(f.w.mnuSearch->isEnabled());
     f.w.mnuSearch->trigger();
 }
@@ -137,7 +140,7 @@ private slots:
         QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
         // Back on the stored applicant, which the next save updates.
         QCOMPARE(f.applicant().txtFirstName->text(), QStringLiteral("Ada"));
-        QVERIFY(!f.applicant().mblnNewApplicant);
+        QVERIFY(!f.w.caseState().mblnNewApplicant);
         QVERIFY(f.applicant().fraAppInfo[0]->isEnabled());
 
         if (next == "add") {
@@ -218,6 +221,81 @@ private slots:
         QCOMPARE(f.applicant().txtFirstName->text(), QStringLiteral("Ada"));
         VERIFY_STATES(first, controlStates(f.w));
         QVERIFY(f.script.seen().isEmpty());
+    }
+
+    // Each way a case ends gives the case state back as a window opened the first time has it:
+    // nothing of the case or of its checks (a failed check, a ticked contact, the status the combo
+    // had) is carried into the next case; a search's load gives what the same search gives in a
+    // window opened afresh.
+    void everyEndGivesAFreshCaseState_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("end");
+        for (const QString& e : test::Engines()) {
+            for (const char* end : {"close", "New App", "Submit", "case gone", "search"}) test::EngineRow(e, end) << end;
+        }
+    }
+    void everyEndGivesAFreshCaseState() {
+        QFETCH(QString, engine);
+        QFETCH(QString, end);
+        Flow f(engine);
+        const data::CaseState fresh = f.w.caseState();
+        QVERIFY(fresh == data::CaseState());
+        f.storedCase(QStringLiteral("FS-1"));
+        offer(f);
+        const qint64 other = f.db.rows.addCase(QStringLiteral("FS-2"));
+        f.db.rows.addApplicant(other, QStringLiteral("Baker"), QStringLiteral("Bea"));
+        if (end == "Submit") {
+            attachDocument(f);
+            f.clickTab(cases::kContactsTab);
+            f.chooseUnderwriter();
+        }
+        QVERIFY2(f.script.seen().isEmpty(), qPrintable(f.script.messages().join(" / ")));
+        // What the case's checks and the header leave behind, none of which steers the end.
+        data::CaseState& state = f.w.caseState();
+        QVERIFY(!state.IsNoCaseLoaded() && !state.mblnOriginal && !state.lstAllIDs.isEmpty());
+        state.mblnValidationFailed = true;
+        state.mblnContactTicked = true;
+        state.mstrPreviousStatus = schema::ceding_status::kOpen;
+
+        data::CaseState expected = fresh;
+        if (end == "close") {
+            f.script.answer(Answer::No);
+            f.w.close();
+        } else if (end == "New App") {
+            f.script.answer(Answer::No);
+            f.w.cmdNewApp->click();
+        } else if (end == "Submit") {
+            f.contacts().cmdSubmit0->click();
+        } else if (end == "case gone") {
+            f.db.connection().execute(QStringLiteral("DELETE FROM CedingCase WHERE CaseID = ?"), {f.caseId});
+            f.script.answer(Answer::Ok);
+            f.clickTab(cases::kBenefitTab);
+            QTRY_VERIFY(f.w.IsNoCaseLoaded());
+            QCoreApplication::processEvents();
+        } else {
+            searchFor(f, QStringLiteral("FS-2"), Answer::No);
+        }
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(f.script.pending(), 0);
+        const data::CaseState after = f.w.caseState();
+        if (end == "search") {
+            QCOMPARE(after.plngCaseID, QString::number(other));
+            f.script.answer(Answer::No);
+            reopen(f);
+            searchFor(f, QStringLiteral("FS-2"));
+            expected = f.w.caseState();
+            QVERIFY(!expected.mblnOriginal);
+        }
+        QCOMPARE(after.plngCaseID, expected.plngCaseID);
+        QCOMPARE(after.mlngApplicantID, expected.mlngApplicantID);
+        QCOMPARE(after.lstAllIDs, expected.lstAllIDs);
+        QCOMPARE(after.lstAllIDsRow, expected.lstAllIDsRow);
+        QCOMPARE(after.mstrPreviousStatus, expected.mstrPreviousStatus);
+        QVERIFY(after == expected);
+        if (end == "close") {
+            reopen(f);
+            QVERIFY(f.w.caseState() == fresh);
+        }
     }
 
     // New App from every tab and answer leaves the window as a window opened the first time: no

@@ -340,7 +340,7 @@ private slots:
         if (how == "approved") t.txtApprovedAmt->setText(QStringLiteral("12a"));
         if (how == "huge") t.txtPlacedAmt->setText(QStringLiteral("99999999999999999"));
         if (how == "flat") t.txtFinalAmt->setText(QStringLiteral("2,5"));
-        if (how == "reporter") startup::CurrentUser().AccessLevel = schema::access::kReporter;
+        if (how == "reporter") data::CurrentUser().AccessLevel = schema::access::kReporter;
         if (how == "fails") test::ForceFailureOn(w, "Placed", "UPDATE");
         t.cmdResponseSave_Click();
         QCOMPARE(w.snapshot(), before);
@@ -436,7 +436,7 @@ private slots:
         const int benefitsBefore = w.rows.count("CedingCaseBenefit");
         const QStringList before = w.snapshot();
 
-        cases::frmAddRow dialog(w.window);
+        cases::frmAddRow dialog(w.window.caseState(), w.window, w.window);
         const bool opened = dialog.Form_Load();
         QCOMPARE(opened, setup != "all");
         if (opened) {
@@ -523,7 +523,7 @@ private slots:
         ResponseWorld w(engine, schema::access::kReporter);
         const QStringList before = w.snapshot();
         w.tab().cmdAddRow_Click();
-        cases::frmAddRow dialog(w.window);
+        cases::frmAddRow dialog(w.window.caseState(), w.window, w.window);
         QVERIFY(dialog.Form_Load());
         dialog.txtwpamt->setText(QStringLiteral("25000"));
         dialog.cmdOK_Click();

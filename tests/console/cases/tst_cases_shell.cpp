@@ -18,7 +18,7 @@
 #include "console/data/BaseBenefits.h"
 #include "console/data/CaseRecords.h"
 #include "console/startup/Main.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "platform/core/Error.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/os/DesktopOpener.h"
@@ -80,10 +80,10 @@ class TestCasesShell : public QObject {
     // real case window, opened; it is closed again when the world goes.
     struct World {
         explicit World(const QString& engine, int level = 1, const QString& settings = QString()) : db(engine) {
-            startup::CurrentUser() = startup::User();
-            startup::CurrentUser().UserName = QStringLiteral("tester");
-            startup::CurrentUser().AccessLevel = level;
-            startup::CurrentUser().ContactID = 1;
+            data::CurrentUser() = data::User();
+            data::CurrentUser().UserName = QStringLiteral("tester");
+            data::CurrentUser().AccessLevel = level;
+            data::CurrentUser().ContactID = 1;
             if (!settings.isNull()) {
                 QFile f(QDir(db.folder()).filePath("config.xml"));
                 if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(settings.toUtf8());
@@ -429,7 +429,7 @@ private slots:
         QCOMPARE(w.window.txtEnteredDate->text(), QDate::currentDate().toString("MM/dd/yyyy"));
         QVERIFY(w.window.chkJoint->isChecked());
         QCOMPARE(w.window.cboAutoVantrel->currentText(), QString("Yes"));
-        QVERIFY(w.window.mblnAutoVantrel);
+        QVERIFY(w.window.caseState().mblnAutoVantrel);
         QCOMPARE(w.window.cboBestOffer->currentIndex(), 2);
         QCOMPARE(w.window.cboStatus->currentText(), QString("Declined"));
 
@@ -442,9 +442,9 @@ private slots:
         QCOMPARE(w.window.txtEnteredDate->text(), QString());
         QVERIFY(!w.window.chkJoint->isChecked());
         QCOMPARE(w.window.cboAutoVantrel->currentText(), QString("No"));
-        QVERIFY(!w.window.mblnAutoVantrel);
+        QVERIFY(!w.window.caseState().mblnAutoVantrel);
         QCOMPARE(w.window.cboBestOffer->currentIndex(), -1);
-        QCOMPARE(w.window.mintBestOffer, 99);
+        QCOMPARE(w.window.caseState().mintBestOffer, 99);
         QCOMPARE(w.window.cboStatus->currentText(), QString("Open"));
         if (auto* referTo = w.window.findChild<QLineEdit*>("txtReferTo")) QCOMPARE(referTo->text(), QString());
         QVERIFY(w.window.UpdateCedeCase());
@@ -492,12 +492,12 @@ private slots:
         const Offered o = offeredCase(w, "CASE_OPEN");
         w.load(o.caseId, o.applicantId);
         w.window.LoadCaseSpecificInfo();
-        w.window.mblnOriginal = false;
+        w.window.caseState().mblnOriginal = false;
         w.window.txtApplicationNum->clear();
         const QString before = w.snapshot();
         w.window.cmdNewApp_Click();
         QVERIFY(w.window.IsNoCaseLoaded());
-        QVERIFY(w.window.mblnOriginal);
+        QVERIFY(w.window.caseState().mblnOriginal);
         QVERIFY(!w.window.mblnIgnoreTabClick);
         QCOMPARE(w.window.CaseTabs->currentIndex(), 0);
         QCOMPARE(w.window.cboStatus->currentText(), QString("Open"));

@@ -10,7 +10,7 @@
 #include <sodium.h>
 
 #include "console/data/Database.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "shared/ProgramFolder.h"
 
 namespace {
@@ -54,7 +54,7 @@ int main(int argc, char* argv[]) {
     if (sodium_init() < 0) return 4;
     vantrel::shared::SetProgramFolder(args.at(1));
     if (!vantrel::data::EnsureConnectionOpen()) return 3;
-    vantrel::startup::User user;
+    vantrel::data::User user;
     const bool admitted = user.GetUserInfoWithPassword(args.at(2), args.at(3));
     // "0 hashed 0 checked argon2id:m=65536,t=2,p=1:current"
     std::printf("%d hashed %d checked %s\n", admitted ? 1 : 0, g_hashed, qPrintable(g_checked.join(u',')));

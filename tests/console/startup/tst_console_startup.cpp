@@ -19,7 +19,7 @@
 #include "console/startup/Main.h"
 #include "console/startup/PictureButton.h"
 #include "console/startup/Startup.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "platform/os/LogonName.h"
 #include "platform/os/ShellAndWait.h"
 #include "platform/prompt/ScriptedPrompter.h"
@@ -121,7 +121,7 @@ class TestConsoleStartup : public QObject {
             db_->connection().execute("INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES (?, '', ?)",
                                       {"LoginScreenEnabled", loginScreen});
         }
-        startup::CurrentUser() = startup::User();
+        data::CurrentUser() = data::User();
     }
 
     void addContact(const QString& name, int level, const QString& password) {
@@ -247,7 +247,7 @@ private slots:
         QVERIFY(script.unexpected().isEmpty());
         QCOMPARE(shared::GetConnectionString(), db_->connectionString());
         QCOMPARE(data::dbConn().state(), 1);
-        QCOMPARE(startup::CurrentUser().UserName, logon_);
+        QCOMPARE(data::CurrentUser().UserName, logon_);
     }
 
     void passwordsInAStoredStringAreNotShown_data() {
@@ -363,8 +363,8 @@ private slots:
         menu.setCommandLine(QStringLiteral("/u \"Dana O'Hara\""));
         menu.Form_Load();
         QVERIFY(!menu.quitRequested());
-        QCOMPARE(startup::CurrentUser().UserName, logon_);
-        QCOMPARE(startup::CurrentUser().AccessLevel, 3);
+        QCOMPARE(data::CurrentUser().UserName, logon_);
+        QCOMPARE(data::CurrentUser().AccessLevel, 3);
         QVERIFY(script.seen().isEmpty());
     }
 
@@ -398,8 +398,8 @@ private slots:
         QCOMPARE(shownName, QStringLiteral("Dana O'Hara"));
         QCOMPARE(shownMessage, startup::kLoginPasswordMessage);
         // Stored as the database holds it, not as typed.
-        QCOMPARE(startup::CurrentUser().UserName, QStringLiteral("Dana O'Hara"));
-        QCOMPARE(startup::CurrentUser().AccessLevel, 2);
+        QCOMPARE(data::CurrentUser().UserName, QStringLiteral("Dana O'Hara"));
+        QCOMPARE(data::CurrentUser().AccessLevel, 2);
         QVERIFY(!menu.picAdmin->isEnabled());
         QVERIFY(menu.picReports->isEnabled());
     }
@@ -413,7 +413,7 @@ private slots:
         menu.Form_Load();
         QVERIFY(!menu.quitRequested());
         QVERIFY(script.seen().isEmpty());
-        QCOMPARE(startup::CurrentUser().UserName, logon_);
+        QCOMPARE(data::CurrentUser().UserName, logon_);
     }
 
     void threeWrongPasswordsAreRefused() {
@@ -538,7 +538,7 @@ private slots:
         menu.setCommandLine(QStringLiteral("/u dana"));
         menu.Form_Load();
         QVERIFY(!menu.quitRequested());
-        QCOMPARE(startup::CurrentUser().UserName, QStringLiteral("dana"));
+        QCOMPARE(data::CurrentUser().UserName, QStringLiteral("dana"));
         const db::Recordset rs = db_->connection().query("SELECT LongValue FROM ConfigInfo WHERE ConfigKey = 'LoginScreenEnabled'");
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.value(0).toInt(), 1);
@@ -618,7 +618,7 @@ private slots:
         prompt::ScopedPrompter scope(script);
         startup::Main menu;
         // The logon name with a blank would not be found, so sign in the way start-up does, by hand.
-        QVERIFY(startup::CurrentUser().GetUserInfo(logon_ + " Jr"));
+        QVERIFY(data::CurrentUser().GetUserInfo(logon_ + " Jr"));
         const QString record = QDir(db_->folder()).filePath("admin-args.txt");
         const QString ended = QDir(db_->folder()).filePath("admin-ended");
         writeScript(QDir(db_->folder()).filePath("VantrelConsoleAdmin"),

@@ -9,7 +9,7 @@
 #include "console/data/Database.h"
 #include "console/startup/Main.h"
 #include "console/startup/Startup.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "platform/db/Connection.h"
 #include "platform/os/LogonName.h"
 #include "platform/prompt/ScriptedPrompter.h"
@@ -101,7 +101,7 @@ private slots:
         }
         const QString foreignString = QStringLiteral("Provider=SQLite; Data Source=Database/Other.db;");
         shared::SaveConnectionString(foreignString);
-        startup::CurrentUser() = startup::User();
+        data::CurrentUser() = data::User();
         prompt::ScriptedPrompter script;
         script.answer(prompt::Answer::Ok).type(t.connectionString());
         prompt::ScopedPrompter scope(script);

@@ -14,12 +14,12 @@
 #include "platform/db/NumberText.h"
 #include "platform/prompt/Prompts.h"
 
-#include "console/cases/ApplicantTab.h"
-#include "console/cases/CaseMgt.h"
+#include "console/cases/CaseHost.h"
 #include "console/data/Applicants.h"
 #include "console/data/Benefits.h"
+#include "console/data/CaseState.h"
 #include "console/data/ResponseEntry.h"
-#include "console/startup/User.h"
+#include "console/data/User.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
@@ -57,7 +57,8 @@ void DigitsOnly(QLineEdit* box) {
 
 }  // namespace
 
-frmAddRow::frmAddRow(CaseMgt& window) : QDialog(&window), window_(window) {
+frmAddRow::frmAddRow(const data::CaseState& state, CaseHost& host, QWidget& window)
+    : QDialog(&window), state_(state), host_(host) {
     using shared::MakeControl;
     setObjectName(QStringLiteral("frmAddRow"));
     setWindowTitle(QStringLiteral("Add Row to Response Grid"));
@@ -110,11 +111,10 @@ qint64 frmAddRow::SelectedApplicant() const {
 bool frmAddRow::Form_Load() {
     try {
         mblnNavigated = false;
-        const QPoint corner = window_.frameGeometry().topLeft() - QPoint(shared::Twips(100), shared::Twips(100));
+        const QPoint corner = parentWidget()->frameGeometry().topLeft() - QPoint(shared::Twips(100), shared::Twips(100));
         move(corner);
         lstAllIDs->clear();
-        const QListWidget* ids = window_.applicantTab().lstAllIDs;
-        for (int i = 0; i < ids->count(); ++i) lstAllIDs->addItem(ids->item(i)->text());
+        for (const qint64 id : state_.lstAllIDs) lstAllIDs->addItem(QString::number(id));
         if (lstAllIDs->count() > 0) lstAllIDs->setCurrentRow(0);
 
         mblnNothingToAdd = true;
@@ -132,9 +132,9 @@ bool frmAddRow::Form_Load() {
         // The Benefit tab's captions, which the Labels table may have changed.
         for (int i = 0; i < 5; ++i) {
             findChild<QLabel*>(QStringLiteral("lblAddBenefit_%1").arg(i))
-                ->setText(window_.labelCaption(QStringLiteral("lblBenefit"), i + 1));
+                ->setText(host_.LabelCaption(QStringLiteral("lblBenefit"), i + 1));
         }
-        findChild<QLabel*>(QStringLiteral("lblAddBenefit_5"))->setText(window_.labelCaption(QStringLiteral("lblBenefit"), 0));
+        findChild<QLabel*>(QStringLiteral("lblAddBenefit_5"))->setText(host_.LabelCaption(QStringLiteral("lblBenefit"), 0));
         return true;
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error loading Add Row form"), e);
@@ -188,7 +188,7 @@ void frmAddRow::LoadApplicantBenefits(qint64 applicantId) {
 }
 
 void frmAddRow::cmdOK_Click() {
-    if (startup::CurrentUser().AccessLevel == schema::access::kReporter) return;
+    if (data::IsReadOnlyUser()) return;
     try {
         txttotalreinsuranceamt->setEnabled(false);
         const bool wpOpen = txtwpamt->isEnabled();

@@ -8,9 +8,13 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace vantrel::data {
+struct CaseState;
+}
+
 namespace vantrel::cases {
 
-class CaseMgt;
+class CaseHost;
 
 // "Add Row to Response Grid": adds a waiver-of-premium or accidental-death amount to one applicant
 // of a submitted case, offered at once as sent to every contact of the case. Built afresh for each
@@ -18,7 +22,8 @@ class CaseMgt;
 class frmAddRow : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAddRow(CaseMgt& window);
+    // Over the window (its parent), for the case shown.
+    frmAddRow(const data::CaseState& state, CaseHost& host, QWidget& window);
 
     // Fills the dialog; false when there is nothing to add (after its message): the dialog is then
     // not to be shown.
@@ -55,7 +60,8 @@ private:
     void Move(int step, const QString& errorContext);
     qint64 SelectedApplicant() const;
 
-    CaseMgt& window_;
+    const data::CaseState& state_;
+    CaseHost& host_;
 };
 
 }  // namespace vantrel::cases

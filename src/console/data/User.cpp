@@ -1,15 +1,18 @@
-#include "console/startup/User.h"
+#include "console/data/User.h"
 
 #include "console/data/Database.h"
 #include "platform/core/Error.h"
 #include "platform/core/ErrorNumbers.h"
+#include "shared/Schema.h"
 
-namespace vantrel::startup {
+namespace vantrel::data {
 
 User& CurrentUser() {
     static User user;
     return user;
 }
+
+bool IsReadOnlyUser() { return CurrentUser().AccessLevel == schema::access::kReporter; }
 
 bool User::Fill(const std::optional<shared::SignInUser>& found) {
     if (!found) return false;
@@ -30,4 +33,4 @@ bool User::GetUserInfoWithPassword(const QString& sUserName, const QString& sPas
     return Fill(shared::FindUserWithPassword(data::dbConn(), sUserName, sPassword));
 }
 
-}  // namespace vantrel::startup
+}  // namespace vantrel::data

@@ -5,9 +5,9 @@
 
 #include "shared/SignIn.h"
 
-namespace vantrel::startup {
+namespace vantrel::data {
 
-// The main program's current user, filled once at start-up.
+// The main program's current user, filled once at start-up; the menu and the case window read it.
 class User {
 public:
     QString UserName;  // as the database holds it
@@ -26,4 +26,8 @@ public:
 
 User& CurrentUser();
 
-}  // namespace vantrel::startup
+// The current user may read cases only: the one check of the read-only level, wherever a handler
+// that writes or a control that edits asks it.
+bool IsReadOnlyUser();
+
+}  // namespace vantrel::data
