@@ -69,6 +69,11 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
+    // Whether the server ended a statement of the open transaction as a deadlock or a
+    // serialization failure, also one an inner level caught: the transaction must run again whole.
+    bool transactionConflicted() const { return !conflict_.isEmpty(); }
+    // The engine's entries of that statement.
+    const QVector<DbErrorEntry>& conflictErrors() const { return conflict_; }
 
     // The engine's error entries of the most recent statement that failed; emptied when the next
     // statement starts (a rollback after the failure keeps them). Empty after a failure that came
@@ -121,6 +126,7 @@ private:
     Dialect dialect_ = Dialect::None;
     int depth_ = 0;
     int primaryOnly_ = 0;
+    mutable QVector<DbErrorEntry> conflict_;
     mutable QVector<DbErrorEntry> errors_;
     QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
     QHash<QString, sqlite3_stmt*> sqliteStatements_;
