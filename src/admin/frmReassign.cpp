@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "admin/AdminTab.h"
-#include "admin/TabSupport.h"
 #include "admin/clsVantrelUser.h"
 #include "admin/data/CedingContacts.h"
 #include "admin/data/mdlDatabase.h"

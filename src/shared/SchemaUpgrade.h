@@ -39,7 +39,4 @@ QStringList ConnectionUpgradeNotes();
 // Whether that opening changed the database's layout.
 bool ConnectionUpgraded();
 
-// The delivered script texts, as the programs carry them.
-QString DatabaseScript(const QString& name);
-
 }  // namespace vantrel::shared
