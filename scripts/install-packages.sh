@@ -8,6 +8,7 @@ packages=(
   libpugixml-dev libsodium-dev libbenchmark-dev
   postgresql iso-codes sqlite3 libsqlite3-dev libpq-dev
   openssl  # certificates for the tests of TLS connections
+  zlib1g-dev  # the preview's tests write large pictures a row at a time
 )
 
 missing=()

@@ -1,17 +1,22 @@
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QImageWriter>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <sys/stat.h>
@@ -23,6 +28,7 @@
 #include "platform/preview/DocumentPreview.h"
 #include "platform/preview/PdfPages.h"
 #include "support/PdfFixtures.h"
+#include "support/PictureFixtures.h"
 #include "support/PreviewChecks.h"
 
 using namespace vantrel;
@@ -58,6 +64,19 @@ qint64 longestHold(DocumentPreview& preview, const QString& file) {
     return gaps.longest();
 }
 
+// The longest hold of an ordinary PDF and an ordinary picture: what a document that is no trouble costs.
+qint64 ordinaryHold(DocumentPreview& preview, const QString& pdf, const QString& picture) {
+    qint64 ordinary = 0;
+    for (int round = 0; round < 2; ++round) {
+        ordinary = qMax(ordinary, longestHold(preview, pdf));
+        ordinary = qMax(ordinary, longestHold(preview, picture));
+    }
+    return ordinary;
+}
+
+// Within a few times what an ordinary document holds the window: never a fixed time, which load can break.
+qint64 holdBound(qint64 ordinary) { return qMax<qint64>(150, 4 * ordinary); }
+
 QByteArray zipBytes() { return QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(200, '\0') + "word/document.xml"; }
 
 }  // namespace
@@ -84,6 +103,16 @@ class TestPlatformPreview : public QObject {
             if (page > 1) writer.newPage();
             painter.drawText(QPointF(200, 400), QStringLiteral("Page %1").arg(page));
         }
+    }
+
+    // Shows the preview, and what an ordinary PDF and an ordinary picture hold its window for; -1
+    // when it is never shown.
+    qint64 showOrdinary(DocumentPreview& preview) const {
+        preview.setTimeLimit(kWaitMs);
+        preview.resize(500, 400);
+        preview.show();
+        if (!QTest::qWaitForWindowExposed(&preview)) return -1;
+        return ordinaryHold(preview, path(QStringLiteral("report.pdf")), path(QStringLiteral("photo.png")));
     }
 
     void writeImage(const QString& name, QSize size, const char* format) const {
@@ -135,7 +164,8 @@ private slots:
             << "page.html" << View::File << "filePage" << "This kind of file is not shown here." << none;
         QTest::newRow("broken PDF") << "broken.pdf" << View::File << "filePage" << "This PDF cannot be shown here." << none;
         QTest::newRow("broken picture")
-            << "broken.png" << View::File << "filePage" << "This picture cannot be shown here." << none;
+            << "broken.png" << View::File << "filePage" << "This document cannot be shown here. Open it with its program."
+            << none;
         QTest::newRow("script") << "run.sh" << View::File << "filePage" << "It can start programs, so it is not opened."
                                 << none;
         QTest::newRow("launcher") << "launcher.desktop" << View::File << "filePage"
@@ -287,6 +317,166 @@ private slots:
         QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
     }
 
+    // Pictures too large to read whole in the window are read scaled to the view in the render
+    // process: shown, not refused, while the window answers as with an ordinary document.
+    void largePicturesAreShownScaled_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("natural");
+        QTest::addColumn<QColor>("colour");  // at the picture's centre
+
+        // 48 megapixels in one colour: about 150 KB on disk, 192 MB read whole.
+        QVERIFY(test::WriteLargePng(path(QStringLiteral("photo-48mp.png")), 8000, 6000, qRgb(0, 139, 139)));
+        QImage photo(5000, 3500, QImage::Format_RGB32);
+        photo.fill(QColor(200, 40, 40));
+        {
+            QPainter painter(&photo);
+            painter.fillRect(0, 0, 5000, 1200, QColor(30, 30, 160));
+        }
+        QImageWriter writer(path(QStringLiteral("progressive.jpg")), "jpeg");
+        writer.setProgressiveScanWrite(true);
+        QVERIFY(writer.write(photo));
+        QTest::newRow("48-megapixel PNG") << "photo-48mp.png" << QSize(8000, 6000) << QColor(0, 139, 139);
+        QTest::newRow("progressive JPEG") << "progressive.jpg" << QSize(5000, 3500) << QColor(200, 40, 40);
+    }
+
+    void largePicturesAreShownScaled() {
+        QFETCH(QString, name);
+        QFETCH(QSize, natural);
+        QFETCH(QColor, colour);
+        DocumentPreview preview;
+        const qint64 ordinary = showOrdinary(preview);
+        QVERIFY(ordinary >= 0);
+
+        const qint64 held = longestHold(preview, path(name));
+        QVERIFY2(held >= 0, "the picture never settled");
+        QVERIFY2(held < holdBound(ordinary), qPrintable(QStringLiteral("held %1 ms, an ordinary document %2 ms").arg(held).arg(ordinary)));
+        QCOMPARE(preview.view(), View::Image);
+        const QPixmap shown = test::Control<QLabel>(preview, QStringLiteral("imageLabel"))->pixmap();
+        const int viewWidth = test::Control<QScrollArea>(preview, QStringLiteral("imageView"))->viewport()->width();
+        QVERIFY2(shown.width() <= viewWidth + 1 && shown.width() >= viewWidth - 20,
+                 qPrintable(QStringLiteral("%1 wide in a view %2 wide").arg(shown.width()).arg(viewWidth)));
+        QVERIFY(qAbs(qint64(shown.width()) * natural.height() - qint64(shown.height()) * natural.width()) <= natural.width());
+        const QColor centre = shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2);
+        QVERIFY2(qAbs(centre.red() - colour.red()) + qAbs(centre.green() - colour.green()) + qAbs(centre.blue() - colour.blue()) < 40,
+                 qPrintable(centre.name()));
+    }
+
+    // Any page of a TIFF of thousands costs what the second does, and what a page of a short one
+    // does; the window answers meanwhile as with an ordinary document.
+    void tiffPagesCostTheSameWhateverTheirNumber() {
+        constexpr int kPages = 20000;
+        QVERIFY(test::WriteManyPageTiff(path(QStringLiteral("many-pages.tif")), kPages));
+        DocumentPreview preview;
+        const qint64 ordinary = showOrdinary(preview);
+        QVERIFY(ordinary >= 0);
+        const QLabel* picture = test::Control<QLabel>(preview, QStringLiteral("imageLabel"));
+
+        qint64 held = 0;
+        // How long a turn to the page takes until it is shown; the window's longest hold meanwhile into held.
+        const auto turn = [&](int page) -> qint64 {
+            test::LoopGaps gaps;
+            QElapsedTimer clock;
+            clock.start();
+            preview.showImagePage(page);
+            if (!QTest::qWaitFor([&] { return preview.settled(); }, kWaitMs)) return -1;
+            const qint64 took = clock.nsecsElapsed();
+            held = qMax(held, gaps.longest());
+            return took;
+        };
+        const auto median = [](std::vector<qint64> times) {
+            std::sort(times.begin(), times.end());
+            return times[times.size() / 2];
+        };
+
+        preview.showDocument(QStringLiteral(VANTREL_FIXTURES_DIR "/preview/scan-3pages.tif"));
+        QTRY_VERIFY(preview.settled());
+        std::vector<qint64> shortFile;
+        for (int round = 0; round < 7; ++round) shortFile.push_back(turn(1 + round % 2));
+
+        held = qMax(held, longestHold(preview, path(QStringLiteral("many-pages.tif"))));
+        QCOMPARE(preview.view(), View::Image);
+        QCOMPARE(preview.imagePageCount(), kPages);
+        std::vector<qint64> second;
+        std::vector<qint64> far;
+        for (int round = 0; round < 7; ++round) {
+            second.push_back(turn(1));
+            QCOMPARE(picture->pixmap().width(), test::ManyPageTiffWidth(1));
+            const int page = kPages - 1 - round * 37;
+            far.push_back(turn(page));
+            QCOMPARE(picture->pixmap().width(), test::ManyPageTiffWidth(page));
+            QCOMPARE(test::Control<QLabel>(preview, QStringLiteral("imagePageNumber"))->text(),
+                     QStringLiteral("Page %1 of %2").arg(page + 1).arg(kPages));
+        }
+        QVERIFY2(held < holdBound(ordinary), qPrintable(QStringLiteral("held %1 ms, an ordinary document %2 ms").arg(held).arg(ordinary)));
+        const QString times = QStringLiteral("page %1: %2 ms, page 2: %3 ms, a page of a short file: %4 ms")
+                                  .arg(kPages)
+                                  .arg(median(far) / 1e6)
+                                  .arg(median(second) / 1e6)
+                                  .arg(median(shortFile) / 1e6);
+        QVERIFY2(median(far) < 3 * median(second), qPrintable(times));
+        QVERIFY2(median(far) < 3 * median(shortFile), qPrintable(times));
+    }
+
+    // A render process is started ahead of the document that will need it - at most one, whatever
+    // the previews - and draws that document; the next is started for the next document.
+    void renderProcessIsStartedAhead() {
+        {
+            DocumentPreview preview;
+            preview.resize(400, 300);
+            preview.show();
+            QTRY_VERIFY(DocumentPreview::spareRenderProcess() != 0);
+            const qint64 ahead = DocumentPreview::spareRenderProcess();
+            QCOMPARE(test::RenderProcesses(), QList<qint64>{ahead});
+            {
+                DocumentPreview other;
+                QTest::qWait(50);
+                QCOMPARE(test::RenderProcesses(), QList<qint64>{ahead});
+            }
+            QCOMPARE(DocumentPreview::spareRenderProcess(), ahead);
+
+            preview.showDocument(path(QStringLiteral("report.pdf")));
+            QTRY_VERIFY(preview.settled());
+            QCOMPARE(preview.view(), View::Pdf);
+            QTRY_VERIFY(DocumentPreview::spareRenderProcess() != 0);
+            QVERIFY(DocumentPreview::spareRenderProcess() != ahead);
+            QCOMPARE(test::DocumentProcesses(), QList<qint64>{ahead});
+
+            // Never used for a second document.
+            preview.showDocument(path(QStringLiteral("photo.png")));
+            QTRY_VERIFY(preview.settled());
+            QCOMPARE(preview.view(), View::Image);
+            QTRY_VERIFY(test::ProcessEnded(ahead));
+        }
+        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+    }
+
+    // Fifty documents of every kind in a row, some left before they are shown, leave one process for
+    // the document shown, one started ahead, and no descriptor behind.
+    void manyDocumentsInARowLeaveNothingBehind() {
+        DocumentPreview preview;
+        preview.setTimeLimit(kTestTimeLimitMs);
+        preview.resize(400, 300);
+        preview.show();
+        preview.showDocument(path(QStringLiteral("report.pdf")));
+        QTRY_VERIFY(preview.settled());
+        QTRY_VERIFY(DocumentPreview::spareRenderProcess() != 0);
+        QTRY_COMPARE(test::RenderProcesses().size(), 2);
+        const int descriptors = test::OpenDescriptors();
+
+        const QStringList names{"photo.png", "scan.tif", "notes.txt", "broken.png", "broken.pdf", "report.pdf", "gone.pdf"};
+        for (int i = 0; i < 50; ++i) {
+            preview.showDocument(path(names[i % names.size()]));
+            if (i % 3 != 2) QVERIFY2(QTest::qWaitFor([&] { return preview.settled(); }, kWaitMs), qPrintable(names[i % names.size()]));
+        }
+        preview.showDocument(path(QStringLiteral("report.pdf")));
+        QTRY_VERIFY(preview.settled());
+        QCOMPARE(preview.view(), View::Pdf);
+        QTRY_COMPARE(test::DocumentProcesses().size(), 1);
+        QTRY_COMPARE(test::RenderProcesses().size(), 2);
+        QTRY_VERIFY2(test::OpenDescriptors() <= descriptors,
+                     qPrintable(QStringLiteral("%1 descriptors, %2 before").arg(test::OpenDescriptors()).arg(descriptors)));
+    }
+
     // A document's render process goes when another document is shown, when the preview goes, and
     // when the program goes.
     void renderProcessGoesWithItsDocument() {
@@ -299,17 +489,18 @@ private slots:
             preview.showDocument(loop);
             QCOMPARE(preview.view(), View::Opening);
             QVERIFY(shownTexts(preview).contains(QStringLiteral("Opening loop.pdf")));
-            QTRY_COMPARE(test::RenderProcesses().size(), 1);
-            const qint64 first = test::RenderProcesses().constFirst();
+            QTRY_COMPARE(test::DocumentProcesses().size(), 1);
+            const qint64 first = test::DocumentProcesses().constFirst();
 
             preview.showDocument(path(QStringLiteral("report.pdf")));
             QTRY_COMPARE(preview.view(), View::Pdf);
             QTRY_VERIFY(test::ProcessEnded(first));
             preview.showDocument(path(QStringLiteral("notes.txt")));
-            QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+            QTRY_COMPARE(test::DocumentProcesses(), QList<qint64>());
+            QVERIFY(test::RenderProcesses().size() <= 1);
 
             preview.showDocument(loop);
-            QTRY_COMPARE(test::RenderProcesses().size(), 1);
+            QTRY_COMPARE(test::DocumentProcesses().size(), 1);
         }
         QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
 
@@ -317,12 +508,16 @@ private slots:
         QProcess holder;
         holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), loop});
         QVERIFY(holder.waitForStarted());
+        // Its document's process and the one it started ahead.
         QList<qint64> held;
-        QTRY_VERIFY_WITH_TIMEOUT(!(held = test::RenderProcesses(holder.processId())).isEmpty(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT((held = test::RenderProcesses(holder.processId())).size() == 2, kWaitMs);
         ::kill(pid_t(holder.processId()), SIGKILL);
         QVERIFY(holder.waitForFinished());
-        const bool ended = QTest::qWaitFor([&] { return test::ProcessEnded(held.constFirst()); }, kWaitMs);
-        if (!ended) ::kill(pid_t(held.constFirst()), SIGKILL);
+        const auto allEnded = [&] { return std::all_of(held.begin(), held.end(), test::ProcessEnded); };
+        const bool ended = QTest::qWaitFor(allEnded, kWaitMs);
+        for (const qint64 pid : held) {
+            if (!test::ProcessEnded(pid)) ::kill(pid_t(pid), SIGKILL);
+        }
         QVERIFY(ended);
     }
 
@@ -331,9 +526,14 @@ private slots:
         QTest::addColumn<QByteArray>("program");  // a stand-in for the render process; empty: none
         QTest::newRow("missing") << QByteArray();
         QTest::newRow("ends at once") << QByteArray("#!/bin/sh\nexit 0\n");
+        // Before it is asked: a process started ahead may say it at once.
         QTest::newRow("says too much") << QByteArray("#!/bin/sh\nhead -c 100000 /dev/zero\nsleep 60\n");
-        QTest::newRow("too many pixels") << QByteArray("#!/bin/sh\necho open 1 612 792\nread r\necho image 0 612 792 100 99999999\nsleep 60\n");
-        QTest::newRow("another page") << QByteArray("#!/bin/sh\necho open 5 612 792\nread r\necho image 3 612 792 10 10\nsleep 60\n");
+        QTest::newRow("too many pixels")
+            << QByteArray("#!/bin/sh\nread d\necho open 1 612 792\nread r\necho image 0 612 792 100 99999999\nsleep 60\n");
+        QTest::newRow("another page")
+            << QByteArray("#!/bin/sh\nread d\necho open 5 612 792\nread r\necho image 3 612 792 10 10\nsleep 60\n");
+        QTest::newRow("a page with too few pixels")
+            << QByteArray("#!/bin/sh\nread d\necho open 1 612 792\nread r\necho image 0 612 792 10 10\nhead -c 100 /dev/zero\nsleep 60\n");
     }
 
     void renderProcessThatFailsShowsTheMessage() {
@@ -345,7 +545,7 @@ private slots:
         {
             DocumentPreview preview;
             preview.setRenderProgram(stand);
-            preview.setTimeLimit(kWaitMs);
+            preview.setTimeLimit(program.contains("too few") ? kTestTimeLimitMs : kWaitMs);
             preview.show();
             if (program.isEmpty()) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be started"));
             preview.showDocument(path(QStringLiteral("report.pdf")));
@@ -365,6 +565,7 @@ private slots:
         const QLabel* number = test::Control<QLabel>(preview, QStringLiteral("imagePageNumber"));
 
         preview.showDocument(QStringLiteral(VANTREL_FIXTURES_DIR "/preview/scan-3pages.tif"));
+        QTRY_VERIFY(preview.settled());
         QCOMPARE(preview.view(), View::Image);
         QVERIFY(test::Control<QWidget>(preview, QStringLiteral("imageBar"))->isVisible());
         QCOMPARE(preview.imagePageCount(), 3);
@@ -375,21 +576,31 @@ private slots:
         const QList<QSize> sizes{QSize(50, 20), QSize(60, 10)};
         for (const QSize& size : sizes) {
             QTest::mouseClick(next, Qt::LeftButton);
+            QTRY_VERIFY(preview.settled());
             QCOMPARE(picture->pixmap().size(), size);
         }
         QCOMPARE(number->text(), QStringLiteral("Page 3 of 3"));
         QVERIFY(!next->isEnabled());
         QTest::mouseClick(previous, Qt::LeftButton);
         QCOMPARE(preview.imagePage(), 1);
-        QCOMPARE(picture->pixmap().size(), QSize(50, 20));
+        QTRY_COMPARE(picture->pixmap().size(), QSize(50, 20));
 
-        // A picture wider than the view is shown at the view's width, in proportion.
+        // A picture wider than the view is drawn at the view's width, in proportion.
         writeImage(QStringLiteral("wide.png"), QSize(2000, 1000), "png");
         preview.showDocument(path(QStringLiteral("wide.png")));
+        QTRY_VERIFY(preview.settled());
         QVERIFY(!test::Control<QWidget>(preview, QStringLiteral("imageBar"))->isVisible());
-        QCOMPARE(picture->pixmap().size(), QSize(2000, 1000));
-        QVERIFY(picture->width() <= test::Control<QWidget>(preview, QStringLiteral("imageView"))->width());
+        const int viewWidth = test::Control<QScrollArea>(preview, QStringLiteral("imageView"))->viewport()->width();
+        QVERIFY2(picture->pixmap().width() <= viewWidth + 1 && picture->pixmap().width() >= viewWidth - 20,
+                 qPrintable(QStringLiteral("%1 in %2").arg(picture->pixmap().width()).arg(viewWidth)));
+        QVERIFY(qAbs(picture->pixmap().width() - 2 * picture->pixmap().height()) <= 2);
+        QVERIFY(picture->width() <= viewWidth);
         QVERIFY(qAbs(picture->width() - 2 * picture->height()) <= 1);
+
+        // A wider view asks for it again, wider.
+        const int before = picture->pixmap().width();
+        preview.resize(800, 300);
+        QTRY_VERIFY(picture->pixmap().width() > before + 300);
     }
 
     void textIsReadInItsEncoding_data() {

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QTimer>
 
+#include "platform/preview/DocumentPreview.h"
+
 namespace vantrel::test {
 
 // The render processes a process has started and not yet reaped.
@@ -32,6 +34,18 @@ inline QList<qint64> RenderProcesses(qint64 parent = QCoreApplication::applicati
         }
     }
     return found;
+}
+
+// The render processes that serve a document: all but the one started ahead of the next.
+inline QList<qint64> DocumentProcesses() {
+    QList<qint64> found = RenderProcesses();
+    found.removeAll(preview::DocumentPreview::spareRenderProcess());
+    return found;
+}
+
+// The file descriptors this process has open.
+inline int OpenDescriptors() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
 }
 
 // Gone, or ended and waiting only to be reaped.

@@ -107,16 +107,4 @@ QString BreakLongLines(const QString& text, int longest) {
     return broken;
 }
 
-ImagePage ReadImagePage(const QString& path, int page) {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    ImagePage result;
-    result.count = qMax(1, reader.imageCount());
-    if (page < 0 || page >= result.count) return result;
-    if (page > 0 && !reader.jumpToImage(page)) return result;
-    result.image = reader.read();
-    return result;
-}
-
 }  // namespace vantrel::preview

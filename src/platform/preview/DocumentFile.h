@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
 #include <optional>
 
@@ -42,13 +41,5 @@ std::optional<DocumentText> ReadDocumentText(const QString& path, qint64 maxByte
 // The text with every line longer than longest characters broken into pieces that long, so that no
 // line has to be laid out whole; a character made of two UTF-16 units is never split.
 QString BreakLongLines(const QString& text, int longest);
-
-struct ImagePage {
-    QImage image;    // null when the page could not be read
-    int count = 0;   // the pages of the file: several for a TIFF of scanned pages
-};
-
-// One page (0 first) of a picture file, turned as its orientation mark says.
-ImagePage ReadImagePage(const QString& path, int page);
 
 }  // namespace vantrel::preview

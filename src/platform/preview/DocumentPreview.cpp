@@ -10,17 +10,22 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
+#include <functional>
 
+#include "platform/preview/PageRenderer.h"
 #include "platform/preview/PdfPages.h"
 #include "platform/preview/RenderProtocol.h"
 
 namespace vantrel::preview {
 
 // A picture as wide as the view, never wider than it is: a scanned page reads without scrolling sideways.
+// The picture comes drawn at about the view's width; a view grown wider than it asks for it again.
 class ImageView final : public QScrollArea {
 public:
     explicit ImageView(QWidget* parent) : QScrollArea(parent), label_(new QLabel) {
@@ -30,32 +35,36 @@ public:
         setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    void setPixmap(const QPixmap& pixmap) {
-        label_->setPixmap(pixmap);
+    void setPicture(QSize natural, QImage picture) {
+        natural_ = natural;
+        label_->setPixmap(QPixmap::fromImage(std::move(picture)));
         fit();
     }
-    void clearPixmap() {
+    void clearPicture() {
+        natural_ = QSize();
         label_->clear();
         label_->resize(0, 0);
     }
+    std::function<void()> grown;
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QScrollArea::resizeEvent(event);
         fit();
+        const int shown = label_->pixmap().width();
+        if (grown && shown > 0 && shown < natural_.width() && shown < viewport()->width() * devicePixelRatioF()) grown();
     }
 
 private:
     void fit() {
-        const QPixmap pixmap = label_->pixmap();
-        if (pixmap.isNull()) return;
-        const QSize natural = pixmap.deviceIndependentSize().toSize();
-        const int width = qMin(natural.width(), qMax(1, viewport()->width()));
-        const qint64 height = qint64(natural.height()) * width / qMax(1, natural.width());
+        if (natural_.isEmpty()) return;
+        const int width = qMin(natural_.width(), qMax(1, viewport()->width()));
+        const qint64 height = qint64(natural_.height()) * width / qMax(1, natural_.width());
         label_->resize(width, int(qBound(qint64(1), height, qint64(INT_MAX))));
     }
 
     QLabel* label_;
+    QSize natural_;
 };
 
 namespace {
@@ -84,14 +93,25 @@ int g_defaultTimeLimitMs = DocumentPreview::kTimeLimitMs;
 
 void DocumentPreview::setDefaultTimeLimit(int ms) { g_defaultTimeLimitMs = ms; }
 
+qint64 DocumentPreview::spareRenderProcess() { return SpareRenderProcess::processId(); }
+
+void DocumentPreview::setRenderProgram(const QString& program) {
+    renderProgram_ = program;
+    SpareRenderProcess::fill(renderProgram_);
+}
+
 DocumentPreview::DocumentPreview(QWidget* parent) : QWidget(parent), timeLimitMs_(g_defaultTimeLimitMs) {
     renderProgram_ = QCoreApplication::applicationDirPath() + u'/' + QLatin1String(render::kProgramName);
     build();
     clear();
+    SpareRenderProcess::attach();
+    // Ahead of the first document, once the window that holds this is built.
+    QTimer::singleShot(0, this, [this] { SpareRenderProcess::fill(renderProgram_); });
 }
 
 DocumentPreview::~DocumentPreview() {
-    stopPdf();
+    stopRenderer();
+    SpareRenderProcess::detach();
     // The render processes killed last are reaped before their QProcess goes: a kill takes effect at once.
     for (QProcess* process : findChildren<QProcess*>()) process->waitForFinished(500);
 }
@@ -132,6 +152,9 @@ void DocumentPreview::build() {
     barLayout->addWidget(imageNext_);
     barLayout->addStretch();
     imageLayout->addWidget(imageBar_);
+    imageView_->grown = [this] {
+        if (!imagePending_) askImagePage();
+    };
     connect(imagePrevious_, &QToolButton::clicked, this, [this] { showImagePage(imagePage_ - 1); });
     connect(imageNext_, &QToolButton::clicked, this, [this] { showImagePage(imagePage_ + 1); });
 
@@ -192,10 +215,8 @@ void DocumentPreview::showDocument(const QString& path) {
         showMessage(QStringLiteral("The file %1 cannot be read.").arg(quotedPath(path)));
         break;
     case DocumentKind::Pdf:
-        showPdf();
-        break;
     case DocumentKind::Image:
-        showImagePage(0);
+        startRenderer();
         break;
     case DocumentKind::Text:
         showText();
@@ -208,16 +229,19 @@ void DocumentPreview::showDocument(const QString& path) {
 
 void DocumentPreview::clear() {
     document_ = DocumentFile();
-    stopPdf();
-    imageView_->clearPixmap();
+    stopRenderer();
+    imageView_->clearPicture();
     imagePage_ = 0;
     imagePageCount_ = 0;
+    imagePending_ = false;
+    imageNatural_ = QSize();
     textView_->clear();
     showPage(View::Blank, blankPanel_);
 }
 
 bool DocumentPreview::settled() const {
-    return view_ != View::Opening && (view_ != View::Pdf || !pdfPages_->drawnPages().isEmpty());
+    return view_ != View::Opening && (view_ != View::Pdf || !pdfPages_->drawnPages().isEmpty()) &&
+           (view_ != View::Image || !imagePending_);
 }
 
 void DocumentPreview::showPage(View view, QWidget* page) {
@@ -243,27 +267,44 @@ void DocumentPreview::showMessage(const QString& text) {
     showPage(View::Message, messagePanel_);
 }
 
-void DocumentPreview::showPdf() {
-    renderer_ = new PdfRenderer(renderProgram_, timeLimitMs_, this);
-    connect(renderer_, &PdfRenderer::opened, this, [this](int pages, QSizeF firstPage) {
-        pdfPages_->setDocument(pages, firstPage);
-        showPage(View::Pdf, pdfPages_);
+void DocumentPreview::startRenderer() {
+    const bool pdf = document_.kind == DocumentKind::Pdf;
+    renderer_ = new PageRenderer(renderProgram_, timeLimitMs_, this);
+    connect(renderer_, &PageRenderer::opened, this, [this, pdf](int pages, QSizeF firstPage) {
+        if (pdf) {
+            pdfPages_->setDocument(pages, firstPage);
+            showPage(View::Pdf, pdfPages_);
+            return;
+        }
+        imagePageCount_ = pages;
+        imageNatural_ = firstPage.toSize();
+        showImagePage(0);
     });
-    connect(pdfPages_, &PdfPagesView::pageWanted, renderer_, &PdfRenderer::requestPage);
-    connect(renderer_, &PdfRenderer::pageRendered, this, [this](int page, QSizeF points, const QImage& picture) {
-        pdfPages_->setPage(page, points, picture);
-        emit pdfPageDrawn(page);
+    if (pdf) {
+        connect(pdfPages_, &PdfPagesView::pageWanted, renderer_, &PageRenderer::requestPage);
+    }
+    connect(renderer_, &PageRenderer::pageRendered, this, [this, pdf](int page, QSizeF size, const QImage& picture) {
+        if (pdf) {
+            pdfPages_->setPage(page, size, picture);
+            emit pdfPageDrawn(page);
+        } else {
+            showPicturePage(page, size.toSize(), picture);
+        }
+        // The next document's process starts once this one has shown what the user waits for.
+        SpareRenderProcess::fill(renderProgram_);
     });
-    connect(renderer_, &PdfRenderer::failed, this, [this](PdfRenderer::Failure failure) {
-        stopPdf();
+    connect(renderer_, &PageRenderer::pageMissing, this, [this](int page) { showPicturePage(page, QSize(), QImage()); });
+    connect(renderer_, &PageRenderer::failed, this, [this](PageRenderer::Failure failure) {
+        stopRenderer();
         switch (failure) {
-        case PdfRenderer::Failure::Password:
+        case PageRenderer::Failure::Password:
             showFile(QStringLiteral("This PDF is locked with a password."));
             break;
-        case PdfRenderer::Failure::Broken:
-            showFile(QStringLiteral("This PDF cannot be shown here."));
+        case PageRenderer::Failure::Broken:
+            showFile(document_.kind == DocumentKind::Pdf ? QStringLiteral("This PDF cannot be shown here.")
+                                                         : QStringLiteral("This document cannot be shown here."));
             break;
-        case PdfRenderer::Failure::Unfinished:
+        case PageRenderer::Failure::Unfinished:
             showFile(QStringLiteral("This document cannot be shown here."));
             break;
         }
@@ -271,41 +312,72 @@ void DocumentPreview::showPdf() {
     findChild<QLabel*>(QStringLiteral("openingText"))
         ->setText(QStringLiteral("Opening %1...").arg(QFileInfo(document_.path).fileName()));
     showPage(View::Opening, openingPanel_);
-    renderer_->start(document_.path);
+    renderer_->start(pdf ? PageRenderer::Kind::Pdf : PageRenderer::Kind::Picture, document_.path);
 }
 
-void DocumentPreview::stopPdf() {
+void DocumentPreview::stopRenderer() {
     pdfPages_->clearDocument();
+    imagePending_ = false;
     if (!renderer_) return;
     // It may be the sender of the signal being handled: its process is killed now, itself later.
-    PdfRenderer* renderer = std::exchange(renderer_, nullptr);
+    PageRenderer* renderer = std::exchange(renderer_, nullptr);
     renderer->disconnect(this);
     pdfPages_->disconnect(renderer);
     renderer->stop();
     renderer->deleteLater();
+    SpareRenderProcess::fill(renderProgram_);
 }
 
 void DocumentPreview::showImagePage(int page) {
-    if (document_.kind != DocumentKind::Image) return;
-    if (view_ == View::Image && (page < 0 || page >= imagePageCount_)) return;
-    const ImagePage read = ReadImagePage(document_.path, page);
-    if (view_ != View::Image && read.image.isNull()) {
-        showFile(QStringLiteral("This picture cannot be shown here."));
+    if (document_.kind != DocumentKind::Image || !renderer_ || page < 0 || page >= imagePageCount_) return;
+    imagePage_ = page;
+    imagePageNumber_->setText(QStringLiteral("Page %1 of %2").arg(page + 1).arg(imagePageCount_));
+    imagePrevious_->setEnabled(page > 0);
+    imageNext_->setEnabled(page + 1 < imagePageCount_);
+    imageBar_->setVisible(imagePageCount_ > 1);
+    imagePending_ = true;
+    askImagePage();
+}
+
+// One page is asked for at a time; the page turned to while another was on its way is asked for
+// when that one comes.
+void DocumentPreview::askImagePage() {
+    if (!renderer_ || renderer_->busy()) return;
+    renderer_->requestPage(imagePage_, imageWidth(imageNatural_));
+}
+
+// The view's width in pixels, less the scroll bar's when a picture of this shape is taller than the view.
+int DocumentPreview::imageWidth(QSize natural) const {
+    const int frame = 2 * imageView_->frameWidth();
+    int width = qMax(1, pages_->width() - frame);
+    const int height = qMax(1, pages_->height() - frame - (imagePageCount_ > 1 ? imageBar_->sizeHint().height() : 0));
+    if (!natural.isEmpty() && qint64(qMin(width, natural.width())) * natural.height() > qint64(height) * natural.width()) {
+        width = qMax(1, width - imageView_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, imageView_));
+    }
+    return qMax(1, int(width * devicePixelRatioF()));
+}
+
+void DocumentPreview::showPicturePage(int page, QSize natural, const QImage& picture) {
+    if (page != imagePage_) {
+        askImagePage();
         return;
     }
-    imagePage_ = page;
-    imagePageCount_ = read.count;
-    if (read.image.isNull()) {
-        imageView_->clearPixmap();
-        imagePageNumber_->setText(QStringLiteral("Page %1 of %2 cannot be shown").arg(page + 1).arg(read.count));
+    imagePending_ = false;
+    if (picture.isNull()) {
+        if (view_ != View::Image) {
+            stopRenderer();
+            showFile(QStringLiteral("This document cannot be shown here."));
+            return;
+        }
+        imageView_->clearPicture();
+        imagePageNumber_->setText(
+            QStringLiteral("Page %1 of %2 cannot be shown").arg(page + 1).arg(imagePageCount_));
     } else {
-        imageView_->setPixmap(QPixmap::fromImage(read.image));
-        imagePageNumber_->setText(QStringLiteral("Page %1 of %2").arg(page + 1).arg(read.count));
+        imageNatural_ = natural;
+        imageView_->setPicture(natural, picture);
     }
-    imagePrevious_->setEnabled(page > 0);
-    imageNext_->setEnabled(page + 1 < read.count);
-    imageBar_->setVisible(read.count > 1);
     showPage(View::Image, imagePanel_);
+    emit imagePageShown(page);
 }
 
 bool DocumentPreview::showText() {

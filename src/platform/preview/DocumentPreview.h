@@ -14,18 +14,19 @@ class QVBoxLayout;
 namespace vantrel::preview {
 
 class ImageView;
+class PageRenderer;
 class PdfPagesView;
-class PdfRenderer;
 
 // Shows a document inside a window: PDF pages, pictures (every page of a TIFF), plain text. Any other
 // file shows its name and an "Open" button that hands it to the desktop's program only when pressed.
 // Nothing in a previewed file is run, and a file that could run something is never handed on.
-// A PDF is opened and drawn by a process of its own, page by page as they come into view; one that it
-// cannot open or draw within the time limit shows "This document cannot be shown here." instead.
+// A PDF or a picture is opened and drawn by a process of its own, page by page as they are shown, at
+// the size they are shown at; one that it cannot open or draw within the time limit shows "This
+// document cannot be shown here." instead. A render process is started ahead of the next document.
 class DocumentPreview final : public QWidget {
     Q_OBJECT
 public:
-    // Opening: a PDF's render process has not answered yet.
+    // Opening: the render process of a PDF or a picture has not answered yet.
     enum class View { Blank, Opening, Pdf, Image, Text, File, Message };
     Q_ENUM(View)
 
@@ -45,7 +46,8 @@ public:
     void clear();
 
     View view() const { return view_; }
-    // What is shown has come: not opening any more, and a PDF has a page drawn.
+    // What is shown has come: not opening any more, a PDF has a page drawn, and the picture page
+    // asked for is shown.
     bool settled() const;
     const DocumentFile& document() const { return document_; }
     // The picture page shown (0 first) and the pages of the picture file.
@@ -58,12 +60,16 @@ public:
     // The time limit of previews made from now on.
     static void setDefaultTimeLimit(int ms);
     // VantrelPreviewRender in the program's own folder, unless set.
-    void setRenderProgram(const QString& program) { renderProgram_ = program; }
+    void setRenderProgram(const QString& program);
+    // The render process started ahead of the next document; 0 when there is none.
+    static qint64 spareRenderProcess();
 
 signals:
     void viewChanged(vantrel::preview::DocumentPreview::View view);
     // A PDF page came in from the render process and is in view.
     void pdfPageDrawn(int page);
+    // The picture page asked for is shown, or said to be unreadable.
+    void imagePageShown(int page);
 
 public slots:
     // The "Open" button: hands the file shown by name to the desktop's program. False when the file is
@@ -77,19 +83,25 @@ private:
     void showPage(View view, QWidget* page);
     void showFile(const QString& note);
     void showMessage(const QString& text);
-    void showPdf();
-    void stopPdf();
+    void startRenderer();
+    void stopRenderer();
+    void showPicturePage(int page, QSize natural, const QImage& picture);
+    void askImagePage();
+    int imageWidth(QSize natural) const;
     bool showText();
 
     DocumentFile document_;
     View view_ = View::Blank;
     int imagePage_ = 0;
     int imagePageCount_ = 0;
+    // A picture page has been asked for and not yet come.
+    bool imagePending_ = false;
+    QSize imageNatural_;  // the picture page shown, at its own size
 
     QStackedWidget* pages_ = nullptr;
     QWidget* blankPanel_ = nullptr;
     PdfPagesView* pdfPages_ = nullptr;
-    PdfRenderer* renderer_ = nullptr;
+    PageRenderer* renderer_ = nullptr;
     QString renderProgram_;
     int timeLimitMs_ = kTimeLimitMs;
     QWidget* openingPanel_ = nullptr;

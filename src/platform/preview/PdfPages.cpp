@@ -2,13 +2,9 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
-#include <csignal>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 #include "platform/preview/RenderProtocol.h"
 
@@ -16,180 +12,10 @@ namespace vantrel::preview {
 
 namespace {
 
-using namespace render;
-
-std::optional<QSizeF> pointSize(const QByteArray& width, const QByteArray& height) {
-    bool wide = false;
-    bool high = false;
-    const QSizeF size(width.toDouble(&wide), height.toDouble(&high));
-    // Far beyond any paper, but finite: the page is drawn in proportion.
-    constexpr double kLargest = 1e7;
-    if (!wide || !high || !(size.width() > 0 && size.width() < kLargest) ||
-        !(size.height() > 0 && size.height() < kLargest)) {
-        return std::nullopt;
-    }
-    return size;
-}
-
-int positive(const QByteArray& text, int largest) {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok && value > 0 && value <= largest ? value : 0;
-}
-
 // Extreme shapes are drawn as the nearest sensible one: a page is never a line.
 double pageAspect(QSizeF points) { return std::clamp(points.height() / points.width(), 0.02, 50.0); }
 
 }  // namespace
-
-// --- PdfRenderer ---
-
-PdfRenderer::PdfRenderer(const QString& program, int timeLimitMs, QObject* parent)
-    : QObject(parent), program_(program), timeLimitMs_(timeLimitMs) {
-    limit_.setSingleShot(true);
-    connect(&limit_, &QTimer::timeout, this, [this] { fail(Failure::Unfinished); });
-}
-
-PdfRenderer::~PdfRenderer() { stopProcess(); }
-
-qint64 PdfRenderer::processId() const { return process_ ? process_->processId() : 0; }
-
-void PdfRenderer::start(const QString& path) {
-    stopProcess();
-    process_ = new QProcess(this);
-    process_->setProgram(program_);
-    process_->setArguments({QStringLiteral("--"), path});
-    process_->setStandardErrorFile(QProcess::nullDevice());
-    const pid_t window = ::getpid();
-    process_->setChildProcessModifier([window] {
-        // Killed when the window's program ends, however it ends; and if it has already ended, gone.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != window) ::_exit(127);
-    });
-    connect(process_, &QProcess::readyReadStandardOutput, this, &PdfRenderer::readOutput);
-    connect(process_, &QProcess::finished, this, [this] {
-        readOutput();
-        if (waitingFor_ != Waiting::Nothing) fail(Failure::Unfinished);
-    });
-    connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            qWarning("%s cannot be started: %s", qPrintable(program_), qPrintable(process_->errorString()));
-            fail(Failure::Unfinished);
-        }
-    });
-    waitingFor_ = Waiting::Open;
-    limit_.start(timeLimitMs_);
-    process_->start();
-}
-
-bool PdfRenderer::requestPage(int page, int widthPx) {
-    if (waitingFor_ != Waiting::Nothing || !process_) return false;
-    pageAsked_ = page;
-    widthAsked_ = qBound(1, widthPx, kMaxWidth);
-    waitingFor_ = Waiting::Page;
-    limit_.start(timeLimitMs_);
-    process_->write("page " + QByteArray::number(page) + ' ' + QByteArray::number(widthAsked_) + '\n');
-    return true;
-}
-
-bool PdfRenderer::readLine(QByteArray& line) {
-    const qsizetype end = buffer_.indexOf('\n');
-    if (end < 0) return false;
-    line = buffer_.left(end);
-    buffer_.remove(0, end + 1);
-    return true;
-}
-
-void PdfRenderer::readOutput() {
-    if (!process_) return;
-    buffer_ += process_->readAllStandardOutput();
-    while (process_ && waitingFor_ != Waiting::Ended) {
-        if (readingPixels_) {
-            const qsizetype row = qsizetype(pixelSize_.width()) * 4;
-            if (buffer_.size() < row * pixelSize_.height()) return;
-            QImage picture(pixelSize_, QImage::Format_RGB32);
-            for (int y = 0; y < pixelSize_.height(); ++y) {
-                std::copy_n(buffer_.constData() + y * row, row, reinterpret_cast<char*>(picture.scanLine(y)));
-            }
-            buffer_.remove(0, row * pixelSize_.height());
-            readingPixels_ = false;
-            waitingFor_ = Waiting::Nothing;
-            limit_.stop();
-            emit pageRendered(pixelPage_, pixelPoints_, picture);
-            continue;
-        }
-        QByteArray line;
-        if (!readLine(line)) {
-            if (buffer_.size() > kMaxLine) fail(Failure::Unfinished);
-            return;
-        }
-        const QList<QByteArray> words = line.split(' ');
-        if (waitingFor_ == Waiting::Open && words.size() == 2 && words[0] == "error") {
-            fail(words[1] == "password" ? Failure::Password : Failure::Broken);
-            return;
-        }
-        if (waitingFor_ == Waiting::Open && words.size() == 4 && words[0] == "open") {
-            const int pages = positive(words[1], INT_MAX);
-            const std::optional<QSizeF> first = pointSize(words[2], words[3]);
-            if (pages == 0 || !first) {
-                fail(Failure::Broken);
-                return;
-            }
-            waitingFor_ = Waiting::Nothing;
-            limit_.stop();
-            emit opened(qMin(pages, kMaxPages), *first);
-            continue;
-        }
-        if (waitingFor_ == Waiting::Page && words.size() == 6 && words[0] == "image") {
-            bool numbered = false;
-            const int page = words[1].toInt(&numbered);
-            const std::optional<QSizeF> points = pointSize(words[2], words[3]);
-            const int width = positive(words[4], widthAsked_);
-            const int height = positive(words[5], kMaxHeight);
-            if (numbered && page == pageAsked_ && points && width && height && qint64(width) * height <= kMaxPixels) {
-                readingPixels_ = true;
-                pixelPage_ = page;
-                pixelPoints_ = *points;
-                pixelSize_ = QSize(width, height);
-                continue;
-            }
-        }
-        // Anything else is not what this program says: its document has taken it over.
-        fail(Failure::Unfinished);
-        return;
-    }
-}
-
-void PdfRenderer::fail(Failure failure) {
-    if (waitingFor_ == Waiting::Ended) return;
-    waitingFor_ = Waiting::Ended;
-    limit_.stop();
-    stopProcess();
-    emit failed(failure);
-}
-
-void PdfRenderer::stop() {
-    waitingFor_ = Waiting::Ended;
-    limit_.stop();
-    stopProcess();
-}
-
-void PdfRenderer::stopProcess() {
-    if (!process_) return;
-    QProcess* process = std::exchange(process_, nullptr);
-    process->disconnect(this);
-    buffer_.clear();
-    readingPixels_ = false;
-    if (process->state() == QProcess::NotRunning) {
-        process->deleteLater();
-        return;
-    }
-    // Not waited for here: the process goes when the kill reaches it, reaped by whoever holds it
-    // then (its QProcess kills and waits for it at the latest when the window goes).
-    process->kill();
-    process->setParent(parent());
-    connect(process, &QProcess::finished, process, &QObject::deleteLater);
-}
 
 // --- PdfPagesView ---
 

@@ -1,68 +1,13 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QByteArray>
 #include <QHash>
 #include <QImage>
-#include <QObject>
-#include <QPointer>
 #include <QSizeF>
 #include <QTimer>
-#include <optional>
 #include <vector>
 
-class QProcess;
-
 namespace vantrel::preview {
-
-// One PDF opened in a render process of its own (VantrelPreviewRender, beside the program), so that a
-// document the PDF engine never finishes holds that process, never the window's thread. Each step -
-// opening, then every page asked for - has a time limit; past it the process is killed and failed()
-// is emitted. The process dies with this object, and with the program (it is started with a
-// parent-death signal).
-class PdfRenderer final : public QObject {
-    Q_OBJECT
-public:
-    // Unfinished: too slow, ended without an answer, said something else, or could not be started.
-    enum class Failure { Broken, Password, Unfinished };
-    Q_ENUM(Failure)
-
-    PdfRenderer(const QString& program, int timeLimitMs, QObject* parent);
-    ~PdfRenderer() override;
-
-    void start(const QString& path);
-    // Asks for one page drawn widthPx wide; false while another page is on its way, or after a failure.
-    bool requestPage(int page, int widthPx);
-    // Kills the process; nothing more is emitted.
-    void stop();
-    qint64 processId() const;
-
-signals:
-    void opened(int pages, QSizeF firstPage);
-    void pageRendered(int page, QSizeF points, const QImage& picture);
-    void failed(vantrel::preview::PdfRenderer::Failure failure);
-
-private:
-    enum class Waiting { Nothing, Open, Page, Ended };
-    void readOutput();
-    bool readLine(QByteArray& line);
-    void fail(Failure failure);
-    void stopProcess();
-
-    QString program_;
-    int timeLimitMs_;
-    QProcess* process_ = nullptr;
-    QTimer limit_;
-    QByteArray buffer_;
-    Waiting waitingFor_ = Waiting::Nothing;
-    int pageAsked_ = -1;
-    int widthAsked_ = 0;
-    // The header of the picture being read; its pixels follow.
-    bool readingPixels_ = false;
-    int pixelPage_ = -1;
-    QSizeF pixelPoints_;
-    QSize pixelSize_;
-};
 
 // The pages of a PDF one below the other, as wide as the view. Only the pages in view are drawn:
 // pageWanted() asks for the first one in view that has no picture at the view's width.

@@ -1,21 +1,27 @@
-// VantrelPreviewRender: opens one PDF and draws its pages on request, for the preview window, which
-// runs it as a process of its own so that a document the PDF engine never finishes cannot hold the
-// window (see RenderProtocol.h). The window kills it when it takes too long.
+// VantrelPreviewRender: opens one document - a PDF or a picture file - and draws its pages on
+// request, for the preview window, which runs it as a process of its own so that a document that
+// never finishes, or one too large to read, cannot hold the window (see RenderProtocol.h). The window
+// kills it when it takes too long; it may start it before it knows the document.
+#include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPdfDocument>
+#include <QUrl>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include "platform/preview/PictureFile.h"
 #include "platform/preview/RenderProtocol.h"
 
 namespace {
 
+using namespace vantrel::preview;
 using namespace vantrel::preview::render;
 
 bool writeAll(const QByteArray& bytes) {
@@ -24,62 +30,77 @@ bool writeAll(const QByteArray& bytes) {
 
 QByteArray number(double value) { return QByteArray::number(value, 'f', 2); }
 
-// The picture's size for a page drawn widthPx wide, kept within the bounds the window accepts.
-QSize pictureSize(QSizeF points, int widthPx) {
-    const double aspect = points.height() / points.width();
-    double width = qBound(1, widthPx, kMaxWidth);
-    double height = width * aspect;
-    if (height > kMaxHeight) {
-        width = width * kMaxHeight / height;
-        height = kMaxHeight;
-    }
-    if (width * height > double(kMaxPixels)) {
-        const double shrink = std::sqrt(double(kMaxPixels) / (width * height));
-        width *= shrink;
-        height *= shrink;
-    }
-    return QSize(qMax(1, int(std::lround(width))), qBound(1, int(std::lround(height)), kMaxHeight));
+bool usable(QSizeF size) {
+    return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0 && size.height() > 0;
 }
 
-bool usable(QSizeF points) {
-    return std::isfinite(points.width()) && std::isfinite(points.height()) && points.width() > 0 &&
-           points.height() > 0;
+// The header line and the picture's rows, as they are in memory.
+bool answerImage(int page, QSizeF size, const QImage& picture) {
+    if (!writeAll("image " + QByteArray::number(page) + ' ' + number(size.width()) + ' ' + number(size.height()) +
+                  ' ' + QByteArray::number(picture.width()) + ' ' + QByteArray::number(picture.height()) + '\n')) {
+        return false;
+    }
+    const qsizetype row = qsizetype(picture.width()) * 4;
+    if (picture.bytesPerLine() == row) {
+        if (std::fwrite(picture.constBits(), 1, size_t(row) * size_t(picture.height()), stdout) !=
+            size_t(row) * size_t(picture.height())) {
+            return false;
+        }
+    } else {
+        for (int y = 0; y < picture.height(); ++y) {
+            if (std::fwrite(picture.constScanLine(y), 1, size_t(row), stdout) != size_t(row)) return false;
+        }
+    }
+    return std::fflush(stdout) == 0;
 }
 
-bool answerPage(QPdfDocument& pdf, int page, int widthPx) {
+bool answerPdfPage(QPdfDocument& pdf, int page, int widthPx) {
     QSizeF points = pdf.pagePointSize(page);
     if (!usable(points)) points = QSizeF(612, 792);
-    const QSize size = pictureSize(points, widthPx);
+    const QSize size = FitPicture(points, widthPx);
     QImage picture = pdf.render(page, size);
     if (picture.size() != size) {
         picture = QImage(size, QImage::Format_RGB32);
         picture.fill(Qt::white);
     }
-    // The engine leaves the paper transparent: the page is laid on white.
-    picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < picture.height(); ++y) {
-        auto* pixel = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            const int clear = 255 - qAlpha(pixel[x]);
-            pixel[x] = qRgb(qRed(pixel[x]) + clear, qGreen(pixel[x]) + clear, qBlue(pixel[x]) + clear);
-        }
+    // The engine leaves the paper transparent.
+    OnWhitePaper(picture);
+    return answerImage(page, points, picture);
+}
+
+bool answerPicturePage(const PictureFile& file, int page, int widthPx) {
+    QSize natural;
+    const QImage picture = file.readPage(page, widthPx, &natural);
+    if (picture.isNull() || picture.format() != QImage::Format_RGB32) {
+        return writeAll("missing " + QByteArray::number(page) + '\n') && std::fflush(stdout) == 0;
     }
-    picture.reinterpretAsFormat(QImage::Format_RGB32);
-    if (!writeAll("image " + QByteArray::number(page) + ' ' + number(points.width()) + ' ' + number(points.height()) +
-                  ' ' + QByteArray::number(size.width()) + ' ' + QByteArray::number(size.height()) + '\n')) {
-        return false;
+    return answerImage(page, QSizeF(natural), picture);
+}
+
+bool answerOpen(int pages, QSizeF first) {
+    if (!usable(first)) first = QSizeF(612, 792);
+    return writeAll("open " + QByteArray::number(pages) + ' ' + number(first.width()) + ' ' + number(first.height()) +
+                    '\n') &&
+           std::fflush(stdout) == 0;
+}
+
+// One request line; false at the end of the input or on a line longer than any request.
+bool readRequest(char* line) {
+    if (!std::fgets(line, kMaxRequest, stdin)) return false;
+    const size_t length = std::strlen(line);
+    if (length == 0 || line[length - 1] != '\n') return false;
+    line[length - 1] = '\0';
+    return true;
+}
+
+// Opens what comes before the document, so that the document does not wait for it: the PDF engine
+// (pdf holds it open) and the picture plugins.
+void warmUp() {
+    for (const char* format : {"jpeg", "tiff", "webp"}) {
+        QBuffer nothing;
+        QImageReader reader(&nothing, format);
+        reader.canRead();
     }
-    const qsizetype row = qsizetype(size.width()) * 4;
-    if (picture.bytesPerLine() == row) {
-        if (!writeAll(QByteArray::fromRawData(reinterpret_cast<const char*>(picture.constBits()), row * size.height()))) {
-            return false;
-        }
-    } else {
-        for (int y = 0; y < size.height(); ++y) {
-            if (std::fwrite(picture.constScanLine(y), 1, size_t(row), stdout) != size_t(row)) return false;
-        }
-    }
-    return std::fflush(stdout) == 0;
 }
 
 }  // namespace
@@ -91,33 +112,50 @@ int main(int argc, char** argv) {
     ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    if (arguments.size() != 3 || arguments.at(1) != QLatin1String("--")) {
-        std::fputs("usage: VantrelPreviewRender -- <file.pdf>\n", stderr);
+    if (app.arguments().size() != 1) {
+        std::fputs("usage: VantrelPreviewRender (the document is named on standard input)\n", stderr);
         return 2;
     }
     QPdfDocument pdf;
-    const QPdfDocument::Error error = pdf.load(arguments.at(2));
-    if (error != QPdfDocument::Error::None) {
-        writeAll(error == QPdfDocument::Error::IncorrectPassword ? "error password\n" : "error broken\n");
-        return 1;
-    }
-    const int pages = pdf.pageCount();
-    QSizeF first = pages > 0 ? pdf.pagePointSize(0) : QSizeF();
-    if (!usable(first)) first = QSizeF(612, 792);
-    if (pages <= 0 || !writeAll("open " + QByteArray::number(pages) + ' ' + number(first.width()) + ' ' +
-                                number(first.height()) + '\n')) {
-        if (pages <= 0) writeAll("error broken\n");
-        return 1;
-    }
-    std::fflush(stdout);
+    warmUp();
 
-    char line[kMaxLine];
-    while (std::fgets(line, sizeof line, stdin)) {
+    static char line[kMaxRequest];
+    if (!readRequest(line)) return 0;
+    const char* space = std::strchr(line, ' ');
+    if (!space) return 3;
+    const QByteArray kind(line, space - line);
+    const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(QByteArray(space + 1)));
+
+    PictureFile picture;
+    int pages = 0;
+    if (kind == "pdf") {
+        const QPdfDocument::Error error = pdf.load(path);
+        if (error != QPdfDocument::Error::None) {
+            writeAll(error == QPdfDocument::Error::IncorrectPassword ? "error password\n" : "error broken\n");
+            return 1;
+        }
+        pages = pdf.pageCount();
+        if (pages <= 0) {
+            writeAll("error broken\n");
+            return 1;
+        }
+        if (!answerOpen(pages, pdf.pagePointSize(0))) return 1;
+    } else if (kind == "picture") {
+        if (!picture.open(path)) {
+            writeAll("error broken\n");
+            return 1;
+        }
+        pages = picture.pageCount();
+        if (!answerOpen(pages, QSizeF(picture.pageSize(0)))) return 1;
+    } else {
+        return 3;
+    }
+
+    while (readRequest(line)) {
         int page = -1;
         int width = 0;
         if (std::sscanf(line, "page %d %d", &page, &width) != 2 || page < 0 || page >= pages || width <= 0) return 3;
-        if (!answerPage(pdf, page, width)) return 4;
+        if (!(kind == "pdf" ? answerPdfPage(pdf, page, width) : answerPicturePage(picture, page, width))) return 4;
     }
     return 0;
 }

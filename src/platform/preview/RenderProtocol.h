@@ -4,20 +4,29 @@
 
 // What the preview window and its render process (VantrelPreviewRender) say to each other.
 //
-// The window starts one process per PDF: VantrelPreviewRender -- <file>. The process answers on its
-// standard output with one line:
-//   open <pages> <width pt> <height pt>      the first page's size
+// The window starts the process without arguments, often before it knows the document, so that the
+// start is not paid while the user waits. The process reads one document request on its standard
+// input, its path percent-encoded (UTF-8):
+//   pdf <path> | picture <path>
+// and answers on its standard output with one line:
+//   open <pages> <width> <height>      the first page's size: points for a PDF, pixels for a picture
 //   error password | error broken
-// and then reads requests, one a line, on its standard input:
+// It then reads requests, one a line:
 //   page <index> <width px>
 // each answered by a line and the page's pixels, rows of 32-bit RGB, top first, without padding:
-//   image <index> <width pt> <height pt> <width px> <height px>
-// The process ends when its input closes. The window trusts none of it: every number is checked.
+//   image <index> <width> <height> <width px> <height px>
+// (width and height in points for a PDF, the picture's own pixels for a picture), or, for a page of
+// a picture file that cannot be read:
+//   missing <index>
+// The process ends when its input closes. One process serves one document. The window trusts none
+// of what it says: every number is checked.
 namespace vantrel::preview::render {
 
 inline constexpr char kProgramName[] = "VantrelPreviewRender";
-// A header line is never longer than this.
+// A line the process writes is never longer than this.
 inline constexpr int kMaxLine = 256;
+// A line the window writes (the document's path, percent-encoded) is never longer than this.
+inline constexpr int kMaxRequest = 16384;
 // A page's picture is never larger than these (a page may be long, a picture of it is not): the
 // window draws a smaller one larger.
 inline constexpr int kMaxWidth = 8192;
@@ -25,5 +34,8 @@ inline constexpr int kMaxHeight = 16384;
 inline constexpr qint64 kMaxPixels = 16 * 1024 * 1024;
 // Pages after these are not shown.
 inline constexpr int kMaxPages = 1'000'000;
+// The most memory one picture may take while it is read, in MB, where its format cannot be read
+// scaled: a scan or photo of any usual size fits, a bomb does not.
+inline constexpr int kMaxDecodeMb = 1024;
 
 }  // namespace vantrel::preview::render

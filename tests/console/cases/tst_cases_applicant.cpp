@@ -781,7 +781,7 @@ private slots:
         QCOMPARE(preview->view(), View::Pdf);
         QCOMPARE(Tab().txtFirstName->text(), QStringLiteral("Ada"));
         Docs().ClearDocuments();
-        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+        QTRY_COMPARE(test::DocumentProcesses(), QList<qint64>());
         QVERIFY2(world.script.unexpected().isEmpty(), qPrintable(world.script.unexpected().join("; ")));
     }
 

@@ -1,0 +1,276 @@
+#include "platform/preview/PageRenderer.h"
+
+#include <QProcess>
+#include <climits>
+#include <csignal>
+#include <optional>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include "platform/preview/RenderProtocol.h"
+
+namespace vantrel::preview {
+
+namespace {
+
+using namespace render;
+
+std::optional<QSizeF> pageSize(const QByteArray& width, const QByteArray& height) {
+    bool wide = false;
+    bool high = false;
+    const QSizeF size(width.toDouble(&wide), height.toDouble(&high));
+    // Far beyond any paper or picture, but finite: the page is drawn in proportion.
+    constexpr double kLargest = 1e7;
+    if (!wide || !high || !(size.width() > 0 && size.width() < kLargest) ||
+        !(size.height() > 0 && size.height() < kLargest)) {
+        return std::nullopt;
+    }
+    return size;
+}
+
+int positive(const QByteArray& text, int largest) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value > 0 && value <= largest ? value : 0;
+}
+
+// A render process, not yet started: the caller connects to it first.
+QProcess* newRenderProcess(const QString& program, QObject* parent) {
+    auto* process = new QProcess(parent);
+    process->setProgram(program);
+    process->setStandardErrorFile(QProcess::nullDevice());
+    const pid_t window = ::getpid();
+    process->setChildProcessModifier([window] {
+        // Killed when the window's program ends, however it ends; and if it has already ended, gone.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != window) ::_exit(127);
+    });
+    return process;
+}
+
+// Not waited for here: the process goes when the kill reaches it, reaped by whoever holds it then
+// (holder's QProcess children are killed and waited for at the latest when it goes).
+void endProcess(QProcess* process, QObject* holder) {
+    process->disconnect();
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    process->kill();
+    process->setParent(holder);
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+}
+
+struct Spare {
+    QProcess* process = nullptr;
+    QString program;
+    int previews = 0;
+};
+
+Spare& spare() {
+    static Spare theSpare;
+    return theSpare;
+}
+
+void dropSpare() {
+    if (QProcess* process = std::exchange(spare().process, nullptr)) endProcess(process, nullptr);
+}
+
+}  // namespace
+
+// --- SpareRenderProcess ---
+
+void SpareRenderProcess::attach() { ++spare().previews; }
+
+void SpareRenderProcess::detach() {
+    if (--spare().previews > 0) return;
+    QProcess* process = std::exchange(spare().process, nullptr);
+    if (!process) return;
+    // The last preview is going, perhaps with the program: the spare is reaped now.
+    process->disconnect();
+    process->kill();
+    process->waitForFinished(500);
+    delete process;
+}
+
+void SpareRenderProcess::fill(const QString& program) {
+    Spare& s = spare();
+    if (s.previews <= 0) return;
+    if (s.process && s.program == program) return;
+    dropSpare();
+    s.program = program;
+    s.process = newRenderProcess(program, nullptr);
+    QProcess* process = s.process;
+    // A spare that cannot start, or ends by itself, is no spare.
+    const auto gone = [process] {
+        if (spare().process == process) dropSpare();
+    };
+    QObject::connect(process, &QProcess::errorOccurred, process, gone);
+    QObject::connect(process, &QProcess::finished, process, gone);
+    process->start();
+}
+
+QProcess* SpareRenderProcess::take(const QString& program, QObject* parent) {
+    Spare& s = spare();
+    if (!s.process || s.program != program || s.process->state() == QProcess::NotRunning) return nullptr;
+    QProcess* process = std::exchange(s.process, nullptr);
+    process->disconnect();
+    process->setParent(parent);
+    return process;
+}
+
+qint64 SpareRenderProcess::processId() { return spare().process ? spare().process->processId() : 0; }
+
+// --- PageRenderer ---
+
+PageRenderer::PageRenderer(const QString& program, int timeLimitMs, QObject* parent)
+    : QObject(parent), program_(program), timeLimitMs_(timeLimitMs) {
+    limit_.setSingleShot(true);
+    connect(&limit_, &QTimer::timeout, this, [this] { fail(Failure::Unfinished); });
+}
+
+PageRenderer::~PageRenderer() { stopProcess(); }
+
+qint64 PageRenderer::processId() const { return process_ ? process_->processId() : 0; }
+
+void PageRenderer::start(Kind kind, const QString& path) {
+    stopProcess();
+    const QByteArray request =
+        (kind == Kind::Pdf ? "pdf " : "picture ") + path.toUtf8().toPercentEncoding() + '\n';
+    if (request.size() >= kMaxRequest) {
+        fail(Failure::Unfinished);
+        return;
+    }
+    process_ = SpareRenderProcess::take(program_, this);
+    const bool ahead = process_ != nullptr;
+    if (!ahead) process_ = newRenderProcess(program_, this);
+    watch();
+    waitingFor_ = Waiting::Open;
+    limit_.start(timeLimitMs_);
+    if (!ahead) process_->start();
+    if (process_) process_->write(request);
+}
+
+void PageRenderer::watch() {
+    connect(process_, &QProcess::readyReadStandardOutput, this, &PageRenderer::readOutput);
+    connect(process_, &QProcess::finished, this, [this] {
+        readOutput();
+        if (waitingFor_ != Waiting::Nothing) fail(Failure::Unfinished);
+    });
+    connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            qWarning("%s cannot be started: %s", qPrintable(program_), qPrintable(process_->errorString()));
+            fail(Failure::Unfinished);
+        }
+    });
+}
+
+bool PageRenderer::requestPage(int page, int widthPx) {
+    if (waitingFor_ != Waiting::Nothing || !process_) return false;
+    pageAsked_ = page;
+    widthAsked_ = qBound(1, widthPx, kMaxWidth);
+    waitingFor_ = Waiting::Page;
+    limit_.start(timeLimitMs_);
+    process_->write("page " + QByteArray::number(page) + ' ' + QByteArray::number(widthAsked_) + '\n');
+    return true;
+}
+
+void PageRenderer::readOutput() {
+    while (process_ && waitingFor_ != Waiting::Ended) {
+        if (pixelsRead_ >= 0) {
+            // Straight from the pipe into the picture shown: no copy between.
+            const qint64 total = picture_.sizeInBytes();
+            const qint64 read = process_->read(reinterpret_cast<char*>(picture_.bits()) + pixelsRead_, total - pixelsRead_);
+            if (read < 0) {
+                fail(Failure::Unfinished);
+                return;
+            }
+            pixelsRead_ += read;
+            if (pixelsRead_ < total) return;
+            pixelsRead_ = -1;
+            waitingFor_ = Waiting::Nothing;
+            limit_.stop();
+            const QImage picture = std::exchange(picture_, QImage());
+            emit pageRendered(picturePage_, pictureSize_, picture);
+            continue;
+        }
+        if (!process_->canReadLine()) {
+            if (process_->bytesAvailable() > kMaxLine) fail(Failure::Unfinished);
+            return;
+        }
+        QByteArray line = process_->readLine(kMaxLine + 1);
+        if (!line.endsWith('\n')) {
+            fail(Failure::Unfinished);
+            return;
+        }
+        line.chop(1);
+        const QList<QByteArray> words = line.split(' ');
+        if (waitingFor_ == Waiting::Open && words.size() == 2 && words[0] == "error") {
+            fail(words[1] == "password" ? Failure::Password : Failure::Broken);
+            return;
+        }
+        if (waitingFor_ == Waiting::Open && words.size() == 4 && words[0] == "open") {
+            const int pages = positive(words[1], INT_MAX);
+            const std::optional<QSizeF> first = pageSize(words[2], words[3]);
+            if (pages == 0 || !first) {
+                fail(Failure::Broken);
+                return;
+            }
+            waitingFor_ = Waiting::Nothing;
+            limit_.stop();
+            emit opened(qMin(pages, kMaxPages), *first);
+            continue;
+        }
+        if (waitingFor_ == Waiting::Page && words.size() == 2 && words[0] == "missing" &&
+            words[1] == QByteArray::number(pageAsked_)) {
+            waitingFor_ = Waiting::Nothing;
+            limit_.stop();
+            emit pageMissing(pageAsked_);
+            continue;
+        }
+        if (waitingFor_ == Waiting::Page && words.size() == 6 && words[0] == "image") {
+            bool numbered = false;
+            const int page = words[1].toInt(&numbered);
+            const std::optional<QSizeF> size = pageSize(words[2], words[3]);
+            const int width = positive(words[4], widthAsked_);
+            const int height = positive(words[5], kMaxHeight);
+            if (numbered && page == pageAsked_ && size && width && height && qint64(width) * height <= kMaxPixels) {
+                picture_ = QImage(width, height, QImage::Format_RGB32);
+                if (picture_.isNull()) {
+                    fail(Failure::Unfinished);
+                    return;
+                }
+                pixelsRead_ = 0;
+                picturePage_ = page;
+                pictureSize_ = *size;
+                continue;
+            }
+        }
+        // Anything else is not what this program says: its document has taken it over.
+        fail(Failure::Unfinished);
+        return;
+    }
+}
+
+void PageRenderer::fail(Failure failure) {
+    if (waitingFor_ == Waiting::Ended) return;
+    waitingFor_ = Waiting::Ended;
+    limit_.stop();
+    stopProcess();
+    emit failed(failure);
+}
+
+void PageRenderer::stop() {
+    waitingFor_ = Waiting::Ended;
+    limit_.stop();
+    stopProcess();
+}
+
+void PageRenderer::stopProcess() {
+    picture_ = QImage();
+    pixelsRead_ = -1;
+    if (!process_) return;
+    endProcess(std::exchange(process_, nullptr), parent());
+}
+
+}  // namespace vantrel::preview

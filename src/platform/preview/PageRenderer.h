@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QSizeF>
+#include <QTimer>
+
+class QProcess;
+
+namespace vantrel::preview {
+
+// One document - a PDF or a picture file - opened in a render process of its own
+// (VantrelPreviewRender, beside the program), so that a document that never finishes, or is too large
+// to read, holds that process, never the window's thread. Each step - opening, then every page asked
+// for - has a time limit; past it the process is killed and failed() is emitted. The process dies
+// with this object, and with the program (it is started with a parent-death signal).
+//
+// The process is usually one started ahead (SpareRenderProcess), so that its start is not paid
+// while the user waits; it is never used for a second document.
+class PageRenderer final : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { Pdf, Picture };
+    // Unfinished: too slow, ended without an answer, said something else, or could not be started.
+    enum class Failure { Broken, Password, Unfinished };
+    Q_ENUM(Failure)
+
+    PageRenderer(const QString& program, int timeLimitMs, QObject* parent);
+    ~PageRenderer() override;
+
+    void start(Kind kind, const QString& path);
+    // Asks for one page drawn widthPx wide; false while another page is on its way, or after a failure.
+    bool requestPage(int page, int widthPx);
+    bool busy() const { return waitingFor_ != Waiting::Nothing; }
+    // Kills the process; nothing more is emitted.
+    void stop();
+    qint64 processId() const;
+
+signals:
+    // The first page's size: points for a PDF, pixels for a picture.
+    void opened(int pages, QSizeF firstPage);
+    // size: the page's own size, points for a PDF, pixels for a picture. The picture is 32-bit RGB.
+    void pageRendered(int page, QSizeF size, const QImage& picture);
+    // A page of a picture file that cannot be read; the others may be.
+    void pageMissing(int page);
+    void failed(vantrel::preview::PageRenderer::Failure failure);
+
+private:
+    enum class Waiting { Nothing, Open, Page, Ended };
+    void watch();
+    void readOutput();
+    void fail(Failure failure);
+    void stopProcess();
+
+    QString program_;
+    int timeLimitMs_;
+    QProcess* process_ = nullptr;
+    QTimer limit_;
+    Waiting waitingFor_ = Waiting::Nothing;
+    int pageAsked_ = -1;
+    int widthAsked_ = 0;
+    // The picture being read: its header has come, its pixels are read straight into it.
+    QImage picture_;
+    qint64 pixelsRead_ = -1;
+    int picturePage_ = -1;
+    QSizeF pictureSize_;
+};
+
+// At most one render process started ahead of the document that will need it, while any preview
+// exists; it goes with the last preview, and with the program.
+namespace SpareRenderProcess {
+// A preview came or went: the last to go takes the spare with it.
+void attach();
+void detach();
+// Starts a spare for this program when there is none (a spare for another program is ended first).
+void fill(const QString& program);
+// The spare for this program, now its caller's; nullptr when there is none.
+QProcess* take(const QString& program, QObject* parent);
+// The spare's process id; 0 when there is none.
+qint64 processId();
+}  // namespace SpareRenderProcess
+
+}  // namespace vantrel::preview

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QImageReader;
+
+namespace vantrel::preview {
+
+// A picture file read page by page (several pages for a TIFF of scanned pages), each page read
+// scaled to the size it is shown at, as far as its format allows while it is read. A TIFF's pages
+// are found once, when it is opened, so that any page costs what the second does.
+class PictureFile {
+public:
+    // False when no image plugin reads the file.
+    bool open(const QString& path);
+    int pageCount() const { return pageCount_; }
+    // The page's size as shown (turned as its orientation mark says); invalid when its header says none.
+    QSize pageSize(int page) const;
+    // The page at most widthPx wide and never larger than it is, within the bounds a window accepts,
+    // as 32-bit RGB on white paper; null when the page cannot be read. natural: the page's own size.
+    QImage readPage(int page, int widthPx, QSize* natural = nullptr) const;
+
+private:
+    // A reader at the page; device is what it reads from.
+    bool readerFor(int page, std::unique_ptr<QIODevice>& device, QImageReader& reader) const;
+
+    QString path_;
+    QByteArray format_;
+    int pageCount_ = 0;
+    // TIFF: where each page's directory starts, and how the file writes its numbers.
+    bool tiff_ = false;
+    bool bigTiff_ = false;
+    bool bigEndian_ = false;
+    std::vector<quint64> directories_;
+};
+
+// The size of a picture of this shape drawn widthPx wide, within the bounds the window accepts.
+QSize FitPicture(QSizeF shape, int widthPx);
+
+// The size a picture of this natural size is shown at when drawn at most widthPx wide: never larger
+// than it is, and within the bounds the window accepts.
+QSize ShownPictureSize(QSize natural, int widthPx);
+
+// Lays a picture with transparent parts on white paper, and gives it the window's pixel format
+// (32-bit RGB), converting it only where it is in another.
+void OnWhitePaper(QImage& image);
+
+}  // namespace vantrel::preview
