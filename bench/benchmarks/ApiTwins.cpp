@@ -22,14 +22,28 @@ std::runtime_error failure(const QString& what, const char* detail) {
     return std::runtime_error(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(detail).trimmed()).toStdString());
 }
 
+bool isWholeNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+        return true;
+    default:
+        return false;
+    }
+}
+
 class SqliteTwin final : public ApiTwin {
 public:
     explicit SqliteTwin(const QString& path) {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             const std::runtime_error e = failure(QStringLiteral("sqlite3_open_v2"), sqlite3_errmsg(db_));
             sqlite3_close(db_);
             throw e;
         }
+        // The product's connection writes beside this one.
+        sqlite3_busy_timeout(db_, 15000);
     }
     ~SqliteTwin() override {
         release();
@@ -43,6 +57,17 @@ public:
     // array of a pointer a cell, each value as text in a block of SQLite's allocator of its own.
     qint64 runAndHold(const QString& sql, const QVariantList& params) override { return execute(sql, params, true); }
 
+    void replay(const std::vector<SentStatement>& statements, bool withoutLocks) override {
+        for (const SentStatement& s : statements) {
+            if (withoutLocks && s.lock) continue;
+            if (!s.raw) {
+                execute(s.sql, s.values, false);
+            } else if (sqlite3_exec(db_, s.sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+                throw failure(s.sql, sqlite3_errmsg(db_));
+            }
+        }
+    }
+
 private:
     void release() {
         for (char* cell : held_) sqlite3_free(cell);
@@ -50,55 +75,76 @@ private:
         held_.shrink_to_fit();
     }
 
-    qint64 execute(const QString& sql, const QVariantList& params, bool hold) {
-        release();
-        sqlite3_stmt* s = statement(sql);
+    void bind(sqlite3_stmt* s, const QVariantList& params) {
         for (int i = 0; i < params.size(); ++i) {
             const QVariant& v = params.at(i);
-            if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+            if (v.isNull()) {
+                sqlite3_bind_null(s, i + 1);
+            } else if (isWholeNumber(v)) {
                 sqlite3_bind_int64(s, i + 1, v.toLongLong());
+            } else if (v.typeId() == QMetaType::Double) {
+                sqlite3_bind_double(s, i + 1, v.toDouble());
+            } else if (v.typeId() == QMetaType::QByteArray) {
+                const QByteArray bytes = v.toByteArray();
+                sqlite3_bind_blob(s, i + 1, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
             } else {
                 const QByteArray text = v.toString().toUtf8();
                 sqlite3_bind_text(s, i + 1, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
             }
         }
+    }
+
+    static quint64 readRow(sqlite3_stmt* s, int columns) {
+        quint64 sum = 0;
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_INTEGER:
+                sum += static_cast<quint64>(sqlite3_column_int64(s, c));
+                break;
+            case SQLITE_FLOAT:
+                sum += static_cast<quint64>(sqlite3_column_double(s, c));
+                break;
+            case SQLITE_NULL:
+                ++sum;
+                break;
+            case SQLITE_BLOB:
+                sum += reinterpret_cast<quintptr>(sqlite3_column_blob(s, c)) + sqlite3_column_bytes(s, c);
+                break;
+            default:
+                sum += reinterpret_cast<quintptr>(sqlite3_column_text(s, c)) + sqlite3_column_bytes(s, c);
+            }
+        }
+        return sum;
+    }
+
+    void hold(sqlite3_stmt* s, int columns) {
+        for (int c = 0; c < columns; ++c) {
+            const unsigned char* text = sqlite3_column_text(s, c);
+            char* copy = nullptr;
+            if (text) {
+                const int size = sqlite3_column_bytes(s, c);
+                copy = static_cast<char*>(sqlite3_malloc(size + 1));
+                if (!copy) throw std::bad_alloc();
+                std::memcpy(copy, text, static_cast<std::size_t>(size) + 1);
+            }
+            held_.push_back(copy);
+        }
+    }
+
+    qint64 execute(const QString& sql, const QVariantList& params, bool holding) {
+        release();
+        sqlite3_stmt* s = statement(sql);
+        bind(s, params);
         const int columns = sqlite3_column_count(s);
         quint64 sum = 0;
         qint64 rows = 0;
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             ++rows;
-            if (hold) {
-                for (int c = 0; c < columns; ++c) {
-                    const unsigned char* text = sqlite3_column_text(s, c);
-                    char* copy = nullptr;
-                    if (text) {
-                        const int size = sqlite3_column_bytes(s, c);
-                        copy = static_cast<char*>(sqlite3_malloc(size + 1));
-                        if (!copy) throw std::bad_alloc();
-                        std::memcpy(copy, text, static_cast<std::size_t>(size) + 1);
-                    }
-                    held_.push_back(copy);
-                }
-                continue;
-            }
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(s, c)) {
-                case SQLITE_INTEGER:
-                    sum += static_cast<quint64>(sqlite3_column_int64(s, c));
-                    break;
-                case SQLITE_FLOAT:
-                    sum += static_cast<quint64>(sqlite3_column_double(s, c));
-                    break;
-                case SQLITE_NULL:
-                    ++sum;
-                    break;
-                case SQLITE_BLOB:
-                    sum += reinterpret_cast<quintptr>(sqlite3_column_blob(s, c)) + sqlite3_column_bytes(s, c);
-                    break;
-                default:
-                    sum += reinterpret_cast<quintptr>(sqlite3_column_text(s, c)) + sqlite3_column_bytes(s, c);
-                }
+            if (holding) {
+                hold(s, columns);
+            } else {
+                sum += readRow(s, columns);
             }
         }
         const bool done = rc == SQLITE_DONE;
@@ -124,6 +170,25 @@ private:
     QHash<QString, sqlite3_stmt*> statements_;
     std::vector<char*> held_;
 };
+
+// "?" placeholders become "$1", "$2", ...; quoted text and quoted names are left alone.
+QByteArray numberedPlaceholders(const QString& sql, int& count) {
+    QByteArray out;
+    char quote = 0;
+    count = 0;
+    for (const char ch : sql.toUtf8()) {
+        if (quote) {
+            if (ch == quote) quote = 0;  // a doubled quote closes and opens again
+        } else if (ch == '\'' || ch == '"') {
+            quote = ch;
+        } else if (ch == '?') {
+            out += '$' + QByteArray::number(++count);
+            continue;
+        }
+        out += ch;
+    }
+    return out;
+}
 
 class PostgresTwin final : public ApiTwin {
 public:
@@ -151,33 +216,62 @@ public:
     qint64 run(const QString& sql, const QVariantList& params) override { return execute(sql, params, false); }
     qint64 runAndHold(const QString& sql, const QVariantList& params) override { return execute(sql, params, true); }
 
-private:
-    qint64 execute(const QString& sql, const QVariantList& params, bool hold) {
-        PQclear(held_);
-        held_ = nullptr;
-        const QByteArray name = statement(sql, static_cast<int>(params.size()));
-        std::vector<QByteArray> texts;
-        std::vector<const char*> values;
-        texts.reserve(params.size());
-        for (const QVariant& v : params) texts.push_back(v.toString().toUtf8());
-        for (const QByteArray& t : texts) values.push_back(t.constData());
-        PGresult* r = PQexecPrepared(conn_, name.constData(), static_cast<int>(values.size()), values.data(), nullptr,
-                                     nullptr, 0);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-            const std::runtime_error e = failure(QStringLiteral("PQexecPrepared"), PQresultErrorMessage(r));
+    void replay(const std::vector<SentStatement>& statements, bool withoutLocks) override {
+        for (const SentStatement& s : statements) {
+            if (withoutLocks && s.lock) continue;
+            if (!s.raw && !s.values.isEmpty()) {
+                execute(s.sql, s.values, false);
+                continue;
+            }
+            PGresult* r = PQexec(conn_, s.sql.toUtf8().constData());
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_TUPLES_OK) g_sink = g_sink + readResult(r);
+            const std::runtime_error e = failure(s.sql, PQresultErrorMessage(r));
             PQclear(r);
-            throw e;
+            if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) throw e;
         }
-        const int rows = PQntuples(r);
-        const int columns = PQnfields(r);
+    }
+
+private:
+    static quint64 readResult(const PGresult* r) {
         quint64 sum = 0;
+        const int rows = PQntuples(r), columns = PQnfields(r);
         for (int row = 0; row < rows; ++row) {
             for (int c = 0; c < columns; ++c) {
                 sum += PQgetisnull(r, row, c) ? 1 : reinterpret_cast<quintptr>(PQgetvalue(r, row, c)) + PQgetlength(r, row, c);
             }
         }
-        g_sink = g_sink + sum;
-        if (hold) {
+        return sum;
+    }
+
+    // Every value as text, bytes as bytes; a statement without rows (a write) counts none.
+    qint64 execute(const QString& sql, const QVariantList& params, bool holding) {
+        PQclear(held_);
+        held_ = nullptr;
+        const QByteArray name = statement(sql, static_cast<int>(params.size()));
+        const int n = static_cast<int>(params.size());
+        std::vector<QByteArray> data(n);
+        std::vector<const char*> values(n, nullptr);
+        std::vector<int> lengths(n, 0), formats(n, 0);
+        for (int i = 0; i < n; ++i) {
+            const QVariant& v = params.at(i);
+            if (v.isNull()) continue;
+            const bool bytes = v.typeId() == QMetaType::QByteArray;
+            data[i] = bytes ? v.toByteArray() : v.toString().toUtf8();
+            values[i] = data[i].constData();
+            lengths[i] = static_cast<int>(data[i].size());
+            formats[i] = bytes ? 1 : 0;
+        }
+        PGresult* r = PQexecPrepared(conn_, name.constData(), n, values.data(), lengths.data(), formats.data(), 0);
+        const ExecStatusType status = PQresultStatus(r);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            const std::runtime_error e = failure(QStringLiteral("PQexecPrepared"), PQresultErrorMessage(r));
+            PQclear(r);
+            throw e;
+        }
+        const int rows = PQntuples(r);
+        g_sink = g_sink + readResult(r);
+        if (holding) {
             held_ = r;
         } else {
             PQclear(r);
@@ -188,17 +282,9 @@ private:
     QByteArray statement(const QString& sql, int parameters) {
         QByteArray name = statements_.value(sql);
         if (!name.isEmpty()) return name;
-        // "?" placeholders become "$1", "$2", ...: the benchmark statements have no "?" in their text.
-        QByteArray text;
         int n = 0;
-        for (const char ch : sql.toUtf8()) {
-            if (ch == '?') {
-                text += '$' + QByteArray::number(++n);
-            } else {
-                text += ch;
-            }
-        }
-        if (n != parameters) throw std::runtime_error("placeholders and parameters differ in number");
+        const QByteArray text = numberedPlaceholders(sql, n);
+        if (n != parameters) throw std::runtime_error("placeholders and parameters differ in number: " + sql.toStdString());
         name = "twin_" + QByteArray::number(statements_.size() + 1);
         PGresult* r = PQprepare(conn_, name.constData(), text.constData(), 0, nullptr);
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;

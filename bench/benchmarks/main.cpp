@@ -5,6 +5,9 @@
 //   VantrelBench --connection "..." --print-sql      the list and search statements, values inlined
 //   VantrelBench --connection "..." --twins [--rounds N] [--only NAME]   lists and searches against
 //                                                           their API twins (NAME: part of a name)
+//   VantrelBench --connection "..." --case-twins [--rounds N] [--only NAME] [--show-statements]
+//                                                           the single-case operations against the engine
+//                                                           twins of what they send, with and without locks
 //   VantrelBench --connection "..." --memory [--rounds N]  what a list adds to the peak resident memory
 #include <benchmark/benchmark.h>
 
@@ -25,6 +28,7 @@
 
 #include "benchmarks/ApiTwins.h"
 #include "benchmarks/BenchCaseWindow.h"
+#include "benchmarks/CaseTwins.h"
 #include "benchmarks/Spread.h"
 #include "console/data/Applicants.h"
 #include "console/data/Benefits.h"
@@ -66,7 +70,8 @@ struct Subject {
     QString applicationPrefix;
     QString applicationId;
     qint64 underwriter = 0;
-    std::vector<qint64> deletable;
+    std::vector<qint64> deletable;  // the highest keys first
+    std::size_t nextDeletable = 0;
 };
 
 Subject g_subject;
@@ -98,6 +103,8 @@ void chooseSubject() {
     }
 }
 
+// The six single-case operations, each one run of what the window does: the benchmarks time them,
+// and the engine twins send again what they sent.
 void loadCase() {
     g_window->caseId = g_subject.caseId;
     data::GetCaseSpecificInfo();
@@ -125,35 +132,99 @@ void loadCase() {
     }
 }
 
+// What the Applicant tab saves of the subject's first applicant: its own fields and one impairment.
+struct ApplicantSave {
+    data::ApplicantFields fields;
+    QString impairment;
+};
+
+const ApplicantSave& applicantSave() {
+    static const ApplicantSave save = [] {
+        g_window->caseId = g_subject.caseId;
+        g_window->applicantId = g_subject.applicants.first();
+        const db::Recordset a = data::GetCurrentApplicant();
+        ApplicantSave out;
+        data::ApplicantFields& f = out.fields;
+        f.FirstName = a.value("FirstName").toString();
+        f.Surname = a.value("Surname").toString();
+        f.MiddleName = a.value("MiddleName").toString();
+        f.NationalIdentifier = a.value("NationalIdentifier").toString();
+        f.DOB = db::Recordset::toDateTime(a.value("DOB")).date();
+        f.BirthCountryCode = a.value("BirthCountryCode").toString();
+        f.BirthStateCode = a.value("BirthStateCode").toString();
+        f.ResidenceCountryCode = a.value("ResidenceCountryCode").toString();
+        f.ResidenceStateCode = a.value("ResidenceStateCode").toString();
+        f.PlanName = query("SELECT PlanName FROM Plans ORDER BY PlanID").value(0).toString();
+        out.impairment = query("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID").value(0).toString();
+        return out;
+    }();
+    return save;
+}
+
+bool saveApplicant() {
+    const ApplicantSave& save = applicantSave();
+    g_window->caseId = g_subject.caseId;
+    g_window->applicantId = g_subject.applicants.first();
+    if (!data::UpdateApplicant(g_window->applicantId, save.fields)) return false;
+    data::DeleteCurrentApplicantImpairments();
+    return data::AddCurrentApplicantImpairment(save.impairment);
+}
+
+bool numberCheck() { return data::ApplicationNumberExists(g_subject.applicationId); }
+
+qsizetype benefitList() {
+    g_window->caseId = g_subject.caseId;
+    db::Recordset rs;
+    data::GetCaseBenefitReinsurerList(rs);
+    return rs.recordCount();
+}
+
+// The subject case offered to a fifth contact, the first time only; "" when it is offered to five.
+QString offerToFiveContacts() {
+    g_window->caseId = g_subject.caseId;
+    const db::Recordset extra = query(
+        "SELECT ReinsurerContact.ReinsurerContactID FROM ReinsurerContact INNER JOIN Reinsurer ON "
+        "Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID WHERE Reinsurer.Active = 1 AND Reinsurer.ExtranetPolling = 0 "
+        "AND ReinsurerContact.ReinsurerContactID NOT IN (SELECT ContactID FROM Request WHERE CaseID = ?) "
+        "ORDER BY ReinsurerContact.ReinsurerContactID LIMIT 1",
+        {g_subject.caseId.toLongLong()});
+    if (data::GetCaseContactIDs().recordCount() == 4) {
+        for (db::Recordset b = data::GetCaseBenefitIDs(); !b.eof(); b.moveNext()) {
+            data::CreatePendingRequest(b.value(0).toLongLong(), extra.value(0).toLongLong());
+        }
+    }
+    if (data::GetCaseContactIDs().recordCount() != 5) return QStringLiteral("the subject case is not offered to five contacts");
+    return QString();
+}
+
+// Before each submission, untimed: every request of the subject case pending again.
+int resetRequests() {
+    const qint64 caseKey = g_subject.caseId.toLongLong();
+    data::ExecuteSQL("UPDATE Request SET StatusCode = 'REQUEST_PENDING' WHERE CaseID = ?", {caseKey});
+    return query("SELECT count(*) FROM Request WHERE CaseID = ?", {caseKey}).value(0).toInt();
+}
+
+void submitCase() {
+    g_window->caseId = g_subject.caseId;
+    data::MarkCaseSubmitted();
+    data::SendCase(g_subject.caseId, QString());
+}
+
+void deleteCase(qint64 caseKey) { data::DeleteCase(QString::number(caseKey)); }
+
 void BM_LoadCase(benchmark::State& state) {
     for (auto _ : state) loadCase();
 }
 
 void BM_SaveApplicant(benchmark::State& state) {
-    g_window->caseId = g_subject.caseId;
-    g_window->applicantId = g_subject.applicants.first();
-    const db::Recordset a = data::GetCurrentApplicant();
-    data::ApplicantFields f;
-    f.FirstName = a.value("FirstName").toString();
-    f.Surname = a.value("Surname").toString();
-    f.MiddleName = a.value("MiddleName").toString();
-    f.NationalIdentifier = a.value("NationalIdentifier").toString();
-    f.DOB = db::Recordset::toDateTime(a.value("DOB")).date();
-    f.BirthCountryCode = a.value("BirthCountryCode").toString();
-    f.BirthStateCode = a.value("BirthStateCode").toString();
-    f.ResidenceCountryCode = a.value("ResidenceCountryCode").toString();
-    f.ResidenceStateCode = a.value("ResidenceStateCode").toString();
-    f.PlanName = query("SELECT PlanName FROM Plans ORDER BY PlanID").value(0).toString();
-    const QString impairment = query("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID").value(0).toString();
+    applicantSave();
     for (auto _ : state) {
-        if (!data::UpdateApplicant(g_window->applicantId, f)) state.SkipWithError("UpdateApplicant failed");
-        data::DeleteCurrentApplicantImpairments();
-        data::AddCurrentApplicantImpairment(impairment);
+        if (!saveApplicant()) state.SkipWithError("the applicant was not saved");
     }
 }
 
 void BM_ApplicationNumberExists(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(data::ApplicationNumberExists(g_subject.applicationId));
+    for (auto _ : state) benchmark::DoNotOptimize(numberCheck());
 }
 
 void BM_SearchBySurname(benchmark::State& state) {
@@ -196,52 +267,38 @@ void BM_ReadEveryCell(benchmark::State& state) {
 }
 
 void BM_CaseBenefitReinsurerList(benchmark::State& state) {
-    g_window->caseId = g_subject.caseId;
-    for (auto _ : state) {
-        db::Recordset rs;
-        data::GetCaseBenefitReinsurerList(rs);
-        state.counters["rows"] = rs.recordCount();
-    }
+    for (auto _ : state) state.counters["rows"] = static_cast<double>(benefitList());
 }
 
 // Submit of the subject case offered to five contacts: every request built and queued.
 void BM_SubmitCaseToFiveContacts(benchmark::State& state) {
-    g_window->caseId = g_subject.caseId;
-    const qint64 caseKey = g_subject.caseId.toLongLong();
-    const db::Recordset extra = query(
-        "SELECT ReinsurerContact.ReinsurerContactID FROM ReinsurerContact INNER JOIN Reinsurer ON "
-        "Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID WHERE Reinsurer.Active = 1 AND Reinsurer.ExtranetPolling = 0 "
-        "AND ReinsurerContact.ReinsurerContactID NOT IN (SELECT ContactID FROM Request WHERE CaseID = ?) "
-        "ORDER BY ReinsurerContact.ReinsurerContactID LIMIT 1",
-        {caseKey});
     // The benchmark function runs more than once: the fifth contact is added the first time only.
-    if (data::GetCaseContactIDs().recordCount() == 4) {
-        for (db::Recordset b = data::GetCaseBenefitIDs(); !b.eof(); b.moveNext()) {
-            data::CreatePendingRequest(b.value(0).toLongLong(), extra.value(0).toLongLong());
-        }
-    }
-    if (data::GetCaseContactIDs().recordCount() != 5) state.SkipWithError("the subject case is not offered to five contacts");
+    const QString problem = offerToFiveContacts();
+    if (!problem.isEmpty()) state.SkipWithError(qPrintable(problem));
     int requests = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        data::ExecuteSQL("UPDATE Request SET StatusCode = 'REQUEST_PENDING' WHERE CaseID = ?", {caseKey});
-        requests = query("SELECT count(*) FROM Request WHERE CaseID = ?", {caseKey}).value(0).toInt();
+        requests = resetRequests();
         state.ResumeTiming();
-        data::MarkCaseSubmitted();
-        data::SendCase(g_subject.caseId, QString());
+        submitCase();
     }
     state.counters["requests"] = requests;
     if (g_prompter.seen) state.SkipWithError(qPrintable(g_prompter.last));
 }
 
+// The next case to delete, the highest key first; 0 when none is left.
+qint64 takeDeletable() {
+    return g_subject.nextDeletable < g_subject.deletable.size() ? g_subject.deletable[g_subject.nextDeletable++] : 0;
+}
+
 void BM_DeleteCase(benchmark::State& state) {
-    static std::size_t next = 0;  // every repetition deletes cases of its own
-    for (auto _ : state) {
-        if (next >= g_subject.deletable.size()) {
+    for (auto _ : state) {  // every repetition deletes cases of its own
+        const qint64 caseKey = takeDeletable();
+        if (!caseKey) {
             state.SkipWithError("no cases left to delete");
             break;
         }
-        data::DeleteCase(QString::number(g_subject.deletable[next++]));
+        deleteCase(caseKey);
     }
 }
 
@@ -355,6 +412,140 @@ int compareWithTwins(const QString& connection, int rounds, const QString& only)
     return 0;
 }
 
+// A single-case operation as the engine twins take it: its own untimed preparation before every
+// run of either side, and the run itself for a case.
+struct CaseOperation {
+    QString name;
+    std::function<void()> prepare;
+    std::function<void(qint64)> run;
+    bool takesCase = false;  // every run takes a case of its own (the delete)
+};
+
+std::vector<CaseOperation> caseOperations() {
+    applicantSave();  // read before, so that no statement of it counts as the save's
+    const auto nothing = [] {};
+    const auto check = [](bool ok, const char* what) {
+        if (!ok) throw std::runtime_error(what);
+    };
+    return {
+        {"BM_LoadCase", nothing, [](qint64) { loadCase(); }},
+        {"BM_SaveApplicant", nothing, [check](qint64) { check(saveApplicant(), "the applicant was not saved"); }},
+        {"BM_ApplicationNumberExists", nothing, [check](qint64) { check(numberCheck(), "the number was not found"); }},
+        {"BM_CaseBenefitReinsurerList", nothing, [](qint64) { benchmark::DoNotOptimize(benefitList()); }},
+        {"BM_SubmitCaseToFiveContacts", [] { resetRequests(); }, [](qint64) { submitCase(); }},
+        {"BM_DeleteCase", nothing, [](qint64 caseKey) { deleteCase(caseKey); }, true},
+    };
+}
+
+void printStatementsSent(const std::vector<bench::SentStatement>& statements) {
+    for (const bench::SentStatement& s : statements) {
+        QStringList values;
+        for (const QVariant& v : s.values) values << (v.isNull() ? QStringLiteral("NULL") : v.toString().left(40));
+        std::printf("    %s %s  [%s]\n", s.lock ? "lock" : "    ", qUtf8Printable(s.sql.left(160)),
+                    qUtf8Printable(values.join(QStringLiteral(", "))));
+    }
+}
+
+// Each single-case operation through the product, and what it sent straight through the engine's
+// client library with and without the locks of the case and its applicants, in interleaved rounds
+// after a warm-up (which side goes first turns from round to round). The statements are those the
+// operation's warm-up run sent, recorded on the product's connection; a delete's are sent again
+// with the key of another case. A round of a short operation repeats it until it lasts about
+// 20 ms (a delete three times, each with a case of its own); the figures are per run.
+int compareCaseOperations(const QString& connection, int rounds, const QString& only, bool show) {
+    const std::unique_ptr<bench::ApiTwin> twin = bench::ApiTwin::open(connection, QDir::currentPath());
+    const QString problem = offerToFiveContacts();
+    if (!problem.isEmpty()) throw std::runtime_error(problem.toStdString());
+    std::printf("%-28s %-14s %5s  %-24s %-24s %-17s %-24s %-24s %s\n", "operation", "sent (locks)", "runs",
+                "product ms (min-max)", "engine twin ms", "ratio (min-max)", "twin without locks ms",
+                "locks ms (min-max)", "locks' share");
+    for (const CaseOperation& op : caseOperations()) {
+        if (!op.name.contains(only)) continue;
+        const qint64 recordedKey = op.takesCase ? takeDeletable() : g_subject.caseId.toLongLong();
+        if (!recordedKey) throw std::runtime_error("no cases left to delete");
+        std::vector<bench::SentStatement> sent;
+        op.prepare();
+        auto start = std::chrono::steady_clock::now();
+        {
+            bench::StatementRecorder recorder(data::dbConn());
+            op.run(recordedKey);
+            sent = std::move(recorder.statements);
+        }
+        double warm = microsecondsSince(start);
+        if (!op.takesCase) {
+            // The first run reads what no cache holds yet: the size of a round is taken from a second.
+            op.prepare();
+            start = std::chrono::steady_clock::now();
+            op.run(recordedKey);
+            warm = microsecondsSince(start);
+        }
+        const auto statementsFor = [&](qint64 key) { return op.takesCase ? bench::forAnotherKey(sent, recordedKey, key) : sent; };
+        const auto nextKey = [&] {
+            const qint64 key = op.takesCase ? takeDeletable() : recordedKey;
+            if (!key) throw std::runtime_error("no cases left to delete");
+            return key;
+        };
+        for (bool withoutLocks : {false, true}) {
+            op.prepare();
+            twin->replay(statementsFor(nextKey()), withoutLocks);
+        }
+        const int batch = op.takesCase ? 3 : std::max(1, static_cast<int>(20000 / std::max(warm, 1.0)));
+        // Each side: batch runs, each prepared untimed; the time of one run.
+        const auto side = [&](int which) {
+            double total = 0;
+            for (int i = 0; i < batch; ++i) {
+                op.prepare();
+                const qint64 key = nextKey();
+                if (which == 0) {
+                    start = std::chrono::steady_clock::now();
+                    op.run(key);
+                } else {
+                    const std::vector<bench::SentStatement> statements = statementsFor(key);
+                    start = std::chrono::steady_clock::now();
+                    twin->replay(statements, which == 2);
+                }
+                total += microsecondsSince(start);
+            }
+            return total / batch;
+        };
+        std::vector<double> times[3], ratios, locks, shares;
+        for (int r = 0; r < rounds; ++r) {
+            double t[3];
+            for (int k = 0; k < 3; ++k) {
+                const int which = (r + k) % 3;
+                t[which] = side(which);
+            }
+            for (int k = 0; k < 3; ++k) times[k].push_back(t[k]);
+            ratios.push_back(t[0] / t[1]);
+            locks.push_back(t[1] - t[2]);
+            shares.push_back((t[1] - t[2]) / t[1]);
+        }
+        const bench::StatementCounts counts = bench::countStatements(sent);
+        const auto ms = [](double us) { return QString::number(us / 1000, 'f', us < 100 ? 4 : 3); };
+        const auto cell = [&](const Spread& x) { return QStringLiteral("%1 (%2-%3)").arg(ms(x.median), ms(x.low), ms(x.high)); };
+        const Spread product = spreadOf(times[0]), engine = spreadOf(times[1]), bare = spreadOf(times[2]);
+        const Spread ratio = spreadOf(ratios), lock = spreadOf(locks), share = spreadOf(shares);
+        const QString what = QStringLiteral("%1 (%2)").arg(counts.statements).arg(counts.locks);
+        std::printf("%-28s %-14s %5d  %-24s %-24s %-17s %-24s %-24s %.0f%% (%.0f-%.0f)\n", qUtf8Printable(op.name),
+                    qUtf8Printable(what), batch, qUtf8Printable(cell(product)), qUtf8Printable(cell(engine)),
+                    qUtf8Printable(QStringLiteral("%1 (%2-%3)")
+                                       .arg(QString::number(product.median / engine.median, 'f', 2),
+                                            QString::number(ratio.low, 'f', 2), QString::number(ratio.high, 'f', 2))),
+                    qUtf8Printable(cell(bare)), qUtf8Printable(cell(lock)), 100 * share.median, 100 * share.low,
+                    100 * share.high);
+        if (show) {
+            std::printf("    %d transactions, %d savepoints\n", counts.transactions, counts.savepoints);
+            printStatementsSent(sent);
+        }
+        std::fflush(stdout);
+    }
+    if (g_prompter.seen) {
+        std::fprintf(stderr, "a prompt was shown: %s\n", qUtf8Printable(g_prompter.last));
+        return 1;
+    }
+    return 0;
+}
+
 long peakKilobytes() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
@@ -433,7 +624,7 @@ int measureMemory(const QString& connection, int rounds) {
 
 int main(int argc, char** argv) {
     QString connection, probe, only;
-    bool print = false, memory = false, twins = false;
+    bool print = false, memory = false, twins = false, caseTwins = false, show = false;
     int rounds = 0;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -445,6 +636,10 @@ int main(int argc, char** argv) {
             memory = true;
         } else if (!std::strcmp(argv[i], "--twins")) {
             twins = true;
+        } else if (!std::strcmp(argv[i], "--case-twins")) {
+            caseTwins = true;
+        } else if (!std::strcmp(argv[i], "--show-statements")) {
+            show = true;
         } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {
             only = QString::fromLocal8Bit(argv[++i]);
         } else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) {
@@ -458,7 +653,7 @@ int main(int argc, char** argv) {
     int restCount = static_cast<int>(rest.size());
     QCoreApplication app(restCount, rest.data());
     if (connection.isEmpty()) {
-        std::fprintf(stderr, "usage: VantrelBench --connection \"Provider=...;\" [--print-sql | --twins [--only NAME] | --memory] [--rounds N] "
+        std::fprintf(stderr, "usage: VantrelBench --connection \"Provider=...;\" [--print-sql | --twins [--only NAME] | --case-twins [--only NAME] [--show-statements] | --memory] [--rounds N] "
                      "[benchmark flags]\n");
         return 2;
     }
@@ -482,6 +677,7 @@ int main(int argc, char** argv) {
         if (!probe.isEmpty()) return memoryProbe(connection, probe);
         if (memory) return measureMemory(connection, rounds > 0 ? rounds : 5);
         if (twins) return compareWithTwins(connection, rounds > 0 ? rounds : 11, only);
+        if (caseTwins) return compareCaseOperations(connection, rounds > 0 ? rounds : 21, only, show);
     } catch (const Error& e) {
         std::fprintf(stderr, "VantrelBench: %s\n", qUtf8Printable(e.description()));
         return 1;

@@ -52,16 +52,6 @@ void addAdministrator(db::Connection& connection, const Options& options) {
 
 }  // namespace
 
-QString SchemaScript(const db::Connection& connection) {
-    const bool postgres = connection.dialect() == db::Dialect::PostgreSQL;
-    return shared::DatabaseScript(postgres ? QStringLiteral("postgresql/schema.sql") : QStringLiteral("sqlite/schema.sql")) +
-           QLatin1Char('\n') + shared::DatabaseScript(QStringLiteral("common/indexes.sql"));
-}
-
-QString ReferenceScript() { return shared::DatabaseScript(QStringLiteral("data/reference.sql")); }
-
-QString SampleScript() { return shared::DatabaseScript(QStringLiteral("sample-data/sample.sql")); }
-
 void SetUpDatabase(db::Connection& connection, const Options& options) {
     db::Transaction transaction(connection);
     db::RunSqlScript(connection, SchemaScript(connection));

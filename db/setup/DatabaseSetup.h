@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "shared/DatabaseScripts.h"
+
 namespace vantrel::db {
 class Connection;
 }
@@ -29,10 +31,9 @@ void CreateSQLiteDatabase(const QString& path, const Options& options);
 // Returns whether anything was changed.
 bool UpgradeDatabase(db::Connection& connection);
 
-// The script texts as delivered. The schema is the tables of the connection's engine, then the
-// indexes, whose text both engines share.
-QString SchemaScript(const db::Connection& connection);
-QString ReferenceScript();
-QString SampleScript();
+// The script texts as delivered, which the programs carry too.
+using shared::ReferenceScript;
+using shared::SampleScript;
+using shared::SchemaScript;
 
 }  // namespace vantrel::dbsetup

@@ -4,12 +4,18 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QWidget;
 
+namespace vantrel {
+class Error;
+}
+
 namespace vantrel::admin {
 
+class clsVantrelUser;
 class frmAdminSettings;
 
 // The ten tabs of the settings window, by index.
@@ -52,23 +58,69 @@ struct LoadStep {
     std::function<void()> run;
 };
 
+// The rights check of every command that writes, before it does anything: the user's own row,
+// read now, must make them an administrator (a level read at start proves nothing: another
+// program may have demoted or deactivated them since). Anyone else gets the command's refusal
+// (critical icon, the product name as title) and nothing is written. The writes themselves are
+// checked again inside their transactions (RequireAdministrator), with the refusal of the last
+// command checked here.
+inline const QString kSettingsRefused =
+    QStringLiteral("You must have administrative rights to change the settings.  Nothing was saved.");
+bool MayWrite(const clsVantrelUser& user, const QString& refusal = kSettingsRefused);
+// The refusals of the service settings' tabs and of the reinsurer tabs.
+inline const QString kSettingsNotSaved =
+    QStringLiteral("You must have administrative rights to change the settings.  Settings NOT saved.");
+inline const QString kNoRightToWrite =
+    QStringLiteral("You must have administrative rights to change this information.  Nothing was saved.");
+// The check that opens every writing transaction of the program: throws data::WriteRefused when
+// the user's row, read inside the transaction, no longer makes them an administrator.
+void RequireAdministrator(const clsVantrelUser& user);
+
+// Edit boxes of an idle frame are disabled on the button-face colour; of an editing frame enabled
+// on the window colour.
+void SetEditable(std::initializer_list<QWidget*> boxes, bool editable);
+void SetEditable(const QVector<QWidget*>& boxes, bool editable);
+
+// A writing procedure's error box: its text before the number, the number, its text before the
+// description, the description; critical icon, the product name as title.
+void ShowWriteError(const QString& beforeNumber, const QString& beforeDescription, const Error& error);
+
+// What a tab needs of the window it sits on: the owner of the tab, its page, the signed-in user,
+// and the settings window itself, which a tab's own file knows whole for all else it asks of it.
+class TabHost {
+public:
+    virtual QObject* tabOwner() = 0;
+    virtual QWidget* TabPage(int index) const = 0;
+    virtual clsVantrelUser& CurrentUser() = 0;
+    virtual frmAdminSettings& settingsWindow() = 0;
+
+protected:
+    ~TabHost() = default;
+};
+
 // One tab of the settings window, or one part of a tab that several share (Dynamic Settings).
 // It builds its controls on its tab's page in its constructor, reading no database, and names the
 // rows of the load order it fills. The unsaved-edits guard finds its Save controls by name.
 class AdminTab : public QObject {
     Q_OBJECT
 public:
-    AdminTab(frmAdminSettings& window, int tabIndex);
+    AdminTab(TabHost& host, int tabIndex);
     ~AdminTab() override;
 
     virtual QVector<LoadStep> LoadSteps() = 0;
 
     int tabIndex() const { return tabIndex_; }
     QWidget* page() const;
-    frmAdminSettings& window() const { return window_; }
+    frmAdminSettings& window() const { return host_.settingsWindow(); }
+
+protected:
+    // The rights check of a command of this tab, for the signed-in user.
+    bool MayWrite(const QString& refusal = kSettingsRefused) const;
+    // The same with the refusal of the service settings' tabs.
+    bool MayChangeSettings() const { return MayWrite(kSettingsNotSaved); }
 
 private:
-    frmAdminSettings& window_;
+    TabHost& host_;
     int tabIndex_;
 };
 

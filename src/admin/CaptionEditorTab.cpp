@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "admin/TabSupport.h"
+#include "admin/AdminTab.h"
 #include "admin/data/Labels.h"
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"
@@ -121,7 +121,7 @@ void CaptionEditorTab::toIdle() {
 }
 
 void CaptionEditorTab::cmdSaveLabel_Click() {
-    if (!MayChangeSettings(window())) return;
+    if (!MayChangeSettings()) return;
     qint64 changed = 0;
     try {
         changed = data::UpdateLabel(cboTabName->currentText(), cboLabelValue->currentText(), txtLabelNewValue->text());

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "admin/TabSupport.h"
+#include "admin/AdminTab.h"
 #include "admin/UsersTab.h"
 #include "admin/data/CedingCompanies.h"
 #include "admin/data/mdlDatabase.h"
@@ -185,7 +185,7 @@ void CedingCompanyTab::SaveCedingCompany(qint64 companyId, const data::CedingCom
 }
 
 void CedingCompanyTab::cmdSave_Click() {
-    if (!MayWrite(window().CurrentUser())) return;
+    if (!MayWrite()) return;
     if (!txtName->text().isEmpty() && !txtIdentity->text().isEmpty()) {
         const qint64 companyId = cboCedingCompany->currentIndex() < 0 ? 0 : cboCedingCompany->currentData().toLongLong();
         const data::CedingCompanyFields fields{txtName->text().trimmed(),
@@ -208,7 +208,7 @@ void CedingCompanyTab::cmdSave_Click() {
 }
 
 void CedingCompanyTab::cmdDelete_Click() {
-    if (!MayWrite(window().CurrentUser())) return;
+    if (!MayWrite()) return;
     const int index = cboCedingCompany->currentIndex();
     const qint64 companyId = cboCedingCompany->itemData(index).toLongLong();
     const QString companyName = cboCedingCompany->itemText(index);

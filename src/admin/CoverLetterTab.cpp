@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <utility>
 
-#include "admin/TabSupport.h"
+#include "admin/AdminTab.h"
 #include "admin/data/ConfigSettings.h"
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"
@@ -93,7 +93,7 @@ void CoverLetterTab::LoadConfiguration() {
 }
 
 void CoverLetterTab::btnSaveCoverLetter_Click() {
-    if (!MayChangeSettings(window())) return;
+    if (!MayChangeSettings()) return;
     const QString size = cboFontSize->currentText().isEmpty() ? QStringLiteral("10") : cboFontSize->currentText();
     try {
         data::InTransaction([&] {

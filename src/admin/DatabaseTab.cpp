@@ -8,7 +8,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
-#include "admin/TabSupport.h"
+#include "admin/AdminTab.h"
 #include "admin/clsVantrelUser.h"
 #include "admin/data/DatabaseBackup.h"
 #include "admin/data/mdlDatabase.h"
@@ -162,7 +162,7 @@ void DatabaseTab::btnSaveDatabase_Click() {
         prompt::MsgBox(kEnterString, data::kProductName, Icon::Information);
         return;
     }
-    if (!MayChangeSettings(window())) return;
+    if (!MayChangeSettings()) return;
     if (!SaveDatabaseSettings(typedString().trimmed())) return;
     window().LoadAllSettings();
     btnSaveDatabase->setEnabled(false);
@@ -209,7 +209,7 @@ bool DatabaseTab::SaveDatabaseSettings(const QString& connectionString) {
 }
 
 void DatabaseTab::cmdBackup_Click() {
-    if (!MayChangeSettings(window())) return;
+    if (!MayChangeSettings()) return;
     const QString current = data::CurrentConnectionString();
     if (!data::IsFileDatabase(current)) {
         prompt::MsgBox(kServerBackup, data::kProgramTitle);
@@ -255,7 +255,7 @@ void DatabaseTab::cmdBackup_Click() {
 }
 
 void DatabaseTab::cmdRestore_Click() {
-    if (!MayChangeSettings(window())) return;
+    if (!MayChangeSettings()) return;
     const QString current = data::CurrentConnectionString();
     if (!data::IsFileDatabase(current)) {
         prompt::MsgBox(kServerRestore, data::kProgramTitle);

@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "admin/AdminTab.h"
 #include "admin/EditBoxes.h"
-#include "admin/TabSupport.h"
 #include "admin/ReinsurerContactsTab.h"
 #include "admin/data/Reinsurers.h"
 #include "admin/data/mdlDatabase.h"
@@ -138,7 +138,7 @@ void ExtranetsTab::btnExtranetCancel_Click() { shared::SelectComboIndex(cboExtra
 
 void ExtranetsTab::btnSaveExtranet_Click() {
     const QString id = ComboId(cboExtranetCoName);
-    if (id.isEmpty() || !MayWrite(window().CurrentUser(), kNoRightToWrite)) return;
+    if (id.isEmpty() || !MayWrite(kNoRightToWrite)) return;
     if (txtExtranetPassword->text() != txtExtranetPassword2->text()) {
         prompt::MsgBox(kPasswordsDiffer, data::kProductName, prompt::Icon::Exclamation);
         txtExtranetPassword->clear();

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "admin/TabSupport.h"
+#include "admin/AdminTab.h"
 #include "admin/data/Plans.h"
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"
@@ -162,7 +162,7 @@ void PlansTab::toNoPlan() {
 void PlansTab::cmdPlanCancel_Click() { shared::SelectComboIndex(cboPlanNames, 0); }
 
 void PlansTab::cmdPlanSave_Click() {
-    if (!MayWrite(window().CurrentUser())) return;
+    if (!MayWrite()) return;
     const qint64 planId = txtPlanID->text().trimmed().toLongLong();
     const QString name = txtPlanName->text().trimmed();
     // The chooser shows plans by name, and the main program offers them so: a name is needed,
@@ -206,7 +206,7 @@ void PlansTab::cmdPlanSave_Click() {
 }
 
 void PlansTab::cmdPlanDelete_Click() {
-    if (!MayWrite(window().CurrentUser())) return;
+    if (!MayWrite()) return;
     bool deleted = false;
     try {
         deleted = data::DeletePlan(txtPlanID->text().trimmed().toLongLong());

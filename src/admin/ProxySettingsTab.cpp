@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "admin/TabSupport.h"
+#include "admin/AdminTab.h"
 #include "admin/data/ConfigSettings.h"
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"
@@ -78,7 +78,7 @@ void ProxySettingsTab::SaveProxySettings() {
 }
 
 void ProxySettingsTab::cmdSaveProxy_Click() {
-    if (!MayChangeSettings(window())) return;
+    if (!MayChangeSettings()) return;
     try {
         SaveProxySettings();
     } catch (const Error& e) {

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "admin/AdminTab.h"
 #include "admin/EditBoxes.h"
-#include "admin/TabSupport.h"
 #include "admin/data/ReinsurerContacts.h"
 #include "admin/data/Reinsurers.h"
 #include "admin/data/mdlDatabase.h"
@@ -219,7 +219,7 @@ void ReinsurerContactsTab::LoadContactFields(const db::Recordset& contact) {
 }
 
 void ReinsurerContactsTab::cmdReinsSave_Click() {
-    if (!MayWrite(window().CurrentUser(), kNoRightToWrite)) return;
+    if (!MayWrite(kNoRightToWrite)) return;
     if (!ValidateReceiveMethod()) return;
     SaveReinsurerContact();
     clearKeepingId(*this);
@@ -283,7 +283,7 @@ void ReinsurerContactsTab::HandleContactCertificate(const QString&) {}
 
 void ReinsurerContactsTab::cmdReinsDelete_Click() {
     const QString id = txtReinsContactID->text();
-    if (id.isEmpty() || !MayWrite(window().CurrentUser(), kNoRightToWrite)) return;
+    if (id.isEmpty() || !MayWrite(kNoRightToWrite)) return;
     data::DeleteReinsurerContact(id.toLongLong());
     clearKeepingId(*this);
     setState(State::ReadOnly);

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "admin/AdminTab.h"
 #include "admin/EditBoxes.h"
-#include "admin/TabSupport.h"
 #include "admin/ExtranetsTab.h"
 #include "admin/data/Reinsurers.h"
 #include "admin/data/mdlDatabase.h"
@@ -102,7 +102,7 @@ void ReinsurersTab::txtReinsCoName_Change() {
 }
 
 void ReinsurersTab::cmdReinsCoSave_Click() {
-    if (!MayWrite(window().CurrentUser(), kNoRightToWrite)) return;
+    if (!MayWrite(kNoRightToWrite)) return;
     // A name of blanks alone would be stored empty: no list could show it.
     if (txtReinsCoName->text().trimmed().isEmpty()) {
         info(kNameMissing);
@@ -142,7 +142,7 @@ void ReinsurersTab::SaveReinsurer() {
 
 void ReinsurersTab::cmdReinsCoDelete_Click() {
     const QString id = ComboId(cboReinsCompany);
-    if (id.isEmpty() || !MayWrite(window().CurrentUser(), kNoRightToWrite)) return;
+    if (id.isEmpty() || !MayWrite(kNoRightToWrite)) return;
     info(data::DeleteReinsurer(id.toLongLong()) ? kDeleted : kNotDeleted);
     PopulateReinsurerCombos();
     txtReinsCoName->clear();

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "admin/AdminTab.h"
 #include "admin/ServiceTabs.h"
-#include "admin/TabSupport.h"
 #include "admin/data/ConfigSettings.h"
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"
@@ -186,7 +186,7 @@ bool ResponseServiceTab::SaveResponseInterval() { return saveNumberBox(key::kRes
 bool ResponseServiceTab::SaveResponseRetries() { return saveNumberBox(key::kResponseAppRetries, txtRetries, kRetriesSaveError); }
 
 void ResponseServiceTab::btnSaveResponse_Click() {
-    if (!MayChangeSettings(window())) return;
+    if (!MayChangeSettings()) return;
     data::UpdateConfigValue(key::kResponseAppPath, Column::TextValue, txtResponsePath->text());
     // Each saver goes on whatever the one before it met; "saved" only when all three stored.
     bool saved = SaveResponseHours();
@@ -202,7 +202,7 @@ void ResponseServiceTab::cmdResponseBrowse_Click() {
         AskServiceProgram(QStringLiteral("Select Response Polling Service Location"), QStringLiteral("Response Polling Application"),
                           QStringLiteral("Pellamy"), txtResponsePath->text());
     if (!chosen) return;
-    if (!MayChangeSettings(window())) return;
+    if (!MayChangeSettings()) return;
     txtResponsePath->setText(*chosen);
     data::UpdateConfigValue(key::kResponseAppPath, Column::TextValue, txtResponsePath->text());
 }

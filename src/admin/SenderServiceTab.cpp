@@ -9,8 +9,8 @@
 #include <cmath>
 #include <utility>
 
+#include "admin/AdminTab.h"
 #include "admin/ServiceTabs.h"
-#include "admin/TabSupport.h"
 #include "admin/data/ConfigSettings.h"
 #include "admin/data/DatabaseBackup.h"
 #include "admin/data/ServiceConfig.h"
@@ -204,7 +204,7 @@ void SenderServiceTab::cmdBrowse_Click() {
                                                             QStringLiteral("Sender Application"), QStringLiteral("Corvath"),
                                                             txtSenderPath->text());
     if (!chosen) return;
-    if (!MayChangeSettings(window())) return;
+    if (!MayChangeSettings()) return;
     txtSenderPath->setText(*chosen);
     // A browsed path is stored at once.
     data::UpdateConfigValue(key::kSenderAppPath, Column::TextValue, txtSenderPath->text());
@@ -236,7 +236,7 @@ bool SenderServiceTab::WriteServiceConfigFiles(const QString& connectionString, 
 }
 
 void SenderServiceTab::btnSaveSender_Click() {
-    if (!MayChangeSettings(window())) return;
+    if (!MayChangeSettings()) return;
     // The leave rules hold also when Save is reached without leaving the boxes.
     txtSendInterval_LostFocus();
     txtThreadCount_LostFocus();
@@ -264,7 +264,7 @@ void SenderServiceTab::btnSaveSender_Click() {
 }
 
 void SenderServiceTab::cmdSendCases_Click() {
-    if (!MayChangeSettings(window())) return;
+    if (!MayChangeSettings()) return;
     const bool resume = cmdSendCases->text().left(6) == QLatin1String("Resume");
     // The caption follows only a stored change.
     data::UpdateConfigValue(key::kSendingEnabled, Column::LongValue, resume ? 1 : 0);

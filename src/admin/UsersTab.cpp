@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "admin/TabSupport.h"
+#include "admin/AdminTab.h"
 #include "admin/data/CedingCompanies.h"
 #include "admin/data/CedingContacts.h"
 #include "admin/data/mdlDatabase.h"
@@ -252,7 +252,7 @@ void UsersTab::txtCedingFirstName_Change() {
 }
 
 void UsersTab::cmdSaveAccessLevel_Click() {
-    if (!MayWrite(window().CurrentUser(), clsVantrelUser::kSaveRefused)) return;
+    if (!MayWrite(clsVantrelUser::kSaveRefused)) return;
     // A name of blanks names no one.
     if (txtLevelUsername->text().trimmed().isEmpty() || cmbAccessLevel->currentIndex() < 0) {
         info(kNameAndLevelMissing);
@@ -388,7 +388,7 @@ bool UsersTab::SaveCedingContact(const data::CedingContactFields& fields, int ac
 }
 
 void UsersTab::cmdDeleteUser_Click() {
-    if (!MayWrite(window().CurrentUser(), clsVantrelUser::kRemoveRefused)) return;
+    if (!MayWrite(clsVantrelUser::kRemoveRefused)) return;
     DeleteCedingContactFromForm();
     LoadAccessLevel();
     shared::SelectComboIndex(cmbCedingContact, -1);

@@ -12,8 +12,8 @@
 #include <exception>
 #include <new>
 
+#include "admin/AdminTab.h"
 #include "admin/FixedLists.h"
-#include "admin/TabSupport.h"
 #include "admin/data/ReinsurerContacts.h"
 #include "admin/data/mdlDatabase.h"
 #include "platform/core/Error.h"

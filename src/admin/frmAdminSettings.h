@@ -20,7 +20,7 @@ namespace vantrel::admin {
 
 // The administration program's one window: the tabbed settings, filled at start-up in a fixed
 // order, with a guard that keeps the user on a tab holding unsaved edits.
-class frmAdminSettings : public QMainWindow {
+class frmAdminSettings : public QMainWindow, public TabHost {
     Q_OBJECT
 public:
     inline static const QString kCaption = QStringLiteral("Administrative Settings");
@@ -60,8 +60,10 @@ public:
     void mnuHelp_Click();
     void mnuAbout_Click();
 
-    QWidget* TabPage(int index) const;
-    clsVantrelUser& CurrentUser() { return CurrentUser_; }
+    QWidget* TabPage(int index) const override;
+    clsVantrelUser& CurrentUser() override { return CurrentUser_; }
+    QObject* tabOwner() override { return this; }
+    frmAdminSettings& settingsWindow() override { return *this; }
 
     // The window's own state collection, read through the program's state query, and the state
     // lists of its tabs and dialogs over it.

@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "admin/AdminTab.h"
-#include "admin/TabSupport.h"
 #include "admin/clsVantrelUser.h"
 #include "admin/data/CedingCompanies.h"
 #include "admin/data/mdlDatabase.h"

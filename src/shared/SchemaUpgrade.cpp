@@ -1,6 +1,5 @@
 #include "shared/SchemaUpgrade.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -8,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlScript.h"
+#include "shared/DatabaseScripts.h"
 
 namespace vantrel::shared {
 
@@ -53,10 +53,8 @@ struct IndexStatement {
 QVector<IndexStatement> scriptedIndexes(const db::Connection& connection) {
     static const QRegularExpression create(QStringLiteral("^CREATE (UNIQUE )?INDEX (\\w+) ON (\\w+)"),
                                            QRegularExpression::CaseInsensitiveOption);
-    const QString schema = DatabaseScript(postgres(connection) ? QStringLiteral("postgresql/schema.sql")
-                                                               : QStringLiteral("sqlite/schema.sql"));
     QVector<IndexStatement> indexes;
-    for (const QString& statement : db::SplitSqlScript(schema + QLatin1Char('\n') + DatabaseScript(QStringLiteral("common/indexes.sql")))) {
+    for (const QString& statement : db::SplitSqlScript(SchemaScript(connection))) {
         const QRegularExpressionMatch m = create.match(statement);
         if (m.hasMatch()) indexes.append({m.captured(2), m.captured(3), !m.captured(1).isEmpty(), statement});
     }
@@ -101,14 +99,6 @@ void addOrderColumn(db::Connection& connection) {
 }
 
 }  // namespace
-
-QString DatabaseScript(const QString& name) {
-    QFile file(QStringLiteral(":/db/") + name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw Error(Error::kGenericFailure, QStringLiteral("The script %1 is missing from the program.").arg(name));
-    }
-    return QString::fromUtf8(file.readAll());
-}
 
 SchemaUpgradeResult UpgradeSchema(db::Connection& connection) {
     SchemaUpgradeResult result;

@@ -35,7 +35,4 @@ QStringList OpenProgramDatabase(db::Connection& connection, const QString& conne
 // What the upgrade of the program connection's last opening could not enforce.
 QStringList ConnectionUpgradeNotes();
 
-// The delivered script texts, as the programs carry them.
-QString DatabaseScript(const QString& name);
-
 }  // namespace vantrel::shared

@@ -6,8 +6,8 @@
 #include <QtTest>
 
 #include "AdminWindow.h"
+#include "admin/AdminTab.h"
 #include "admin/CedingCompanyTab.h"
-#include "admin/TabSupport.h"
 #include "admin/UsersTab.h"
 #include "admin/frmReassignCompanyContacts.h"
 #include "platform/grid/DataGrid.h"

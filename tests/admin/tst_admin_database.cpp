@@ -16,8 +16,8 @@
 #include <QtTest>
 #include <unistd.h>
 
+#include "admin/AdminTab.h"
 #include "admin/DatabaseTab.h"
-#include "admin/TabSupport.h"
 #include "admin/data/mdlDatabase.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"

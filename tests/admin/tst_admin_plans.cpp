@@ -8,8 +8,8 @@
 #include <QtTest>
 
 #include "AdminWindow.h"
+#include "admin/AdminTab.h"
 #include "admin/PlansTab.h"
-#include "admin/TabSupport.h"
 #include "console/cases/CaseMgt.h"
 #include "console/cases/ContactsTab.h"
 #include "console/data/CaseWindowState.h"

@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "admin/AdminTab.h"
 #include "admin/EditBoxes.h"
 #include "admin/ExtranetsTab.h"
 #include "admin/ReinsurersTab.h"
-#include "admin/TabSupport.h"
 #include "admin/data/Reinsurers.h"
 #include "platform/prompt/ScriptedPrompter.h"
 #include "admin/AdminWindowFixture.h"

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "AdminWindow.h"
+#include "admin/AdminTab.h"
 #include "admin/CedingCompanyTab.h"
-#include "admin/TabSupport.h"
 #include "admin/UsersTab.h"
 #include "admin/clsVantrelUser.h"
 #include "admin/data/ConfigSettings.h"

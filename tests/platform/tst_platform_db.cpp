@@ -411,6 +411,42 @@ private slots:
         QCOMPARE(kept, QStringList({"OUTER", "AFTER"}));
     }
 
+    // An observer is told every statement as it is sent, with its values as they are bound, and the
+    // transaction control as it stands; nothing once it is taken off.
+    void observerIsToldWhatIsSent_data() { test::AddEngineRows(); }
+    void observerIsToldWhatIsSent() {
+        QFETCH(QString, engine);
+        test::TestDatabase t(engine);
+        auto& c = t.connection();
+        struct Seen : db::StatementObserver {
+            QStringList lines;
+            void sent(const QString& sql, const QVariantList& values, bool raw) override {
+                QStringList shown;
+                for (const QVariant& v : values) shown << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+                lines << QStringLiteral("%1%2 [%3]").arg(raw ? "raw " : "", sql, shown.join(", "));
+            }
+        } seen;
+        c.setObserver(&seen);
+        {
+            db::Transaction outer(c);
+            c.execute("INSERT INTO CedingCase (ApplicationID, TotalFaceAmt, EnteredDate) VALUES (?, ?, ?)",
+                      {"OBS", QVariant::fromValue(*Currency::parse("12.5")), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))});
+            db::Transaction inner(c);
+            c.query("SELECT CaseID FROM CedingCase WHERE ApplicationID = ?", {"OBS"});
+            inner.commit();
+            outer.commit();
+        }
+        c.setObserver(nullptr);
+        c.query("SELECT count(*) FROM CedingCase");
+        const QString amount = engine == QLatin1String("sqlite") ? "12.5" : "12.5000";
+        QCOMPARE(seen.lines,
+                 QStringList({engine == QLatin1String("sqlite") ? "raw BEGIN IMMEDIATE []" : "raw BEGIN []",
+                              "INSERT INTO CedingCase (ApplicationID, TotalFaceAmt, EnteredDate) VALUES (?, ?, ?) [OBS, " +
+                                  amount + ", 2026-03-04 05:06:07]",
+                              "raw SAVEPOINT vantrel_1 []", "SELECT CaseID FROM CedingCase WHERE ApplicationID = ? [OBS]",
+                              "raw RELEASE SAVEPOINT vantrel_1 []", "raw COMMIT []"}));
+    }
+
     void generatedKeysAreNeverReused_data() { test::AddEngineRows(); }
     void generatedKeysAreNeverReused() {
         QFETCH(QString, engine);

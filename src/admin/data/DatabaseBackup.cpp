@@ -10,9 +10,10 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqliteLook.h"
+#include "shared/DatabaseScripts.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
-#include "setup/DatabaseSetup.h"
+#include "shared/SchemaUpgrade.h"
 
 namespace vantrel::admin::data {
 
@@ -56,7 +57,7 @@ bool addedByUpgrade(const QString& table, const QString& column) {
 const db::SqliteLayout& deliveredLayout() {
     static const db::SqliteLayout layout = [] {
         const db::Connection sqliteForm;  // closed: only its engine picks the script
-        return db::sqliteLayoutOfScript(dbsetup::SchemaScript(sqliteForm));
+        return db::sqliteLayoutOfScript(shared::SchemaScript(sqliteForm));
     }();
     return layout;
 }
@@ -109,7 +110,7 @@ bool requireDeliveredLayout(const QString& path, const db::SqliteLayout& layout,
 void upgradeFile(const QString& path) {
     db::Connection copy;
     copy.open(QStringLiteral("Provider=SQLite; Data Source=%1;").arg(db::ConnectionString::quote(path)), QString());
-    dbsetup::UpgradeDatabase(copy);
+    shared::UpgradeSchema(copy);
     // A single file again, as it is restored.
     copy.executeRaw(QStringLiteral("PRAGMA journal_mode=DELETE"));
     copy.close();

@@ -1044,8 +1044,16 @@ Recordset Connection::queryPostgres(pg_conn* pg, const QString& sql, const QVari
     return rs;
 }
 
+void Connection::tellObserver(const QString& sql, const QVariantList& params, bool raw) const {
+    QVariantList bound;
+    bound.reserve(params.size());
+    for (const QVariant& v : params) bound << bindable(v);
+    observer_->sent(sql, bound, raw);
+}
+
 Recordset Connection::query(const QString& sql, const QVariantList& params) {
     errors_.clear();
+    if (observer_) tellObserver(sql, params, false);
     if (dialect_ == Dialect::SQLite) {
         requireOpen();
         if (sqlite3* db = sqliteHandle(name_)) return querySqlite(db, sql, params);
@@ -1080,6 +1088,7 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
 
 qint64 Connection::execute(const QString& sql, const QVariantList& params) {
     errors_.clear();
+    if (observer_) tellObserver(sql, params, false);
     std::unique_ptr<QSqlQuery> holder;
     QSqlQuery& q = run(sql, params, holder);
     const qint64 affected = q.numRowsAffected();
@@ -1102,6 +1111,7 @@ void Connection::executeRaw(const QString& sql) {
 
 void Connection::runRaw(const QString& sql) {
     requireOpen();
+    if (observer_) tellObserver(sql, {}, true);
     QSqlQuery q(QSqlDatabase::database(name_, false));
     if (!q.exec(sql)) fail(q.lastError());
 }

@@ -31,6 +31,15 @@ public:
     virtual void writing() {}
 };
 
+// Told of each statement a connection sends, with its values as they are bound: the benchmarks
+// replay what an operation sent straight through the engine's own client library.
+class StatementObserver {
+public:
+    virtual ~StatementObserver() = default;
+    // raw: sent as it stands, without preparing it (transaction control, scripts).
+    virtual void sent(const QString& sql, const QVariantList& boundValues, bool raw) = 0;
+};
+
 // One database connection opened from a "Key=Value;" connection string:
 //   Provider=SQLite; Data Source=(file);                 relative paths resolve against the base folder
 //   Provider=PostgreSQL; Server=; Port=; Database=; User ID=; Password=;
@@ -69,6 +78,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
+
+    // nullptr: none (the default).
+    void setObserver(StatementObserver* observer) { observer_ = observer; }
 
     // The engine's error entries of the most recent statement that failed; emptied when the next
     // statement starts (a rollback after the failure keeps them). Empty after a failure that came
@@ -115,12 +127,14 @@ private:
     [[noreturn]] void fail(const Failure& failure) const;
     void runRaw(const QString& sql);
     void requireOpen() const;
+    void tellObserver(const QString& sql, const QVariantList& params, bool raw) const;
 
     QString name_;
     QString provider_;
     Dialect dialect_ = Dialect::None;
     int depth_ = 0;
     int primaryOnly_ = 0;
+    StatementObserver* observer_ = nullptr;
     mutable QVector<DbErrorEntry> errors_;
     QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
     QHash<QString, sqlite3_stmt*> sqliteStatements_;
