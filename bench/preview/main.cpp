@@ -112,6 +112,21 @@ std::unique_ptr<DocumentPreview> newPreview(QSize size) {
     return preview;
 }
 
+// The time from showDocument() to what is shown, in a preview that has its next render process
+// started ahead and warm; the window's longest hold meanwhile into held.
+double timedShow(DocumentPreview& preview, const QString& file, double& held) {
+    preview.clear();
+    waitForSpare();
+    test::LoopGaps gaps;
+    QElapsedTimer clock;
+    clock.start();
+    preview.showDocument(file);
+    if (!waitSettled(preview)) return -1.0;
+    const double took = msSince(clock);
+    held = double(gaps.longest());
+    return took;
+}
+
 // --- pdf: the first page of three documents ---
 
 Figures showInPreview(const QString& file, int repeat) {
@@ -266,15 +281,7 @@ void benchPictures(const QTemporaryDir& dir, int rounds) {
         const Pair pair = pairedRounds(
             rounds,
             [&](double& held) {
-                preview->clear();
-                waitForSpare();
-                test::LoopGaps gaps;
-                QElapsedTimer clock;
-                clock.start();
-                preview->showDocument(picture.file);
-                if (!waitSettled(*preview)) return -1.0;
-                const double took = msSince(clock);
-                held = double(gaps.longest());
+                const double took = timedShow(*preview, picture.file, held);
                 width = shownWidth(*preview);
                 return took;
             },
@@ -310,17 +317,7 @@ void benchPictures(const QTemporaryDir& dir, int rounds) {
     printPair("TIFF of 20,000 pages: open",
               pairedRounds(
                   rounds,
-                  [&](double& held) {
-                      preview->clear();
-                      waitForSpare();
-                      test::LoopGaps gaps;
-                      QElapsedTimer clock;
-                      clock.start();
-                      preview->showDocument(tiff);
-                      if (!waitSettled(*preview)) return -1.0;
-                      held = double(gaps.longest());
-                      return msSince(clock);
-                  },
+                  [&](double& held) { return timedShow(*preview, tiff, held); },
                   [&] {
                       QElapsedTimer clock;
                       clock.start();
@@ -414,15 +411,7 @@ void benchAhead(const QTemporaryDir& dir, int rounds) {
     const Pair pair = pairedRounds(
         rounds,
         [&](double& held) {
-            preview->clear();
-            waitForSpare();
-            test::LoopGaps gaps;
-            QElapsedTimer clock;
-            clock.start();
-            preview->showDocument(file);
-            if (!waitSettled(*preview)) return -1.0;
-            const double took = msSince(clock);
-            held = double(gaps.longest());
+            const double took = timedShow(*preview, file, held);
             width = preview->pdfPages()->viewport()->width() - 16;
             return took;
         },
