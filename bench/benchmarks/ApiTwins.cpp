@@ -57,18 +57,15 @@ public:
     // array of a pointer a cell, each value as text in a block of SQLite's allocator of its own.
     qint64 runAndHold(const QString& sql, const QVariantList& params) override { return execute(sql, params, true); }
 
-    void replay(const std::vector<SentStatement>& statements, bool withoutLocks) override {
-        for (const SentStatement& s : statements) {
-            if (withoutLocks && s.lock) continue;
-            if (!s.raw) {
-                execute(s.sql, s.values, false);
-            } else if (sqlite3_exec(db_, s.sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-                throw failure(s.sql, sqlite3_errmsg(db_));
-            }
+private:
+    void send(const SentStatement& s) override {
+        if (!s.raw) {
+            execute(s.sql, s.values, false);
+        } else if (sqlite3_exec(db_, s.sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            throw failure(s.sql, sqlite3_errmsg(db_));
         }
     }
 
-private:
     void release() {
         for (char* cell : held_) sqlite3_free(cell);
         held_.clear();
@@ -216,23 +213,20 @@ public:
     qint64 run(const QString& sql, const QVariantList& params) override { return execute(sql, params, false); }
     qint64 runAndHold(const QString& sql, const QVariantList& params) override { return execute(sql, params, true); }
 
-    void replay(const std::vector<SentStatement>& statements, bool withoutLocks) override {
-        for (const SentStatement& s : statements) {
-            if (withoutLocks && s.lock) continue;
-            if (!s.raw && !s.values.isEmpty()) {
-                execute(s.sql, s.values, false);
-                continue;
-            }
-            PGresult* r = PQexec(conn_, s.sql.toUtf8().constData());
-            const ExecStatusType status = PQresultStatus(r);
-            if (status == PGRES_TUPLES_OK) g_sink = g_sink + readResult(r);
-            const std::runtime_error e = failure(s.sql, PQresultErrorMessage(r));
-            PQclear(r);
-            if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) throw e;
+private:
+    void send(const SentStatement& s) override {
+        if (!s.raw && !s.values.isEmpty()) {
+            execute(s.sql, s.values, false);
+            return;
         }
+        PGresult* r = PQexec(conn_, s.sql.toUtf8().constData());
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_TUPLES_OK) g_sink = g_sink + readResult(r);
+        const std::runtime_error e = failure(s.sql, PQresultErrorMessage(r));
+        PQclear(r);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) throw e;
     }
 
-private:
     static quint64 readResult(const PGresult* r) {
         quint64 sum = 0;
         const int rows = PQntuples(r), columns = PQnfields(r);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -31,8 +32,27 @@ public:
     // interface (sqlite3_get_table) holds them.
     virtual qint64 runAndHold(const QString& sql, const QVariantList& params) = 0;
     // Sends an operation's statements in order, in the same transactions, every value read;
-    // withoutLocks leaves out the locks of the case and its applicants.
-    virtual void replay(const std::vector<SentStatement>& statements, bool withoutLocks) = 0;
+    // withoutLocks leaves out the locks of the case and its applicants. Returns the time the locks
+    // took, each from its sending to its last row read, in microseconds.
+    double replay(const std::vector<SentStatement>& statements, bool withoutLocks);
+
+protected:
+    // One statement sent and its rows read.
+    virtual void send(const SentStatement& statement) = 0;
 };
+
+inline double ApiTwin::replay(const std::vector<SentStatement>& statements, bool withoutLocks) {
+    double locks = 0;
+    for (const SentStatement& s : statements) {
+        if (!s.lock) {
+            send(s);
+        } else if (!withoutLocks) {
+            const auto start = std::chrono::steady_clock::now();
+            send(s);
+            locks += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    return locks;
+}
 
 }  // namespace vantrel::bench

@@ -19,10 +19,12 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -39,6 +41,7 @@
 #include "console/data/Responses.h"
 #include "console/data/Submission.h"
 #include "platform/core/Error.h"
+#include "platform/db/Currency.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
@@ -98,7 +101,7 @@ void chooseSubject() {
     g_subject.applicationId = header.value(0).toString();
     g_subject.applicationPrefix = g_subject.applicationId.left(g_subject.applicationId.size() - 2);
     g_subject.underwriter = header.value(1).toLongLong();
-    for (db::Recordset d = query("SELECT CaseID FROM CedingCase ORDER BY CaseID DESC LIMIT 200"); !d.eof(); d.moveNext()) {
+    for (db::Recordset d = query("SELECT CaseID FROM CedingCase ORDER BY CaseID DESC LIMIT 1000"); !d.eof(); d.moveNext()) {
         g_subject.deletable.push_back(d.value(0).toLongLong());
     }
 }
@@ -172,6 +175,42 @@ bool saveApplicant() {
 
 bool numberCheck() { return data::ApplicationNumberExists(g_subject.applicationId); }
 
+// Beside the six: what the Benefit tab saves of one benefit row of the first applicant, as it
+// stands, with the case's comments. It locks the case and the applicant in one transaction.
+struct BenefitSave {
+    int benefitRefId = 0;
+    db::Currency amount;
+    QString userDefText;
+    double userDefNumber = 0;
+    QString comments;
+};
+
+const BenefitSave& benefitSave() {
+    static const BenefitSave save = [] {
+        const db::Recordset b = query(
+            "SELECT BenefitRefID, ReinsuranceAmt, UserDefText, UserDefNumber FROM CedingCaseBenefit WHERE CaseID = ? AND "
+            "ApplicantID = ? ORDER BY CedingCaseBenefitID",
+            {g_subject.caseId.toLongLong(), g_subject.applicants.first()});
+        BenefitSave out;
+        out.benefitRefId = b.value(0).toInt();
+        out.amount = db::Currency::parse(b.value(1).toString()).value_or(db::Currency());
+        out.userDefText = b.value(2).toString();
+        out.userDefNumber = b.value(3).toDouble();
+        out.comments = query("SELECT InternalComments FROM CedingCase WHERE CaseID = ?", {g_subject.caseId.toLongLong()})
+                           .value(0)
+                           .toString();
+        return out;
+    }();
+    return save;
+}
+
+bool saveBenefit() {
+    const BenefitSave& save = benefitSave();
+    g_window->caseId = g_subject.caseId;
+    return data::SaveBenefitWithRateID(g_subject.applicants.first(), save.benefitRefId, std::nullopt, save.amount,
+                                       save.userDefText, save.userDefNumber, save.comments);
+}
+
 qsizetype benefitList() {
     g_window->caseId = g_subject.caseId;
     db::Recordset rs;
@@ -220,6 +259,13 @@ void BM_SaveApplicant(benchmark::State& state) {
     applicantSave();
     for (auto _ : state) {
         if (!saveApplicant()) state.SkipWithError("the applicant was not saved");
+    }
+}
+
+void BM_SaveBenefit(benchmark::State& state) {
+    benefitSave();
+    for (auto _ : state) {
+        if (!saveBenefit()) state.SkipWithError("the benefit was not saved");
     }
 }
 
@@ -422,7 +468,9 @@ struct CaseOperation {
 };
 
 std::vector<CaseOperation> caseOperations() {
-    applicantSave();  // read before, so that no statement of it counts as the save's
+    // Read before, so that no statement of them counts as the save's.
+    applicantSave();
+    benefitSave();
     const auto nothing = [] {};
     const auto check = [](bool ok, const char* what) {
         if (!ok) throw std::runtime_error(what);
@@ -434,6 +482,7 @@ std::vector<CaseOperation> caseOperations() {
         {"BM_CaseBenefitReinsurerList", nothing, [](qint64) { benchmark::DoNotOptimize(benefitList()); }},
         {"BM_SubmitCaseToFiveContacts", [] { resetRequests(); }, [](qint64) { submitCase(); }},
         {"BM_DeleteCase", nothing, [](qint64 caseKey) { deleteCase(caseKey); }, true},
+        {"BM_SaveBenefit", nothing, [check](qint64) { check(saveBenefit(), "the benefit was not saved"); }},
     };
 }
 
@@ -456,9 +505,9 @@ int compareCaseOperations(const QString& connection, int rounds, const QString& 
     const std::unique_ptr<bench::ApiTwin> twin = bench::ApiTwin::open(connection, QDir::currentPath());
     const QString problem = offerToFiveContacts();
     if (!problem.isEmpty()) throw std::runtime_error(problem.toStdString());
-    std::printf("%-28s %-14s %5s  %-24s %-24s %-17s %-24s %-24s %s\n", "operation", "sent (locks)", "runs",
-                "product ms (min-max)", "engine twin ms", "ratio (min-max)", "twin without locks ms",
-                "locks ms (min-max)", "locks' share");
+    std::printf("%-28s %-12s %5s  %-26s %-26s %-18s %-26s %-28s %-26s %s\n", "operation", "sent (locks)", "runs",
+                "product ms (low to high)", "engine twin ms", "ratio (low-high)", "twin without locks ms",
+                "twin less twin without locks", "the locks as sent ms", "locks/twin");
     for (const CaseOperation& op : caseOperations()) {
         if (!op.name.contains(only)) continue;
         const qint64 recordedKey = op.takesCase ? takeDeletable() : g_subject.caseId.toLongLong();
@@ -490,7 +539,9 @@ int compareCaseOperations(const QString& connection, int rounds, const QString& 
             twin->replay(statementsFor(nextKey()), withoutLocks);
         }
         const int batch = op.takesCase ? 3 : std::max(1, static_cast<int>(20000 / std::max(warm, 1.0)));
-        // Each side: batch runs, each prepared untimed; the time of one run.
+        // Each side: batch runs, each prepared untimed; the time of one run. The twin also tells the
+        // time its locks took.
+        double locksSent = 0;
         const auto side = [&](int which) {
             double total = 0;
             for (int i = 0; i < batch; ++i) {
@@ -502,37 +553,39 @@ int compareCaseOperations(const QString& connection, int rounds, const QString& 
                 } else {
                     const std::vector<bench::SentStatement> statements = statementsFor(key);
                     start = std::chrono::steady_clock::now();
-                    twin->replay(statements, which == 2);
+                    const double locks = twin->replay(statements, which == 2);
+                    if (which == 1) locksSent += locks;
                 }
                 total += microsecondsSince(start);
             }
             return total / batch;
         };
-        std::vector<double> times[3], ratios, locks, shares;
+        std::vector<double> times[3], ratios, differences, sentTimes;
         for (int r = 0; r < rounds; ++r) {
             double t[3];
+            locksSent = 0;
             for (int k = 0; k < 3; ++k) {
                 const int which = (r + k) % 3;
                 t[which] = side(which);
             }
             for (int k = 0; k < 3; ++k) times[k].push_back(t[k]);
             ratios.push_back(t[0] / t[1]);
-            locks.push_back(t[1] - t[2]);
-            shares.push_back((t[1] - t[2]) / t[1]);
+            differences.push_back(t[1] - t[2]);
+            sentTimes.push_back(locksSent / batch);
         }
         const bench::StatementCounts counts = bench::countStatements(sent);
-        const auto ms = [](double us) { return QString::number(us / 1000, 'f', us < 100 ? 4 : 3); };
-        const auto cell = [&](const Spread& x) { return QStringLiteral("%1 (%2-%3)").arg(ms(x.median), ms(x.low), ms(x.high)); };
+        const auto ms = [](double us) { return QString::number(us / 1000, 'f', std::abs(us) < 100 ? 4 : 3); };
+        const auto cell = [&](const Spread& x) { return QStringLiteral("%1 (%2 to %3)").arg(ms(x.median), ms(x.low), ms(x.high)); };
         const Spread product = spreadOf(times[0]), engine = spreadOf(times[1]), bare = spreadOf(times[2]);
-        const Spread ratio = spreadOf(ratios), lock = spreadOf(locks), share = spreadOf(shares);
+        const Spread ratio = spreadOf(ratios), difference = spreadOf(differences), locks = spreadOf(sentTimes);
         const QString what = QStringLiteral("%1 (%2)").arg(counts.statements).arg(counts.locks);
-        std::printf("%-28s %-14s %5d  %-24s %-24s %-17s %-24s %-24s %.0f%% (%.0f-%.0f)\n", qUtf8Printable(op.name),
+        std::printf("%-28s %-12s %5d  %-26s %-26s %-18s %-26s %-28s %-26s %.1f%%\n", qUtf8Printable(op.name),
                     qUtf8Printable(what), batch, qUtf8Printable(cell(product)), qUtf8Printable(cell(engine)),
                     qUtf8Printable(QStringLiteral("%1 (%2-%3)")
                                        .arg(QString::number(product.median / engine.median, 'f', 2),
                                             QString::number(ratio.low, 'f', 2), QString::number(ratio.high, 'f', 2))),
-                    qUtf8Printable(cell(bare)), qUtf8Printable(cell(lock)), 100 * share.median, 100 * share.low,
-                    100 * share.high);
+                    qUtf8Printable(cell(bare)), qUtf8Printable(cell(difference)), qUtf8Printable(cell(locks)),
+                    100 * locks.median / engine.median);
         if (show) {
             std::printf("    %d transactions, %d savepoints\n", counts.transactions, counts.savepoints);
             printStatementsSent(sent);
@@ -700,6 +753,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_CaseBenefitReinsurerList", BM_CaseBenefitReinsurerList)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_SubmitCaseToFiveContacts", BM_SubmitCaseToFiveContacts)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_DeleteCase", BM_DeleteCase)->Iterations(20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_SaveBenefit", BM_SaveBenefit)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&restCount, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

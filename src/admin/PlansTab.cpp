@@ -178,9 +178,11 @@ void PlansTab::cmdPlanSave_Click() {
     }
     QString failed;
     try {
-        // The name's test belongs to the save's transaction; two saves at once on PostgreSQL are
-        // settled by the name's unique index, and the second is told as if it had seen the first.
+        // The name's test belongs to the save's transaction, in turn with any other save of a plan
+        // (the rule's lock), so the second of two saves at once is told it sees the first's name.
         const bool saved = data::InTransaction([&] {
+            failed.clear();
+            data::LockPlans();
             if (name == kNewEntry || data::PlanNameTaken(name, planId)) return false;
             failed = QStringLiteral("Error in SavePlan");
             const qint64 key = data::SavePlan(planId, name, chkPlanDefault->isChecked());

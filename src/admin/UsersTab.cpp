@@ -10,6 +10,7 @@
 #include "admin/AdminTab.h"
 #include "admin/data/CedingCompanies.h"
 #include "admin/data/CedingContacts.h"
+#include "admin/data/Users.h"
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"
 #include "admin/frmReassign.h"
@@ -19,6 +20,7 @@
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 #include "shared/Password.h"
+#include "shared/RuleLock.h"
 #include "shared/Schema.h"
 
 namespace vantrel::admin {
@@ -312,6 +314,12 @@ bool UsersTab::SaveCedingContact(const data::CedingContactFields& fields, int ac
         // Made before the transaction: hashing is slow on purpose.
         const std::optional<QString> hash = password ? std::optional<QString>(shared::HashPassword(*password)) : std::nullopt;
         outcome = data::InTransaction([&] {
+            // Asked first, before the save renames anyone: the session's own row among them.
+            step = Step::Find;
+            refusal.clear();
+            user.RequireAdministratorNow(clsVantrelUser::kSaveRefused, data::dbConn());
+            // The name's test and the write, in turn with any other save of a user name.
+            shared::LockRule(data::dbConn(), shared::Rule::ActiveUserName);
             if (isNew) {
                 const data::UserNameHolders holders = data::FindCedingContactByUsername(fields.Username);
                 if (holders.active) {
@@ -346,7 +354,7 @@ bool UsersTab::SaveCedingContact(const data::CedingContactFields& fields, int ac
                 if (!data::UpdateCedingContact(existingId, fields)) return Saved::Failed;
             }
             // The level and the password go to this contact only, with its save or not at all.
-            user.SaveUser(savedId, accessLevel, data::dbConn());
+            data::WriteAccessLevel(data::dbConn(), savedId, accessLevel);
             if (hash) data::WritePasswordHash(savedId, *hash);
             return Saved::Yes;
         });
@@ -379,10 +387,8 @@ bool UsersTab::SaveCedingContact(const data::CedingContactFields& fields, int ac
     if (outcome != Saved::Yes) return false;
 
     info(QStringLiteral("The %1: %2 %3 has been saved.").arg(fields.UserType, fields.FirstName, fields.LastName));
-    // The signed-in administrator's own row: the rights held follow what was just saved.
-    if (savedId == user.ContactID() || user.UserName().compare(fields.Username, Qt::CaseInsensitive) == 0) {
-        user.RefreshUserInfo(data::dbConn());
-    }
+    // The signed-in administrator's own row: the session follows its new name and level.
+    if (savedId == user.ContactID()) user.FollowOwnRow(data::dbConn());
     PopulateCedingDefaultCombo();
     return true;
 }
@@ -411,10 +417,17 @@ void UsersTab::DeleteCedingContactFromForm() {
         return;
     }
     bool hasCases = false;
+    bool nobodyToTakeThem = false;
     try {
-        hasCases = !data::GetOpenCasesOfContact(contactId, role).isEmpty();
+        // A contact without a role may hold cases in either role, and no one shares its role.
+        hasCases = role.isEmpty() ? data::HoldsOpenCases(contactId) : !data::GetOpenCasesOfContact(contactId, role).isEmpty();
+        nobodyToTakeThem = hasCases && (role.isEmpty() || data::GetOtherContactsOfType(role, contactId).isEmpty());
     } catch (const Error& e) {
         ShowWriteError(QStringLiteral("Error getting cases.  Error Number: "), QStringLiteral(" Error Description: "), e);
+        return;
+    }
+    if (nobodyToTakeThem) {
+        info(kNobodyToTakeCases);
         return;
     }
     if (hasCases) {

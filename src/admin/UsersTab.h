@@ -50,6 +50,9 @@ public:
     inline static const QString kOnlyContact = QStringLiteral("The contact cannot be deleted because it is the only contact.");
     inline static const QString kDeleted = QStringLiteral("The Ceding Contact has been deleted.");
     inline static const QString kNotDeleted = QStringLiteral("The Ceding Contact could not be deleted.");
+    inline static const QString kNobodyToTakeCases =
+        QStringLiteral("The Ceding Contact holds open cases, and no other active contact of the same type can take them "
+                       "over.  The contact was not deleted.");
     inline static const QString kNotFound = QStringLiteral("Unable to locate user.");
 
     explicit UsersTab(frmAdminSettings& window);

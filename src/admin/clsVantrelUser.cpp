@@ -60,6 +60,17 @@ bool clsVantrelUser::RemoveUser(const QString& sUserName, db::Connection& dbConn
 
 bool clsVantrelUser::RefreshUserInfo(db::Connection& dbConn) { return LookUpUser(m_UserName, dbConn); }
 
+void clsVantrelUser::FollowOwnRow(db::Connection& dbConn) {
+    const std::optional<data::OwnRow> row = data::ReadActiveContact(dbConn, m_ContactID);
+    if (!row) return;
+    m_UserName = row->userName;
+    m_AccessLevel = row->accessLevel;
+}
+
+void clsVantrelUser::RequireAdministratorNow(const QString& refusal, db::Connection& dbConn) const {
+    if (!IsAdministratorNow(dbConn)) throw data::WriteRefused(refusal);
+}
+
 bool clsVantrelUser::GetUser(db::Connection& dbConn, const QString& commandLine, QWidget* dialogParent) {
     const shared::Identification who =
         shared::IdentifyUser(dbConn, m_UserName.trimmed(), commandLine, dialogParent, /*emptyNameEnds=*/true);

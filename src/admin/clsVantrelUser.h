@@ -42,6 +42,12 @@ public:
     bool RemoveUser(const QString& sUserName, db::Connection& dbConn);
     // Looks the held user name up again, so a change to the user's own row is followed.
     bool RefreshUserInfo(db::Connection& dbConn);
+    // After this session saved its own row: the session is that row, under the name just saved.
+    // Only for the session's own saves; a rename by anyone else ends its rights.
+    void FollowOwnRow(db::Connection& dbConn);
+    // The rights check at the start of a writing transaction, before anything is written: throws
+    // data::WriteRefused with the refusal, shown once the transaction has rolled back.
+    void RequireAdministratorNow(const QString& refusal, db::Connection& dbConn) const;
     // The rights check of every write: the user's own row as it stands now, not the level held,
     // must make them an administrator. Database errors reach the caller.
     bool IsAdministratorNow(db::Connection& dbConn) const;

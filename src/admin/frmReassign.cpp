@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 
 #include "admin/AdminTab.h"
 #include "admin/clsVantrelUser.h"
@@ -129,22 +130,44 @@ void frmReassign::lstContacts_DblClick(int row) {
     }
 }
 
-bool frmReassign::moveCases(qint64 oldContactId, const QString& role) {
+frmReassign::Moved frmReassign::moveCasesAndDelete(qint64 oldContactId, const QString& role) {
     const grid::GridModel* model = dtbReAssign->model();
     // No row means the cases could not be read: the contact, who holds some, is not deleted.
-    if (model->rowCount() == 0) return false;
+    if (model->rowCount() == 0) return Moved::Failed;
+    QList<qint64> shown;
+    for (int row = 0; row < model->rowCount(); ++row) shown << model->cellValue(row, kCaseNumber).toLongLong();
+    std::sort(shown.begin(), shown.end());
+    enum class Step { Read, Move, Delete } step = Step::Read;
     try {
-        data::InTransaction([&] {
+        // The cases moved are those the contact holds as this runs, and the contact is deleted with
+        // them: a case opened for the contact since the list was read is not left behind.
+        const bool same = data::InTransaction([&] {
+            step = Step::Read;
+            if (data::LockOpenCasesOfContact(oldContactId, role) != shown) return false;
+            step = Step::Move;
             for (int row = 0; row < model->rowCount(); ++row) {
                 data::ReassignCase(oldContactId, model->cellValue(row, kReAssignedID).toLongLong(), role,
                                    model->cellValue(row, kCaseNumber).toLongLong());
             }
+            step = Step::Delete;
+            data::DeleteCedingContact(oldContactId);
+            return true;
         });
+        return same ? Moved::Yes : Moved::CasesChanged;
     } catch (const Error& e) {
-        ShowWriteError(QStringLiteral("Error updating cases.  Error Number "), QStringLiteral(" Error Description "), e);
-        return false;
+        switch (step) {
+        case Step::Read:
+            ShowWriteError(QStringLiteral("Error getting cases.  Error Number: "), QStringLiteral(" Error Description: "), e);
+            break;
+        case Step::Move:
+            ShowWriteError(QStringLiteral("Error updating cases.  Error Number "), QStringLiteral(" Error Description "), e);
+            break;
+        case Step::Delete:
+            ShowWriteError(QStringLiteral("Error deleting contact.  Error Number: "), QStringLiteral(" Error Description: "), e);
+            break;
+        }
+        return Moved::Failed;
     }
-    return true;
 }
 
 void frmReassign::cmdSave_Click() {
@@ -156,19 +179,21 @@ void frmReassign::cmdSave_Click() {
             return;
         }
     }
-    const qint64 contactId = txtContactID->text().toLongLong();
-    if (!moveCases(contactId, txtType->text())) {
+    switch (moveCasesAndDelete(txtContactID->text().toLongLong(), txtType->text())) {
+    case Moved::Yes:
+        info(kDone);
+        return;
+    case Moved::Failed:
         info(kNothingDone);
         return;
-    }
-    try {
-        data::DeleteCedingContact(contactId);
-    } catch (const Error& e) {
-        ShowWriteError(QStringLiteral("Error deleting contact.  Error Number: "), QStringLiteral(" Error Description: "), e);
-        info(kMovedNotDeleted);
+    case Moved::CasesChanged:
+        info(kCasesChanged);
+        // Read again, to be handed out anew.
+        dtbReAssign->model()->setRowCount(0);
+        lstContacts->clear();
+        LoadContactCases();
         return;
     }
-    info(kDone);
 }
 
 void frmReassign::cmdExit_Click() { reject(); }

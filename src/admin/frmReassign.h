@@ -25,8 +25,10 @@ public:
     inline static const QString kCaption = QStringLiteral("Reassign Cases");
     inline static const QString kUnassigned = QStringLiteral("All cases must be reassigned before a contact can be deleted.");
     inline static const QString kDone = QStringLiteral("The contact has been deleted and the cases reassigned.");
-    inline static const QString kMovedNotDeleted = QStringLiteral("The contact could not be deleted, but the cases are reassigned.");
     inline static const QString kNothingDone = QStringLiteral("The contact was not deleted because the cases couldn't be reassigned.");
+    inline static const QString kCasesChanged =
+        QStringLiteral("The contact's cases changed while they were being reassigned: a case was opened, closed or moved "
+                       "meanwhile.  Nothing was saved.  The list now shows the cases the contact holds.");
 
     enum Column { kCaseNumber, kCaseStatus, kCurrent, kCurrentID, kReAssignedTo, kReAssignedID };
 
@@ -51,7 +53,9 @@ public:
     QPushButton* cmdExit;
 
 private:
-    bool moveCases(qint64 oldContactId, const QString& role);
+    // How a save of the reassignment ended.
+    enum class Moved { Yes, CasesChanged, Failed };
+    Moved moveCasesAndDelete(qint64 oldContactId, const QString& role);
 
     const clsVantrelUser& user_;
     bool loaded_ = false;

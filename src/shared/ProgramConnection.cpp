@@ -18,6 +18,7 @@ struct OpenFailure {
     QString error;    // why the last opening failed
     QString refusal;  // the same when the user must be told why
     QStringList upgradeNotes;
+    bool upgraded = false;
 };
 
 OpenFailure& lastFailure() {
@@ -43,9 +44,10 @@ bool OpenConnection(const QString& connectionString) {
     dbConn().close();
     OpenFailure& failure = lastFailure();
     try {
-        const QStringList notes = OpenProgramDatabase(dbConn(), connectionString);
+        const SchemaUpgradeResult upgrade = OpenProgramDatabase(dbConn(), connectionString);
         failure = {};
-        failure.upgradeNotes = notes;
+        failure.upgradeNotes = upgrade.notEnforced;
+        failure.upgraded = upgrade.changed;
         return true;
     } catch (const db::ForeignDatabase& e) {
         failure = {e.description(), e.description(), {}};
@@ -59,12 +61,12 @@ bool OpenConnection(const QString& connectionString) {
     }
 }
 
-QStringList OpenProgramDatabase(db::Connection& connection, const QString& connectionString) {
+SchemaUpgradeResult OpenProgramDatabase(db::Connection& connection, const QString& connectionString) {
     connection.open(connectionString, ProgramFolder(), schema::AllTables());
     try {
-        const QStringList notes = UpgradeSchema(connection).notEnforced;
-        for (const QString& note : notes) qWarning("%s", qUtf8Printable(note));
-        return notes;
+        const SchemaUpgradeResult upgrade = UpgradeSchema(connection);
+        for (const QString& note : upgrade.notEnforced) qWarning("%s", qUtf8Printable(note));
+        return upgrade;
     } catch (...) {
         connection.close();
         throw;
@@ -104,6 +106,8 @@ QString ConnectionOpenError() { return lastFailure().error; }
 QString ConnectionRefusal() { return lastFailure().refusal; }
 
 QStringList ConnectionUpgradeNotes() { return lastFailure().upgradeNotes; }
+
+bool ConnectionUpgraded() { return lastFailure().upgraded; }
 
 db::Recordset OpenRecordset(const QString& sql, const QVariantList& params) {
     EnsureConnectionOpen();

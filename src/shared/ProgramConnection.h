@@ -8,6 +8,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RunTransaction.h"
 
 namespace vantrel::shared {
 
@@ -47,19 +48,12 @@ qint64 InsertAndGetKey(const QString& sql, const QVariantList& params, const QSt
 
 // Runs work as one transaction of the program's connection: it commits when work returns and
 // rolls back when work throws, so a change of several statements never half-happens. Nested
-// calls become savepoints. Returns what work returns.
+// calls become savepoints; the outermost runs again when the server ends it as a deadlock or a
+// serialization failure (db::RunTransaction). Returns what work returns.
 template <typename Work>
 decltype(auto) InTransaction(Work&& work) {
     EnsureConnectionOpen();
-    db::Transaction transaction(dbConn());
-    if constexpr (std::is_void_v<decltype(std::forward<Work>(work)())>) {
-        std::forward<Work>(work)();
-        transaction.commit();
-    } else {
-        decltype(auto) result = std::forward<Work>(work)();
-        transaction.commit();
-        return result;
-    }
+    return db::RunTransaction(dbConn(), std::forward<Work>(work));
 }
 
 }  // namespace vantrel::shared

@@ -61,6 +61,51 @@ QVector<IndexStatement> scriptedIndexes(const db::Connection& connection) {
     return indexes;
 }
 
+// The values that more than one row holds, as the index would compare them, at most kShown of them.
+QStringList duplicates(db::Connection& connection, const IndexStatement& index) {
+    static const QRegularExpression parts(QStringLiteral("\\(([^)]*)\\)\\s*(WHERE\\s+(.*))?$"),
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = parts.match(index.sql.trimmed());
+    if (!m.hasMatch()) return {};
+    const QString columns = m.captured(1);
+    const QString where = m.captured(3).trimmed();
+    constexpr int kShown = 20;
+    QStringList values;
+    for (db::Recordset rs = connection.query(QStringLiteral("SELECT %1 FROM %2%3 GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY %1")
+                                                 .arg(columns, index.table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+         !rs.eof(); rs.moveNext()) {
+        if (values.size() == kShown) {
+            values << QStringLiteral("...");
+            break;
+        }
+        QStringList cells;
+        for (int f = 0; f < rs.fieldCount(); ++f) cells << QLatin1Char('"') + rs.value(f).toString() + QLatin1Char('"');
+        values << cells.join(QStringLiteral(" / "));
+    }
+    return values;
+}
+
+// What the administrator is told of a unique index the rows break: which values to resolve, and
+// that the programs keep the rule for every row they write meanwhile.
+QString unenforcedNote(db::Connection& connection, const IndexStatement& index) {
+    const QString found = duplicates(connection, index).join(QStringLiteral(", "));
+    if (index.name.compare(QLatin1String("UX_CedingContact_ActiveUsername"), Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("More than one active user has the user name %1. Give all but one of them another user name, "
+                              "or delete them. Until then the database cannot keep one active user per user name itself, "
+                              "but no user is saved with a user name that another active user has.")
+            .arg(found);
+    }
+    if (index.name.compare(QLatin1String("UX_Plans_PlanName"), Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("More than one plan has the name %1. Rename or delete all but one of them. Until then the "
+                              "database cannot keep one plan per name itself, but no plan is saved with a name that "
+                              "another plan has.")
+            .arg(found);
+    }
+    return QStringLiteral("%1 is not made: rows of %2 already break the rule it keeps (%3). The programs keep the rule "
+                          "for every row they write.")
+        .arg(index.name, index.table, found);
+}
+
 struct Needs {
     bool orderColumn = false;
     bool passwordColumn = false;
@@ -129,8 +174,7 @@ SchemaUpgradeResult UpgradeSchema(db::Connection& connection) {
             result.changed = true;
         } catch (const Error& e) {
             if (!db::IsUniqueViolation(e)) throw;
-            result.notEnforced << QStringLiteral("%1 is not made: rows of %2 already break the rule it keeps.")
-                                      .arg(index.name, index.table);
+            result.notEnforced << unenforcedNote(connection, index);
         }
     }
     result.changed = result.changed || n.orderColumn || n.passwordColumn;

@@ -14,8 +14,9 @@ namespace vantrel::shared {
 
 struct SchemaUpgradeResult {
     bool changed = false;
-    // A rule whose unique index could not be made because the rows already break it, one line each;
-    // the rows stay and the programs work on, the writing code keeping the rule from now on.
+    // A rule whose unique index could not be made because the rows already break it, one line each,
+    // naming the values held twice; the rows stay and the programs work on, the writing code
+    // keeping the rule for every row it writes (shared::LockRule).
     QStringList notEnforced;
 };
 
@@ -30,9 +31,12 @@ SchemaUpgradeResult UpgradeSchema(db::Connection& connection);
 // Opens a connection as every program opens its database: this system's tables are required, and a
 // database of an earlier layout is brought up to date. Throws db::DbError (db::ForeignDatabase for a
 // database that is not this system's) or the upgrade's Error; then the connection is closed.
-// Returns what the upgrade could not enforce. The program's own connection (OpenConnection) opens so.
-QStringList OpenProgramDatabase(db::Connection& connection, const QString& connectionString);
+// Returns what the upgrade did and could not enforce. The program's own connection (OpenConnection)
+// opens so.
+SchemaUpgradeResult OpenProgramDatabase(db::Connection& connection, const QString& connectionString);
 // What the upgrade of the program connection's last opening could not enforce.
 QStringList ConnectionUpgradeNotes();
+// Whether that opening changed the database's layout.
+bool ConnectionUpgraded();
 
 }  // namespace vantrel::shared

@@ -144,7 +144,7 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("target");  // "good", "missing", "provider", "not administrator", "blank"
         for (const QString& engine : test::Engines()) {
-            for (const char* target : {"good", "missing", "provider", "not administrator"}) {
+            for (const char* target : {"good", "missing", "provider", "not administrator", "unclosed quote"}) {
                 QTest::newRow(qPrintable(engine + ": " + target)) << engine << QString::fromLatin1(target);
             }
         }
@@ -163,7 +163,16 @@ private slots:
         const QString otherString =
             engine == "sqlite" ? fileString(liveFile(other)) : other.connectionString();
         const QString missing = QDir(other.folder()).filePath(QStringLiteral("Database/Missing.db"));
-        const QString typed = target == "missing" ? fileString(missing)
+        // A quote never closed: the rest of the string would become the file name or the password.
+        QString unclosed = otherString;
+        if (engine == "sqlite") {
+            unclosed = QStringLiteral("Provider=SQLite; Data Source='%1; ").arg(liveFile(other));
+        } else {
+            unclosed.replace(QRegularExpression(QStringLiteral("Password=([^;]*);")), QStringLiteral("Password='\\1;"));
+            QVERIFY(unclosed.contains(QLatin1String("Password='")));
+        }
+        const QString typed = target == "missing"        ? fileString(missing)
+                              : target == "unclosed quote" ? unclosed
                               : target == "provider" ? QStringLiteral("Provider=Jet; Data Source=x.mdb;")
                               : target == "blank"    ? QStringLiteral("   ")
                                                      : otherString;
@@ -214,7 +223,13 @@ private slots:
         }
         QVERIFY(!script.messages().contains(DatabaseTab::kSaved));
         if (target == "blank") QCOMPARE(said, DatabaseTab::kEnterString);
-        if (target == "missing" || target == "provider") QVERIFY2(said.startsWith(DatabaseTab::kNotVerified), qPrintable(said));
+        if (target == "missing" || target == "provider" || target == "unclosed quote") {
+            QVERIFY2(said.startsWith(DatabaseTab::kNotVerified), qPrintable(said));
+        }
+        if (target == "unclosed quote") {
+            const QString key = engine == "sqlite" ? QStringLiteral("\"Data Source\"") : QStringLiteral("\"Password\"");
+            QVERIFY2(said.contains(key) && said.contains(QLatin1String("never closed")), qPrintable(said));
+        }
         if (target == "not administrator") QCOMPARE(said, frmAdminSettings::kNoPermissionMessage);
         QCOMPARE(test::ReadBytes(config), configBefore);
         QVERIFY(!QFileInfo::exists(missing));

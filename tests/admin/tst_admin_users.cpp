@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 #include "AdminWindow.h"
 #include "admin/CedingCompanyTab.h"
@@ -17,6 +19,8 @@
 #include "shared/Password.h"
 #include "shared/SignIn.h"
 #include "shared/frmLogin.h"
+#include "platform/core/Error.h"
+#include "platform/db/Connection.h"
 
 using namespace vantrel;
 using admin::UsersTab;
@@ -354,6 +358,102 @@ private slots:
         QCOMPARE(u.contact(una), before);
     }
 
+    // An administrator who renames their own row is saved whole and keeps the session, under the
+    // new name, with its rights; a rename or a demotion of that row by another program afterwards
+    // ends the rights at the session's next write.
+    void ownRowRenamed_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("then");  // what another program does to the row afterwards
+        for (const QString& engine : test::Engines()) {
+            for (const char* then : {"nothing", "renamed elsewhere", "demoted elsewhere"}) {
+                test::EngineRow(engine, then) << QString::fromLatin1(then);
+            }
+        }
+    }
+    void ownRowRenamed() {
+        QFETCH(QString, engine);
+        QFETCH(QString, then);
+        Users u(engine);
+        const qint64 me = u.window->CurrentUser().ContactID();
+        const QStringList mine = u.contact(me).split(u'|');
+        shared::SelectComboIndex(u.tab().cmbCedingContact, u.tab().cmbCedingContact->findData(me));
+        u.tab().txtLevelUsername->setText(QStringLiteral("renamed.admin"));
+        u.tab().txtCedingEmail->setText(QStringLiteral("me@example.test"));
+        QCOMPARE(u.tab().cmbAccessLevel->currentIndex(), 0);
+        u.save();
+        // One box, after the save: no refusal shown while it held the database.
+        QCOMPARE(u.said(), QStringList{QStringLiteral("The %1: %2 %3 has been saved.").arg(mine[0], mine[1], mine[2])});
+        QCOMPARE(u.contact(me).section(u'|', 3, 5), QStringLiteral("renamed.admin|1|1"));
+        QCOMPARE(u.window->CurrentUser().UserName(), QStringLiteral("renamed.admin"));
+        QCOMPARE(u.window->CurrentUser().AccessLevel(), 1);
+
+        auto& other = u.db.connection();
+        if (then == "renamed elsewhere") other.execute("UPDATE CedingContact SET Username = 'taken.over' WHERE CedingContactID = ?", {me});
+        if (then == "demoted elsewhere") other.execute("UPDATE CedingContact SET AccessLevel = 2 WHERE CedingContactID = ?", {me});
+        const qint64 una = u.idOf("sample.underwriter");
+        u.choose(kUna);
+        u.tab().txtCedingFirstName->setText(QStringLiteral("Ulla"));
+        u.save();
+        if (then == "nothing") {
+            QCOMPARE(u.said(), QStringList{"The Underwriter: Ulla Writerton has been saved."});
+            QCOMPARE(u.contact(una).section(u'|', 1, 1), QStringLiteral("Ulla"));
+        } else {
+            QCOMPARE(u.said(), QStringList{admin::clsVantrelUser::kSaveRefused});
+            QCOMPARE(u.contact(una).section(u'|', 1, 1), QStringLiteral("Una"));
+        }
+    }
+
+    // Two administrators saving each other's rows at one moment: each save's rights check holds
+    // its own row while it writes the other's, so on PostgreSQL the two cross. The one the server
+    // ends is run again, unseen: both saves stand and no report of the server's is shown.
+    void crossedSaves_data() { test::AddEngineRows(); }
+    void crossedSaves() {
+        QFETCH(QString, engine);
+        Users u(engine);
+        const qint64 me = u.window->CurrentUser().ContactID();
+        const qint64 adam = u.idOf("sample.admin");
+        u.db.connection().execute("UPDATE CedingContact SET AccessLevel = 1 WHERE CedingContactID = ?", {adam});
+        const bool postgres = engine == QLatin1String("postgresql");
+
+        // The other administrator's save, in a program of its own: its check holds Adam's row;
+        // once this window's save waits for that row, it writes this administrator's row.
+        std::atomic<bool> checked = false;
+        QString otherFailed;
+        std::thread otherProgram([&] {
+            try {
+                db::Connection c;
+                c.open(u.db.connectionString(), u.db.folder());
+                c.begin();
+                c.query(QStringLiteral("SELECT AccessLevel FROM CedingContact WHERE CedingContactID = ?") +
+                            (postgres ? QStringLiteral(" FOR SHARE") : QString()),
+                        {adam});
+                checked = true;
+                for (int i = 0; i < 600; ++i) {
+                    const bool waiting = postgres ? c.query("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                                            "AND wait_event_type = 'Lock' AND pid <> pg_backend_pid()")
+                                                         .value(0)
+                                                         .toInt() > 0
+                                                  : i >= 20;
+                    if (waiting) break;
+                    QThread::msleep(10);
+                }
+                c.execute("UPDATE CedingContact SET Phone = '555-0100' WHERE CedingContactID = ?", {me});
+                c.commit();
+            } catch (const Error& e) {
+                otherFailed = e.description();
+            }
+        });
+        while (!checked) QThread::msleep(5);
+        shared::SelectComboIndex(u.tab().cmbCedingContact, u.tab().cmbCedingContact->findData(adam));
+        u.tab().txtCedingFax->setText(QStringLiteral("555-0199"));
+        u.save();
+        otherProgram.join();
+        QCOMPARE(u.said(), QStringList{"The Administrator: Adam Casewell has been saved."});
+        QCOMPARE(otherFailed, QString());
+        QCOMPARE(u.row("SELECT Fax FROM CedingContact WHERE CedingContactID = ?", {adam}), QStringLiteral("555-0199"));
+        QCOMPARE(u.row("SELECT Phone FROM CedingContact WHERE CedingContactID = ?", {me}), QStringLiteral("555-0100"));
+    }
+
     // A user name deleted and given to a new person brings the old row back without its password:
     // the old one signs in no more; a password typed with the save is the only one.
     void revivedUserNameHasNoOldPassword_data() {
@@ -524,6 +624,75 @@ private slots:
             QCOMPARE(u.contact(una).section(u'|', 5, 5), QStringLiteral("0"));
         }
         QVERIFY(u.tab().cmbCedingContact->isEnabled());
+    }
+
+    // A case opened for the contact after the dialog read its list: the save moves nothing and
+    // deletes nobody, says so and lists the cases anew; handed out again, every one moves.
+    void caseOpenedWhileReassigning_data() { test::AddEngineRows(); }
+    void caseOpenedWhileReassigning() {
+        QFETCH(QString, engine);
+        Users u(engine);
+        const qint64 una = u.idOf("sample.underwriter");
+        const qint64 vic = u.addUnderwriter(QStringLiteral("Vic"), QStringLiteral("Tenley"));
+        const auto openCase = [&](int n) {
+            const qint64 id = u.db.rows.addCase(QStringLiteral("APP-%1").arg(n), QStringLiteral("CASE_OPEN"));
+            u.db.connection().execute("UPDATE CedingCase SET CedingUWContactID = ? WHERE CaseID = ?", {una, id});
+        };
+        openCase(1);
+        openCase(2);
+        u.tab().LoadAccessLevel();
+        u.choose(kUna);
+        QList<int> listed;
+        u.script.onDialog([&](QObject* d) {
+            auto* dialog = qobject_cast<admin::frmReassign*>(d);
+            if (!dialog) return 0;
+            const grid::GridModel* m = dialog->dtbReAssign->model();
+            const auto giveAllToVic = [&] {
+                listed << m->rowCount();
+                for (int r = 0; r < m->rowCount(); ++r) dialog->dtbReAssign->setRowSelected(r, true);
+                dialog->lstContacts_DblClick(0);
+                u.ok();
+                dialog->cmdSave->click();
+            };
+            openCase(3);  // by a case window, after the list was read
+            giveAllToVic();
+            giveAllToVic();
+            dialog->cmdExit->click();
+            return dialog->result();
+        });
+        u.tab().cmdDeleteUser->click();
+        QCOMPARE(listed, (QList<int>{2, 3}));
+        QCOMPARE(u.said(), (QStringList{admin::frmReassign::kCasesChanged, admin::frmReassign::kDone}));
+        QCOMPARE(u.column("SELECT CedingUWContactID FROM CedingCase ORDER BY CaseID"), QStringList(3, QString::number(vic)));
+        QCOMPARE(u.contact(una).section(u'|', 5, 5), QStringLiteral("0"));
+    }
+
+    // A contact without a role that holds open cases, in either role: nobody shares its role to
+    // take them, so it is not deleted and no dialog offers nobody to choose.
+    void roleLessContactWithCasesIsKept_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("column");
+        for (const QString& engine : test::Engines()) {
+            test::EngineRow(engine, "as underwriter") << QStringLiteral("CedingUWContactID");
+            test::EngineRow(engine, "as administrator") << QStringLiteral("CedingAdminContactID");
+        }
+    }
+    void roleLessContactWithCasesIsKept() {
+        QFETCH(QString, engine);
+        QFETCH(QString, column);
+        Users u(engine);
+        const qint64 rolf = u.db.connection().insertReturningKey(
+            "INSERT INTO CedingContact (DefaultCedingCompanyID, FirstName, LastName, Email, Username, AccessLevel, Active) "
+            "VALUES (1, 'Rolf', 'Noroll', 'r@example.test', 'rolf', 3, 1)",
+            {}, "CedingContactID");
+        const qint64 open = u.db.rows.addCase(QStringLiteral("APP-1"), QStringLiteral("CASE_OPEN"));
+        u.db.connection().execute(QStringLiteral("UPDATE CedingCase SET %1 = ? WHERE CaseID = ?").arg(column), {rolf, open});
+        u.tab().LoadAccessLevel();
+        u.choose(QStringLiteral("Noroll, Rolf"));
+        u.ok();
+        u.tab().cmdDeleteUser->click();
+        QCOMPARE(u.said(), QStringList{UsersTab::kNobodyToTakeCases});
+        QCOMPARE(u.contact(rolf).section(u'|', 5, 5), QStringLiteral("1"));
     }
 };
 

@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
         const QStringList words = QString::fromUtf8(line).trimmed().split(u' ', Qt::SkipEmptyParts);
         if (words.isEmpty()) continue;
         const QString op = words.at(0);
+        // The settings window made first: what its start says is no answer to the operation.
+        if (op == QLatin1String("user")) adminTab(static_cast<admin::UsersTab*>(nullptr));
+        if (op == QLatin1String("plan")) adminTab(static_cast<admin::PlansTab*>(nullptr));
         const qsizetype seen = script.messages().size();
         QString result;
         try {

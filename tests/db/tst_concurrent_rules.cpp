@@ -170,19 +170,37 @@ private slots:
     }
 
     // Two administrators saving the same new user name, or the same new plan name: one is saved,
-    // the other gets the message the tab gives when the row is there already. Two adding the
+    // the other gets the message the tab gives when the row is there already, also on a database
+    // whose upgrade could not make the rule's unique index (rows broke it already). Two adding the
     // receive method of one new extranet get one row, with one key.
     void oneRowPerName_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("indexSkipped");
         for (const QString& engine : test::Engines()) {
-            for (const char* operation : {"user", "plan", "receive"}) test::EngineRow(engine, operation) << QString::fromLatin1(operation);
+            for (const char* operation : {"user", "plan", "receive"}) {
+                test::EngineRow(engine, operation) << QString::fromLatin1(operation) << false;
+            }
+            for (const char* operation : {"user", "plan"}) {
+                test::EngineRow(engine, qPrintable(QStringLiteral("%1, index skipped").arg(QLatin1String(operation))))
+                    << QString::fromLatin1(operation) << true;
+            }
         }
     }
     void oneRowPerName() {
         QFETCH(QString, engine);
         QFETCH(QString, operation);
+        QFETCH(bool, indexSkipped);
         World w(engine);
+        if (indexSkipped) {
+            // As an earlier layout holds them: each program's upgrade tries the indexes and skips them.
+            auto& c = w.db.connection();
+            c.executeRaw(QStringLiteral("DROP INDEX UX_CedingContact_ActiveUsername"));
+            c.executeRaw(QStringLiteral("DROP INDEX UX_Plans_PlanName"));
+            c.execute(QStringLiteral("INSERT INTO Plans (PlanName, PlanDefault) VALUES ('sample term 20', 0)"));
+            c.execute(QStringLiteral("INSERT INTO CedingContact (UserType, FirstName, LastName, Username, AccessLevel, Active) "
+                                     "VALUES ('Underwriter', 'Twin', 'Writer', 'SAMPLE.UNDERWRITER', 3, 1)"));
+        }
         Programs p(2, w.db.folder());
         QVERIFY(p.ready());
         const QMap<QString, QString> names = {{"user", "race.user.%1"}, {"plan", "Race Plan %1"}, {"receive", "Race Re %1 Extranet"}};

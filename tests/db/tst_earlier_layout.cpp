@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"
 #include "console/startup/Main.h"
 #include "platform/os/LogonName.h"
@@ -110,15 +111,36 @@ private slots:
         QVERIFY(!test::SettingsRows(c).isEmpty());
 
         const QStringList shown = openIn(program, db, duplicates && program == QLatin1String("admin") ? 1 : 0);
-        const QStringList notes = {QStringLiteral("UX_CedingContact_ActiveUsername is not made: rows of CedingContact already break the rule it keeps."),
-                                   QStringLiteral("UX_Plans_PlanName is not made: rows of Plans already break the rule it keeps.")};
+        // Each note names the values held twice (either spelling, as the database compares them)
+        // and says the rule still holds for the rows the programs write.
+        const auto notesSaid = [](const QStringList& notes) {
+            return notes.size() == 2 &&
+                   notes.at(0).startsWith(QLatin1String("More than one active user has the user name \"")) &&
+                   notes.at(0).contains(QLatin1String("\"sample.underwriter\"."), Qt::CaseInsensitive) &&
+                   notes.at(0).endsWith(QLatin1String("no user is saved with a user name that another active user has.")) &&
+                   notes.at(1).contains(QLatin1String("More than one plan has the name \"sample term 20\"."), Qt::CaseInsensitive) &&
+                   notes.at(1).endsWith(QLatin1String("no plan is saved with a name that another plan has."));
+        };
         if (!duplicates || program == QLatin1String("console") || program == QLatin1String("reports")) {
             QCOMPARE(shown, QStringList());
         } else if (program == QLatin1String("setup")) {
-            QCOMPARE(shown, (QStringList{QStringLiteral("VantrelDbSetup: ") + notes.at(0), QStringLiteral("VantrelDbSetup: ") + notes.at(1)}));
+            QStringList notes = shown;
+            for (QString& line : notes) line.remove(QStringLiteral("VantrelDbSetup: "));
+            QVERIFY2(notesSaid(notes), qPrintable(shown.join(u'\n')));
         } else {
+            // Brought up to date this once, and said so.
             QCOMPARE(shown.size(), 1);
-            QVERIFY2(shown.at(0).endsWith(notes.join(QStringLiteral("\r\n"))), qPrintable(shown.at(0)));
+            QVERIFY2(shown.at(0).startsWith(admin::data::kUpgradedWithDuplicates), qPrintable(shown.at(0)));
+            QVERIFY2(notesSaid(shown.at(0).mid(admin::data::kUpgradedWithDuplicates.size()).trimmed().split(QStringLiteral("\r\n\r\n"))),
+                     qPrintable(shown.at(0)));
+            // The next start names them again, but does not claim to have brought anything up to date.
+            ScriptedPrompter script;
+            script.answer(prompt::Answer::Ok);
+            prompt::ScopedPrompter scope(script);
+            QVERIFY(admin::data::ConnectDatabase());
+            shared::dbConn().close();
+            QCOMPARE(script.messages(),
+                     QStringList{QString(shown.at(0)).replace(admin::data::kUpgradedWithDuplicates, admin::data::kDuplicatesHeld)});
         }
 
         // The settings window adds the settings it misses, after the rows there were.
@@ -140,7 +162,8 @@ private slots:
         // Once: the next opening finds nothing to do, and says again what it cannot enforce.
         const shared::SchemaUpgradeResult again = shared::UpgradeSchema(c);
         QVERIFY(!again.changed);
-        QCOMPARE(again.notEnforced, duplicates ? notes : QStringList());
+        QCOMPARE(again.notEnforced.size(), duplicates ? 2 : 0);
+        if (duplicates) QVERIFY(notesSaid(again.notEnforced));
         QCOMPARE(test::SettingsRows(c, QStringLiteral(" ORDER BY ConfigInfoID")), after);
     }
 

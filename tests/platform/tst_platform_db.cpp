@@ -1,6 +1,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RunTransaction.h"
 #include "platform/db/SqlScript.h"
 #include "support/TestDatabase.h"
 
@@ -176,6 +178,11 @@ private slots:
         QTest::newRow("Data Source twice") << lite + "data source=b.db;" << "\"data source\"";
         QTest::newRow("no pair") << pg + "verify-full;" << "\"verify-full\"";
         QTest::newRow("text after a quote") << pg + "SSL Mode=\"require\"x;" << "\"x\"";
+        // A quote never closed would carry the keys after it into the value.
+        QTest::newRow("unclosed quote, Data Source") << "Provider=SQLite; Data Source='a.db; " << "\"Data Source\" opens a quote";
+        QTest::newRow("unclosed quote, Password") << "Provider=PostgreSQL; Server=127.0.0.1; User ID=u; Password='PW; Database=v;"
+                                                  << "\"Password\" opens a quote";
+        QTest::newRow("unclosed quote, Provider") << "Provider=\"SQLite; Data Source=a.db;" << "\"Provider\" opens a quote";
         QTest::newRow("missing root cert") << pg + "SSL Mode=verify-full; SSL Root Cert=none.crt;"
                                            << "SSL Root Cert names the file \"none.crt\"";
         QTest::newRow("missing client cert") << pg + "SSL Cert=none.crt; SSL Key=key.pem;"
@@ -409,6 +416,80 @@ private slots:
             kept << rs.value(0).toString();
         }
         QCOMPARE(kept, QStringList({"OUTER", "AFTER"}));
+    }
+
+    // A change the server ends as a deadlock or a serialization failure runs again whole, also
+    // when an inner level caught the failure; one that crosses others at every attempt ends with
+    // one refusal in the system's words, numbered by its state.
+    void crossedChangesRunAgain_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("crossings");
+        QTest::addColumn<bool>("caughtInside");
+        QTest::newRow("deadlock once") << "40P01" << 1 << false;
+        QTest::newRow("serialization failure twice") << "40001" << 2 << false;
+        QTest::newRow("deadlock caught by an inner level") << "40P01" << 1 << true;
+        QTest::newRow("deadlock at every attempt") << "40P01" << db::kTransactionAttempts << false;
+        QTest::newRow("caught at every attempt") << "40001" << db::kTransactionAttempts << true;
+    }
+    void crossedChangesRunAgain() {
+        QFETCH(QString, state);
+        QFETCH(int, crossings);
+        QFETCH(bool, caughtInside);
+        if (!test::Engines().contains(QStringLiteral("postgresql"))) QSKIP("needs PostgreSQL (VANTREL_TEST_PG)");
+        test::TestDatabase t(QStringLiteral("postgresql"));
+        auto& c = t.connection();
+        // What the server says when it ends a statement that crossed another transaction.
+        const auto cross = [&] {
+            c.execute(QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'deadlock detected: Process 1 waits for ShareLock' USING ERRCODE = '%1'; END $$")
+                          .arg(state));
+        };
+        int runs = 0;
+        QString refusal;
+        try {
+            db::RunTransaction(c, [&] {
+                ++runs;
+                c.execute("INSERT INTO CedingCase (ApplicationID) VALUES ('RUN')");
+                if (runs > crossings) return;
+                if (!caughtInside) {
+                    cross();
+                    return;
+                }
+                try {
+                    db::RunTransaction(c, cross);
+                } catch (const db::DbError&) {
+                }
+                c.execute("INSERT INTO CedingCase (ApplicationID) VALUES ('AFTER')");
+            });
+        } catch (const db::DbError& e) {
+            refusal = e.description();
+            QCOMPARE(e.number(), db::StateNumber(state));
+            QVERIFY(db::IsTransactionConflict(e));
+        }
+        const bool gaveUp = crossings >= db::kTransactionAttempts;
+        QCOMPARE(runs, gaveUp ? db::kTransactionAttempts : crossings + 1);
+        QCOMPARE(refusal, gaveUp ? db::kConflictRefusal : QString());
+        QCOMPARE(c.query("SELECT count(*) FROM CedingCase WHERE ApplicationID = 'RUN'").value(0).toInt(), gaveUp ? 0 : 1);
+        QCOMPARE(c.query("SELECT count(*) FROM CedingCase WHERE ApplicationID = 'AFTER'").value(0).toInt(), 0);
+        QVERIFY(!c.inTransaction());
+    }
+
+    // A state with letters is numbered by its five characters, so failures are told apart.
+    void statesWithLettersHaveNumbersOfTheirOwn() {
+        if (!test::Engines().contains(QStringLiteral("postgresql"))) QSKIP("needs PostgreSQL (VANTREL_TEST_PG)");
+        test::TestDatabase t(QStringLiteral("postgresql"));
+        QSet<int> numbers;
+        for (const char* sql : {"SELECT * FROM NoSuchTable", "SELECT NoSuchColumn FROM CedingCase", "SELECT CAST('x' AS integer)"}) {
+            try {
+                t.connection().query(QLatin1String(sql));
+                QFAIL("the statement should fail");
+            } catch (const db::DbError& e) {
+                QCOMPARE(e.number(), db::StateNumber(e.entries().value(0).sqlState));
+                QVERIFY(e.number() != Error::kGenericFailure);
+                numbers << e.number();
+            }
+        }
+        QCOMPARE(numbers.size(), 3);  // 42P01, 42703, 22P02
+        QVERIFY(db::StateNumber("40P01") != db::StateNumber("40001"));
     }
 
     // An observer is told every statement as it is sent, with its values as they are bound, and the

@@ -90,6 +90,27 @@ db::Recordset GetOpenCasesOfContact(qint64 contactId, const QString& userType) {
                          {contactId, schema::case_status::kClosed});
 }
 
+QList<qint64> LockOpenCasesOfContact(qint64 contactId, const QString& userType) {
+    const QString lock = dbConn().dialect() == db::Dialect::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    QList<qint64> cases;
+    for (db::Recordset rs = OpenRecordset(QStringLiteral("SELECT CaseID FROM CedingCase WHERE %1 = ? "
+                                                         "AND (StatusCode IS NULL OR StatusCode <> ?) ORDER BY CaseID")
+                                                  .arg(CaseColumnOfRole(userType)) +
+                                              lock,
+                                          {contactId, schema::case_status::kClosed});
+         !rs.eof(); rs.moveNext()) {
+        cases << rs.value(0).toLongLong();
+    }
+    return cases;
+}
+
+bool HoldsOpenCases(qint64 contactId) {
+    return !OpenRecordset(QStringLiteral("SELECT CaseID FROM CedingCase WHERE (CedingAdminContactID = ? OR CedingUWContactID = ?) "
+                                         "AND (StatusCode IS NULL OR StatusCode <> ?)"),
+                          {contactId, contactId, schema::case_status::kClosed})
+                .isEmpty();
+}
+
 db::Recordset GetOtherContactsOfType(const QString& userType, qint64 contactId) {
     return OpenRecordset(QStringLiteral("SELECT %1 FROM CedingContact WHERE UserType = ? AND CedingContactID <> ? AND Active = 1 "
                                         "ORDER BY LastName, FirstName, CedingContactID")

@@ -46,6 +46,12 @@ void DeleteCedingContact(qint64 contactId);
 QString CaseColumnOfRole(const QString& userType);
 // CaseID and StatusCode of the cases not closed that the contact holds in that role.
 db::Recordset GetOpenCasesOfContact(qint64 contactId, const QString& userType);
+// The CaseID of those cases, read inside the transaction that moves them and locked by it on
+// PostgreSQL (in the order of their keys, as every writer of cases locks them), so they stay the
+// contact's until it ends. Only inside a transaction.
+QList<qint64> LockOpenCasesOfContact(qint64 contactId, const QString& userType);
+// Whether the contact holds a case not closed in either role.
+bool HoldsOpenCases(qint64 contactId);
 // Every column but the password hash of the active contacts of the role other than this one.
 db::Recordset GetOtherContactsOfType(const QString& userType, qint64 contactId);
 // Hands one case the old contact holds in that role to the new contact.

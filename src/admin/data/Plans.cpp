@@ -1,6 +1,7 @@
 #include "admin/data/Plans.h"
 
 #include "admin/data/mdlDatabase.h"
+#include "shared/RuleLock.h"
 
 namespace vantrel::admin::data {
 
@@ -27,8 +28,11 @@ bool PlanNameTaken(const QString& planName, qint64 planId) {
                 .isEmpty();
 }
 
+void LockPlans() { shared::LockRule(dbConn(), shared::Rule::Plans); }
+
 qint64 SavePlan(qint64 planId, const QString& planName, bool planDefault) {
     return InTransaction([&] {
+        LockPlans();
         if (planDefault) ExecuteSQL(QStringLiteral("UPDATE Plans SET PlanDefault = 0"));
         const int flag = planDefault ? 1 : 0;
         if (planId > 0) {
@@ -51,6 +55,7 @@ void SavePlanContacts(qint64 planId, const QVector<qint64>& contactIds) {
 
 bool DeletePlan(qint64 planId) {
     return InTransaction([&] {
+        LockPlans();
         if (OpenRecordset(QStringLiteral("SELECT PlanID FROM Plans")).recordCount() <= 1) return false;
         ExecuteSQL(QStringLiteral("DELETE FROM PlanContacts WHERE PlanID = ?"), {planId});
         ExecuteSQL(QStringLiteral("UPDATE Applicant SET ProductPlan = NULL WHERE ProductPlan = ?"), {planId});

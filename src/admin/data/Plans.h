@@ -26,6 +26,10 @@ db::Recordset GetPlanContacts(qint64 planId);
 // True when a plan other than planId (0 for none) already has the name.
 bool PlanNameTaken(const QString& planName, qint64 planId);
 
+// The plans' lock, taken inside a transaction before its plans are read and written: saves and
+// deletions of plans then take turns, so that no name is given twice, one plan stays default and
+// one plan at least is left, with or without the names' unique index.
+void LockPlans();
 // Writes a plan: an existing one (planId > 0) or a new one (planId 0); ticking it default clears
 // the flag on every other plan. Returns the plan's key, a new plan's from its insert.
 qint64 SavePlan(qint64 planId, const QString& planName, bool planDefault);

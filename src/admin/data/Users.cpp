@@ -33,4 +33,11 @@ std::optional<int> CurrentAccessLevel(db::Connection& connection, qint64 cedingC
     return rs.value("AccessLevel").toInt();
 }
 
+std::optional<OwnRow> ReadActiveContact(db::Connection& connection, qint64 cedingContactId) {
+    const db::Recordset rs = connection.query(
+        QStringLiteral("SELECT Username, AccessLevel FROM CedingContact WHERE CedingContactID = ? AND Active = 1"), {cedingContactId});
+    if (rs.isEmpty() || rs.value("Username").isNull()) return std::nullopt;
+    return OwnRow{rs.value("Username").toString(), rs.value("AccessLevel").isNull() ? 0 : rs.value("AccessLevel").toInt()};
+}
+
 }  // namespace vantrel::admin::data

@@ -26,5 +26,11 @@ void DeactivateUserName(db::Connection& connection, const QString& userName);
 // transaction the row cannot change until it ends: PostgreSQL locks it; SQLite's writing
 // transaction keeps every other writer out already.
 std::optional<int> CurrentAccessLevel(db::Connection& connection, qint64 cedingContactId, const QString& userName);
+// The user name and level of one contact as stored now, while it is active; none otherwise.
+struct OwnRow {
+    QString userName;
+    int accessLevel = 0;  // 0 for an empty level
+};
+std::optional<OwnRow> ReadActiveContact(db::Connection& connection, qint64 cedingContactId);
 
 }  // namespace vantrel::admin::data

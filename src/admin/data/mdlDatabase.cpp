@@ -78,9 +78,9 @@ bool ConnectDatabase() {
     // The administrator is told which rules the database could not take on; the rows stay.
     const QStringList notes = shared::ConnectionUpgradeNotes();
     if (!notes.isEmpty()) {
-        prompt::MsgBox(QStringLiteral("The database was brought up to date, but it holds rows that break a rule, which "
-                                      "the database therefore does not enforce:\r\n\r\n") +
-                           notes.join(QStringLiteral("\r\n")),
+        // Told at every start until resolved; that it was brought up to date, only when it was.
+        const QString opening = shared::ConnectionUpgraded() ? kUpgradedWithDuplicates : kDuplicatesHeld;
+        prompt::MsgBox(opening + QStringLiteral("\r\n\r\n") + notes.join(QStringLiteral("\r\n\r\n")),
                        kProgramTitle, prompt::Icon::Exclamation);
     }
     return true;

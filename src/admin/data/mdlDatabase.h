@@ -64,6 +64,13 @@ void ExecuteSQL(const QString& sql, const QVariantList& params = {});
 qint64 InsertAndGetKey(const QString& sql, const QVariantList& params, const QString& keyColumn);
 qint64 Execute(const QString& sql, const QVariantList& params = {});
 
+// The opening of the box that names the rows breaking a rule whose unique index is missing.
+inline const QString kUpgradedWithDuplicates =
+    QStringLiteral("The database was brought up to date, but it holds rows that break a rule, which the database "
+                   "therefore does not enforce itself:");
+inline const QString kDuplicatesHeld =
+    QStringLiteral("The database holds rows that break a rule, which the database therefore does not enforce itself:");
+
 // Opens the connection with the string of config.xml, asking for another until one opens; the
 // string that opened is stored. False when the user gives no string: the program is to end.
 bool ConnectDatabase();

@@ -464,6 +464,25 @@ bool IsUniqueViolation(const Error& error) {
     return false;
 }
 
+bool IsTransactionConflict(const Error& error) {
+    const auto* dbError = dynamic_cast<const DbError*>(&error);
+    if (!dbError) return false;
+    return std::any_of(dbError->entries().cbegin(), dbError->entries().cend(), [](const DbErrorEntry& entry) {
+        return entry.sqlState == QLatin1String("40P01") || entry.sqlState == QLatin1String("40001");
+    });
+}
+
+int StateNumber(const QString& sqlState) {
+    bool digits = false;
+    const int plain = sqlState.toInt(&digits);
+    if (digits) return plain;
+    int number = 0;
+    for (qsizetype i = 0; i < qMin<qsizetype>(sqlState.size(), 5); ++i) {
+        number |= ((sqlState.at(i).unicode() - '0') & 0x3F) << (6 * i);
+    }
+    return number;
+}
+
 Connection::Connection() : name_(nextConnectionName()) { settleTimeZone(); }
 
 Connection::~Connection() { close(); }
@@ -471,6 +490,7 @@ Connection::~Connection() { close(); }
 void Connection::open(const QString& connectionString, const QString& baseFolder, const QStringList& requiredTables) {
     close();
     const ConnectionString cs = ConnectionString::parse(connectionString);
+    if (cs.unclosedQuote()) badString(cs.problem({}, {}));
     const QString provider = cs.provider();
     Dialect dialect = Dialect::None;
     QString driver;
@@ -603,7 +623,9 @@ void Connection::requireOpen() const {
     const QString primary = primaryMessage(text);
     const QString state = dialect_ == Dialect::PostgreSQL ? error.nativeErrorCode() : sqliteState(number);
     if (!numeric && !error.nativeErrorCode().isEmpty()) text += QStringLiteral(" (%1)").arg(error.nativeErrorCode());
-    fail(Failure{numeric ? number : Error::kGenericFailure, text, primary, state});
+    // A state with letters gets a number of its own, so that one failure is told from another.
+    const int shown = numeric ? number : error.nativeErrorCode().isEmpty() ? Error::kGenericFailure : StateNumber(error.nativeErrorCode());
+    fail(Failure{shown, text, primary, state});
 }
 
 [[noreturn]] void Connection::fail(const Failure& failure) const {
@@ -616,6 +638,7 @@ void Connection::requireOpen() const {
     entry.sqlState = failure.sqlState;
     entry.nativeError = failure.number;
     errors_ = {entry};
+    if (depth_ > 0 && (failure.sqlState == QLatin1String("40P01") || failure.sqlState == QLatin1String("40001"))) conflict_ = errors_;
     throw DbError(failure.number, description, errors_);
 }
 
@@ -1123,6 +1146,7 @@ void Connection::begin() {
     if (depth_ == 0) {
         // IMMEDIATE takes the write lock at once, so two writers wait for each other instead of
         // failing on a lock upgrade.
+        conflict_.clear();
         runRaw(dialect_ == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
         ++OpenTransactionCount();
     } else {

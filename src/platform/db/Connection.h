@@ -78,6 +78,11 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
+    // Whether the server ended a statement of the open transaction as a deadlock or a
+    // serialization failure, also one an inner level caught: the transaction must run again whole.
+    bool transactionConflicted() const { return !conflict_.isEmpty(); }
+    // The engine's entries of that statement.
+    const QVector<DbErrorEntry>& conflictErrors() const { return conflict_; }
 
     // nullptr: none (the default).
     void setObserver(StatementObserver* observer) { observer_ = observer; }
@@ -134,6 +139,7 @@ private:
     Dialect dialect_ = Dialect::None;
     int depth_ = 0;
     int primaryOnly_ = 0;
+    mutable QVector<DbErrorEntry> conflict_;
     StatementObserver* observer_ = nullptr;
     mutable QVector<DbErrorEntry> errors_;
     QHash<QString, std::shared_ptr<QSqlQuery>> statements_;

@@ -15,6 +15,7 @@ struct Pair {
     QString value;          // quotes removed
     qsizetype valueStart;   // where the value stands as written, quotes included
     qsizetype valueEnd;
+    bool unclosed = false;  // its opening quote is never closed: the value runs to the end
 };
 
 // Reads "Key=Value;" pairs. A value in double or single quotes may hold ';' and its own quote doubled.
@@ -46,6 +47,7 @@ QVector<Pair> split(const QString& text, QStringList* stray = nullptr) {
         pair.valueStart = j;
         if (j < n && (text.at(j) == QLatin1Char('"') || text.at(j) == QLatin1Char('\''))) {
             const QChar quote = text.at(j++);
+            pair.unclosed = true;
             while (j < n) {
                 if (text.at(j) == quote) {
                     if (j + 1 < n && text.at(j + 1) == quote) {
@@ -54,6 +56,7 @@ QVector<Pair> split(const QString& text, QStringList* stray = nullptr) {
                         continue;
                     }
                     ++j;
+                    pair.unclosed = false;
                     break;
                 }
                 pair.value += text.at(j++);
@@ -97,6 +100,13 @@ ConnectionString ConnectionString::parse(const QString& text) {
     ConnectionString cs;
     QStringList stray;
     for (const Pair& p : split(text, &stray)) {
+        // Whatever follows the quote was read into this value: nothing else of the string counts.
+        if (p.unclosed) {
+            cs.unclosedQuote_ = true;
+            cs.problem_ = QStringLiteral("The connection string's value of \"%1\" opens a quote that is never closed.")
+                              .arg(p.writtenKey);
+            return cs;
+        }
         const auto given = cs.values_.constFind(p.key);
         if (given != cs.values_.cend() && *given != p.value && cs.problem_.isEmpty()) {
             cs.problem_ = QStringLiteral("The connection string gives the key \"%1\" twice, with different values.")

@@ -20,6 +20,9 @@ public:
     // the key: a key it does not know, a key given twice with different values, a piece that is
     // no Key=Value pair. "" when there is nothing wrong with its form.
     QString problem(const QStringList& knownKeys, const QString& providerName) const;
+    // A value opens a quote that is never closed: the rest of the string, Provider and all, may
+    // have been read into it, so the string is refused before anything else is read of it.
+    bool unclosedQuote() const { return unclosedQuote_; }
 
     // A value written so that parse reads it back whole, whatever it holds (";", quotes, "="):
     // in double quotes, with its own double quotes doubled.
@@ -37,6 +40,7 @@ public:
 private:
     QMap<QString, QString> values_;  // lower-case key -> value (the first given)
     QStringList written_;            // each key once, as first written
+    bool unclosedQuote_ = false;
     QString problem_;                // a fault of the string's form, whatever the provider
 };
 

@@ -58,4 +58,13 @@ public:
 // SQLite's unique and primary key constraints).
 bool IsUniqueViolation(const Error& error);
 
+// Whether the server ended the statement because it crossed another transaction: a deadlock
+// (40P01) or a serialization failure (40001). The same work run again may well succeed.
+bool IsTransactionConflict(const Error& error);
+
+// The number shown for a standard state: a state of digits (23505) as it reads; one that holds
+// letters (42P01, 40P01) its five characters packed six bits each, as PostgreSQL numbers its own
+// error codes, so that each state has a number of its own.
+int StateNumber(const QString& sqlState);
+
 }  // namespace vantrel::db

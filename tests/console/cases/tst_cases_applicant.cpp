@@ -561,6 +561,28 @@ private slots:
         }
     }
 
+    // The server ends the save as a deadlock once, inside the impairments' insert that the data
+    // service catches: the whole save runs again before anyone is told, and is stored once.
+    void saveCrossedOnceIsRunAgain() {
+        if (!test::Engines().contains(QStringLiteral("postgresql"))) QSKIP("needs PostgreSQL (VANTREL_TEST_PG)");
+        World world(QStringLiteral("postgresql"));
+        auto& c = world.db.connection();
+        c.executeRaw("CREATE SEQUENCE crossed_once");
+        c.executeRaw("CREATE FUNCTION crossed_once() RETURNS trigger AS $$ BEGIN IF nextval('crossed_once') = 1 THEN "
+                     "RAISE EXCEPTION 'deadlock detected' USING ERRCODE = '40P01'; END IF; RETURN NEW; END; $$ LANGUAGE plpgsql");
+        c.executeRaw("CREATE TRIGGER crossed_once BEFORE INSERT ON ApplicantImpairments FOR EACH ROW EXECUTE FUNCTION crossed_once()");
+        Tick("Hypertension");
+        world.script.chooseFiles({file("aps.pdf")});
+        Docs().cmdBrowse_Click();
+        QVERIFY(Tab().SaveCase());
+        QVERIFY2(world.script.messages().isEmpty(), qPrintable(world.script.messages().join(u'\n')));
+        QCOMPARE(world.db.rows.count("CedingCase"), 1);
+        QCOMPARE(world.db.rows.count("Applicant"), 1);
+        QCOMPARE(world.db.rows.count("ApplicantImpairments"), 1);
+        QCOMPARE(c.query("SELECT last_value FROM crossed_once").value(0).toInt(), 2);
+        QCOMPARE(Window().plngCaseID(), world.db.rows.scalar("SELECT CaseID FROM CedingCase").toString());
+    }
+
     // Opening a case: the list in database order, the primary applicant shown, the moves.
     void openingACase_data() { test::AddEngineRows(); }
     void openingACase() {
