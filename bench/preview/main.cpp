@@ -1,33 +1,46 @@
-// Time to the first page of a PDF in the document preview, and what its render process costs.
-// See README.md, "Document preview".
+// What the document preview costs the user: PDFs, pictures and TIFF pages shown through the render
+// process, each against an in-process twin that draws the same page. See README.md, "Document preview".
 //
-//   VantrelBenchPreview [--repeat 7] [--limit 10000]
+//   VantrelBenchPreview [--repeat 7] [--limit 10000] [--only pdf|pictures|pages|ahead]
 //
-// Three generated documents: a plain one of 3 pages, one of 100,000 pages, and one whose page tree
-// holds itself (which only the time limit, --limit ms, ends). Each is shown --repeat times in a fresh
-// preview; the time runs from showDocument() to the first page drawn in the view (or, for the last,
-// the message on the screen), with the window's event loop running; the longest time the loop was
-// held is measured with it. For comparison, the plain and the long document are also opened and their
-// first page drawn in this process with the PDF engine, as the preview did before.
+// pdf: three generated PDFs (3 pages, 100,000 pages, a page tree that holds itself, which only the
+// time limit, --limit ms, ends), each shown --repeat times in a fresh preview: time from
+// showDocument() to the first page drawn (or the message), the longest hold of the window's event
+// loop, the render process's memory; the twin opens and draws the first page in this process.
+// pictures: large pictures and a TIFF of 20,000 pages in the case window's preview size; the twin
+// reads the same page at the same size in this process, as the render process does.
+// pages: pages 2 to 20 of a PDF in a 1600 by 1000 window, against the twin drawing the same pages.
+// ahead: the first page of a plain PDF in a preview whose render process was started ahead.
+// The paired measures run in rounds, the twin first in every other round.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
+#include <QImageWriter>
+#include <QLabel>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "platform/preview/DocumentPreview.h"
 #include "platform/preview/PdfPages.h"
+#include "platform/preview/PictureFile.h"
 #include "support/PdfFixtures.h"
+#include "support/PictureFixtures.h"
 #include "support/PreviewChecks.h"
 
 using namespace vantrel;
 using preview::DocumentPreview;
 
 namespace {
+
+int g_limit = DocumentPreview::kTimeLimitMs;
 
 struct Figures {
     std::vector<double> opened;     // ms: the render process has said how many pages
@@ -40,6 +53,10 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
+double lowest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+double highest(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+double msSince(const QElapsedTimer& clock) { return clock.nsecsElapsed() / 1e6; }
 
 long residentKilobytes(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -50,31 +67,89 @@ long residentKilobytes(qint64 pid) {
     return -1;
 }
 
-Figures showInPreview(const QString& file, int repeat, int limitMs) {
+// Runs the event loop as the program does until what is shown has come: QTest's waiting sleeps
+// between its passes, which would add to every step.
+bool waitSettled(DocumentPreview& preview) {
+    if (preview.settled()) return true;
+    QEventLoop loop;
+    const auto check = [&] {
+        if (preview.settled()) loop.quit();
+    };
+    QObject::connect(&preview, &DocumentPreview::viewChanged, &loop, check, Qt::QueuedConnection);
+    QObject::connect(&preview, &DocumentPreview::pdfPageDrawn, &loop, check, Qt::QueuedConnection);
+    QObject::connect(&preview, &DocumentPreview::imagePageShown, &loop, check, Qt::QueuedConnection);
+    QTimer::singleShot(g_limit + 60000, &loop, [&] { loop.exit(1); });
+    return loop.exec() == 0;
+}
+
+// The render process started ahead is there, and has had the time to open what it opens first.
+void waitForSpare() {
+    if (!QTest::qWaitFor([] { return DocumentPreview::spareRenderProcess() != 0; }, 5000)) {
+        std::fprintf(stderr, "no render process was started ahead\n");
+    }
+    QTest::qWait(400);
+}
+
+bool waitDrawn(DocumentPreview& preview, int page) {
+    if (preview.pdfPages()->drawnPages().contains(page)) return true;
+    QEventLoop loop;
+    QObject::connect(&preview, &DocumentPreview::pdfPageDrawn, &loop, [&](int drawn) {
+        if (drawn == page) loop.quit();
+    });
+    QTimer::singleShot(g_limit + 60000, &loop, [&] { loop.exit(1); });
+    return loop.exec() == 0;
+}
+
+// A fresh preview of this size, shown, with its render process started ahead and warm.
+std::unique_ptr<DocumentPreview> newPreview(QSize size) {
+    auto preview = std::make_unique<DocumentPreview>();
+    preview->setTimeLimit(g_limit);
+    preview->setRenderProgram(QStringLiteral(VANTREL_PREVIEW_RENDER));
+    preview->resize(size);
+    preview->show();
+    if (!QTest::qWaitForWindowExposed(preview.get())) return nullptr;
+    waitForSpare();
+    return preview;
+}
+
+// The time from showDocument() to what is shown, in a preview that has its next render process
+// started ahead and warm; the window's longest hold meanwhile into held.
+double timedShow(DocumentPreview& preview, const QString& file, double& held) {
+    preview.clear();
+    waitForSpare();
+    test::LoopGaps gaps;
+    QElapsedTimer clock;
+    clock.start();
+    preview.showDocument(file);
+    if (!waitSettled(preview)) return -1.0;
+    const double took = msSince(clock);
+    held = double(gaps.longest());
+    return took;
+}
+
+// --- pdf: the first page of three documents ---
+
+Figures showInPreview(const QString& file, int repeat) {
     Figures figures;
     for (int i = 0; i < repeat; ++i) {
-        DocumentPreview preview;
-        preview.setTimeLimit(limitMs);
-        preview.setRenderProgram(QStringLiteral(VANTREL_PREVIEW_RENDER));
-        preview.resize(800, 1000);
-        preview.show();
-        if (!QTest::qWaitForWindowExposed(&preview)) return figures;
+        const auto preview = newPreview(QSize(800, 1000));
+        if (!preview) return figures;
         test::LoopGaps gaps;
         QElapsedTimer clock;
         double opened = 0;
-        QObject::connect(&preview, &DocumentPreview::viewChanged, [&](DocumentPreview::View view) {
-            if (view != DocumentPreview::View::Opening) opened = clock.nsecsElapsed() / 1e6;
+        QObject::connect(preview.get(), &DocumentPreview::viewChanged, [&](DocumentPreview::View view) {
+            if (view != DocumentPreview::View::Opening) opened = msSince(clock);
         });
         clock.start();
-        preview.showDocument(file);
-        if (!QTest::qWaitFor([&] { return preview.settled(); }, limitMs + 60000)) {
+        preview->showDocument(file);
+        if (!waitSettled(*preview)) {
             std::fprintf(stderr, "%s never settled\n", qPrintable(file));
             return figures;
         }
-        figures.firstPage.push_back(clock.nsecsElapsed() / 1e6);
+        figures.firstPage.push_back(msSince(clock));
         figures.opened.push_back(opened);
         figures.held.push_back(double(gaps.longest()));
-        const QList<qint64> processes = test::RenderProcesses();
+        const QList<qint64> processes = test::DocumentProcesses();
         if (!processes.isEmpty()) figures.renderKilobytes = residentKilobytes(processes.constFirst());
     }
     return figures;
@@ -89,23 +164,12 @@ std::vector<double> openInProcess(const QString& file, int repeat) {
         pdf.load(file);
         const QSizeF points = pdf.pagePointSize(0);
         pdf.render(0, QSize(784, int(784 * points.height() / points.width())));
-        times.push_back(clock.nsecsElapsed() / 1e6);
+        times.push_back(msSince(clock));
     }
     return times;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    int repeat = 7;
-    int limit = DocumentPreview::kTimeLimitMs;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--repeat")) repeat = qMax(1, args[i + 1].toInt());
-        if (args[i] == QLatin1String("--limit")) limit = qMax(100, args[i + 1].toInt());
-    }
-    QTemporaryDir dir;
+void benchPdf(const QTemporaryDir& dir, int repeat) {
     struct Document {
         const char* name;
         QByteArray bytes;
@@ -118,18 +182,267 @@ int main(int argc, char** argv) {
                 "render process");
     for (const Document& document : documents) {
         const QString file = dir.filePath(QString::fromLatin1(document.name).replace(u' ', u'-') + QStringLiteral(".pdf"));
-        if (!test::WriteBytes(file, document.bytes)) return 1;
-        const Figures f = showInPreview(file, document.inProcess ? repeat : 1, limit);
-        if (f.firstPage.empty()) return 1;
+        if (!test::WriteBytes(file, document.bytes)) return;
+        const Figures f = showInPreview(file, document.inProcess ? repeat : 1);
+        if (f.firstPage.empty()) return;
         std::printf("%-30s %9.1f ms %9.1f ms %9.1f ms %9.1f ms %11.0f ms %13ld kB\n", document.name, median(f.opened),
-                    median(f.firstPage),
-                    *std::min_element(f.firstPage.begin(), f.firstPage.end()),
-                    *std::max_element(f.firstPage.begin(), f.firstPage.end()), median(f.held), f.renderKilobytes);
+                    median(f.firstPage), lowest(f.firstPage), highest(f.firstPage), median(f.held), f.renderKilobytes);
         if (document.inProcess) {
             const std::vector<double> in = openInProcess(file, repeat);
             std::printf("%-30s %12s %9.1f ms %9.1f ms %9.1f ms   (in this process, holding it)\n", "", "", median(in),
-                        *std::min_element(in.begin(), in.end()), *std::max_element(in.begin(), in.end()));
+                        lowest(in), highest(in));
         }
     }
+}
+
+// --- paired rounds ---
+
+struct Pair {
+    std::vector<double> preview, twin, held;
+};
+
+// Rounds of the preview's measure and the twin's, the twin first in every other round.
+Pair pairedRounds(int rounds, const std::function<double(double& held)>& inPreview, const std::function<double()>& twin) {
+    Pair pair;
+    for (int round = 0; round < rounds; ++round) {
+        double held = 0;
+        if (round % 2) pair.twin.push_back(twin());
+        pair.preview.push_back(inPreview(held));
+        if (!(round % 2)) pair.twin.push_back(twin());
+        pair.held.push_back(held);
+    }
+    return pair;
+}
+
+void printPair(const char* what, const Pair& pair) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < pair.preview.size() && i < pair.twin.size(); ++i) ratios.push_back(pair.preview[i] / qMax(1e-6, pair.twin[i]));
+    std::printf("%-44s %8.1f ms (%.1f-%.1f) %8.1f ms (%.1f-%.1f)  %5.2fx (%.2f-%.2f) %7.0f ms\n", what, median(pair.preview),
+                lowest(pair.preview), highest(pair.preview), median(pair.twin), lowest(pair.twin), highest(pair.twin),
+                median(pair.preview) / qMax(1e-6, median(pair.twin)), lowest(ratios), highest(ratios), highest(pair.held));
+}
+
+void printPairHeader() {
+    std::printf("%-44s %24s %24s %22s %10s\n", "", "preview (range)", "in-process twin (range)", "ratio (rounds)",
+                "loop held");
+}
+
+// --- pictures ---
+
+// The width of the picture page shown: the twin reads its page at that width.
+int shownWidth(DocumentPreview& preview) {
+    const QLabel* label = preview.findChild<QLabel*>(QStringLiteral("imageLabel"));
+    return label ? label->pixmap().width() : 0;
+}
+
+// The size of the case window's preview (5595 by 3330 twips).
+constexpr QSize kPictureView(373, 222);
+
+void benchPictures(const QTemporaryDir& dir, int rounds) {
+    struct Picture {
+        const char* name;
+        QString file;
+    };
+    std::vector<Picture> pictures;
+    const auto drawn = [&](const char* name, const QString& fileName, QSize size, const char* format, bool progressive) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor(250, 250, 245));
+        {
+            QPainter painter(&image);
+            // Lines of "text" and a photo-like block, so that the file is of a usual size.
+            painter.setPen(QPen(Qt::black, qMax(2, size.width() / 1000)));
+            for (int y = size.height() / 20; y < size.height() * 9 / 10; y += qMax(8, size.height() / 90)) {
+                painter.drawLine(size.width() / 12, y, size.width() * 11 / 12, y);
+            }
+            QLinearGradient gradient(0, 0, size.width(), size.height());
+            gradient.setColorAt(0, QColor(20, 90, 160));
+            gradient.setColorAt(1, QColor(200, 120, 40));
+            painter.fillRect(QRect(size.width() / 2, size.height() / 8, size.width() / 3, size.height() / 4), gradient);
+        }
+        const QString file = dir.filePath(fileName);
+        QImageWriter writer(file, format);
+        writer.setProgressiveScanWrite(progressive);
+        if (writer.write(image)) pictures.push_back({name, file});
+    };
+    drawn("letter scan 5100x6600 JPEG", "scan.jpg", QSize(5100, 6600), "jpeg", false);
+    drawn("48-megapixel photo 8000x6000 JPEG", "photo.jpg", QSize(8000, 6000), "jpeg", false);
+    const QString paeth = dir.filePath(QStringLiteral("paeth.png"));
+    if (test::WriteLargePng(paeth, 5790, 5790, qRgb(0, 139, 139), true)) pictures.push_back({"5790x5790 PNG, every row Paeth", paeth});
+    drawn("progressive 5790x5790 JPEG", "progressive.jpg", QSize(5790, 5790), "jpeg", true);
+    const QString bomb = dir.filePath(QStringLiteral("bomb.png"));
+    if (test::WriteLargePng(bomb, 5600, 5600, qRgb(0, 139, 139))) pictures.push_back({"5600x5600 PNG (125 MB read whole)", bomb});
+    drawn("ordinary 5600x5600 JPEG", "ordinary.jpg", QSize(5600, 5600), "jpeg", false);
+
+    printPairHeader();
+    for (const Picture& picture : pictures) {
+        const auto preview = newPreview(kPictureView);
+        if (!preview) return;
+        int width = 0;
+        const Pair pair = pairedRounds(
+            rounds,
+            [&](double& held) {
+                const double took = timedShow(*preview, picture.file, held);
+                width = shownWidth(*preview);
+                return took;
+            },
+            [&] {
+                QElapsedTimer clock;
+                clock.start();
+                preview::PictureFile file;
+                if (!file.open(picture.file)) return -1.0;
+                const QImage page = file.readPage(0, qMax(1, width));
+                QPixmap::fromImage(page);
+                return msSince(clock);
+            });
+        const qint64 bytes = QFileInfo(picture.file).size();
+        printPair(qPrintable(QStringLiteral("%1 (%2 KB)").arg(QLatin1String(picture.name)).arg(bytes / 1024)), pair);
+    }
+
+    // A TIFF of 20,000 small pages: opening it, each Next, and its last page.
+    const QString tiff = dir.filePath(QStringLiteral("pages.tif"));
+    constexpr int kPages = 20000;
+    if (!test::WriteManyPageTiff(tiff, kPages)) return;
+    const auto preview = newPreview(kPictureView);
+    if (!preview) return;
+    preview::PictureFile twinFile;
+    const auto timedTurn = [&](int page, double& held) {
+        test::LoopGaps gaps;
+        QElapsedTimer clock;
+        clock.start();
+        preview->showImagePage(page);
+        if (!waitSettled(*preview)) return -1.0;
+        held = double(gaps.longest());
+        return msSince(clock);
+    };
+    printPair("TIFF of 20,000 pages: open",
+              pairedRounds(
+                  rounds,
+                  [&](double& held) { return timedShow(*preview, tiff, held); },
+                  [&] {
+                      QElapsedTimer clock;
+                      clock.start();
+                      twinFile = preview::PictureFile();
+                      twinFile.open(tiff);
+                      twinFile.readPage(0, kPictureView.width());
+                      return msSince(clock);
+                  }));
+    int next = 0;
+    int twinNext = 0;
+    printPair("TIFF of 20,000 pages: Next",
+              pairedRounds(
+                  rounds, [&](double& held) { return timedTurn(++next, held); },
+                  [&] {
+                      QElapsedTimer clock;
+                      clock.start();
+                      twinFile.readPage(++twinNext, kPictureView.width());
+                      return msSince(clock);
+                  }));
+    printPair("TIFF of 20,000 pages: the last page",
+              pairedRounds(
+                  rounds,
+                  [&](double& held) {
+                      double ignored = 0;
+                      timedTurn(1, ignored);
+                      return timedTurn(kPages - 1, held);
+                  },
+                  [&] {
+                      QElapsedTimer clock;
+                      clock.start();
+                      twinFile.readPage(kPages - 1, kPictureView.width());
+                      return msSince(clock);
+                  }));
+}
+
+// --- pages: a large window ---
+
+void benchLargeWindowPages(const QTemporaryDir& dir, int rounds) {
+    const QString file = dir.filePath(QStringLiteral("twenty.pdf"));
+    if (!test::WriteBytes(file, test::PdfOfPages(20))) return;
+    QPdfDocument twin;
+    twin.load(file);
+    printPairHeader();
+    const auto preview = newPreview(QSize(1600, 1000));
+    if (!preview) return;
+    int width = 0;
+    const Pair pair = pairedRounds(
+        rounds,
+        [&](double& held) {
+            preview->clear();
+            waitForSpare();
+            preview->showDocument(file);
+            if (!waitSettled(*preview)) return -1.0;
+            preview::PdfPagesView* view = preview->pdfPages();
+            width = view->viewport()->width() - 16;
+            test::LoopGaps gaps;
+            QElapsedTimer clock;
+            clock.start();
+            for (int page = 1; page < 20; ++page) {
+                view->scrollToPage(page);
+                if (!waitDrawn(*preview, page)) return -1.0;
+            }
+            held = double(gaps.longest());
+            return msSince(clock) / 19;
+        },
+        [&] {
+            QElapsedTimer clock;
+            clock.start();
+            for (int page = 1; page < 20; ++page) {
+                const QSizeF points = twin.pagePointSize(page);
+                QImage picture = twin.render(page, preview::FitPicture(points, width));
+                preview::OnWhitePaper(picture);
+            }
+            return msSince(clock) / 19;
+        });
+    printPair("a page of 2-20, window 1600x1000", pair);
+}
+
+// --- ahead: the first page with the process started ahead ---
+
+void benchAhead(const QTemporaryDir& dir, int rounds) {
+    const QString file = dir.filePath(QStringLiteral("plain.pdf"));
+    if (!test::WriteBytes(file, test::PdfOfPages(3))) return;
+    // The twin's engine is warm too: as the process started ahead has it.
+    QPdfDocument warm;
+    warm.load(file);
+    printPairHeader();
+    const auto preview = newPreview(QSize(800, 1000));
+    if (!preview) return;
+    int width = 0;
+    const Pair pair = pairedRounds(
+        rounds,
+        [&](double& held) {
+            const double took = timedShow(*preview, file, held);
+            width = preview->pdfPages()->viewport()->width() - 16;
+            return took;
+        },
+        [&] {
+            QElapsedTimer clock;
+            clock.start();
+            QPdfDocument pdf;
+            pdf.load(file);
+            QImage picture = pdf.render(0, preview::FitPicture(pdf.pagePointSize(0), qMax(1, width)));
+            preview::OnWhitePaper(picture);
+            return msSince(clock);
+        });
+    printPair("first page of a plain PDF, started ahead", pair);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int repeat = 7;
+    QString only;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--repeat")) repeat = qMax(1, args[i + 1].toInt());
+        if (args[i] == QLatin1String("--limit")) g_limit = qMax(100, args[i + 1].toInt());
+        if (args[i] == QLatin1String("--only")) only = args[i + 1];
+    }
+    QTemporaryDir dir;
+    if (only.isEmpty() || only == QLatin1String("pdf")) benchPdf(dir, repeat);
+    if (only.isEmpty() || only == QLatin1String("ahead")) benchAhead(dir, repeat);
+    if (only.isEmpty() || only == QLatin1String("pages")) benchLargeWindowPages(dir, repeat);
+    if (only.isEmpty() || only == QLatin1String("pictures")) benchPictures(dir, repeat);
     return 0;
 }

@@ -17,9 +17,9 @@
 #include "admin/data/ReinsurerContacts.h"
 #include "admin/data/mdlDatabase.h"
 #include "platform/core/Error.h"
-#include "platform/os/DesktopOpener.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/Geometry.h"
+#include "shared/OpenGuide.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
 #include "shared/UserNames.h"
@@ -265,10 +265,7 @@ void frmAdminSettings::sstAdmin_Click(int PreviousTab) {
 
 void frmAdminSettings::cmdClose_Click() { close(); }
 
-void frmAdminSettings::mnuHelp_Click() {
-    // Nothing is shown when the guide or a program for it is missing.
-    os::OpenWithDesktop(QDir(shared::ProgramFolder()).filePath(kUserGuideFile));
-}
+void frmAdminSettings::mnuHelp_Click() { shared::OpenUserGuide(QDir(shared::ProgramFolder()).filePath(kUserGuideFile)); }
 
 void frmAdminSettings::mnuAbout_Click() {
     shared::frmAbout about(this);

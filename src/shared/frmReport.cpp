@@ -1,6 +1,8 @@
 #include "shared/frmReport.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 
 #include "platform/report/ReportViewer.h"
 #include "shared/Geometry.h"
@@ -39,6 +41,12 @@ void frmReport::ShowReport(std::shared_ptr<report::Report> report) {
     CRViewer1->setZoom(100);
     CRViewer1->setReportSource(std::move(report));
     CRViewer1->viewReport();
+    // Opened at least as large as shows a page and every command, as far as the screen allows.
+    if (!isVisible()) {
+        QSize first = size().expandedTo(CRViewer1->sizeShowingAPage());
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) first = first.boundedTo(screen->availableSize() * 0.9);
+        resize(first.expandedTo(size()));
+    }
     show();
     raise();
     activateWindow();

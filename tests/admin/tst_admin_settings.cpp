@@ -20,6 +20,7 @@
 #include "shared/ConfigFile.h"
 #include "shared/Identify.h"
 #include "shared/Password.h"
+#include "shared/OpenGuide.h"
 #include "shared/frmAbout.h"
 #include "shared/frmLogin.h"
 #include "support/Controls.h"
@@ -473,9 +474,13 @@ private slots:
         window.setCommandLine(QString());
         window.Form_Load();
         window.show();
+        const QString guide = QDir(db_->folder()).filePath(frmAdminSettings::kUserGuideFile);
+        // A guide that no program opens is named to the user, who can open it by hand.
+        script.answer(Answer::Ok);
         Control<QAction>(window, "mnuHelp")->trigger();
         QVERIFY(opener.opened().isEmpty());
-        const QString guide = QDir(db_->folder()).filePath(frmAdminSettings::kUserGuideFile);
+        QCOMPARE(script.messages(), QStringList{shared::GuideNotOpenedMessage(guide)});
+        QVERIFY(script.messages().last().endsWith(QFileInfo(guide).absoluteFilePath()));
         {
             QFile f(guide);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -483,6 +488,13 @@ private slots:
         }
         Control<QAction>(window, "mnuHelp")->trigger();
         QCOMPARE(opener.opened(), QStringList{QFileInfo(guide).canonicalFilePath()});
+        QCOMPARE(script.messages().size(), 1);
+        opener.setSucceeds(false);
+        script.answer(Answer::Ok);
+        Control<QAction>(window, "mnuHelp")->trigger();
+        QCOMPARE(script.messages().size(), 2);
+        QVERIFY(script.messages().last().startsWith(QStringLiteral("No program of this desktop opened the user guide.")));
+        QVERIFY(script.messages().last().endsWith(QFileInfo(guide).absoluteFilePath()));
         QString aboutCaption;
         script.onDialog([&](QObject* d) {
             auto* about = qobject_cast<shared::frmAbout*>(d);

@@ -532,8 +532,6 @@ private slots:
             << QByteArray("#!/bin/sh\nread d\necho open 1 612 792\nread r\necho image 0 612 792 100 99999999\nsleep 60\n");
         QTest::newRow("another page")
             << QByteArray("#!/bin/sh\nread d\necho open 5 612 792\nread r\necho image 3 612 792 10 10\nsleep 60\n");
-        QTest::newRow("a page with too few pixels")
-            << QByteArray("#!/bin/sh\nread d\necho open 1 612 792\nread r\necho image 0 612 792 10 10\nhead -c 100 /dev/zero\nsleep 60\n");
     }
 
     void renderProcessThatFailsShowsTheMessage() {
@@ -545,7 +543,7 @@ private slots:
         {
             DocumentPreview preview;
             preview.setRenderProgram(stand);
-            preview.setTimeLimit(program.contains("too few") ? kTestTimeLimitMs : kWaitMs);
+            preview.setTimeLimit(kWaitMs);
             preview.show();
             if (program.isEmpty()) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be started"));
             preview.showDocument(path(QStringLiteral("report.pdf")));

@@ -1,4 +1,6 @@
 #include <QPainter>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -343,6 +345,75 @@ private slots:
             QCOMPARE(layout.print(writer, 0, 5), 1);  // a range past the end prints what there is
         }
         QCOMPARE(test::PdfPageTexts(path).size(), 1);
+    }
+
+    // A word longer than its column is broken inside the column, wrapping or not: every character
+    // is printed, and none stands outside the column, on the viewer's pages as in the PDF.
+    void aWordLongerThanItsColumnBreaksInsideIt() {
+        const QString longName = QStringLiteral("O'Donnell-Smith-Featherstonehaugh");
+        const QString longWord = QStringLiteral("Supercalifragilisticexpialidocious");
+        const QString longCode = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+        QString fields, columns;
+        for (const char* f : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
+            fields += QStringLiteral("<field name=\"%1\" heading=\"%1\"/>").arg(QLatin1String(f));
+            columns += QStringLiteral("<column field=\"%1\" width=\"1\"%2/>").arg(QLatin1String(f), f[0] == 'C' ? "" : " wrap=\"true\"");
+        }
+        auto report = std::make_shared<Report>(ReportTemplate::fromText(
+            templateText(fields, QStringLiteral("<page size=\"Letter\" margin=\"36\" font-size=\"9\"/><columns>%1</columns>").arg(columns))));
+        report->setDataSource(db::Recordset({"A", "B", "C", "D", "E", "F", "G", "H"},
+                                            {{longName, longWord, longCode, "NEXT", "", "", "", ""}}));
+        ReportLayout layout(report);
+        const double column = (layout.pageSize().width() - 2 * 36) / 8;  // points
+        const QString path = dir_.filePath(QStringLiteral("long.pdf"));
+        QVERIFY(layout.exportPdf(path));
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
+        const QString text = pdf.getAllText(0).text();
+        // The page's characters without the line breaks, each with its place in the page's text.
+        QString flat;
+        QVector<int> where;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text.at(i).isSpace() || text.at(i).category() == QChar::Separator_Line) continue;
+            flat += text.at(i);
+            where << i;
+        }
+        const auto inColumn = [&](const QString& value, int index) {
+            const int first = flat.indexOf(value);
+            QVERIFY2(first >= 0, qPrintable(value + QStringLiteral(" is not printed whole: ") + text));
+            for (int k = 0; k < value.size(); ++k) {
+                const QChar c = value.at(k);
+                const QRectF box = pdf.getSelectionAtIndex(0, where.at(first + k), 1).boundingRectangle();
+                const double left = 36 + index * column;
+                QVERIFY2(box.left() >= left - 0.5 && box.right() <= left + column + 0.5,
+                         qPrintable(QStringLiteral("%1 of %2 at %3..%4, its column %5..%6")
+                                        .arg(c).arg(value).arg(box.left()).arg(box.right()).arg(left).arg(left + column)));
+            }
+        };
+        inColumn(longName, 0);
+        inColumn(longWord, 1);
+        inColumn(longCode, 2);
+        inColumn(QStringLiteral("NEXT"), 3);
+        // On the viewer's page the long word takes several lines of its column, and nothing is
+        // drawn across the gap to the next column.
+        const QImage page = layout.renderPage(0, 96);
+        const double dots = 96.0 / 72;
+        const auto inked = [&](double fromPoints, double toPoints) {
+            int top = -1, bottom = -1;
+            for (int y = qRound(36 * dots); y < page.height() / 2; ++y) {
+                for (int x = qRound(fromPoints * dots); x < qRound(toPoints * dots); ++x) {
+                    if (qGray(page.pixel(x, y)) < 160) {
+                        if (top < 0) top = y;
+                        bottom = y;
+                        break;
+                    }
+                }
+            }
+            return top < 0 ? 0 : bottom - top + 1;
+        };
+        const double wordLeft = 36 + column;
+        const int lineHeight = QFontMetrics(QFont(QStringLiteral("Sans Serif"), 9)).height() * 96 / page.logicalDpiY();
+        QVERIFY2(inked(wordLeft + 3, wordLeft + column - 3) > 3 * lineHeight,
+                 qPrintable(QStringLiteral("the word's column is inked %1 px high").arg(inked(wordLeft + 3, wordLeft + column - 3))));
     }
 };
 

@@ -282,7 +282,8 @@ private slots:
         frmReport* viewer = frmReport::Current();
         QVERIFY(viewer && viewer->isVisible());
         QCOMPARE(viewer->windowTitle(), QStringLiteral("Vantrel Console Report"));
-        QCOMPARE(viewer->size(), QSize(shared::Twips(13245), shared::Twips(8580)));
+        // At least its first size, larger where a page and the commands need it.
+        QCOMPARE(viewer->size().expandedTo(QSize(shared::Twips(13245), shared::Twips(8580))), viewer->size());
         auto first = shownReport();
         QCOMPARE(first, c.window.lastReport());
         QCOMPARE(first->reportComments(), QStringLiteral("Cases placed between 02/28/2027 and 03/31/2027"));

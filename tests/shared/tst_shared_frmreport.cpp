@@ -1,4 +1,10 @@
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include "fixtures/report/ReportFixture.h"
@@ -53,6 +59,36 @@ private slots:
         QCOMPARE(w->CRViewer1->objectName(), QStringLiteral("CRViewer1"));
         QCOMPARE(w->CRViewer1->geometry(), w->rect());
         QCOMPARE(frmReport::Instance(frmReport::Program::Reports), w);  // one window for the program
+    }
+
+    // Each program's window opens showing every command of the tool bar and a page's width, as far
+    // as the screen allows; a later report keeps the size the user gave the window.
+    void opensShowingAPageAndItsCommands_data() {
+        QTest::addColumn<int>("program");
+        QTest::newRow("main program") << int(frmReport::Program::Console);
+        QTest::newRow("reports program") << int(frmReport::Program::Reports);
+    }
+    void opensShowingAPageAndItsCommands() {
+        QFETCH(int, program);
+        frmReport* w = frmReport::Instance(static_cast<frmReport::Program>(program));
+        w->ShowReport(placedCases(QString()));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QApplication::processEvents();
+        auto* bar = w->findChild<QToolBar*>(QStringLiteral("tbrViewer"));
+        QVERIFY(bar);
+        report::ReportViewer* v = w->CRViewer1;
+        for (QWidget* command : std::initializer_list<QWidget*>{v->cmdFirstPage, v->cmdPreviousPage, v->txtPage, v->cmdNextPage,
+                                                                v->cmdLastPage, v->cboZoom, v->cmdPrint, v->cmdExport}) {
+            QVERIFY2(command->isVisible() && bar->rect().contains(command->geometry()), qPrintable(command->objectName()));
+        }
+        const QSize screen = QGuiApplication::primaryScreen()->availableSize() * 0.9;
+        const QSize page = v->findChild<QWidget*>(QStringLiteral("picPage"))->size();
+        QVERIFY2(v->scrPage->viewport()->width() >= std::min(page.width(), screen.width() - 40),
+                 qPrintable(QStringLiteral("%1 px of a page %2 px wide").arg(v->scrPage->viewport()->width()).arg(page.width())));
+        QVERIFY(v->scrPage->viewport()->height() >= std::min(page.height(), screen.height() - 80));
+        w->resize(500, 400);
+        w->ShowReport(placedCases(QStringLiteral("again")));
+        QCOMPARE(w->size(), QSize(500, 400));
     }
 
     void aLaterReportReplacesTheOneShownInTheSameWindow() {

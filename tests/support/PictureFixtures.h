@@ -27,8 +27,9 @@ inline void PngChunk(QFile& file, const char* type, const QByteArray& data) {
 }  // namespace detail
 
 // An RGB PNG of this size in one colour, compressed a row at a time: each row but the first repeats
-// the one above ("Up" filter), so the file is about a thousandth of the picture.
-inline bool WriteLargePng(const QString& path, int width, int height, QRgb colour) {
+// the one above ("Up" filter, or with paeth every row "Paeth", which costs a reader most), so the
+// file is about a thousandth of the picture.
+inline bool WriteLargePng(const QString& path, int width, int height, QRgb colour, bool paeth = false) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     file.write("\x89PNG\r\n\x1a\n", 8);
@@ -54,8 +55,9 @@ inline bool WriteLargePng(const QString& path, int width, int height, QRgb colou
             compressed.append(out.constData(), out.size() - qsizetype(stream.avail_out));
         } while (stream.avail_out == 0);
     };
-    // The first row: one pixel, then each the same as the one before it.
-    row[0] = 1;
+    // The first row: one pixel, then each the same as the one before it (Paeth, above a row of
+    // nothing, takes the one before it too).
+    row[0] = paeth ? 4 : 1;
     row[1] = char(qRed(colour));
     row[2] = char(qGreen(colour));
     row[3] = char(qBlue(colour));
@@ -63,7 +65,7 @@ inline bool WriteLargePng(const QString& path, int width, int height, QRgb colou
         feed(row, y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
         if (y == 0) {
             row.fill('\0');
-            row[0] = 2;
+            row[0] = paeth ? 4 : 2;
         }
     }
     deflateEnd(&stream);

@@ -37,13 +37,13 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/grid/GridModel.h"
-#include "platform/os/DesktopOpener.h"
 #include "platform/preview/DocumentPreview.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
 #include "shared/ComboClick.h"
 #include "shared/CountryStateLists.h"
 #include "shared/Geometry.h"
+#include "shared/OpenGuide.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
 #include "shared/ShowError.h"
@@ -955,9 +955,8 @@ void CaseMgt::mnuExit_Click() {
     }
 }
 
-// A missing guide or viewer shows nothing.
 void CaseMgt::mnuHelp_Click() {
-    os::OpenWithDesktop(QDir(shared::ProgramFolder()).filePath(QStringLiteral("Documentation/User Guide.pdf")));
+    shared::OpenUserGuide(QDir(shared::ProgramFolder()).filePath(QStringLiteral("Documentation/User Guide.pdf")));
 }
 
 void CaseMgt::mnuAbout_Click() {

@@ -64,6 +64,14 @@ Main::Main(QWidget* parent) : QWidget(parent), commandLine_(shared::CommandLineT
     for (PictureButton* b : {picCaseManagement, picReports, picAdmin, picExit}) {
         setResting(b);
         connect(b, &PictureButton::mouseMoved, this, [this, b] { highlight(b); });
+        // The button with the keyboard focus lights up as the one under the mouse does.
+        connect(b, &PictureButton::focusChanged, this, [this, b](bool focused) {
+            if (focused) {
+                highlight(b);
+            } else {
+                setResting(b);
+            }
+        });
     }
     connect(picCaseManagement, &PictureButton::clicked, this, &Main::picCaseManagement_Click);
     connect(picReports, &PictureButton::clicked, this, &Main::picReports_Click);

@@ -4,7 +4,8 @@
 
 namespace vantrel::startup {
 
-// A picture box that shows one picture and reports clicks and mouse moves.
+// A picture box that shows one picture and reports clicks and mouse moves. It takes the keyboard
+// focus too, shows it with a frame, and Enter or Space clicks it.
 class PictureButton : public QLabel {
     Q_OBJECT
 public:
@@ -16,11 +17,16 @@ public:
 signals:
     void clicked();
     void mouseMoved();
+    void focusChanged(bool focused);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int imageIndex_ = 0;

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,6 +35,14 @@ protected:
         QHeaderView::initStyleOptionForIndex(option, logicalIndex);
         const GridColumn c = model_->columnAt(band_, logicalIndex);
         option->text = c.title.isEmpty() ? c.name : c.title;
+    }
+    // Measured with the band's own titles, which the model's header data holds only for the top band.
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, logicalIndex);
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this)
+            .expandedTo(QHeaderView::sectionSizeFromContents(logicalIndex));
     }
 
 private:

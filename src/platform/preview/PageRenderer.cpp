@@ -3,7 +3,10 @@
 #include <QProcess>
 #include <climits>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -34,19 +37,56 @@ int positive(const QByteArray& text, int largest) {
     return ok && value > 0 && value <= largest ? value : 0;
 }
 
-// A render process, not yet started: the caller connects to it first.
-QProcess* newRenderProcess(const QString& program, QObject* parent) {
-    auto* process = new QProcess(parent);
-    process->setProgram(program);
-    process->setStandardErrorFile(QProcess::nullDevice());
-    const pid_t window = ::getpid();
-    process->setChildProcessModifier([window] {
-        // Killed when the window's program ends, however it ends; and if it has already ended, gone.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != window) ::_exit(127);
-    });
-    return process;
-}
+// A render process, not yet started: the caller connects to it first. It draws each page into
+// memory it shares with the window (its descriptor 3): a page reaches the window in one copy, without
+// going through a pipe in pieces. The window seals that memory's size, so that the process cannot
+// shrink it under the window's feet.
+class RenderProcess final : public QProcess {
+public:
+    RenderProcess(const QString& program, QObject* parent) : QProcess(parent) {
+        setProgram(program);
+        setStandardErrorFile(QProcess::nullDevice());
+        pages_ = ::memfd_create("VantrelPreviewPage", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (pages_ >= 0 && (::ftruncate(pages_, kPageBytes) != 0 ||
+                            ::fcntl(pages_, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)) {
+            closePages();
+        }
+        if (pages_ >= 0) {
+            void* mapped = ::mmap(nullptr, size_t(kPageBytes), PROT_READ, MAP_SHARED, pages_, 0);
+            if (mapped == MAP_FAILED) {
+                closePages();
+            } else {
+                mapped_ = static_cast<const uchar*>(mapped);
+            }
+        }
+        const pid_t window = ::getpid();
+        const int pages = pages_;
+        setChildProcessModifier([window, pages] {
+            // Killed when the window's program ends, however it ends; and if it has already ended, gone.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != window) ::_exit(127);
+            if (pages >= 0) ::dup2(pages, 3);
+        });
+    }
+    ~RenderProcess() override {
+        if (mapped_) ::munmap(const_cast<uchar*>(mapped_), size_t(kPageBytes));
+        closePages();
+    }
+    // The page last drawn; nullptr when there is no shared memory.
+    const uchar* page() const { return mapped_; }
+
+    static constexpr qint64 kPageBytes = kMaxPixels * 4;
+
+private:
+    void closePages() {
+        if (pages_ >= 0) ::close(pages_);
+        pages_ = -1;
+    }
+    int pages_ = -1;
+    const uchar* mapped_ = nullptr;
+};
+
+QProcess* newRenderProcess(const QString& program, QObject* parent) { return new RenderProcess(program, parent); }
 
 // Not waited for here: the process goes when the kill reaches it, reaped by whoever holds it then
 // (holder's QProcess children are killed and waited for at the latest when it goes).
@@ -177,23 +217,6 @@ bool PageRenderer::requestPage(int page, int widthPx) {
 
 void PageRenderer::readOutput() {
     while (process_ && waitingFor_ != Waiting::Ended) {
-        if (pixelsRead_ >= 0) {
-            // Straight from the pipe into the picture shown: no copy between.
-            const qint64 total = picture_.sizeInBytes();
-            const qint64 read = process_->read(reinterpret_cast<char*>(picture_.bits()) + pixelsRead_, total - pixelsRead_);
-            if (read < 0) {
-                fail(Failure::Unfinished);
-                return;
-            }
-            pixelsRead_ += read;
-            if (pixelsRead_ < total) return;
-            pixelsRead_ = -1;
-            waitingFor_ = Waiting::Nothing;
-            limit_.stop();
-            const QImage picture = std::exchange(picture_, QImage());
-            emit pageRendered(picturePage_, pictureSize_, picture);
-            continue;
-        }
         if (!process_->canReadLine()) {
             if (process_->bytesAvailable() > kMaxLine) fail(Failure::Unfinished);
             return;
@@ -234,15 +257,18 @@ void PageRenderer::readOutput() {
             const std::optional<QSizeF> size = pageSize(words[2], words[3]);
             const int width = positive(words[4], widthAsked_);
             const int height = positive(words[5], kMaxHeight);
-            if (numbered && page == pageAsked_ && size && width && height && qint64(width) * height <= kMaxPixels) {
-                picture_ = QImage(width, height, QImage::Format_RGB32);
-                if (picture_.isNull()) {
+            const uchar* drawn = static_cast<RenderProcess*>(process_)->page();
+            if (numbered && page == pageAsked_ && size && width && height && qint64(width) * height <= kMaxPixels && drawn) {
+                // Copied out of the shared memory at once: the next page is drawn there.
+                QImage picture(width, height, QImage::Format_RGB32);
+                if (picture.isNull()) {
                     fail(Failure::Unfinished);
                     return;
                 }
-                pixelsRead_ = 0;
-                picturePage_ = page;
-                pictureSize_ = *size;
+                std::memcpy(picture.bits(), drawn, size_t(picture.sizeInBytes()));
+                waitingFor_ = Waiting::Nothing;
+                limit_.stop();
+                emit pageRendered(page, *size, picture);
                 continue;
             }
         }
@@ -267,8 +293,6 @@ void PageRenderer::stop() {
 }
 
 void PageRenderer::stopProcess() {
-    picture_ = QImage();
-    pixelsRead_ = -1;
     if (!process_) return;
     endProcess(std::exchange(process_, nullptr), parent());
 }

@@ -59,11 +59,6 @@ private:
     Waiting waitingFor_ = Waiting::Nothing;
     int pageAsked_ = -1;
     int widthAsked_ = 0;
-    // The picture being read: its header has come, its pixels are read straight into it.
-    QImage picture_;
-    qint64 pixelsRead_ = -1;
-    int picturePage_ = -1;
-    QSizeF pictureSize_;
 };
 
 // At most one render process started ahead of the document that will need it, while any preview

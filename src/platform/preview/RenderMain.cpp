@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QUrl>
 #include <cmath>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -34,47 +37,59 @@ bool usable(QSizeF size) {
     return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0 && size.height() > 0;
 }
 
-// The header line and the picture's rows, as they are in memory.
-bool answerImage(int page, QSizeF size, const QImage& picture) {
-    if (!writeAll("image " + QByteArray::number(page) + ' ' + number(size.width()) + ' ' + number(size.height()) +
-                  ' ' + QByteArray::number(picture.width()) + ' ' + QByteArray::number(picture.height()) + '\n')) {
-        return false;
-    }
-    const qsizetype row = qsizetype(picture.width()) * 4;
-    if (picture.bytesPerLine() == row) {
-        if (std::fwrite(picture.constBits(), 1, size_t(row) * size_t(picture.height()), stdout) !=
-            size_t(row) * size_t(picture.height())) {
-            return false;
-        }
-    } else {
-        for (int y = 0; y < picture.height(); ++y) {
-            if (std::fwrite(picture.constScanLine(y), 1, size_t(row), stdout) != size_t(row)) return false;
-        }
-    }
-    return std::fflush(stdout) == 0;
+// The memory the window reads pages from (descriptor 3), and its size.
+uchar* g_page = nullptr;
+qint64 g_pageBytes = 0;
+// A Letter page drawn 1600 pixels wide.
+constexpr qint64 kWarmPageBytes = 16 << 20;
+
+void mapPageMemory() {
+    struct stat status {};
+    if (::fstat(3, &status) != 0 || status.st_size <= 0) return;
+    void* mapped = ::mmap(nullptr, size_t(status.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, 3, 0);
+    if (mapped == MAP_FAILED) return;
+    g_page = static_cast<uchar*>(mapped);
+    g_pageBytes = status.st_size;
+}
+
+// The page's memory as a picture of this size; null when it does not fit.
+QImage pageMemory(QSize size) {
+    if (!g_page || qint64(size.width()) * size.height() * 4 > g_pageBytes) return {};
+    return QImage(g_page, size.width(), size.height(), size.width() * 4, QImage::Format_RGB32);
+}
+
+// The picture is in the page's memory: its header line says so.
+bool answerImage(int page, QSizeF size, QSize pixels) {
+    return writeAll("image " + QByteArray::number(page) + ' ' + number(size.width()) + ' ' + number(size.height()) + ' ' +
+                    QByteArray::number(pixels.width()) + ' ' + QByteArray::number(pixels.height()) + '\n') &&
+           std::fflush(stdout) == 0;
 }
 
 bool answerPdfPage(QPdfDocument& pdf, int page, int widthPx) {
     QSizeF points = pdf.pagePointSize(page);
     if (!usable(points)) points = QSizeF(612, 792);
     const QSize size = FitPicture(points, widthPx);
-    QImage picture = pdf.render(page, size);
-    if (picture.size() != size) {
-        picture = QImage(size, QImage::Format_RGB32);
-        picture.fill(Qt::white);
-    }
-    // The engine leaves the paper transparent.
-    OnWhitePaper(picture);
-    return answerImage(page, points, picture);
+    QImage target = pageMemory(size);
+    if (target.isNull()) return false;
+    const QImage picture = pdf.render(page, size);
+    // The engine leaves the paper transparent: the page is laid on white as it is copied.
+    QPainter painter(&target);
+    painter.fillRect(target.rect(), Qt::white);
+    if (picture.size() == size) painter.drawImage(0, 0, picture);
+    painter.end();
+    return answerImage(page, points, size);
 }
 
 bool answerPicturePage(const PictureFile& file, int page, int widthPx) {
     QSize natural;
     const QImage picture = file.readPage(page, widthPx, &natural);
-    if (picture.isNull() || picture.format() != QImage::Format_RGB32) {
+    QImage target = pageMemory(picture.size());
+    if (picture.isNull() || picture.format() != QImage::Format_RGB32 || target.isNull() ||
+        picture.bytesPerLine() != target.bytesPerLine()) {
         return writeAll("missing " + QByteArray::number(page) + '\n') && std::fflush(stdout) == 0;
     }
-    return answerImage(page, QSizeF(natural), picture);
+    std::memcpy(target.bits(), picture.constBits(), size_t(picture.sizeInBytes()));
+    return answerImage(page, QSizeF(natural), picture.size());
 }
 
 bool answerOpen(int pages, QSizeF first) {
@@ -93,13 +108,37 @@ bool readRequest(char* line) {
     return true;
 }
 
-// Opens what comes before the document, so that the document does not wait for it: the PDF engine
-// (pdf holds it open) and the picture plugins.
+// Opens and runs once what every document needs, so that the document does not wait for it: the PDF
+// engine (pdf holds it open) draws a blank page, and each usual picture format reads a small
+// picture scaled, as the first page of a document would be.
 void warmUp() {
-    for (const char* format : {"jpeg", "tiff", "webp"}) {
-        QBuffer nothing;
-        QImageReader reader(&nothing, format);
-        reader.canRead();
+    static const QByteArray blank =
+        "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+        "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+    QBuffer pdfBytes;
+    pdfBytes.setData(blank);
+    pdfBytes.open(QIODevice::ReadOnly);
+    QPdfDocument pdf;
+    pdf.load(&pdfBytes);
+    // The engine's first two pages cost it far more than any after them.
+    for (int i = 0; i < 2; ++i) {
+        QImage page = pdf.render(0, QSize(800, 1035));
+        OnWhitePaper(page);
+    }
+    // The memory of a page as large as a page usually is, taken now rather than a piece at a time as
+    // the first page is drawn.
+    if (g_page) std::memset(g_page, 0xff, size_t(qMin<qint64>(g_pageBytes, kWarmPageBytes)));
+    QImage small(64, 64, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    for (const char* format : {"jpeg", "png", "tiff"}) {
+        QBuffer bytes;
+        bytes.open(QIODevice::ReadWrite);
+        if (!small.save(&bytes, format)) continue;
+        bytes.seek(0);
+        QImageReader reader(&bytes, format);
+        reader.setScaledSize(QSize(32, 32));
+        QImage read = reader.read();
+        OnWhitePaper(read);
     }
 }
 
@@ -108,10 +147,8 @@ void warmUp() {
 int main(int argc, char** argv) {
     // Never outlive the window that asked (it also sets this before the program starts).
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // A page is megabytes: written in few large pieces, it costs the window few wake-ups.
-    ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
-    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
     QCoreApplication app(argc, argv);
+    mapPageMemory();
     if (app.arguments().size() != 1) {
         std::fputs("usage: VantrelPreviewRender (the document is named on standard input)\n", stderr);
         return 2;

@@ -13,7 +13,8 @@
 //   error password | error broken
 // It then reads requests, one a line:
 //   page <index> <width px>
-// each answered by a line and the page's pixels, rows of 32-bit RGB, top first, without padding:
+// each answered by a line once the page's pixels - rows of 32-bit RGB, top first, without padding -
+// are in the memory the window shares with the process as its descriptor 3 (kMaxPixels pixels):
 //   image <index> <width> <height> <width px> <height px>
 // (width and height in points for a PDF, the picture's own pixels for a picture), or, for a page of
 // a picture file that cannot be read:

@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtMath>
 #include <cmath>
 
@@ -68,6 +69,31 @@ bool lessThan(const Format& format, const QVariant& a, const QVariant& b) {
     return a.toString().compare(b.toString(), Qt::CaseInsensitive) < 0;
 }
 
+// Lays a text out in lines of the given width: at word boundaries, and inside a word only where
+// the word alone is longer than a line, so that every character is printed within the width.
+// Returns the height of the lines, in the device's pixels.
+double layOutLines(QTextLayout& layout, double width, int flags) {
+    QTextOption option(Qt::Alignment(flags & Qt::AlignHorizontal_Mask));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    double y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+// The height of a text broken into lines of that width, in points.
+double linesHeight(const QString& text, const QFont& font, double widthPoints) {
+    QTextLayout layout(text, font, measuringDevice());
+    return layOutLines(layout, widthPoints / kMeasureToPoints, Qt::AlignLeft) * kMeasureToPoints;
+}
+
 }  // namespace
 
 struct ReportLayout::Fonts {
@@ -111,10 +137,9 @@ public:
         const QRectF r = device(rect);
         p_->setFont(font);
         if (wrap) {
-            p_->save();
-            p_->setClipRect(r);
-            p_->drawText(r, flags | Qt::TextWordWrap, text);
-            p_->restore();
+            QTextLayout layout(text, font, p_->device());
+            layOutLines(layout, r.width(), flags);
+            layout.draw(p_, r.topLeft());
         } else {
             const QString shown = QFontMetricsF(font, p_->device()).elidedText(text, Qt::ElideRight, r.width());
             p_->drawText(r, flags | Qt::TextSingleLine, shown);
@@ -159,9 +184,10 @@ ReportLayout::ReportLayout(const std::shared_ptr<const Report>& report)
         columnWidth_ << width * c.width / shares;
         x += columnWidth_.last();
         if (c.wrap) wrapColumns_ << i;
-        const QRectF room(0, 0, (columnWidth_.last() - 2 * kPadX) / kMeasureToPoints, 1e7);
-        const QRectF used = bold.boundingRect(room, Qt::TextWordWrap, t_.fields.at(c.field).heading);
-        headingsHeight_ = std::max(headingsHeight_, used.height() * kMeasureToPoints + 2 * kPadY);
+        const double used = linesHeight(t_.fields.at(c.field).heading, fonts_->bold, columnWidth_.last() - 2 * kPadX);
+        headingsHeight_ = std::max(headingsHeight_, used + 2 * kPadY);
+        // A value of a column that does not wrap is measured only when it may be too long for a line.
+        fitsUnmeasured_ << static_cast<int>((columnWidth_.last() - 2 * kPadX) / (base.maxWidth() * kMeasureToPoints));
     }
     headingsHeight_ += 2;  // the rule under the headings
     wrapHeights_.resize(wrapColumns_.size());
@@ -381,7 +407,18 @@ double ReportLayout::rowHeight(qsizetype row) const {
         const QString text = report_->text(row, t_.columns.at(wrapColumns_.at(i)).field);
         if (!text.isEmpty()) height = std::max(height, wrappedHeight(i, text));
     }
+    for (int c = 0; c < t_.columns.size(); ++c) {
+        if (t_.columns.at(c).wrap) continue;
+        const QString text = report_->text(row, t_.columns.at(c).field);
+        if (!fitsOneLine(c, text)) height = std::max(height, linesHeight(text, fonts_->base, columnWidth_.at(c) - 2 * kPadX) + 2 * kPadY);
+    }
     return height;
+}
+
+bool ReportLayout::fitsOneLine(int column, const QString& text) const {
+    if (text.size() <= fitsUnmeasured_.at(column)) return true;
+    const QFontMetricsF metrics(fonts_->base, measuringDevice());
+    return metrics.horizontalAdvance(text) * kMeasureToPoints <= columnWidth_.at(column) - 2 * kPadX;
 }
 
 double ReportLayout::wrappedHeight(int wrapIndex, const QString& text) const {
@@ -391,9 +428,7 @@ double ReportLayout::wrappedHeight(int wrapIndex, const QString& text) const {
         if (found != known.constEnd()) return found.value();
     }
     ++measures_;
-    const QFontMetricsF metrics(fonts_->base, measuringDevice());
-    const QRectF room(0, 0, (columnWidth_.at(wrapColumns_.at(wrapIndex)) - 2 * kPadX) / kMeasureToPoints, 1e7);
-    const double height = metrics.boundingRect(room, Qt::TextWordWrap, text).height() * kMeasureToPoints + 2 * kPadY;
+    const double height = linesHeight(text, fonts_->base, columnWidth_.at(wrapColumns_.at(wrapIndex)) - 2 * kPadX) + 2 * kPadY;
     if (remember_) {
         if (known.size() >= kRememberedHeights) known.clear();
         known.insert(text, height);
@@ -507,8 +542,9 @@ void ReportLayout::drawRow(Canvas& canvas, qsizetype row, double y, double heigh
     if (!canvas.drawing()) return;
     for (int i = 0; i < t_.columns.size(); ++i) {
         const Column& c = t_.columns.at(i);
+        const QString text = report_->text(row, c.field);
         canvas.text(QRectF(columnLeft_.at(i) + kPadX, y + kPadY, columnWidth_.at(i) - 2 * kPadX, height - 2 * kPadY),
-                    alignFlags(c.align), report_->text(row, c.field), fonts_->base, c.wrap);
+                    alignFlags(c.align), text, fonts_->base, c.wrap || !fitsOneLine(i, text));
     }
 }
 

@@ -85,6 +85,7 @@ private:
     double bandHeight(const Cursor& cursor) const;
     double rowHeight(qsizetype row) const;
     double wrappedHeight(int wrapIndex, const QString& text) const;
+    bool fitsOneLine(int column, const QString& text) const;
     double totalsHeight(int count) const;
     QString totalText(const Total& total, const Accumulator& a) const;
     QString totalLabel(const Total& total) const;
@@ -107,6 +108,7 @@ private:
     QVector<double> columnLeft_, columnWidth_;
     double lineHeight_ = 0, boldHeight_ = 0, headingsHeight_ = 0, headerHeight_ = 0, footerHeight_ = 0;
     QVector<int> wrapColumns_;
+    QVector<int> fitsUnmeasured_;  // per column: a value of at most this many characters fits a line
     // Per wrapped column, the height of each text measured in it (the column's width and the font do
     // not change): reports repeat a few dozen names over a million rows.
     mutable QVector<QHash<QString, double>> wrapHeights_;

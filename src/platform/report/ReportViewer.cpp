@@ -14,7 +14,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolBar>
+#include <QtMath>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -163,6 +165,17 @@ void ReportViewer::layOutInBackground() {
     if (!layout_ || layout_->layoutFor(kSliceMilliseconds)) background_.stop();
     if (layout_) emit layoutProgress(layout_->rowsLaidOut(), layout_->rowCount());
     updateControls();
+}
+
+QSize ReportViewer::sizeShowingAPage() const {
+    const auto* bar = findChild<QToolBar*>(QStringLiteral("tbrViewer"));
+    const QSizeF points = layout_ ? layout_->pageSize() : QSizeF(612, 792);
+    const double scale = pageDpi() / 72.0;
+    const int frame = 2 * scrPage->frameWidth();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrPage);
+    const QSize page(qCeil(points.width() * scale) + frame + scrollBar, qCeil(points.height() * scale) + frame);
+    const QSize commands = bar ? bar->sizeHint() : QSize();
+    return QSize(std::max(commands.width(), page.width()), commands.height() + page.height());
 }
 
 int ReportViewer::pageDpi() const { return std::max(1, logicalDpiX() * zoom_ / 100); }

@@ -36,6 +36,9 @@ public:
     int pageCount() const;                          // the pages laid out so far
     bool isPageCountKnown() const;
     ReportLayout* reportLayout() const { return layout_.get(); }
+    // The size that shows every command of the tool bar and a whole page at the zoom (a Letter page
+    // while no report is shown).
+    QSize sizeShowingAPage() const;
 
     void showPage(int page);  // 1-based, kept within the report
     void showFirstPage();

@@ -823,16 +823,28 @@ private slots:
         QCOMPARE(test::Control<QAction>(w.window, "mnuNew")->shortcut(), QKeySequence("Ctrl+N"));
         QCOMPARE(test::Control<QAction>(w.window, "mnuHelp")->shortcut(), QKeySequence(Qt::Key_F1));
         QCOMPARE(test::Control<QAction>(w.window, "mnuExit")->text(), QString("Close"));
+        const QString path = QDir(w.db.folder()).filePath("Documentation/User Guide.pdf");
+        // A guide that no program opens is named to the user, who can open it by hand.
+        w.script.answer(Answer::Ok);
         w.window.mnuHelp_Click();
         QVERIFY(opener.opened().isEmpty());
+        QCOMPARE(w.script.messages(), QStringList{QStringLiteral("The user guide was not found. It should be the file:\n\n") + path});
         QVERIFY(QDir(w.db.folder()).mkpath("Documentation"));
-        QFile guide(QDir(w.db.folder()).filePath("Documentation/User Guide.pdf"));
+        QFile guide(path);
         QVERIFY(guide.open(QIODevice::WriteOnly));
         guide.write("%PDF-1.4\n%%EOF\n");
         guide.close();
         w.window.mnuHelp_Click();
         QCOMPARE(opener.opened().size(), 1);
         QVERIFY(opener.opened().first().endsWith("Documentation/User Guide.pdf"));
+        QCOMPARE(w.script.messages().size(), 1);
+        opener.setSucceeds(false);
+        w.script.answer(Answer::Ok);
+        w.window.mnuHelp_Click();
+        QCOMPARE(opener.opened().size(), 2);
+        QCOMPARE(w.script.messages().last(),
+                 QStringLiteral("No program of this desktop opened the user guide. Open it with a PDF viewer; it is the "
+                                "file:\n\n") + path);
         QString shownDialog;
         w.script.onDialog([&](QObject* dialog) {
             shownDialog = dialog->metaObject()->className();

@@ -570,6 +570,62 @@ private slots:
         QCOMPARE(script.seen().last().text, startup::ConnectionPromptText());
     }
 
+    // The picture buttons are reached with Tab in the menu's order, show the focus, and Enter or
+    // Space runs the one that has it; a button the user may not use is passed over.
+    // The dots of the focus frame down a button's left edge.
+    static int frameDots(QWidget* button) {
+        const QImage shot = button->grab().toImage();
+        const QRgb ink = button->palette().color(QPalette::WindowText).rgb();
+        int dots = 0;
+        for (int y = 3; y < shot.height() - 3; ++y) dots += shot.pixel(1, y) == ink ? 1 : 0;
+        return dots;
+    }
+    void menuWorksFromTheKeyboard_data() {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("administrator") << 1 << QStringList{"picCaseManagement", "picReports", "picAdmin", "picExit"};
+        QTest::newRow("underwriter") << 2 << QStringList{"picCaseManagement", "picReports", "picExit"};
+    }
+    void menuWorksFromTheKeyboard() {
+        QFETCH(int, level);
+        QFETCH(QStringList, order);
+        freshDatabase(0);
+        setLogonLevel(level);
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        int exits = 0;
+        menu.setExitAction([&] { ++exits; });
+        menu.Form_Load();
+        menu.show();
+        QApplication::setActiveWindow(&menu);
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        // What each button would start is counted, not started.
+        QStringList clicked;
+        for (startup::PictureButton* b : menu.findChildren<startup::PictureButton*>()) {
+            if (b != menu.picExit) QObject::disconnect(b, &startup::PictureButton::clicked, &menu, nullptr);
+            connect(b, &startup::PictureButton::clicked, this, [&clicked, b] { clicked << b->objectName(); });
+        }
+        menu.picCaseManagement->setFocus();
+        QStringList reached;
+        for (int i = 0; i < order.size(); ++i) {
+            auto* focused = qobject_cast<startup::PictureButton*>(QApplication::focusWidget());
+            QVERIFY(focused);
+            reached << focused->objectName();
+            // Shown: the button lights up and is framed while it has the focus.
+            QCOMPARE(focused->imageIndex() % 2, 1);
+            QVERIFY(frameDots(focused) > 0);
+            QTest::keyClick(focused, i % 2 == 0 ? Qt::Key_Return : Qt::Key_Space);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(focused->imageIndex() % 2, 0);  // resting again once the focus has gone
+            QCOMPARE(frameDots(focused), 0);
+        }
+        QCOMPARE(reached, order);
+        QCOMPARE(clicked, order);
+        QCOMPARE(exits, 1);
+        QVERIFY(script.seen().isEmpty());
+    }
+
     void menuHighlightsUnderTheMouse() {
         freshDatabase(0);
         setLogonLevel(2);

@@ -72,7 +72,11 @@ bool SearchCase::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void SearchCase::SetHeight(int twips) { setFixedHeight(shared::Twips(twips)); }
+// The list lies below the search frames: at their height it would show as a sliver at the edge.
+void SearchCase::SetHeight(int twips) {
+    setFixedHeight(shared::Twips(twips));
+    lstMatches->setVisible(twips >= kListHeight);
+}
 
 void SearchCase::Retype(QLineEdit* box, const QString& text, int icon) {
     prompt::MsgBox(text, shared::ProgramTitle(), static_cast<Icon>(icon));

@@ -1,0 +1,196 @@
+#include <QAction>
+#include <QApplication>
+#include <QTabWidget>
+#include <QtTest>
+#include <functional>
+
+#include "admin/frmReassign.h"
+#include "admin/frmReassignCompanyContacts.h"
+#include "admin/frmSearchContacts.h"
+#include "admin/AdminWindowFixture.h"
+#include "console/cases/CaseFlow.h"
+#include "console/cases/MyCasesTab.h"
+#include "console/cases/ResponseTab.h"
+#include "console/cases/dialogs/SearchAppNum.h"
+#include "console/cases/dialogs/SearchCase.h"
+#include "console/cases/dialogs/frmAddRow.h"
+#include "console/cases/dialogs/frmChgAppNum.h"
+#include "console/startup/Main.h"
+#include "fixtures/report/ReportFixture.h"
+#include "platform/os/Clock.h"
+#include "platform/report/Report.h"
+#include "reports/ReportWorld.h"
+#include "reports/frmMain.h"
+#include "shared/frmAbout.h"
+#include "shared/frmLogin.h"
+#include "shared/frmReport.h"
+#include "support/TextFit.h"
+
+using namespace vantrel;
+using test::flow::Flow;
+
+// Every window, tab and dialog of the three programs at its first size, with sample content, at
+// the desktop's font or, when VANTREL_TEST_LARGER_FONT names a number, at that many points more.
+class TestSharedTextFit : public QObject {
+    Q_OBJECT
+
+    QStringList misfits_;
+
+    // The window as shown, once it has settled; what does not fit is kept under the state's name.
+    void look(QWidget* window, const QString& state) {
+        if (!window->isVisible()) window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        test::Settle(window);
+        for (const QString& misfit : test::TextsThatDoNotFit(window)) misfits_ << state + QStringLiteral(": ") + misfit;
+        // A picture of each state, to look at, when a folder is named for them.
+        const QString shots = qEnvironmentVariable("VANTREL_TEST_SHOTS");
+        if (!shots.isEmpty()) {
+            QString name = state;
+            window->grab().save(QDir(shots).filePath(name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), "-") + ".png"));
+        }
+    }
+    // A modal dialog the program opens, looked at while it is open and then closed.
+    prompt::ScriptedPrompter::DialogScript lookAtDialog(const QString& state, std::function<void(QDialog*)> before = {}) {
+        return [this, state, before](QObject* d) {
+            auto* dialog = qobject_cast<QDialog*>(d);
+            dialog->show();
+            if (before) before(dialog);
+            look(dialog, state);
+            dialog->reject();
+            return int(QDialog::Rejected);
+        };
+    }
+    // Opens a dialog as the program does, and looks at it while it is open.
+    void openDialog(prompt::ScriptedPrompter& script, const QString& state, const std::function<void()>& open,
+                    std::function<void(QDialog*)> before = {}) {
+        script.onDialog(lookAtDialog(state, std::move(before)));
+        open();
+        QVERIFY2(script.pending() == 0, qPrintable(state + QStringLiteral(" did not open")));
+        QVERIFY2(script.unexpected().isEmpty(),
+                 qPrintable(state + QStringLiteral(": ") + script.unexpected().join(u'\n')));
+    }
+    void report(const char* what) {
+        const QStringList found = std::exchange(misfits_, {});
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 text(s) of the %2 do not fit:\n").arg(found.size()).arg(what) +
+                                             found.join(u'\n')));
+    }
+
+private slots:
+    void init() { misfits_.clear(); }
+    void initTestCase() {
+        const int more = qEnvironmentVariableIntValue("VANTREL_TEST_LARGER_FONT");
+        if (more > 0) {
+            QFont font = QApplication::font();
+            font.setPointSizeF(font.pointSizeF() + more);
+            QApplication::setFont(font);
+        }
+        qInfo("font: %s", qPrintable(QApplication::font().toString()));
+    }
+
+    void mainProgram() {
+        {
+            startup::Main menu;
+            look(&menu, "main menu");
+            shared::frmLogin login;
+            look(&login, "login");
+            shared::frmAbout about;
+            look(&about, "about");
+        }
+        Flow f(QStringLiteral("sqlite"));
+        f.storedCase(QStringLiteral("FL-7"));
+        f.db.rows.addApplicant(f.caseId, QStringLiteral("O'Donnell-Smith"), QStringLiteral("Marguerite"), false);
+        f.db.rows.addRequest(f.baseId, f.caseId, test::flow::kMara, QStringLiteral("REQUEST_SENT"), 1);
+        f.db.rows.addRequest(f.baseId, f.caseId, test::flow::kPriya, QStringLiteral("REQUEST_SENT"), 1);
+        f.db.rows.addImage(f.caseId, QStringLiteral("/nowhere/scan.pdf"), QStringLiteral("scan.pdf"));
+        f.db.connection().execute(QStringLiteral("UPDATE CedingCase SET StatusCode = ?, CedingUWContactID = ?, "
+                                                 "CedingAdminContactID = ? WHERE CaseID = ?"),
+                                  {schema::case_status::kOpen, startup::CurrentUser().ContactID,
+                                   startup::CurrentUser().ContactID, f.caseId});
+        const qint64 other = f.db.rows.addCase(QStringLiteral("FL-8"));
+        f.db.rows.addApplicant(other, QStringLiteral("Okafor"), QStringLiteral("Bea"));
+        qint64 id = f.caseId;
+        f.w.ReceiveCaseID(id);
+        const char* tabs[] = {"Applicant", "Benefit", "Contacts", "Response", "My Cases"};
+        for (int tab = 0; tab < 5; ++tab) {
+            if (tab > 0) f.clickTab(tab);
+            QCOMPARE(f.w.CaseTabs->currentIndex(), tab);
+            look(&f.w, QStringLiteral("case window, %1 tab").arg(QLatin1String(tabs[tab])));
+        }
+        f.clickTab(cases::kResponseTab);
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kResponseTab));
+        openDialog(f.script, "Add Row", [&] { test::Control<QPushButton>(f.w, "cmdAddRow")->click(); });
+        openDialog(f.script, "Change App #", [&] { f.w.cmdChangeAppNum->click(); }, [](QDialog* d) {
+            test::Control<QLineEdit>(*d, "txtNewAppNum")->setText(QStringLiteral("FL-7000000"));
+        });
+        f.clickTab(cases::kApplicantTab);
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
+        openDialog(f.script, "case search", [&] { f.w.mnuSearch->trigger(); });
+        openDialog(f.script, "case search, names found", [&] { f.w.mnuSearch->trigger(); }, [](QDialog* d) {
+            auto* search = qobject_cast<cases::SearchCase*>(d);
+            search->txtlastname->setText(QStringLiteral("Okafor"));
+            search->cmdSearchName->click();
+        });
+        f.w.txtApplicationNum->setText(QStringLiteral("FL"));
+        f.script.answer(prompt::Answer::No);  // the save question for the case shown
+        openDialog(f.script, "application number chooser", [&] { f.w.cmdGet->click(); });
+        report("main program");
+    }
+
+    void administrationProgram() {
+        test::AdminWindowFixture a(QStringLiteral("sqlite"));
+        QVERIFY(a.start());
+        a.window->show();
+        for (int tab = 0; tab < a.window->sstAdmin->count(); ++tab) {
+            a.window->sstAdmin->setCurrentIndex(tab);
+            look(a.window.get(), QStringLiteral("administration, %1 tab").arg(a.window->sstAdmin->tabText(tab)));
+        }
+        const qint64 open = a.rows().addCase(QStringLiteral("APP-1"), QStringLiteral("CASE_OPEN"));
+        a.db->connection().execute("UPDATE CedingCase SET CedingUWContactID = 2 WHERE CaseID = ?", {open});
+        {
+            admin::frmReassign dialog(a.window->CurrentUser(), a.window.get());
+            dialog.txtType->setText(QStringLiteral("Underwriter"));
+            dialog.txtContactID->setText(QStringLiteral("2"));
+            dialog.txtContact->setText(QStringLiteral("Una Writerton"));
+            look(&dialog, "reassign cases");
+        }
+        {
+            admin::frmReassignCompanyContacts dialog(a.window->CurrentUser(), a.window.get());
+            dialog.txtCompanyID->setText(QStringLiteral("1"));
+            dialog.txtCompanyName->setText(QStringLiteral("Sample Mutual Life Insurance Company"));
+            look(&dialog, "reassign company contacts");
+        }
+        {
+            admin::frmSearchContacts dialog(a.window.get());
+            look(&dialog, "contact search");
+            dialog.txtCompany->setText(QStringLiteral("North"));
+            dialog.cmdSearchCompany->click();
+            look(&dialog, "contact search, found");
+        }
+        report("administration program");
+    }
+
+    void reportsProgram() {
+        os::FixedClock clock{QDateTime(QDate(2027, 3, 31), QTime(10, 0))};
+        os::ScopedClock useClock{clock};
+        prompt::ScriptedPrompter script;
+        prompt::ScopedPrompter usePrompter{script};
+        test::ReportWorld world(QStringLiteral("sqlite"));
+        reports::frmMain window;
+        window.setQuitAction([] {});
+        window.Form_Load();
+        look(&window, "reports chooser");
+        for (auto program : {shared::frmReport::Program::Console, shared::frmReport::Program::Reports}) {
+            auto placed = report::Report::fromTemplateFile(test::PlacedCasesTemplate());
+            placed->setDataSource(test::PlacedCases());
+            shared::frmReport* viewer = shared::frmReport::Instance(program);
+            viewer->ShowReport(placed);
+            look(viewer, program == shared::frmReport::Program::Console ? "Print Response" : "report viewer");
+            viewer->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        report("reports program");
+    }
+};
+
+QTEST_MAIN(TestSharedTextFit)
+#include "tst_shared_text_fit.moc"
