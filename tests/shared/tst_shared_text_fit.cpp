@@ -104,8 +104,8 @@ private slots:
         f.db.rows.addImage(f.caseId, QStringLiteral("/nowhere/scan.pdf"), QStringLiteral("scan.pdf"));
         f.db.connection().execute(QStringLiteral("UPDATE CedingCase SET StatusCode = ?, CedingUWContactID = ?, "
                                                  "CedingAdminContactID = ? WHERE CaseID = ?"),
-                                  {schema::case_status::kOpen, startup::CurrentUser().ContactID,
-                                   startup::CurrentUser().ContactID, f.caseId});
+                                  {schema::case_status::kOpen, data::CurrentUser().ContactID,
+                                   data::CurrentUser().ContactID, f.caseId});
         const qint64 other = f.db.rows.addCase(QStringLiteral("FL-8"));
         f.db.rows.addApplicant(other, QStringLiteral("Okafor"), QStringLiteral("Bea"));
         qint64 id = f.caseId;
