@@ -1,9 +1,14 @@
 #include "platform/db/ConnectionString.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QVector>
 #include <algorithm>
 #include <optional>
+
+#include "platform/db/DbError.h"
+#include "platform/db/ErrorNumbers.h"
 
 namespace vantrel::db {
 
@@ -184,6 +189,88 @@ QString ConnectionString::restorePassword(const QString& answer, const QString& 
     QString restored = answer;
     for (auto r = restores.crbegin(); r != restores.crend(); ++r) restored.replace(r->start, r->end - r->start, r->value);
     return restored;
+}
+
+namespace {
+
+const QStringList kSslModes{QStringLiteral("disable"), QStringLiteral("allow"),     QStringLiteral("prefer"),
+                            QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+
+// A value for the client library's own "key=value" list, in its quotes.
+QString libpqValue(const QString& value) {
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+}  // namespace
+
+bool isWindowsOnlyProvider(const QString& provider) {
+    return provider.startsWith(QLatin1String("MICROSOFT.JET")) || provider.startsWith(QLatin1String("MICROSOFT.ACE")) ||
+           provider.contains(QLatin1String("SQLOLEDB")) || provider.contains(QLatin1String("MSDAORA")) ||
+           provider.startsWith(QLatin1String("SQLNCLI")) || provider.startsWith(QLatin1String("MSOLEDBSQL"));
+}
+
+// What each provider reads from its string; any other key is refused rather than ignored, so that a
+// mistyped security option never goes unnoticed.
+const QStringList kSQLiteKeys{QStringLiteral("provider"), QStringLiteral("data source")};
+const QStringList kPostgreSQLKeys{QStringLiteral("provider"),     QStringLiteral("server"),
+                                  QStringLiteral("port"),         QStringLiteral("database"),
+                                  QStringLiteral("user id"),      QStringLiteral("password"),
+                                  QStringLiteral("ssl mode"),     QStringLiteral("ssl root cert"),
+                                  QStringLiteral("ssl cert"),     QStringLiteral("ssl key")};
+
+void badString(const QString& why) { throw BadConnectionString(kCannotOpen, why); }
+
+// The PostgreSQL driver's connect options from the string's TLS keys, each checked first. The
+// driver turns every ';' of its options into a blank, so a file name holding one cannot be handed on.
+QString postgresOptions(const ConnectionString& cs, const QString& baseFolder) {
+    QStringList options{QStringLiteral("connect_timeout=5")};
+    const QString port = cs.value(QStringLiteral("port")).trimmed();
+    if (!port.isEmpty()) {
+        bool ok = false;
+        const int number = port.toInt(&ok);
+        if (!ok || number < 1 || number > 65535) {
+            badString(QStringLiteral("The connection string's Port \"%1\" is not a port number (1 to 65535).").arg(port));
+        }
+    }
+    if (cs.has(QStringLiteral("ssl mode"))) {
+        const QString mode = cs.value(QStringLiteral("ssl mode")).trimmed().toLower();
+        if (!kSslModes.contains(mode)) {
+            badString(QStringLiteral("The connection string's SSL Mode \"%1\" is not one of %2.")
+                          .arg(cs.value(QStringLiteral("ssl mode")).trimmed(), kSslModes.join(QStringLiteral(", "))));
+        }
+        options << QStringLiteral("sslmode=") + mode;
+    }
+    const struct {
+        const char* key;
+        const char* name;
+        const char* option;
+    } files[] = {{"ssl root cert", "SSL Root Cert", "sslrootcert"},
+                 {"ssl cert", "SSL Cert", "sslcert"},
+                 {"ssl key", "SSL Key", "sslkey"}};
+    for (const auto& f : files) {
+        const QString key = QLatin1String(f.key);
+        if (!cs.has(key)) continue;
+        const QString written = cs.value(key).trimmed();
+        // The client library passes over a certificate file it cannot find; a named one must be there.
+        const QString path = QDir(baseFolder).absoluteFilePath(written);
+        const QFileInfo info(path);
+        if (written.isEmpty() || !info.isFile() || !info.isReadable()) {
+            badString(QStringLiteral("The connection string's %1 names the file \"%2\", which cannot be read.")
+                          .arg(QLatin1String(f.name), written));
+        }
+        if (path.contains(QLatin1Char(';'))) {
+            badString(QStringLiteral("The connection string's %1 names a file whose name holds \";\"; move or "
+                                     "rename the file.")
+                          .arg(QLatin1String(f.name)));
+        }
+        options << QLatin1String(f.option) + QLatin1Char('=') + libpqValue(path);
+    }
+    if (cs.has(QStringLiteral("ssl key")) && !cs.has(QStringLiteral("ssl cert"))) {
+        badString(QStringLiteral("The connection string names an SSL Key without its SSL Cert."));
+    }
+    return options.join(QLatin1Char(';'));
 }
 
 }  // namespace vantrel::db

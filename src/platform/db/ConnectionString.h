@@ -44,4 +44,15 @@ private:
     QString problem_;                // a fault of the string's form, whatever the provider
 };
 
+// The checks of a string's form that come before anything is opened; a refusal is a
+// BadConnectionString that says what is wrong.
+// What each provider reads from its string; any other key is refused rather than ignored.
+extern const QStringList kSQLiteKeys;
+extern const QStringList kPostgreSQLKeys;
+// A provider that exists on Windows alone.
+bool isWindowsOnlyProvider(const QString& provider);
+[[noreturn]] void badString(const QString& why);
+// The PostgreSQL driver's connect options from the string's port and TLS keys, each checked first.
+QString postgresOptions(const ConnectionString& cs, const QString& baseFolder);
+
 }  // namespace vantrel::db

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/db/ErrorNumbers.h"
+#include "platform/db/Recordset.h"
+
+struct sqlite3;
+struct pg_conn;
+
+// What the files of the connection share among themselves; nothing outside this folder includes it.
+namespace vantrel::db {
+
+constexpr int kStatementCacheLimit = 128;
+constexpr int kBusyTimeoutMs = 15000;
+
+// "(database) is not a Vantrel database: (reason)", and the refusal that says so.
+QString notOurs(const QString& database, const QString& reason);
+[[noreturn]] void refuse(const QString& database, const QString& reason);
+// Table names compare without regard to case, as the engines compare them.
+void requireTables(const QStringList& tables, const QStringList& required, const QString& database);
+void requireTables(const Recordset& tables, const QStringList& required, const QString& database);
+
+// The engines' own handles of the driver's connection (SqliteReader.cpp, PostgresReader.cpp);
+// nullptr when the driver hands out none.
+sqlite3* sqliteHandle(const QString& connectionName);
+pg_conn* postgresHandle(const QString& connectionName);
+
+// The standard state of a SQLite result code (EngineErrors.cpp).
+QString sqliteState(int code);
+
+}  // namespace vantrel::db

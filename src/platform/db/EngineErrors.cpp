@@ -1,0 +1,91 @@
+#include "platform/db/Connection.h"
+
+#include <QSqlError>
+#include <algorithm>
+#include <sqlite3.h>
+
+#include "platform/db/ConnectionParts.h"
+#include "platform/db/DbError.h"
+
+namespace vantrel::db {
+
+namespace {
+
+// The first line of an engine's message without its severity word: PostgreSQL's detail lines
+// ("Failing row contains ...") quote the values of the row.
+QString primaryMessage(const QString& text) {
+    QString line = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (const char* severity : {"ERROR:", "FATAL:", "PANIC:"}) {
+        if (line.startsWith(QLatin1String(severity))) return line.mid(static_cast<qsizetype>(qstrlen(severity))).trimmed();
+    }
+    return line;
+}
+
+}  // namespace
+
+// SQLite has no states of its own: a refused constraint is the standard's integrity violation,
+// anything else a general error.
+QString sqliteState(int code) { return (code & 0xff) == SQLITE_CONSTRAINT ? QStringLiteral("23000") : QStringLiteral("HY000"); }
+
+bool IsUniqueViolation(const Error& error) {
+    const auto* dbError = dynamic_cast<const DbError*>(&error);
+    if (!dbError) return false;
+    constexpr int kSqliteUnique = 2067, kSqlitePrimaryKey = 1555;
+    for (const DbErrorEntry& entry : dbError->entries()) {
+        if (entry.sqlState == QLatin1String("23505")) return true;
+        if (entry.source == QLatin1String("SQLite") && entry.sqlState == QLatin1String("23000") &&
+            (entry.nativeError == kSqliteUnique || entry.nativeError == kSqlitePrimaryKey ||
+             entry.description.contains(QLatin1String("UNIQUE constraint failed")))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsTransactionConflict(const Error& error) {
+    const auto* dbError = dynamic_cast<const DbError*>(&error);
+    if (!dbError) return false;
+    return std::any_of(dbError->entries().cbegin(), dbError->entries().cend(), [](const DbErrorEntry& entry) {
+        return entry.sqlState == QLatin1String("40P01") || entry.sqlState == QLatin1String("40001");
+    });
+}
+
+int StateNumber(const QString& sqlState) {
+    bool digits = false;
+    const int plain = sqlState.toInt(&digits);
+    if (digits) return plain;
+    int number = 0;
+    for (qsizetype i = 0; i < qMin<qsizetype>(sqlState.size(), 5); ++i) {
+        number |= ((sqlState.at(i).unicode() - '0') & 0x3F) << (6 * i);
+    }
+    return number;
+}
+
+[[noreturn]] void Connection::fail(const QSqlError& error) const {
+    bool numeric = false;
+    const int number = error.nativeErrorCode().toInt(&numeric);
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty()) text = error.text().trimmed();
+    const QString primary = primaryMessage(text);
+    const QString state = dialect_ == Dialect::PostgreSQL ? error.nativeErrorCode() : sqliteState(number);
+    if (!numeric && !error.nativeErrorCode().isEmpty()) text += QStringLiteral(" (%1)").arg(error.nativeErrorCode());
+    // A state with letters gets a number of its own, so that one failure is told from another.
+    const int shown = numeric ? number : error.nativeErrorCode().isEmpty() ? Error::kGenericFailure : StateNumber(error.nativeErrorCode());
+    fail(Failure{shown, text, primary, state});
+}
+
+[[noreturn]] void Connection::fail(const Failure& failure) const {
+    const QString description = primaryOnly_ > 0 ? failure.primary : failure.description;
+    DbErrorEntry entry;
+    entry.description = description;
+    entry.source = dialect_ == Dialect::SQLite ? QStringLiteral("SQLite")
+                   : dialect_ == Dialect::PostgreSQL ? QStringLiteral("PostgreSQL")
+                                                     : QStringLiteral("Qt SQL");
+    entry.sqlState = failure.sqlState;
+    entry.nativeError = failure.number;
+    errors_ = {entry};
+    if (depth_ > 0 && (failure.sqlState == QLatin1String("40P01") || failure.sqlState == QLatin1String("40001"))) conflict_ = errors_;
+    throw DbError(failure.number, description, errors_);
+}
+
+}  // namespace vantrel::db

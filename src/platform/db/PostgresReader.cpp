@@ -1,0 +1,296 @@
+#include "platform/db/Connection.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <charconv>
+#include <cstdlib>
+#include <libpq-fe.h>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "platform/db/ConnectionParts.h"
+
+namespace vantrel::db {
+
+// PostgreSQL's statements are read straight through libpq on the driver's own connection too: the
+// driver makes each timestamp a date-time through a time-zone lookup as it reads the row, and in
+// single-row mode as it is used here, no whole result is ever held beside the record set.
+PGconn* postgresHandle(const QString& connectionName) {
+    const QVariant handle = QSqlDatabase::database(connectionName, false).driver()->handle();
+    // The driver declares the handle under libpq's typedef; Qt names the type by the struct.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)) {
+        return nullptr;
+    }
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+namespace {
+
+// The error as the driver reports it, so that callers see the same number and text.
+QSqlError postgresError(PGconn* pg, const PGresult* result) {
+    QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(pg));
+    QString code;
+    if (result) {
+        code = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+        text += QLatin1Char('(') + code + QLatin1Char(')');
+    }
+    return QSqlError(QStringLiteral("QPSQL: Unable to create query"), text, QSqlError::StatementError, code);
+}
+
+// "?" placeholders become "$1", "$2", ...; quoted text, quoted names and comments are left alone.
+QByteArray numberedPlaceholders(const QString& sql) {
+    const QByteArray in = sql.toUtf8();
+    QByteArray out;
+    out.reserve(in.size() + 16);
+    int count = 0;
+    char quote = 0;
+    bool lineComment = false, blockComment = false;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const char ch = in.at(i);
+        const char next = i + 1 < in.size() ? in.at(i + 1) : '\0';
+        if (quote) {
+            if (ch == quote) quote = 0;  // a doubled quote closes and opens again
+        } else if (lineComment) {
+            lineComment = ch != '\n';
+        } else if (blockComment) {
+            if (ch == '*' && next == '/') {
+                blockComment = false;
+                out += ch;
+                ++i;
+                out += next;
+                continue;
+            }
+        } else if (ch == '\'' || ch == '"') {
+            quote = ch;
+        } else if (ch == '-' && next == '-') {
+            lineComment = true;
+        } else if (ch == '/' && next == '*') {
+            blockComment = true;
+            out += ch;
+            ++i;
+            out += next;
+            continue;
+        } else if (ch == '?') {
+            out += '$' + QByteArray::number(++count);
+            continue;
+        }
+        out += ch;
+    }
+    return out;
+}
+
+// How each column type is read, and the type its nulls have: the types the Qt driver gives, so that
+// callers see the same values whichever path read them.
+struct PostgresColumn {
+    enum Read { Bool, Int, LongLong, Text, Double, Date, Time, Timestamp, Bytes } read;
+    QMetaType nullType;
+};
+
+PostgresColumn postgresColumn(Oid type) {
+    using C = PostgresColumn;
+    switch (type) {
+    case 16:  // bool
+        return {C::Bool, QMetaType::fromType<bool>()};
+    case 20:  // int8
+        return {C::LongLong, QMetaType::fromType<qlonglong>()};
+    case 21:  // int2
+    case 23:  // int4
+    case 24:  // regproc
+    case 28:  // xid
+    case 29:  // cid
+    case 2278:
+        return {C::Int, QMetaType::fromType<int>()};
+    case 1700:  // numeric, as its exact text
+        return {C::Text, QMetaType::fromType<double>()};
+    case 700:  // float4
+    case 701:  // float8
+        return {C::Double, QMetaType::fromType<double>()};
+    case 702:
+    case 703:
+    case 1082:  // date
+        return {C::Date, QMetaType::fromType<QDate>()};
+    case 1083:  // time
+    case 1266:  // timetz
+        return {C::Time, QMetaType::fromType<QTime>()};
+    case 1114:  // timestamp
+    case 1184:  // timestamptz
+        return {C::Timestamp, QMetaType::fromType<QDateTime>()};
+    case 17:  // bytea
+        return {C::Bytes, QMetaType::fromType<QByteArray>()};
+    default:
+        return {C::Text, QMetaType::fromType<QString>()};
+    }
+}
+
+// "YYYY-MM-DD HH:MM:SS", as a timestamp(0) column prints, kept as a local date and time without a
+// time-zone lookup; false for any other form.
+bool addLocalTimestamp(Recordset::Builder& rows, const char* text, int size) {
+    if (size != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':') {
+        return false;
+    }
+    int part[6];
+    const int at[6] = {0, 5, 8, 11, 14, 17};
+    for (int k = 0; k < 6; ++k) {
+        const char* end = text + at[k] + (k == 0 ? 4 : 2);
+        const auto [stop, ec] = std::from_chars(text + at[k], end, part[k]);
+        if (ec != std::errc() || stop != end) return false;
+    }
+    const QDate date(part[0], part[1], part[2]);
+    if (!date.isValid() || part[3] > 23 || part[4] > 59 || part[5] > 59) return false;
+    rows.addLocalDateTime(date.toJulianDay(), ((part[3] * 60 + part[4]) * 60 + part[5]) * 1000);
+    return true;
+}
+
+void addPostgresCell(Recordset::Builder& rows, const PostgresColumn& column, const char* text, int size) {
+    switch (column.read) {
+    case PostgresColumn::Bool:
+        return rows.addBool(text[0] == 't');
+    case PostgresColumn::Int:
+        return rows.addInt(static_cast<int>(std::strtol(text, nullptr, 10)));
+    case PostgresColumn::LongLong:
+        // Negative values as qlonglong, the others as qulonglong, as the driver gives them.
+        if (text[0] == '-') {
+            qlonglong value = 0;
+            std::from_chars(text, text + size, value);
+            return rows.addLongLong(value);
+        } else {
+            qulonglong value = 0;
+            std::from_chars(text, text + size, value);
+            return rows.addULongLong(value);
+        }
+    case PostgresColumn::Text:
+        return rows.addUtf8(text, size);
+    case PostgresColumn::Double: {
+        bool ok = false;
+        double value = QByteArray::fromRawData(text, size).toDouble(&ok);
+        if (!ok) {
+            if (qstricmp(text, "NaN") == 0) {
+                value = qQNaN();
+            } else if (qstricmp(text, "Infinity") == 0) {
+                value = qInf();
+            } else if (qstricmp(text, "-Infinity") == 0) {
+                value = -qInf();
+            } else {
+                return rows.add(QVariant());
+            }
+        }
+        return rows.addDouble(value);
+    }
+    case PostgresColumn::Date:
+        return rows.add(QVariant(QDate::fromString(QString::fromLatin1(text, size), Qt::ISODate)));
+    case PostgresColumn::Time:
+        return rows.add(QVariant(QTime::fromString(QString::fromLatin1(text, size), Qt::ISODate)));
+    case PostgresColumn::Timestamp:
+        if (addLocalTimestamp(rows, text, size)) return;
+        return rows.add(QVariant(QDateTime::fromString(QString::fromLatin1(text, size), Qt::ISODate).toLocalTime()));
+    case PostgresColumn::Bytes: {
+        std::size_t length = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+        if (!bytes) throw std::bad_alloc();
+        rows.addBytes(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
+        PQfreemem(bytes);
+        return;
+    }
+    }
+}
+
+}  // namespace
+
+QByteArray Connection::postgresStatement(pg_conn* pg, const QString& sql) {
+    const auto it = postgresStatements_.constFind(sql);
+    if (it != postgresStatements_.constEnd()) return *it;
+    if (postgresStatements_.size() >= kStatementCacheLimit) {
+        for (const QByteArray& name : std::as_const(postgresStatements_)) PQclear(PQexec(pg, "DEALLOCATE " + name));
+        postgresStatements_.clear();
+    }
+    const QByteArray name = "vantrel_statement_" + QByteArray::number(++postgresStatementCount_);
+    PGresult* result = PQprepare(pg, name.constData(), numberedPlaceholders(sql).constData(), 0, nullptr);
+    if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+        const QSqlError error = postgresError(pg, result);
+        PQclear(result);
+        fail(error);
+    }
+    PQclear(result);
+    postgresStatements_.insert(sql, name);
+    return name;
+}
+
+Recordset Connection::queryPostgres(pg_conn* pg, const QString& sql, const QVariantList& params) {
+    // A statement run through the driver leaves its end on the connection until the next one: the
+    // driver drops it before it sends, and so does this.
+    while (PGresult* left = PQgetResult(pg)) PQclear(left);
+    int sent;
+    if (params.isEmpty()) {
+        sent = PQsendQuery(pg, sql.toUtf8().constData());
+    } else {
+        const QByteArray name = postgresStatement(pg, sql);
+        std::vector<QByteArray> data(params.size());
+        std::vector<const char*> values(params.size());
+        std::vector<int> lengths(params.size()), formats(params.size());
+        for (qsizetype i = 0; i < params.size(); ++i) {
+            const QVariant v = bindable(params.at(i));
+            if (v.isNull()) continue;
+            const bool bytes = v.typeId() == QMetaType::QByteArray;
+            data[i] = bytes ? v.toByteArray() : v.toString().toUtf8();
+            values[i] = data[i].constData();
+            lengths[i] = static_cast<int>(data[i].size());
+            formats[i] = bytes ? 1 : 0;
+        }
+        sent = PQsendQueryPrepared(pg, name.constData(), static_cast<int>(params.size()), values.data(), lengths.data(),
+                                   formats.data(), 0);
+    }
+    if (!sent) fail(postgresError(pg, nullptr));
+    PQsetSingleRowMode(pg);
+
+    // Only the first statement's result counts, as through the driver; the rest are read and dropped.
+    std::optional<Recordset::Builder> rows;
+    std::vector<PostgresColumn> columns;
+    Recordset rs;
+    std::optional<QSqlError> error;
+    bool first = true;
+    while (PGresult* result = PQgetResult(pg)) {
+        try {
+            const ExecStatusType status = PQresultStatus(result);
+            if (!first) {
+            } else if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+                if (!rows) {
+                    QStringList names;
+                    for (int c = 0; c < PQnfields(result); ++c) {
+                        names << QString::fromUtf8(PQfname(result, c));
+                        columns.push_back(postgresColumn(PQftype(result, c)));
+                    }
+                    rows.emplace(std::move(names));
+                }
+                const int count = PQntuples(result);
+                const int width = static_cast<int>(columns.size());
+                for (int row = 0; row < count; ++row) {
+                    for (int c = 0; c < width; ++c) {
+                        if (PQgetisnull(result, row, c)) {
+                            rows->addNull(columns[c].nullType);
+                        } else {
+                            addPostgresCell(*rows, columns[c], PQgetvalue(result, row, c), PQgetlength(result, row, c));
+                        }
+                    }
+                }
+                if (status == PGRES_TUPLES_OK) {
+                    rs = rows->finish();
+                    first = false;
+                }
+            } else {
+                if (status != PGRES_COMMAND_OK) error = postgresError(pg, result);
+                first = false;
+            }
+        } catch (...) {
+            PQclear(result);
+            while (PGresult* rest = PQgetResult(pg)) PQclear(rest);
+            throw;
+        }
+        PQclear(result);
+    }
+    if (error) fail(*error);
+    return rs;
+}
+
+}  // namespace vantrel::db

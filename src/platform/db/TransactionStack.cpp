@@ -1,0 +1,43 @@
+#include "platform/db/Connection.h"
+
+#include "platform/core/OpenTransactions.h"
+
+namespace vantrel::db {
+
+// The outermost level is the engine's transaction; inner levels are savepoints, so an inner
+// change that fails is undone alone and the outer one goes on.
+void Connection::begin() {
+    requireOpen();
+    if (depth_ == 0) {
+        // IMMEDIATE takes the write lock at once, so two writers wait for each other instead of
+        // failing on a lock upgrade.
+        conflict_.clear();
+        runRaw(dialect_ == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        ++OpenTransactionCount();
+    } else {
+        runRaw(QStringLiteral("SAVEPOINT vantrel_%1").arg(depth_));
+    }
+    ++depth_;
+}
+
+void Connection::commit() {
+    if (depth_ <= 0) return;
+    --depth_;
+    if (depth_ == 0) --OpenTransactionCount();
+    runRaw(depth_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT vantrel_%1").arg(depth_));
+}
+
+void Connection::rollback() {
+    if (depth_ <= 0) return;
+    --depth_;
+    if (depth_ == 0) --OpenTransactionCount();
+    if (!isOpen()) return;
+    if (depth_ == 0) {
+        runRaw(QStringLiteral("ROLLBACK"));
+    } else {
+        runRaw(QStringLiteral("ROLLBACK TO SAVEPOINT vantrel_%1").arg(depth_));
+        runRaw(QStringLiteral("RELEASE SAVEPOINT vantrel_%1").arg(depth_));
+    }
+}
+
+}  // namespace vantrel::db
