@@ -14,6 +14,7 @@
 
 #include "console/cases/CaseDocuments.h"
 #include "console/cases/CaseHost.h"
+#include "console/cases/TabArea.h"
 #include "console/cases/InputFilters.h"
 #include "console/cases/controls/CurrencyBox.h"
 #include "console/data/Applicants.h"
@@ -24,7 +25,9 @@
 #include "shared/CountryStateLists.h"
 #include "console/data/User.h"
 #include "platform/core/Error.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/os/Clock.h"
+#include "platform/preview/DocumentPreview.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
@@ -589,6 +592,44 @@ void ApplicantTab::moveTo(int step) {
                                : QStringLiteral("Error when clicking Move Previous scroll button on the Applicants tab"),
                           e);
     }
+}
+
+void ApplicantTab::LayOut(const TabArea& area) {
+    using namespace twips;
+    const int TW = area.tabsWidth;
+    const int TH = area.tabsHeight;
+    QWidget* info = fraAppInfo[0];
+    QWidget* documents = fraAppInfo[1];
+    QWidget* viewer = documents_->wbImage;
+    QWidget* documentGrid = documents_->dtImage;
+    QWidget* impairmentsLabel = lblApplicant[16];
+    QWidget* referToLabel = lblApplicant[15];
+    const bool tall = TH > topOf(info) + heightOf(info) + 2400;
+    if (tall) {
+        setLeft(documents, TW - widthOf(documents) - 30);
+        setTop(documents, topOf(info) + heightOf(info));
+        setHeight(viewer, TH - 675);
+        setWidth(viewer, leftOf(documents) - 285);
+        const double right = leftOf(viewer) + widthOf(viewer);
+        setLeft(info, right + (TW - right) / 2.0 - widthOf(info) / 2.0);
+        setHeight(documents, TH - (topOf(documents) + 135));
+        setTop(lvImpairments, heightOf(documents) / 2.0 + 350);
+        setHeight(lvImpairments, heightOf(documents) / 2.0 - 350);
+    } else {
+        setLeft(info, TW - widthOf(info) - 30);
+        setLeft(documents, 120);
+        setHeight(documents, 2295);
+        setTop(documents, TH - 2295 - 135);
+        setWidth(viewer, leftOf(info) - 285);
+        setHeight(viewer, topOf(documents) - 540);
+        setHeight(lvImpairments, 735);
+        setTop(lvImpairments, heightOf(documents) - 735);
+    }
+    setTop(txtReferTo, topOf(lvImpairments));
+    setHeight(txtReferTo, heightOf(lvImpairments));
+    setTop(impairmentsLabel, topOf(lvImpairments) - 225);
+    setTop(referToLabel, topOf(lvImpairments) - 225);
+    setHeight(documentGrid, topOf(impairmentsLabel) - topOf(documentGrid) - 30);
 }
 
 }  // namespace vantrel::cases

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "console/cases/CaseHost.h"
+#include "console/cases/TabArea.h"
 #include "console/cases/controls/CurrencyBox.h"
 #include "console/data/Applicants.h"
 #include "console/data/Benefits.h"
@@ -354,6 +355,16 @@ void BenefitTab::cmdMoveNext1_Click() {
 
 void BenefitTab::cmdMovePrevious1_Click() {
     moveApplicant(-1, QStringLiteral("Error when clicking the Move Previous scroll button on the Benefits tab"));
+}
+
+void BenefitTab::LayOut(const TabArea& area) {
+    using namespace twips;
+    const int W = area.windowWidth;
+    const int H = area.windowHeight;
+    for (QWidget* frame : {fraBenefit1, fraBenefit2, fraBenefit3}) setWidth(frame, W - 525);
+    setHeight(fraBenefit3, H - 5331);
+    setWidth(txtInternalCedingComments, W - 801);
+    setHeight(txtInternalCedingComments, H - 5835);
 }
 
 }  // namespace vantrel::cases

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "console/cases/CaseHost.h"
+#include "console/cases/TabArea.h"
 #include "console/data/Benefits.h"
 #include "console/data/CaseContacts.h"
 #include "console/data/CaseRecords.h"
@@ -415,6 +416,29 @@ void ContactsTab::ClearContactsTab() {
     cboUnder->clear();
     // The Response tab's lists go with this tab's.
     host_.ClearResponseLists();
+}
+
+void ContactsTab::LayOut(const TabArea& area) {
+    using namespace twips;
+    const int W = area.windowWidth;
+    const int H = area.windowHeight;
+    const auto bottom = [](const QWidget* w) { return topOf(w) + heightOf(w); };
+    setWidth(fraContacts1, W - 561);
+    setHeight(fraContacts1, H - 5855);
+    setTop(fraContacts2, bottom(fraContacts1) + 20);
+    setWidth(fraContacts2, W - 561);
+    setTop(fraContacts3, bottom(fraContacts2) + 60);
+    setWidth(fraContacts3, W - 561);
+    setTop(fraContacts4, bottom(fraContacts3) + 110);
+    setWidth(fraContacts4, W - 561);
+    setWidth(dtReinsurers, W - 915);
+    setHeight(dtReinsurers, heightOf(fraContacts1) - 310);
+    setHeight(txtAllReinsurerComments, heightOf(fraContacts3) - 370);
+    setHeight(txtSpecificComment, heightOf(fraContacts4) - 756);
+    setLeft(cmdSubmit0, W - widthOf(cmdSubmit0) - 561);
+    setTop(cmdSubmit0, bottom(fraContacts4) + 64);
+    setWidth(txtAllReinsurerComments, W - 855);
+    setWidth(txtSpecificComment, W - 855);
 }
 
 }  // namespace vantrel::cases
