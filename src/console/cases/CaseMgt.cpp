@@ -130,10 +130,8 @@ CaseMgt::~CaseMgt() = default;
 CaseMgt::CaseMgt() : lists_(std::make_unique<shared::CountryStateLists>()) {
     setObjectName(QStringLiteral("CaseMgt"));
     setWindowTitle(QStringLiteral("Case Management"));
-    // The window's measures are those of a small dialog font.
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    // The window's measures are those of a dialog font a point below the desktop's.
+    shared::UseSmallerDesktopFont(this, 1);
     CreateMenus();
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("CaseMgtClient"));
