@@ -277,11 +277,11 @@ bool ApplicantTab::SaveCase() {
             if (state_.mblnOriginal) {
                 const QString number =
                     caseBefore.isEmpty() ? host_.ApplicationNumber().trimmed() : data::GetApplicationNumber(caseBefore);
-                stopUnless(data::CreateCase(number, host_.CaseStatusText()), "Failure to create a new case record");
+                stopUnless(data::CreateCase(state_, number, host_.CaseStatusText()), "Failure to create a new case record");
                 stopUnless(documents_->WriteCaseDocuments(), "Failure to insert images");
             }
             if (insert) {
-                const int result = data::InsertApplicant(a);
+                const int result = data::InsertApplicant(state_, a);
                 stopUnless(result != data::kApplicantNotInserted, "Failure to insert new applicant information.");
                 if (result == data::kApplicantDuplicate) {
                     throw SaveStop{QStringLiteral("This applicant is not saved: an applicant of this case has the same "
@@ -289,22 +289,22 @@ bool ApplicantTab::SaveCase() {
                                    prompt::Icon::Information};
                 }
             } else {
-                stopUnless(data::UpdateApplicant(state_.mlngApplicantID, a),
+                stopUnless(data::UpdateApplicant(state_, state_.mlngApplicantID, a),
                            "Failure to properly update applicant's data to the database.");
-                stopUnless(data::DeleteCurrentApplicantImpairments(), "Failure to update Impairments");
+                stopUnless(data::DeleteCurrentApplicantImpairments(state_), "Failure to update Impairments");
             }
             for (const QString& description : impairments) {
-                stopUnless(data::AddCurrentApplicantImpairment(description),
+                stopUnless(data::AddCurrentApplicantImpairment(state_, description),
                            "Failure to insert selected impairments for this applicant.");
             }
             if (!insert) {
-                data::DeleteCaseImages();
+                data::DeleteCaseImages(state_);
                 stopUnless(documents_->WriteCaseDocuments(), "Failure to insert images");
             }
             // "Refer To" failing does not stop the save; its own savepoint keeps the rest.
             try {
                 data::InTransaction([&] {
-                    if (!data::SaveReferredTo(txtReferTo->text())) throw SaveStop{};
+                    if (!data::SaveReferredTo(state_, txtReferTo->text())) throw SaveStop{};
                 });
             } catch (const SaveStop&) {
                 referToFailed = true;
@@ -346,12 +346,12 @@ void ApplicantTab::ReceiveCaseID(qint64& lCaseID) {
         if (lCaseID > 0) state_.plngCaseID = QString::number(lCaseID);
         // An applicant the tab was cleared for belonged to the case shown before.
         state_.mblnNewApplicant = false;
-        db::Recordset ids = data::GetCaseApplicantIDs();
+        db::Recordset ids = data::GetCaseApplicantIDs(state_);
         state_.ClearApplicants();
         for (ids.moveFirst(); !ids.eof(); ids.moveNext()) state_.AppendApplicant(ids.value(0).toLongLong());
         state_.SetApplicantRow(0);
         txtNumberofApplicants0->setText(QString::number(state_.lstAllIDs.size()));
-        qint64 shown = data::GetPrimaryApplicantID();
+        qint64 shown = data::GetPrimaryApplicantID(state_);
         // A case without a primary applicant opens on its first one.
         if (shown < 0 && !state_.lstAllIDs.isEmpty()) shown = state_.lstAllIDs.first();
         state_.mlngApplicantID = shown;
@@ -368,7 +368,7 @@ void ApplicantTab::LoadApplicant() {
     state_.mblnNewApplicant = false;
     try {
         host_.EnableSearch();
-        const db::Recordset rs = data::GetCurrentApplicant();
+        const db::Recordset rs = data::GetCurrentApplicant(state_);
         if (rs.isEmpty()) {
             // No applicant row to show: the fields of a fresh applicant.
             ClearApplicantTab();
@@ -416,7 +416,7 @@ void ApplicantTab::LoadApplicant() {
 
 void ApplicantTab::LoadApplicantImpairments() {
     try {
-        db::Recordset rs = data::GetCurrentApplicantImpairments();
+        db::Recordset rs = data::GetCurrentApplicantImpairments(state_);
         QStringList descriptions;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) descriptions << rs.value(QStringLiteral("Description")).toString();
         tickImpairments(descriptions);

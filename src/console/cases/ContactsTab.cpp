@@ -64,8 +64,8 @@ bool IsFaxable(const QString& fileName) {
            upper.right(4) == QLatin1String("TIFF");
 }
 
-bool CaseHasUnfaxableDocument() {
-    for (db::Recordset rs = data::GetCaseImages(); !rs.eof(); rs.moveNext()) {
+bool CaseHasUnfaxableDocument(const data::CaseState& state) {
+    for (db::Recordset rs = data::GetCaseImages(state); !rs.eof(); rs.moveNext()) {
         if (!IsFaxable(shared::NullToString(rs.value(QStringLiteral("FileName"))))) return true;
     }
     return false;
@@ -190,7 +190,7 @@ void ContactsTab::LoadContactsTabDefaults() {
 
 void ContactsTab::LoadContactsTab() {
     try {
-        const db::Recordset info = data::GetCaseContactInfo();
+        const db::Recordset info = data::GetCaseContactInfo(state_);
         if (info.isEmpty()) return;
         const QVariant adminId = info.value(QStringLiteral("CedingAdminContactID"));
         const QVariant underwriterId = info.value(QStringLiteral("CedingUWContactID"));
@@ -200,7 +200,7 @@ void ContactsTab::LoadContactsTab() {
         if (adminId.isNull() && underwriterId.isNull()) {
             // Never saved: the contacts of the applicants' plans, each once.
             mblnFillingSpecificCombo = true;
-            for (db::Recordset rs = data::GetCasePlanContacts(); !rs.eof(); rs.moveNext()) {
+            for (db::Recordset rs = data::GetCasePlanContacts(state_); !rs.eof(); rs.moveNext()) {
                 const qint64 contactId = rs.value(QStringLiteral("ContactID")).toLongLong();
                 const int row = rowOfContact(contactId);
                 if (row < 0) continue;
@@ -222,12 +222,12 @@ void ContactsTab::LoadContactsTab() {
             if (!name.isEmpty()) shared::SelectComboText(combo, CedingContactEntry(name));
         }
 
-        const db::Recordset comments = data::GetPublicComments();
+        const db::Recordset comments = data::GetPublicComments(state_);
         if (!comments.isEmpty() && !comments.value(QStringLiteral("PublicComments")).isNull()) {
             txtAllReinsurerComments->setPlainText(Trimmed(comments, "PublicComments"));
         }
 
-        for (db::Recordset rs = data::GetCaseContactIDs(); !rs.eof(); rs.moveNext()) {
+        for (db::Recordset rs = data::GetCaseContactIDs(state_); !rs.eof(); rs.moveNext()) {
             const int row = rowOfContact(rs.value(QStringLiteral("ContactID")).toLongLong());
             if (row >= 0) model->setCellValue(row, kSendToCol, 1);
         }
@@ -257,7 +257,7 @@ void ContactsTab::cboSpecificReinsurer_Click() {
         return;
     }
     try {
-        const db::Recordset rs = data::GetContactSpecificComments(cboSpecificReinsurer->currentData().toLongLong());
+        const db::Recordset rs = data::GetContactSpecificComments(state_, cboSpecificReinsurer->currentData().toLongLong());
         txtSpecificComment->setPlainText(rs.isEmpty() ? QString() : shared::NullToString(rs.value(QStringLiteral("SpecificComments"))));
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in reading the specific comment"), e);
@@ -286,7 +286,7 @@ bool ContactsTab::checkContacts(bool report) {
 bool ContactsTab::ValidateContactsTab() {
     state_.mblnValidationFailed = false;
     // A submitted case passes without a look at the tab.
-    if (data::CaseHasSentRequests()) {
+    if (data::CaseHasSentRequests(state_)) {
         state_.mblnContactTicked = false;
         return true;
     }
@@ -305,12 +305,12 @@ bool ContactsTab::SaveContactsTab() {
         QString failure;
         data::InTransaction([&] {
             host_.RequireStoredCase();
-            if (!data::SaveCaseContactInfo(txtAllReinsurerComments->toPlainText(), cboCedingCo->currentText(), adminId,
+            if (!data::SaveCaseContactInfo(state_, txtAllReinsurerComments->toPlainText(), cboCedingCo->currentText(), adminId,
                                            underwriterId)) {
                 failure = QStringLiteral("Failure to update case with contact information.");
                 return;
             }
-            db::Recordset benefits = data::GetCaseBenefitIDs();
+            db::Recordset benefits = data::GetCaseBenefitIDs(state_);
 
             lstIDs->clear();
             const int rows = contactRowCount();
@@ -324,7 +324,7 @@ bool ContactsTab::SaveContactsTab() {
             for (; !benefits.eof(); benefits.moveNext()) {
                 const qint64 benefitId = benefits.value(QStringLiteral("CedingCaseBenefitID")).toLongLong();
                 for (const qint64 contactId : contacts) {
-                    if (!data::CreatePendingRequest(benefitId, contactId)) {
+                    if (!data::CreatePendingRequest(state_, benefitId, contactId)) {
                         failure = QStringLiteral("Failure to create a request record.");
                         lstIDs->clear();
                         return;
@@ -336,7 +336,7 @@ bool ContactsTab::SaveContactsTab() {
             // pending request, so each gets the whole case again.
             if (host_.HasDocumentAddedSinceSending()) {
                 for (const qint64 contactId : contacts) {
-                    if (!data::ContactHasNoPendingRequest(contactId)) data::SetContactRequestsPending(contactId);
+                    if (!data::ContactHasNoPendingRequest(state_, contactId)) data::SetContactRequestsPending(state_, contactId);
                 }
             }
             lstIDs->clear();
@@ -364,7 +364,7 @@ void ContactsTab::cmdSaveSpecificComment_Click() {
     try {
         if (!ValidateContactsTab()) return;
         if (!SaveContactsTab()) return;
-        if (data::SaveContactSpecificComments(cboSpecificReinsurer->currentData().toLongLong(),
+        if (data::SaveContactSpecificComments(state_, cboSpecificReinsurer->currentData().toLongLong(),
                                               txtSpecificComment->toPlainText())) {
             Tell(QStringLiteral("Comment Saved."), Icon::Exclamation);
         } else {
@@ -387,7 +387,7 @@ void ContactsTab::dtReinsurers_CellChange(int Row, int Col) {
         const bool ticked = isTicked(Row);
         // Only ticking asks whether the documents can be faxed: taking a contact back always works.
         if (ticked && model->cellValue(Row, kDeliveryMethodCol).toString().toUpper() == QLatin1String("PC FAX") &&
-            CaseHasUnfaxableDocument()) {
+            CaseHasUnfaxableDocument(state_)) {
             Tell(QStringLiteral("Only TXT, TIF, or TIFF files may be attached for faxing"), Icon::None);
             model->setCellValue(Row, kSendToCol, 0);
             return;
@@ -395,8 +395,8 @@ void ContactsTab::dtReinsurers_CellChange(int Row, int Col) {
         PopulateSpecificReinsurerCombo();
         if (!ticked) {
             const qint64 contactId = contactOfRow(Row);
-            data::RemoveUnsentContact(contactId);
-            data::MarkContactSent(contactId);
+            data::RemoveUnsentContact(state_, contactId);
+            data::MarkContactSent(state_, contactId);
         }
         txtSpecificComment->clear();
     } catch (const Error& e) {

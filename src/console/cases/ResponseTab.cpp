@@ -219,7 +219,7 @@ void ResponseTab::LoadResponses() {
     topRows_.clear();
     rates_.clear();
     db::Recordset rows;
-    if (data::GetCaseBenefitReinsurerList(rows)) {
+    if (data::GetCaseBenefitReinsurerList(state_, rows)) {
         SetupResponseGridColumns(rows);
         PopulateDataTable(0, rows);
     }
@@ -471,7 +471,7 @@ void ResponseTab::cmdResponseSave_Click() {
         }
 
         BusyCursor busy;
-        if (!data::SaveResponse(mlngResponseRequestID, answer, os::Now())) {
+        if (!data::SaveResponse(state_, mlngResponseRequestID, answer, os::Now())) {
             busy.restore();
             prompt::MsgBox(kNotOfCase, shared::ProgramTitle(), Icon::Exclamation, Buttons::Ok);
             return;
