@@ -282,7 +282,7 @@ int resetRequests() {
 
 void submitCase() {
     g_case.plngCaseID = g_subject.caseId;
-    data::MarkCaseSubmitted(g_case);
+    data::MarkCaseSubmitted(g_case, *g_window);
     data::SendCase(g_subject.caseId, QString());
 }
 

@@ -12,7 +12,6 @@
 #include "admin/PlansTab.h"
 #include "console/cases/CaseMgt.h"
 #include "console/cases/ContactsTab.h"
-#include "console/data/CaseWindowState.h"
 #include "console/data/User.h"
 #include "platform/grid/DataGrid.h"
 #include "shared/ComboClick.h"
@@ -222,7 +221,6 @@ private slots:
         const qint64 applicant = p.db.rows.addApplicant(caseId, QStringLiteral("Okafor"), QStringLiteral("Ada"));
         p.db.connection().execute("UPDATE Applicant SET ProductPlan = (SELECT PlanID FROM Plans WHERE PlanName = 'Sample Universal Life')");
         cases::CaseMgt& window = cases::CaseMgt::instance();
-        data::ScopedCaseWindow registration(window);
         data::CurrentUser() = data::User();
         data::CurrentUser().AccessLevel = 2;
         window.setPlngCaseID(QString::number(caseId));

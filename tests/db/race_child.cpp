@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
                 if (result == QLatin1String("ok") && op == QLatin1String("submit")) {
                     const QString caseId = words.value(1);
                     data::InTransaction([&] {
-                        data::MarkCaseSubmitted(caseWindow);
+                        data::MarkCaseSubmitted(caseWindow, caseWindow);
                         data::SendCase(caseId, QString());
                     });
                 }

@@ -4,15 +4,16 @@
 #include <QPair>
 #include <QStringList>
 
+#include "console/data/CaseRecords.h"
 #include "console/data/CaseState.h"
-#include "console/data/CaseWindowState.h"
+#include "console/data/ReferenceLists.h"
 
 namespace vantrel::test {
 
-// Stands for the case window in data tests: the case it works on (what the services are given),
-// plain fields, and label arrays of the sizes the window has, all captions "" until set. It is the
-// case window the services see while it lives.
-class FakeCaseWindow : public data::CaseWindowState, public data::CaseState {
+// Stands for the case window in data tests: the case it works on, its status combo and label arrays
+// of the sizes the window has (all captions "" until set), each handed to the services as the window
+// hands its own.
+class FakeCaseWindow : public data::StatusCombo, public data::CaptionLabels, public data::CaseState {
 public:
     FakeCaseWindow() {
         const QMap<QString, int> sizes = {{"lblApplicant", 17}, {"lblBenefit", 6}, {"lblContacts", 4}, {"lblResponse", 15}};
@@ -21,14 +22,11 @@ public:
         }
     }
 
-    bool primary = true;
     QString statusText;
     bool click = true;
     QStringList statusTextsSet;  // every text given to cboStatus, in order
     QMap<QPair<QString, int>, QString> labels;
 
-    bool optPrimary() const override { return primary; }
-    QString cboStatusText() const override { return statusText; }
     void setCboStatusText(const QString& text) override {
         statusText = text;
         statusTextsSet << text;
@@ -39,10 +37,6 @@ public:
     void setLabelCaption(const QString& array, int index, const QString& caption) override {
         labels[{array, index}] = caption;
     }
-
-private:
-    // Last, so the fake is no longer the case window before its fields go.
-    data::ScopedCaseWindow registration_{*this};
 };
 
 }  // namespace vantrel::test

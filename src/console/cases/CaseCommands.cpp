@@ -242,7 +242,7 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
             // waits for the user while the submission holds the database.
             prompt::MessageHold hold;
             data::InTransaction([&] {
-                data::MarkCaseSubmitted(state_);
+                data::MarkCaseSubmitted(state_, *this);
                 data::SendCase(caseId, QString());
             });
         }

@@ -6,7 +6,6 @@
 
 #include "console/data/CaseRecords.h"
 #include "console/data/CaseState.h"
-#include "console/data/CaseWindowState.h"
 #include "console/data/Requests.h"
 #include "console/data/UNCConverter.h"
 #include "console/data/User.h"

@@ -248,10 +248,8 @@ void CaseMgt::CreateHeader(QWidget* client) {
     txtFinalActionDate->installEventFilter(this);
 }
 
-// CaseWindowState
+// StatusCombo and CaptionLabels
 
-bool CaseMgt::optPrimary() const { return applicant_->optPrimary->isChecked(); }
-QString CaseMgt::cboStatusText() const { return cboStatus->currentText(); }
 void CaseMgt::setCboStatusText(const QString& text) { SetComboValue(cboStatus, text); }
 void CaseMgt::setMblnClick(bool value) { mblnClick = value; }
 
@@ -921,7 +919,7 @@ void CaseMgt::cboStatus_Click() {
                 return;
             }
         } else if (shown == open && state_.mstrPreviousStatus != open) {
-            data::SetCaseStatus(state_, schema::case_status::kIncomplete);
+            data::SetCaseStatus(state_, schema::case_status::kIncomplete, cboStatus->currentText());
             PlaceCase();
             if (data::IsCaseClosed(state_)) {
                 prompt::MsgBox(kCannotReopen, title(), Icon::Critical, Buttons::Ok);
@@ -935,8 +933,10 @@ void CaseMgt::cboStatus_Click() {
             }
         }
         state_.mstrPreviousStatus = shown;
-        data::SetCaseStatus(state_, schema::ceding_status::kClosingNames.contains(shown) ? schema::case_status::kClosed
-                                                                                : schema::case_status::kIncomplete);
+        data::SetCaseStatus(state_,
+                            schema::ceding_status::kClosingNames.contains(shown) ? schema::case_status::kClosed
+                                                                                 : schema::case_status::kIncomplete,
+                            cboStatus->currentText());
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error when clicking status combobox"), e);
     }
@@ -979,14 +979,13 @@ void CaseMgt::mnuAbout_Click() {
 // Loading, activation, settings and closing
 
 void CaseMgt::Form_Load() {
-    registration_.emplace(*this);
     InitApp();
     InitCaseWindow();
 }
 
 void CaseMgt::Form_Activate() {
     try {
-        data::ApplyCustomLabels();
+        data::ApplyCustomLabels(*this);
     } catch (const Error& e) {
         prompt::MsgBox(e.description(), QStringLiteral("Form_Activate"), Icon::None, Buttons::Ok);
     }
@@ -1145,7 +1144,6 @@ void CaseMgt::closeEvent(QCloseEvent* event) {
             prompt::MsgBox(error ? error->description() : QString::fromLocal8Bit(e.what()), QStringLiteral("Form_Unload"),
                            Icon::None, Buttons::Ok);
         }
-        registration_.reset();
         loaded_ = false;
     }
     QWidget::closeEvent(event);

@@ -12,7 +12,8 @@
 
 #include "console/cases/CaseHost.h"
 #include "console/data/CaseState.h"
-#include "console/data/CaseWindowState.h"
+#include "console/data/CaseRecords.h"
+#include "console/data/ReferenceLists.h"
 
 class QAction;
 class QMenu;
@@ -39,7 +40,7 @@ class BusyCursor;
 // read-only mode and the window's life. Each tab is its own class, given the case state the window
 // owns and the window as a CaseHost. One instance for the life of the program; closing it brings
 // the main menu back.
-class CaseMgt : public QWidget, public data::CaseWindowState, public CaseHost {
+class CaseMgt : public QWidget, public data::StatusCombo, public data::CaptionLabels, public CaseHost {
     Q_OBJECT
 public:
     static CaseMgt& instance();
@@ -55,11 +56,10 @@ public:
     qint64 mlngApplicantID() const { return state_.mlngApplicantID; }
     void setMlngApplicantID(qint64 applicantId) { state_.mlngApplicantID = applicantId; }
 
-    // CaseWindowState
-    bool optPrimary() const override;
-    QString cboStatusText() const override;
+    // StatusCombo, handed to the submission
     void setCboStatusText(const QString& text) override;
     void setMblnClick(bool value) override;
+    // CaptionLabels, handed to the Labels table's captions
     bool hasLabel(const QString& array, int index) const override;
     QString labelCaption(const QString& array, int index) const override;
     void setLabelCaption(const QString& array, int index, const QString& caption) override;
@@ -238,7 +238,6 @@ private:
 
     QWidget* client_ = nullptr;  // the window below its menu bar
     std::unique_ptr<shared::CountryStateLists> lists_;
-    std::optional<data::ScopedCaseWindow> registration_;
     bool loaded_ = false;
     int lastTab_ = 0;
     bool mblnSavedClick = false;

@@ -54,7 +54,7 @@ void PlaceCase(const data::CaseState& state, CaseHost& window) {
         // "Placed" is shown before the status is written, so the case stores it as its manual status
         // whichever way the window is left afterwards.
         window.ShowCaseStatusQuietly(schema::ceding_status::kPlaced);
-        data::SetCaseStatus(state, schema::case_status::kClosed);
+        data::SetCaseStatus(state, schema::case_status::kClosed, window.CaseStatusText());
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in Place Case"), e);
     }

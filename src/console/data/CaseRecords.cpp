@@ -3,7 +3,6 @@
 #include <QDateTime>
 
 #include "console/data/CaseLock.h"
-#include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
 #include "console/data/UNCConverter.h"
@@ -72,11 +71,11 @@ bool UpdateCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, in
     }
 }
 
-void SetCaseStatus(const CaseState& Case, const QString& StatusCode) {
+void SetCaseStatus(const CaseState& Case, const QString& StatusCode, const QString& ShownStatus) {
     const qint64 caseId = CaseKey(Case);
     // The code of the shown status is found before anything is written, so a name that is no
     // status leaves the case and its responses as they were.
-    const QString code = GetCedingStatusCode(CaseWindow().cboStatusText());
+    const QString code = GetCedingStatusCode(ShownStatus);
     InTransaction([&] {
         if (StatusCode.trimmed().toUpper() == schema::case_status::kClosed) {
             ExecuteSQL(QStringLiteral("UPDATE Response SET StatusCode = ? WHERE CaseID = ?"), {StatusCode, caseId});
@@ -86,10 +85,10 @@ void SetCaseStatus(const CaseState& Case, const QString& StatusCode) {
     });
 }
 
-void MarkCaseSubmitted(const CaseState& Case) {
+void MarkCaseSubmitted(const CaseState& Case, StatusCombo& Combo) {
     const qint64 caseId = CaseKey(Case);
-    CaseWindow().setMblnClick(false);
-    CaseWindow().setCboStatusText(schema::ceding_status::kOpen);
+    Combo.setMblnClick(false);
+    Combo.setCboStatusText(schema::ceding_status::kOpen);
     InTransaction([&] {
         ExecuteSQL(QStringLiteral("UPDATE CedingCase SET StatusCode = ? WHERE CaseID = ?"),
                    {schema::case_status::kOpen, caseId});

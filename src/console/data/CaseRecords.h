@@ -24,12 +24,22 @@ bool CreateCase(CaseState& Case, const QString& ApplicationID, const QString& St
 // (nullopt: Null); an entered date of nullopt leaves the stored one.
 bool UpdateCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
                             int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate);
-// Writes the case status, with the code of the name cboStatus shows; closing also closes every
-// response of the case. Both in one change.
-void SetCaseStatus(const CaseState& Case, const QString& StatusCode);
+// Writes the case status, with the code of ShownStatus (the name the window's status combo shows)
+// as its manual status; closing also closes every response of the case. Both in one change.
+void SetCaseStatus(const CaseState& Case, const QString& StatusCode, const QString& ShownStatus);
 // The CedingStatusCode of a status name, as text.
 QString GetCedingStatusCode(const QString& Name);
-void MarkCaseSubmitted(const CaseState& Case);
+// The status combo of the window a case is submitted from, handed in by that window.
+class StatusCombo {
+public:
+    virtual ~StatusCombo() = default;
+    virtual void setMblnClick(bool value) = 0;
+    // Shows a status name, as a user's choice would.
+    virtual void setCboStatusText(const QString& text) = 0;
+};
+// Shows the case "Open" on the combo (its next click a user's again), then writes it open with every
+// request sent.
+void MarkCaseSubmitted(const CaseState& Case, StatusCombo& Combo);
 bool IsCaseSubmitted(const CaseState& Case);
 bool IsCaseClosed(const CaseState& Case);
 bool SaveCaseContactInfo(const CaseState& Case, const QString& PublicComments, const QString& CedingCompanyName, qint64 AdminContactID,

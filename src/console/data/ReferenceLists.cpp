@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
 #include "shared/Schema.h"
@@ -82,11 +81,10 @@ db::Recordset GetImpairmentDescriptions() {
     return OpenRecordset(QStringLiteral("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID"));
 }
 
-void ApplyCustomLabels() {
+void ApplyCustomLabels(CaptionLabels& Labels) {
     db::Recordset rs =
         OpenRecordset(QStringLiteral("SELECT FieldName, lIndex, FieldValue FROM Labels "
                                      "ORDER BY FieldName, lIndex"));
-    CaseWindowState& window = CaseWindow();
     for (; !rs.eof(); rs.moveNext()) {
         const QString array = shared::NullToString(rs.value(QStringLiteral("FieldName")));
         if (!schema::kLabelArrays.contains(array)) continue;
@@ -94,12 +92,12 @@ void ApplyCustomLabels() {
         // An index the array lacks (or one that would wrap when narrowed) is passed over, so one
         // stray row never stops the window from activating.
         if (!index || *index < 0 || *index > std::numeric_limits<int>::max()) continue;
-        if (!window.hasLabel(array, static_cast<int>(*index))) continue;
+        if (!Labels.hasLabel(array, static_cast<int>(*index))) continue;
         const QVariant value = rs.value(QStringLiteral("FieldValue"));
         if (value.isNull()) continue;
         const QString caption = value.toString();
-        if (window.labelCaption(array, static_cast<int>(*index)) != caption) {
-            window.setLabelCaption(array, static_cast<int>(*index), caption);
+        if (Labels.labelCaption(array, static_cast<int>(*index)) != caption) {
+            Labels.setLabelCaption(array, static_cast<int>(*index), caption);
         }
     }
 }

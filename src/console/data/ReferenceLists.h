@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "platform/db/Recordset.h"
 #include "shared/StateLists.h"
 
@@ -26,7 +28,17 @@ db::Recordset GetPlanName(qint64 PlanID);
 // The state and country rows are read as every program reads them.
 using shared::GetCountries;
 using shared::GetStates;
-// Puts the captions of the Labels table on the case window's label arrays.
-void ApplyCustomLabels();
+// The caption label arrays ("lblApplicant", ...) of the window that asks for the Labels table's
+// captions.
+class CaptionLabels {
+public:
+    virtual ~CaptionLabels() = default;
+    // False when the array has no such element.
+    virtual bool hasLabel(const QString& array, int index) const = 0;
+    virtual QString labelCaption(const QString& array, int index) const = 0;
+    virtual void setLabelCaption(const QString& array, int index, const QString& caption) = 0;
+};
+// Puts the captions of the Labels table on the label arrays it is handed.
+void ApplyCustomLabels(CaptionLabels& Labels);
 
 }  // namespace vantrel::data

@@ -8,7 +8,6 @@
 #include "console/cases/BenefitTab.h"
 #include "console/cases/CaseMgt.h"
 #include "console/cases/ContactsTab.h"
-#include "console/data/CaseWindowState.h"
 #include "console/data/ReferenceLists.h"
 #include "console/data/User.h"
 #include "platform/db/Currency.h"
@@ -77,7 +76,6 @@ public:
     prompt::ScriptedPrompter script;
 
 private:
-    data::ScopedCaseWindow registration_{window};
     prompt::ScopedPrompter prompts_{script};
 };
 

@@ -21,7 +21,6 @@
 #include "console/cases/CaseDocuments.h"
 #include "console/cases/CaseMgt.h"
 #include "console/cases/controls/CurrencyBox.h"
-#include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "console/data/ReferenceLists.h"
 #include "console/data/User.h"
@@ -159,7 +158,6 @@ class TestCasesApplicant : public QObject {
     Q_OBJECT
 
     QTemporaryDir files_;
-    std::unique_ptr<data::ScopedCaseWindow> registration_;
 
     // A world of one test: the program's database, the prompts answered from a script, a user of level 2.
     struct World {
@@ -181,8 +179,6 @@ class TestCasesApplicant : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(files_.isValid());
-        // The shell registers the window while it is loaded; the tab's own tests register it here.
-        registration_ = std::make_unique<data::ScopedCaseWindow>(Window());
         Window().show();
         Window().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&Window()));
@@ -190,7 +186,6 @@ private slots:
         WritePdf(file("aps.pdf"));
         QVERIFY(QFile::copy(QStringLiteral(VANTREL_FIXTURES_DIR "/preview/scan-3pages.tif"), file("scan.tif")));
     }
-    void cleanupTestCase() { registration_.reset(); }
 
     void controlsStandWhereTheTabPutsThem() {
         QCOMPARE(Find<QGroupBox>("fraAppInfo_0")->geometry(), shared::Twips(5880, 375, 3495, 5775));

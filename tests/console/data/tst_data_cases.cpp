@@ -73,35 +73,10 @@ private slots:
                  QStringLiteral("13 the case has no contact."));
     }
 
-    // The services see the case window registered last, and none once every one has gone.
-    void caseWindowRegistration() {
-        const auto current = [] {
-            try {
-                return data::CaseWindow().cboStatusText();
-            } catch (const Error& e) {
-                return QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
-            }
-        };
-        const QString none = QStringLiteral("91 The case window is not loaded.");
-        QCOMPARE(current(), none);
-        {
-            test::FakeCaseWindow outer;
-            outer.statusText = "1";
-            {
-                test::FakeCaseWindow inner;
-                inner.statusText = "2";
-                QCOMPARE(current(), QStringLiteral("2"));
-            }
-            QCOMPARE(current(), QStringLiteral("1"));
-        }
-        QCOMPARE(current(), none);
-    }
-
     void createCase_data() { test::AddEngineRows(); }
     void createCase() {
         QFETCH(QString, engine);
         World w(engine);
-        w.window.primary = false;  // the new case becomes current all the same
         QVERIFY(data::CreateCase(w.window, "APP-1", "Open"));
         const qint64 first = w.window.plngCaseID.toLongLong();
         QVERIFY(first > 0);
@@ -185,17 +160,14 @@ private slots:
         w.window.plngCaseID = QString::number(id);
 
         QVERIFY(!data::IsCaseClosed(w.window));
-        w.window.statusText = "Open";
-        data::SetCaseStatus(w.window, "CASE_INCOMPLETE");
+        data::SetCaseStatus(w.window, "CASE_INCOMPLETE", "Open");
         QCOMPARE(w.rows.count("Response", "CaseID = ? AND StatusCode = 'Recieved'", {id}), 1);
 
         // A combo text that names no status changes nothing at all.
-        w.window.statusText = "Nonsense";
-        QVERIFY_THROWS_EXCEPTION(Error, data::SetCaseStatus(w.window, "CASE_CLOSED"));
+        QVERIFY_THROWS_EXCEPTION(Error, data::SetCaseStatus(w.window, "CASE_CLOSED", "Nonsense"));
         QCOMPARE(w.rows.count("Response", "StatusCode = 'CASE_CLOSED'"), 0);
 
-        w.window.statusText = "Placed";
-        data::SetCaseStatus(w.window, "CASE_CLOSED");
+        data::SetCaseStatus(w.window, "CASE_CLOSED", "Placed");
         QVERIFY(data::IsCaseClosed(w.window));
         QVERIFY(data::IsCaseSubmitted(w.window));
         QCOMPARE(w.rows.count("Response", "CaseID = ? AND StatusCode = 'CASE_CLOSED'", {id}), 2);
@@ -223,7 +195,7 @@ private slots:
         w.rows.addRequest(benefit, id, 3);
         w.window.plngCaseID = QString::number(id);
         w.window.statusText = "Declined";
-        data::MarkCaseSubmitted(w.window);
+        data::MarkCaseSubmitted(w.window, w.window);
         QCOMPARE(w.window.click, false);
         QCOMPARE(w.window.statusTextsSet, QStringList{"Open"});
         QCOMPARE(w.rows.scalar("SELECT StatusCode FROM CedingCase WHERE CaseID = ?", {id}).toString(), QStringLiteral("CASE_OPEN"));

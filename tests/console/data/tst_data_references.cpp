@@ -30,7 +30,8 @@ const QMap<QString, Reader>& Readers() {
         {"countries", data::GetCountries},
         {"labels",
          [] {
-             data::ApplyCustomLabels();
+             test::FakeCaseWindow window;
+             data::ApplyCustomLabels(window);
              return db::Recordset();
          }},
     };
@@ -256,7 +257,7 @@ private slots:
         window.labels.insert({"lblOther", 0}, QString());
         for (auto it = window.labels.begin(); it != window.labels.end(); ++it) it.value() = QStringLiteral("before");
         const auto elements = window.labels.keys();
-        data::ApplyCustomLabels();
+        data::ApplyCustomLabels(window);
         QCOMPARE(window.labelCaption(array, index), expected);
         QCOMPARE(window.labels.keys(), elements);  // no caption set on an element that does not exist
     }
@@ -276,7 +277,6 @@ private slots:
         QFETCH(QString, reader);
         QFETCH(QString, table);
         test::ProgramDatabase t(engine);
-        test::FakeCaseWindow window;
         t.connection().executeRaw("DROP TABLE " + table);
         QVERIFY_THROWS_EXCEPTION(Error, Readers().value(reader)());
     }
