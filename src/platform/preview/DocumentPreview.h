@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/preview/DocumentFile.h"
@@ -103,6 +104,9 @@ private:
     PdfPagesView* pdfPages_ = nullptr;
     PageRenderer* renderer_ = nullptr;
     QString renderProgram_;
+    // The next document's process starts once the pages asked for have come and no more are asked
+    // for a while: its start would take from them.
+    QTimer spareLater_;
     int timeLimitMs_ = kTimeLimitMs;
     QWidget* openingPanel_ = nullptr;
     QWidget* imagePanel_ = nullptr;
