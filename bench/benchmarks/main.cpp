@@ -34,6 +34,7 @@
 #include "benchmarks/Spread.h"
 #include "console/data/Applicants.h"
 #include "console/data/Benefits.h"
+#include "console/data/CaseLock.h"
 #include "console/data/CaseRecords.h"
 #include "console/data/Database.h"
 #include "console/data/MyCases.h"
@@ -79,6 +80,8 @@ struct Subject {
 
 Subject g_subject;
 bench::BenchCaseWindow* g_window = nullptr;
+// The case the operations work on, as the window holds it.
+data::CaseState g_case;
 FailingPrompter g_prompter;
 
 db::Recordset query(const QString& sql, const QVariantList& params = {}) { return data::OpenRecordset(sql, params); }
@@ -109,20 +112,20 @@ void chooseSubject() {
 // The six single-case operations, each one run of what the window does: the benchmarks time them,
 // and the engine twins send again what they sent.
 void loadCase() {
-    g_window->caseId = g_subject.caseId;
-    data::GetCaseSpecificInfo();
-    data::GetCaseContactInfo();
-    data::GetInternalComments();
-    data::GetCaseImages();
-    data::GetCaseContactIDs();
-    for (db::Recordset ids = data::GetCaseApplicantIDs(); !ids.eof(); ids.moveNext()) {
-        g_window->applicantId = ids.value(0).toLongLong();
-        data::GetCurrentApplicant();
-        data::GetCurrentApplicantImpairments();
-        data::GetApplicantBenefits(g_window->applicantId);
+    g_case.plngCaseID = g_subject.caseId;
+    data::GetCaseSpecificInfo(g_case);
+    data::GetCaseContactInfo(g_case);
+    data::GetInternalComments(g_case);
+    data::GetCaseImages(g_case);
+    data::GetCaseContactIDs(g_case);
+    for (db::Recordset ids = data::GetCaseApplicantIDs(g_case); !ids.eof(); ids.moveNext()) {
+        g_case.mlngApplicantID = ids.value(0).toLongLong();
+        data::GetCurrentApplicant(g_case);
+        data::GetCurrentApplicantImpairments(g_case);
+        data::GetApplicantBenefits(g_case, g_case.mlngApplicantID);
     }
     db::Recordset list;
-    if (data::GetCaseBenefitReinsurerList(list)) {
+    if (data::GetCaseBenefitReinsurerList(g_case, list)) {
         QSet<QString> seen;
         for (; !list.eof(); list.moveNext()) {
             const QString key = list.value("ApplicantID").toString() + "/" + list.value("BenefitID").toString();
@@ -135,17 +138,26 @@ void loadCase() {
     }
 }
 
-// What the Applicant tab saves of the subject's first applicant: its own fields and one impairment.
+// What the Applicant tab saves of the subject's first applicant: its own fields, one impairment, the
+// case's documents and "Refer To".
 struct ApplicantSave {
+    struct Document {
+        QString path;
+        QString fileName;
+        int original = 0;
+        QString status;
+    };
     data::ApplicantFields fields;
     QString impairment;
+    QList<Document> documents;
+    QString referredTo;
 };
 
 const ApplicantSave& applicantSave() {
     static const ApplicantSave save = [] {
-        g_window->caseId = g_subject.caseId;
-        g_window->applicantId = g_subject.applicants.first();
-        const db::Recordset a = data::GetCurrentApplicant();
+        g_case.plngCaseID = g_subject.caseId;
+        g_case.mlngApplicantID = g_subject.applicants.first();
+        const db::Recordset a = data::GetCurrentApplicant(g_case);
         ApplicantSave out;
         data::ApplicantFields& f = out.fields;
         f.FirstName = a.value("FirstName").toString();
@@ -159,24 +171,46 @@ const ApplicantSave& applicantSave() {
         f.ResidenceStateCode = a.value("ResidenceStateCode").toString();
         f.PlanName = query("SELECT PlanName FROM Plans ORDER BY PlanID").value(0).toString();
         out.impairment = query("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID").value(0).toString();
+        for (db::Recordset d = data::GetCaseImages(g_case); !d.eof(); d.moveNext()) {
+            out.documents.append({d.value("Path").toString(), d.value("FileName").toString(), d.value("OriginalFlag").toInt(),
+                                  d.value("Status").toString()});
+        }
+        out.referredTo = data::GetCaseSpecificInfo(g_case).value("ReferredTo").toString();
         return out;
     }();
     return save;
 }
 
+// The window's writes of a stored case begin by finding the case (and the applicant they write).
+bool lockShownCase(qint64 applicantId) {
+    const qint64 caseKey = g_subject.caseId.toLongLong();
+    return data::LockCase(data::dbConn(), caseKey) && data::LockApplicant(data::dbConn(), caseKey, applicantId);
+}
+
+// As the Applicant tab saves an applicant it shows: one transaction, "Refer To" in a savepoint.
 bool saveApplicant() {
     const ApplicantSave& save = applicantSave();
-    g_window->caseId = g_subject.caseId;
-    g_window->applicantId = g_subject.applicants.first();
-    if (!data::UpdateApplicant(g_window->applicantId, save.fields)) return false;
-    data::DeleteCurrentApplicantImpairments();
-    return data::AddCurrentApplicantImpairment(save.impairment);
+    g_case.plngCaseID = g_subject.caseId;
+    g_case.mlngApplicantID = g_subject.applicants.first();
+    return data::InTransaction([&] {
+        if (!lockShownCase(g_case.mlngApplicantID)) return false;
+        if (!data::UpdateApplicant(g_case, g_case.mlngApplicantID, save.fields)) return false;
+        if (!data::DeleteCurrentApplicantImpairments(g_case)) return false;
+        if (!data::AddCurrentApplicantImpairment(g_case, save.impairment)) return false;
+        data::DeleteCaseImages(g_case);
+        for (const ApplicantSave::Document& d : save.documents) {
+            if (!data::AddCaseImage(g_case, d.path, d.fileName, d.original, d.status)) return false;
+        }
+        data::InTransaction([&] { data::SaveReferredTo(g_case, save.referredTo); });
+        return true;
+    });
 }
 
 bool numberCheck() { return data::ApplicationNumberExists(g_subject.applicationId); }
 
 // Beside the six: what the Benefit tab saves of one benefit row of the first applicant, as it
-// stands, with the case's comments. It locks the case and the applicant in one transaction.
+// stands, with the case's comments, in the tab's one transaction that begins by finding the case
+// and the applicant.
 struct BenefitSave {
     int benefitRefId = 0;
     db::Currency amount;
@@ -206,33 +240,36 @@ const BenefitSave& benefitSave() {
 
 bool saveBenefit() {
     const BenefitSave& save = benefitSave();
-    g_window->caseId = g_subject.caseId;
-    return data::SaveBenefitWithRateID(g_subject.applicants.first(), save.benefitRefId, std::nullopt, save.amount,
-                                       save.userDefText, save.userDefNumber, save.comments);
+    g_case.plngCaseID = g_subject.caseId;
+    return data::InTransaction([&] {
+        return lockShownCase(g_subject.applicants.first()) &&
+               data::SaveBenefitWithRateID(g_case, g_subject.applicants.first(), save.benefitRefId, std::nullopt,
+                                           save.amount, save.userDefText, save.userDefNumber, save.comments);
+    });
 }
 
 qsizetype benefitList() {
-    g_window->caseId = g_subject.caseId;
+    g_case.plngCaseID = g_subject.caseId;
     db::Recordset rs;
-    data::GetCaseBenefitReinsurerList(rs);
+    data::GetCaseBenefitReinsurerList(g_case, rs);
     return rs.recordCount();
 }
 
 // The subject case offered to a fifth contact, the first time only; "" when it is offered to five.
 QString offerToFiveContacts() {
-    g_window->caseId = g_subject.caseId;
+    g_case.plngCaseID = g_subject.caseId;
     const db::Recordset extra = query(
         "SELECT ReinsurerContact.ReinsurerContactID FROM ReinsurerContact INNER JOIN Reinsurer ON "
         "Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID WHERE Reinsurer.Active = 1 AND Reinsurer.ExtranetPolling = 0 "
         "AND ReinsurerContact.ReinsurerContactID NOT IN (SELECT ContactID FROM Request WHERE CaseID = ?) "
         "ORDER BY ReinsurerContact.ReinsurerContactID LIMIT 1",
         {g_subject.caseId.toLongLong()});
-    if (data::GetCaseContactIDs().recordCount() == 4) {
-        for (db::Recordset b = data::GetCaseBenefitIDs(); !b.eof(); b.moveNext()) {
-            data::CreatePendingRequest(b.value(0).toLongLong(), extra.value(0).toLongLong());
+    if (data::GetCaseContactIDs(g_case).recordCount() == 4) {
+        for (db::Recordset b = data::GetCaseBenefitIDs(g_case); !b.eof(); b.moveNext()) {
+            data::CreatePendingRequest(g_case, b.value(0).toLongLong(), extra.value(0).toLongLong());
         }
     }
-    if (data::GetCaseContactIDs().recordCount() != 5) return QStringLiteral("the subject case is not offered to five contacts");
+    if (data::GetCaseContactIDs(g_case).recordCount() != 5) return QStringLiteral("the subject case is not offered to five contacts");
     return QString();
 }
 
@@ -244,8 +281,8 @@ int resetRequests() {
 }
 
 void submitCase() {
-    g_window->caseId = g_subject.caseId;
-    data::MarkCaseSubmitted();
+    g_case.plngCaseID = g_subject.caseId;
+    data::MarkCaseSubmitted(g_case);
     data::SendCase(g_subject.caseId, QString());
 }
 

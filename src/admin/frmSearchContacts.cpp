@@ -32,6 +32,14 @@ void underErrorDisplay(const QString& context, Work work) {
     }
 }
 
+// The dialog's width in twips, or wider where what it shows grew for its texts, keeping the margin
+// the twips leave right of it.
+int widthShowing(int twips, int margin, std::initializer_list<const QWidget*> shown) {
+    int width = Twips(twips);
+    for (const QWidget* w : shown) width = std::max(width, w->geometry().right() + 1 + Twips(margin));
+    return width;
+}
+
 }  // namespace
 
 frmSearchContacts::frmSearchContacts(QWidget* settingsWindow) : QDialog(settingsWindow) {
@@ -132,7 +140,7 @@ void frmSearchContacts::showMatchesOrLoad(db::Recordset rows) {
 }
 
 void frmSearchContacts::FillMatches(db::Recordset rows) {
-    resize(Twips(kFullWidth), height());
+    resize(widthShowing(kFullWidth, 285, {lstMatches}), height());
     lstMatches->clear();
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         auto* item = new QTreeWidgetItem(lstMatches, {rows.value(QStringLiteral("FirstName")).toString(),
@@ -163,7 +171,7 @@ void frmSearchContacts::LoadContact(qint64 contactId) {
 
 void frmSearchContacts::cmdNewSearch_Click() {
     lstMatches->clear();
-    resize(Twips(kNarrowWidth), height());
+    resize(widthShowing(kNarrowWidth, 90, {fraContact, fraSearchByCompany}), height());
     txtFirstName->clear();
     txtlastname->clear();
     txtCompany->clear();

@@ -112,35 +112,131 @@ Qt::Alignment alignmentOf(const QWidget* w) {
 // A container placed by a layout is the layout's to size.
 bool placedByLayout(const QWidget* w) { return w->parentWidget() && w->parentWidget()->layout(); }
 
-// Grows the containers a control overruns, up to the window. A container that a layout places
-// cannot grow: what overruns it moves back inside it, where there is room.
+constexpr const char* kFollowed = "vantrelFollowsText";
+bool isFixed(const QWidget* w) { return w->minimumSize() == w->maximumSize(); }
+
+bool spanOverlaps(int a1, int a2, int b1, int b2) { return a1 <= b2 && b1 <= a2; }
+bool sideBySide(const QRect& a, const QRect& b) { return spanOverlaps(a.top(), a.bottom(), b.top(), b.bottom()); }
+bool oneAboveTheOther(const QRect& a, const QRect& b) { return spanOverlaps(a.left(), a.right(), b.left(), b.right()); }
+
+// The space kept between a control and a neighbour it pushes: what the form had, within reason.
+int gapKept(int had) { return std::clamp(had, 2, 6); }
+
+// The other controls a widget's parent places itself; a layout places its own.
+QList<QWidget*> neighboursOf(const QWidget* w) {
+    QList<QWidget*> found;
+    const QWidget* parent = w->parentWidget();
+    if (!parent || parent->layout() || w->isWindow()) return found;
+    for (QObject* o : parent->children()) {
+        auto* sibling = qobject_cast<QWidget*>(o);
+        if (sibling && sibling != w && !sibling->isWindow()) found << sibling;
+    }
+    return found;
+}
+
+void holdInParents(QWidget* control);
+
+// A control grown from `before` to its box now covers neighbours it left clear: what lies after it
+// in its row moves right, what lies below it in its column moves down, each with the others that
+// start at the same edge (a column of boxes stays a column), and so on for what those then cover.
+// Containers the moved ones overrun grow.
+void pushNeighbours(QWidget* control, const QRect& before) {
+    struct Moved {
+        QWidget* widget;
+        QRect before;
+    };
+    QList<Moved> work{{control, before}};
+    QList<QWidget*> moved;
+    for (int step = 0; !work.isEmpty() && step < 1000; ++step) {
+        const Moved m = work.takeFirst();
+        const QRect now = m.widget->geometry();
+        const QList<QWidget*> neighbours = neighboursOf(m.widget);
+        for (QWidget* n : neighbours) {
+            const QRect r = n->geometry();
+            if (r.intersects(m.before) || !r.intersects(now)) continue;
+            QPoint by;
+            if (sideBySide(r, m.before) && r.left() > m.before.right()) {
+                by.setX(now.right() + 1 + gapKept(r.left() - m.before.right() - 1) - r.left());
+            } else if (oneAboveTheOther(r, m.before) && r.top() > m.before.bottom()) {
+                by.setY(now.bottom() + 1 + gapKept(r.top() - m.before.bottom() - 1) - r.top());
+            } else {
+                continue;
+            }
+            for (QWidget* other : neighbours) {
+                const QRect o = other->geometry();
+                if (by.x() > 0 ? o.left() != r.left() : o.top() != r.top()) continue;
+                work << Moved{other, o};
+                other->move(o.topLeft() + by);
+                if (!moved.contains(other)) moved << other;
+            }
+        }
+    }
+    for (QWidget* w : std::as_const(moved)) holdInParents(w);
+}
+
+// The control that sizes a container placed by a layout (a tab page: its tab control).
+QWidget* sizerOf(QWidget* container) {
+    for (QWidget* w = container->parentWidget(); w; w = w->parentWidget()) {
+        if (w->isWindow() || w->property(kFollowed).toBool()) return w;
+    }
+    return nullptr;
+}
+
+// Grows the containers a control overruns, up to the window, and moves what they then cover. A
+// container that a layout places grows by making the control that sizes it larger; where there is
+// none, what overruns it moves back inside it.
 void holdInParents(QWidget* control) {
     QWidget* child = control;
     for (QWidget* parent = control->parentWidget(); parent; child = parent, parent = parent->parentWidget()) {
         const QRect room = child->geometry();
         const QSize wanted = parent->size().expandedTo(QSize(room.right() + 1, room.bottom() + 1));
         if (wanted == parent->size()) return;
-        const bool fixed = parent->minimumSize() == parent->maximumSize();
-        if (parent->isWindow()) {
-            if (fixed) {
-                parent->setFixedSize(wanted);
-            } else {
-                parent->resize(wanted);
+        if (placedByLayout(parent) && !isFixed(parent) && !parent->isWindow()) {
+            QWidget* sizer = sizerOf(parent);
+            if (!sizer) {
+                child->move(std::max(0, std::min(room.left(), parent->width() - room.width())),
+                            std::max(0, std::min(room.top(), parent->height() - room.height())));
+                return;
             }
+            const QSize more = wanted - parent->size();
+            const QRect before = sizer->geometry();
+            const QSize grown = sizer->size() + more;
+            if (isFixed(sizer)) {
+                sizer->setFixedSize(grown);
+            } else {
+                sizer->resize(grown);
+            }
+            if (sizer->isWindow()) return;
+            pushNeighbours(sizer, before);
+            holdInParents(sizer);
             return;
         }
-        if (fixed) {
+        const QRect before = parent->geometry();
+        if (isFixed(parent)) {
             // A container of fixed size keeps a fixed size; its layout, if any, makes room for it.
             parent->setFixedSize(wanted);
-        } else if (placedByLayout(parent)) {
-            child->move(std::max(0, std::min(room.left(), parent->width() - room.width())),
-                        std::max(0, std::min(room.top(), parent->height() - room.height())));
-            return;
         } else {
             parent->resize(wanted);
         }
-        if (placedByLayout(parent)) return;
+        if (parent->isWindow() || placedByLayout(parent)) return;
+        pushNeighbours(parent, before);
     }
+}
+
+// Moves a grown box clear of the neighbours before it (to its left, above it) that it now covers:
+// it grows away from them instead.
+QRect clearOfWhatComesBefore(const QWidget* control, QRect box) {
+    const QRect before = control->geometry();
+    for (const QWidget* n : neighboursOf(control)) {
+        const QRect r = n->geometry();
+        if (r.intersects(before) || !r.intersects(box)) continue;
+        if (sideBySide(r, before) && r.right() < before.left()) {
+            box.moveLeft(std::max(box.left(), r.right() + 1 + gapKept(before.left() - r.right() - 1)));
+        } else if (oneAboveTheOther(r, before) && r.bottom() < before.top()) {
+            box.moveTop(std::max(box.top(), r.bottom() + 1 + gapKept(before.top() - r.bottom() - 1)));
+        }
+    }
+    return box;
 }
 
 // Widens the columns whose header does not fit. A last column stretched to the view's edge cannot be
@@ -180,7 +276,10 @@ public:
         return *follower;
     }
 
-    void follow(QWidget* control) { control->installEventFilter(this); }
+    void follow(QWidget* control) {
+        control->installEventFilter(this);
+        control->setProperty(kFollowed, true);
+    }
 
     // Item views repaint their headers and rows in viewports of their own.
     void followViewports(QWidget* control) {
@@ -266,12 +365,17 @@ bool FitTextSize(QWidget* control) {
     }
     if (!control->isWindow() && !placedByLayout(control)) {
         box.moveTo(std::max(0, box.left()), std::max(0, box.top()));
+        box = clearOfWhatComesBefore(control, box);
     }
-    if (box != control->geometry()) {
+    const QRect before = control->geometry();
+    if (box != before) {
         control->setGeometry(box);
         changed = true;
     }
-    if (changed && !control->isWindow()) holdInParents(control);
+    if (changed && !control->isWindow()) {
+        pushNeighbours(control, before);
+        holdInParents(control);
+    }
     return changed;
 }
 

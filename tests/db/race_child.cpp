@@ -39,16 +39,16 @@ using namespace vantrel;
 
 namespace {
 
-QString createRequests(const QStringList& contacts) {
-    for (db::Recordset benefits = data::GetCaseBenefitIDs(); !benefits.eof(); benefits.moveNext()) {
+QString createRequests(const data::CaseState& c, const QStringList& contacts) {
+    for (db::Recordset benefits = data::GetCaseBenefitIDs(c); !benefits.eof(); benefits.moveNext()) {
         for (const QString& contact : contacts) {
-            if (!data::CreatePendingRequest(benefits.value(0).toLongLong(), contact.toLongLong())) return QStringLiteral("failed");
+            if (!data::CreatePendingRequest(c, benefits.value(0).toLongLong(), contact.toLongLong())) return QStringLiteral("failed");
         }
     }
     return QStringLiteral("ok");
 }
 
-QString addApplicant() {
+QString addApplicant(data::CaseState& c) {
     data::ApplicantFields a;
     a.FirstName = QStringLiteral("Ada");
     a.Surname = QStringLiteral("Racer");
@@ -56,10 +56,10 @@ QString addApplicant() {
     a.BirthStateCode = QStringLiteral("CA");
     a.BirthCountryCode = QStringLiteral("USA");
     a.PlanName = QStringLiteral("Sample Term 20");
-    const int result = data::InsertApplicant(a);
+    const int result = data::InsertApplicant(c, a);
     if (result == data::kApplicantDuplicate) return QStringLiteral("duplicate");
     if (result != data::kApplicantInserted) return QStringLiteral("failed");
-    data::AddMissingBaseBenefits({data::CaseWindow().mlngApplicantID()}, db::Currency::fromUnits(100000LL * 10000));
+    data::AddMissingBaseBenefits(c, {c.mlngApplicantID}, db::Currency::fromUnits(100000LL * 10000));
     return QStringLiteral("inserted");
 }
 
@@ -101,18 +101,18 @@ int main(int argc, char** argv) {
         QString result;
         try {
             if (op == QLatin1String("contacts") || op == QLatin1String("submit")) {
-                caseWindow.caseId = words.value(1);
-                result = createRequests(words.mid(2));
+                caseWindow.plngCaseID = words.value(1);
+                result = createRequests(caseWindow, words.mid(2));
                 if (result == QLatin1String("ok") && op == QLatin1String("submit")) {
                     const QString caseId = words.value(1);
                     data::InTransaction([&] {
-                        data::MarkCaseSubmitted();
+                        data::MarkCaseSubmitted(caseWindow);
                         data::SendCase(caseId, QString());
                     });
                 }
             } else if (op == QLatin1String("applicant")) {
-                caseWindow.caseId = words.value(1);
-                result = addApplicant();
+                caseWindow.plngCaseID = words.value(1);
+                result = addApplicant(caseWindow);
             } else if (op == QLatin1String("user")) {
                 admin::UsersTab& tab = adminTab(static_cast<admin::UsersTab*>(nullptr));
                 tab.cmdClearUsername->click();

@@ -71,6 +71,8 @@ class TestSharedTextFit : public QObject {
     }
     void report(const char* what) {
         const QStringList found = std::exchange(misfits_, {});
+        // Each on a line of its own: a failure's message is cut short.
+        for (const QString& misfit : found) qInfo("%s", qPrintable(misfit));
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 text(s) of the %2 do not fit:\n").arg(found.size()).arg(what) +
                                              found.join(u'\n')));
     }

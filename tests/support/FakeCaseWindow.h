@@ -4,13 +4,15 @@
 #include <QPair>
 #include <QStringList>
 
+#include "console/data/CaseState.h"
 #include "console/data/CaseWindowState.h"
 
 namespace vantrel::test {
 
-// Stands for the case window in data tests: plain fields, and label arrays of the sizes the
-// window has, all captions "" until set. It is the case window the services see while it lives.
-class FakeCaseWindow : public data::CaseWindowState {
+// Stands for the case window in data tests: the case it works on (what the services are given),
+// plain fields, and label arrays of the sizes the window has, all captions "" until set. It is the
+// case window the services see while it lives.
+class FakeCaseWindow : public data::CaseWindowState, public data::CaseState {
 public:
     FakeCaseWindow() {
         const QMap<QString, int> sizes = {{"lblApplicant", 17}, {"lblBenefit", 6}, {"lblContacts", 4}, {"lblResponse", 15}};
@@ -19,18 +21,12 @@ public:
         }
     }
 
-    QString caseId;
-    qint64 applicantId = 0;
     bool primary = true;
     QString statusText;
     bool click = true;
     QStringList statusTextsSet;  // every text given to cboStatus, in order
     QMap<QPair<QString, int>, QString> labels;
 
-    QString plngCaseID() const override { return caseId; }
-    void setPlngCaseID(const QString& id) override { caseId = id; }
-    qint64 mlngApplicantID() const override { return applicantId; }
-    void setMlngApplicantID(qint64 id) override { applicantId = id; }
     bool optPrimary() const override { return primary; }
     QString cboStatusText() const override { return statusText; }
     void setCboStatusText(const QString& text) override {

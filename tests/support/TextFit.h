@@ -67,6 +67,31 @@ inline QString HeaderText(const QHeaderView* header, int section) {
     return header->model() ? header->model()->headerData(section, Qt::Horizontal).toString() : QString();
 }
 
+// Whether a widget paints over what lies beneath it: an empty label or a plain container shows
+// what is under it.
+inline bool Paints(const QWidget* w) {
+    if (const auto* label = qobject_cast<const QLabel*>(w)) return !label->text().isEmpty() || !label->pixmap().isNull();
+    if (w->metaObject() == &QWidget::staticMetaObject) return w->autoFillBackground();
+    return true;
+}
+
+// The first widget shown above the given part of a widget (in its own coordinates), at any level
+// up to its window: a sibling, or a sibling of a container it lies in, stacked later.
+inline const QWidget* CoveredBy(const QWidget* w, QRect part) {
+    const QWidget* child = w;
+    for (const QWidget* parent = w->parentWidget(); parent && !child->isWindow(); parent = parent->parentWidget()) {
+        part.translate(child->pos());
+        const QObjectList& stack = parent->children();
+        for (qsizetype i = stack.indexOf(const_cast<QWidget*>(child)) + 1; i < stack.size(); ++i) {
+            const auto* above = qobject_cast<const QWidget*>(stack.at(i));
+            if (!above || above->isWindow() || !above->isVisible() || !Paints(above)) continue;
+            if (above->geometry().intersects(part)) return above;
+        }
+        child = parent;
+    }
+    return nullptr;
+}
+
 }  // namespace textfit
 
 // Every label, button, check box, tab, group title, column header and shown value of a window
@@ -75,7 +100,16 @@ inline QString HeaderText(const QHeaderView* header, int section) {
 inline QStringList TextsThatDoNotFit(QWidget* window) {
     using namespace textfit;
     QStringList found;
-    auto check = [&](const QWidget* w, const QString& text, QSize needs, const char* what) {
+    // Where the text stands in its widget, by its alignment; a widget without one shows it all over.
+    auto at = [](const QWidget* w, QSize needs, Qt::Alignment align) {
+        return QStyle::alignedRect(w->layoutDirection(), align, needs.boundedTo(w->size()).expandedTo(QSize(1, 1)), w->rect());
+    };
+    auto check = [&](const QWidget* w, const QString& text, QSize needs, const char* what, QRect part = QRect()) {
+        if (const QWidget* above = CoveredBy(w, part.isNull() ? w->rect() : part)) {
+            found << QStringLiteral("%1 %2 \"%3\": covered by %4 %5")
+                         .arg(w->metaObject()->className(), w->objectName(), text, above->metaObject()->className(),
+                              above->objectName());
+        }
         const QRect shown = ShownPart(w);
         if (needs.width() > w->width()) found << Describe(w, text, needs.width(), w->width(), what);
         if (needs.height() > w->height()) found << Describe(w, text, needs.height(), w->height(), "height");
@@ -103,12 +137,14 @@ inline QStringList TextsThatDoNotFit(QWidget* window) {
             const QString text = label->textFormat() == Qt::RichText ? label->text() : label->text();
             const QRect room = fm.boundingRect(QRect(0, 0, label->wordWrap() ? label->width() - frame : 100000, 100000),
                                                flags, Plain(text));
-            check(label, text, QSize(room.width() + frame, room.height() + frame), "label");
+            check(label, text, QSize(room.width() + frame, room.height() + frame), "label",
+                  at(label, QSize(room.width() + frame, room.height() + frame), label->alignment()));
         } else if (auto* button = qobject_cast<QPushButton*>(w)) {
             if (button->text().isEmpty()) continue;
             const int frame = 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
             const QSize text = fm.size(Qt::TextShowMnemonic, button->text());
-            check(button, button->text(), QSize(text.width() + frame, text.height()), "button");
+            check(button, button->text(), QSize(text.width() + frame, text.height()), "button",
+                  at(button, text, Qt::AlignCenter));
         } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
             auto* box = static_cast<QAbstractButton*>(w);
             if (box->text().isEmpty()) continue;
@@ -118,7 +154,8 @@ inline QStringList TextsThatDoNotFit(QWidget* window) {
                                   style->pixelMetric(check_ ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing,
                                                      nullptr, box);
             const QSize text = fm.size(Qt::TextShowMnemonic, box->text());
-            check(box, box->text(), QSize(indicator + text.width(), text.height()), "check box");
+            const QSize needs(indicator + text.width(), text.height());
+            check(box, box->text(), needs, "check box", at(box, needs, Qt::AlignLeft | Qt::AlignVCenter));
         } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
             if (group->title().isEmpty()) continue;
             QStyleOptionGroupBox option;
@@ -128,7 +165,8 @@ inline QStringList TextsThatDoNotFit(QWidget* window) {
             option.textAlignment = group->alignment();
             const QRect label = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
             const int text = fm.horizontalAdvance(Plain(group->title()));
-            check(group, group->title(), QSize(std::max(label.right() + 1, label.left() + text), 0), "group title");
+            check(group, group->title(), QSize(std::max(label.right() + 1, label.left() + text), 0), "group title",
+                  label.isEmpty() ? QRect(0, 0, 1, 1) : label);
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             const QString text = combo->currentText();
             if (text.isEmpty()) continue;
@@ -138,13 +176,13 @@ inline QStringList TextsThatDoNotFit(QWidget* window) {
             option.frame = combo->hasFrame();
             const QRect field = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
             const int needs = fm.horizontalAdvance(text) - field.width() + combo->width();
-            check(combo, text, QSize(needs, fm.height()), "shown value");
+            check(combo, text, QSize(needs, fm.height()), "shown value", field);
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             if (!edit->isReadOnly() || edit->displayText().isEmpty()) continue;
             const QRect inner = edit->contentsRect().marginsRemoved(edit->textMargins());
             const int frame = edit->width() - inner.width();
             check(edit, edit->displayText(), QSize(fm.horizontalAdvance(edit->displayText()) + frame, fm.height()),
-                  "shown value");
+                  "shown value", inner);
         } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
             for (int i = 0; i < tabs->count(); ++i) {
                 if (!tabs->isTabVisible(i)) continue;
@@ -152,6 +190,10 @@ inline QStringList TextsThatDoNotFit(QWidget* window) {
                 const int needs = fm.size(Qt::TextShowMnemonic, tabs->tabText(i)).width() +
                                   style->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs) / 2;
                 if (tab.width() < needs) found << Describe(tabs, tabs->tabText(i), needs, tab.width(), "tab");
+                if (const QWidget* above = CoveredBy(tabs, tab)) {
+                    found << Describe(tabs, tabs->tabText(i), 0, 0, "tab").section(u':', 0, 0) +
+                                 QStringLiteral(": covered by %1 %2").arg(above->metaObject()->className(), above->objectName());
+                }
                 if (tab.right() >= tabs->width()) {
                     found << Describe(tabs, tabs->tabText(i), tab.right() + 1, tabs->width(), "tab bar's end");
                 }

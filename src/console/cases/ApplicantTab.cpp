@@ -14,6 +14,7 @@
 
 #include "console/cases/CaseDocuments.h"
 #include "console/cases/CaseHost.h"
+#include "console/cases/TabArea.h"
 #include "console/cases/InputFilters.h"
 #include "console/cases/controls/CurrencyBox.h"
 #include "console/data/Applicants.h"
@@ -24,7 +25,9 @@
 #include "shared/CountryStateLists.h"
 #include "console/data/User.h"
 #include "platform/core/Error.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/os/Clock.h"
+#include "platform/preview/DocumentPreview.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
@@ -272,11 +275,11 @@ bool ApplicantTab::SaveCase() {
             if (state_.mblnOriginal) {
                 const QString number =
                     caseBefore.isEmpty() ? host_.ApplicationNumber().trimmed() : data::GetApplicationNumber(caseBefore);
-                stopUnless(data::CreateCase(number, host_.CaseStatusText()), "Failure to create a new case record");
+                stopUnless(data::CreateCase(state_, number, host_.CaseStatusText()), "Failure to create a new case record");
                 stopUnless(documents_->WriteCaseDocuments(), "Failure to insert images");
             }
             if (insert) {
-                const int result = data::InsertApplicant(a);
+                const int result = data::InsertApplicant(state_, a);
                 stopUnless(result != data::kApplicantNotInserted, "Failure to insert new applicant information.");
                 if (result == data::kApplicantDuplicate) {
                     throw SaveStop{QStringLiteral("This applicant is not saved: an applicant of this case has the same "
@@ -284,22 +287,22 @@ bool ApplicantTab::SaveCase() {
                                    prompt::Icon::Information};
                 }
             } else {
-                stopUnless(data::UpdateApplicant(state_.mlngApplicantID, a),
+                stopUnless(data::UpdateApplicant(state_, state_.mlngApplicantID, a),
                            "Failure to properly update applicant's data to the database.");
-                stopUnless(data::DeleteCurrentApplicantImpairments(), "Failure to update Impairments");
+                stopUnless(data::DeleteCurrentApplicantImpairments(state_), "Failure to update Impairments");
             }
             for (const QString& description : impairments) {
-                stopUnless(data::AddCurrentApplicantImpairment(description),
+                stopUnless(data::AddCurrentApplicantImpairment(state_, description),
                            "Failure to insert selected impairments for this applicant.");
             }
             if (!insert) {
-                data::DeleteCaseImages();
+                data::DeleteCaseImages(state_);
                 stopUnless(documents_->WriteCaseDocuments(), "Failure to insert images");
             }
             // "Refer To" failing does not stop the save; its own savepoint keeps the rest.
             try {
                 data::InTransaction([&] {
-                    if (!data::SaveReferredTo(txtReferTo->text())) throw SaveStop{};
+                    if (!data::SaveReferredTo(state_, txtReferTo->text())) throw SaveStop{};
                 });
             } catch (const SaveStop&) {
                 referToFailed = true;
@@ -341,12 +344,12 @@ void ApplicantTab::ReceiveCaseID(qint64& lCaseID) {
         if (lCaseID > 0) state_.plngCaseID = QString::number(lCaseID);
         // An applicant the tab was cleared for belonged to the case shown before.
         state_.mblnNewApplicant = false;
-        db::Recordset ids = data::GetCaseApplicantIDs();
+        db::Recordset ids = data::GetCaseApplicantIDs(state_);
         state_.ClearApplicants();
         for (ids.moveFirst(); !ids.eof(); ids.moveNext()) state_.AppendApplicant(ids.value(0).toLongLong());
         state_.SetApplicantRow(0);
         txtNumberofApplicants0->setText(QString::number(state_.lstAllIDs.size()));
-        qint64 shown = data::GetPrimaryApplicantID();
+        qint64 shown = data::GetPrimaryApplicantID(state_);
         // A case without a primary applicant opens on its first one.
         if (shown < 0 && !state_.lstAllIDs.isEmpty()) shown = state_.lstAllIDs.first();
         state_.mlngApplicantID = shown;
@@ -363,7 +366,7 @@ void ApplicantTab::LoadApplicant() {
     state_.mblnNewApplicant = false;
     try {
         host_.EnableSearch();
-        const db::Recordset rs = data::GetCurrentApplicant();
+        const db::Recordset rs = data::GetCurrentApplicant(state_);
         if (rs.isEmpty()) {
             // No applicant row to show: the fields of a fresh applicant.
             ClearApplicantTab();
@@ -411,7 +414,7 @@ void ApplicantTab::LoadApplicant() {
 
 void ApplicantTab::LoadApplicantImpairments() {
     try {
-        db::Recordset rs = data::GetCurrentApplicantImpairments();
+        db::Recordset rs = data::GetCurrentApplicantImpairments(state_);
         QStringList descriptions;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) descriptions << rs.value(QStringLiteral("Description")).toString();
         tickImpairments(descriptions);
@@ -589,6 +592,44 @@ void ApplicantTab::moveTo(int step) {
                                : QStringLiteral("Error when clicking Move Previous scroll button on the Applicants tab"),
                           e);
     }
+}
+
+void ApplicantTab::LayOut(const TabArea& area) {
+    using namespace twips;
+    const int TW = area.tabsWidth;
+    const int TH = area.tabsHeight;
+    QWidget* info = fraAppInfo[0];
+    QWidget* documents = fraAppInfo[1];
+    QWidget* viewer = documents_->wbImage;
+    QWidget* documentGrid = documents_->dtImage;
+    QWidget* impairmentsLabel = lblApplicant[16];
+    QWidget* referToLabel = lblApplicant[15];
+    const bool tall = TH > topOf(info) + heightOf(info) + 2400;
+    if (tall) {
+        setLeft(documents, TW - widthOf(documents) - 30);
+        setTop(documents, topOf(info) + heightOf(info));
+        setHeight(viewer, TH - 675);
+        setWidth(viewer, leftOf(documents) - 285);
+        const double right = leftOf(viewer) + widthOf(viewer);
+        setLeft(info, right + (TW - right) / 2.0 - widthOf(info) / 2.0);
+        setHeight(documents, TH - (topOf(documents) + 135));
+        setTop(lvImpairments, heightOf(documents) / 2.0 + 350);
+        setHeight(lvImpairments, heightOf(documents) / 2.0 - 350);
+    } else {
+        setLeft(info, TW - widthOf(info) - 30);
+        setLeft(documents, 120);
+        setHeight(documents, 2295);
+        setTop(documents, TH - 2295 - 135);
+        setWidth(viewer, leftOf(info) - 285);
+        setHeight(viewer, topOf(documents) - 540);
+        setHeight(lvImpairments, 735);
+        setTop(lvImpairments, heightOf(documents) - 735);
+    }
+    setTop(txtReferTo, topOf(lvImpairments));
+    setHeight(txtReferTo, heightOf(lvImpairments));
+    setTop(impairmentsLabel, topOf(lvImpairments) - 225);
+    setTop(referToLabel, topOf(lvImpairments) - 225);
+    setHeight(documentGrid, topOf(impairmentsLabel) - topOf(documentGrid) - 30);
 }
 
 }  // namespace vantrel::cases

@@ -21,6 +21,7 @@ namespace vantrel::cases {
 
 class CaseHost;
 class CaseDocuments;
+struct TabArea;
 
 // The Applicant tab: the applicant fields, impairments, the case's documents with their preview.
 class ApplicantTab : public QWidget {
@@ -51,6 +52,9 @@ public:
     void cmdMovePrevious_Click();
 
     CaseDocuments& documents() const { return *documents_; }
+
+    // Places the tab's controls in the room the window gives it.
+    void LayOut(const TabArea& area);
 
     // The mask of an empty date-of-birth box.
     static constexpr const char* kDobMask = "99/99/9999";

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "console/cases/CaseHost.h"
+#include "console/cases/TabArea.h"
 #include "console/cases/controls/CurrencyBox.h"
 #include "console/data/Applicants.h"
 #include "console/data/Benefits.h"
@@ -58,8 +59,8 @@ QString RateEntryText(const db::Recordset& rs) {
     return table.isEmpty() ? factor : factor + QStringLiteral(" : ") + table;
 }
 
-bool HasBaseBenefit(qint64 applicantId) {
-    for (db::Recordset rs = data::GetApplicantBenefits(applicantId); !rs.eof(); rs.moveNext()) {
+bool HasBaseBenefit(const data::CaseState& state, qint64 applicantId) {
+    for (db::Recordset rs = data::GetApplicantBenefits(state, applicantId); !rs.eof(); rs.moveNext()) {
         if (shared::NullToNumber(rs.value(QStringLiteral("BenefitRefID"))) == benefit::kTotalReinsurance) return true;
     }
     return false;
@@ -140,7 +141,7 @@ void BenefitTab::LoadBenefitTabDefaults() {
 
 void BenefitTab::LoadBenefitTabApplicant() {
     try {
-        const db::Recordset name = data::GetCurrentApplicantName();
+        const db::Recordset name = data::GetCurrentApplicantName(state_);
         if (!name.isEmpty()) {
             const QString first = shared::NullToString(name.value(QStringLiteral("FirstName")));
             const QString middle = shared::NullToString(name.value(QStringLiteral("MiddleName")));
@@ -149,7 +150,7 @@ void BenefitTab::LoadBenefitTabApplicant() {
         }
         setMoveButtons();
 
-        db::Recordset benefits = data::GetApplicantBenefits(state_.mlngApplicantID);
+        db::Recordset benefits = data::GetApplicantBenefits(state_, state_.mlngApplicantID);
         if (benefits.isEmpty()) {
             if (cboCedingRating->count() == 0) fillRatingList();
             if (cboCedingRating->currentIndex() < 0) shared::SelectComboText(cboCedingRating, kNoTableRating);
@@ -184,7 +185,7 @@ void BenefitTab::LoadBenefitTabApplicant() {
             }
         }
 
-        const db::Recordset comments = data::GetInternalComments();
+        const db::Recordset comments = data::GetInternalComments(state_);
         if (comments.recordCount() == 1) {
             txtInternalCedingComments->setPlainText(shared::NullToString(comments.value(QStringLiteral("InternalComments"))));
         } else {
@@ -259,7 +260,7 @@ bool BenefitTab::SaveBenefitInfo() {
             host_.RequireStoredCase(applicantId);
             for (const auto& row : rows) {
                 if (row.entered) {
-                    if (!data::SaveBenefitWithRateID(applicantId, row.benefitRefId, rateId, row.amount->value(),
+                    if (!data::SaveBenefitWithRateID(state_, applicantId, row.benefitRefId, rateId, row.amount->value(),
                                                      txtUserDefText2->text(), row.userNumber,
                                                      txtInternalCedingComments->toPlainText())) {
                         failed = true;
@@ -267,7 +268,7 @@ bool BenefitTab::SaveBenefitInfo() {
                     }
                 } else if (row.benefitRefId != benefit::kTotalReinsurance) {
                     // A cleared optional benefit goes with its requests, responses and placed rows.
-                    data::DeleteApplicantBenefit(applicantId, row.benefitRefId);
+                    data::DeleteApplicantBenefit(state_, applicantId, row.benefitRefId);
                 }
             }
         });
@@ -304,7 +305,7 @@ bool BenefitTab::ValidateReinsuranceAmounts() {
         for (int i = 0; i < ids.size() && result == data::kTotalCorrect; ++i) {
             const qint64 applicantId = ids.at(i);
             // An applicant without its base row has no amount: that fails the check, it is no error.
-            result = HasBaseBenefit(applicantId) ? data::CheckTotalReinsuranceAmount(applicantId) : data::kTotalMissing;
+            result = HasBaseBenefit(state_, applicantId) ? data::CheckTotalReinsuranceAmount(state_, applicantId) : data::kTotalMissing;
         }
         if (result == data::kTotalCorrect) return true;
         if (result == data::kTotalMissing) {
@@ -354,6 +355,16 @@ void BenefitTab::cmdMoveNext1_Click() {
 
 void BenefitTab::cmdMovePrevious1_Click() {
     moveApplicant(-1, QStringLiteral("Error when clicking the Move Previous scroll button on the Benefits tab"));
+}
+
+void BenefitTab::LayOut(const TabArea& area) {
+    using namespace twips;
+    const int W = area.windowWidth;
+    const int H = area.windowHeight;
+    for (QWidget* frame : {fraBenefit1, fraBenefit2, fraBenefit3}) setWidth(frame, W - 525);
+    setHeight(fraBenefit3, H - 5331);
+    setWidth(txtInternalCedingComments, W - 801);
+    setHeight(txtInternalCedingComments, H - 5835);
 }
 
 }  // namespace vantrel::cases

@@ -17,6 +17,7 @@ namespace vantrel::cases {
 
 class CaseHost;
 class CurrencyBox;
+struct TabArea;
 
 // The Benefit tab: the current applicant's benefit amounts, rates and the internal comments.
 class BenefitTab : public QWidget {
@@ -36,6 +37,9 @@ public:
     void LoadBenefitTabApplicant();
     void cmdMoveNext1_Click();
     void cmdMovePrevious1_Click();
+
+    // Places the tab's controls in the room the window gives it.
+    void LayOut(const TabArea& area);
 
     QGroupBox* fraBenefit1 = nullptr;
     QGroupBox* fraBenefit2 = nullptr;

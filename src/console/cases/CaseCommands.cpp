@@ -183,7 +183,7 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
             say(kSubmitNoCase, Icon::Information);
             return;
         }
-        if (data::IsCaseClosed()) {
+        if (data::IsCaseClosed(state_)) {
             busy.restore();
             say(kClosedCase, Icon::Information);
             return;
@@ -242,13 +242,13 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
             // waits for the user while the submission holds the database.
             prompt::MessageHold hold;
             data::InTransaction([&] {
-                data::MarkCaseSubmitted();
+                data::MarkCaseSubmitted(state_);
                 data::SendCase(caseId, QString());
             });
         }
         // Read and told once the submission is written, so that no box waits inside it. A case
         // with nothing left to queue is still marked submitted.
-        const bool pending = data::CaseHasPendingRequests();
+        const bool pending = data::CaseHasPendingRequests(state_);
         const QStringList leftOut = data::ContactsOfInactiveReinsurers(caseId);
         busy.restore();
         if (!pending) say(kNothingToQueue, Icon::Critical);

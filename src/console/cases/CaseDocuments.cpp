@@ -94,7 +94,7 @@ void CaseDocuments::cmdBrowse_Click() {
             }
         }
         // Attached before anything of the case has left "REQUEST_PENDING": an original document.
-        const bool original = state_.IsNoCaseLoaded() || !data::CaseHasNonPendingRequest();
+        const bool original = state_.IsNoCaseLoaded() || !data::CaseHasNonPendingRequest(state_);
         for (const auto& [folder, name] : files) grid.addRow({folder, name, true, original, kPending});
         if (viewPreview()) ShowDocument(files.first().first, files.first().second);
     } catch (const Error& e) {
@@ -137,7 +137,7 @@ void CaseDocuments::LoadCaseDocuments() {
     grid::GridModel& grid = *dtImage->model();
     try {
         grid.clear();
-        db::Recordset rs = data::GetCaseImages();
+        db::Recordset rs = data::GetCaseImages(state_);
         if (rs.isEmpty()) return;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             const QString status = rs.value(QStringLiteral("Status")).toString();
@@ -178,7 +178,7 @@ bool CaseDocuments::WriteCaseDocuments() {
         const bool exists = !local.isEmpty() && QFileInfo::exists(data::AddTrailingSlash(local) + name);
         const int original = grid::IsTicked(grid.cellValue(row, kOriginal)) ? 1 : 0;
         const QString status = exists ? grid.cellValue(row, kStatus).toString() : kHold;
-        if (!data::AddCaseImage(folder, name, original, status, mounts_)) return false;
+        if (!data::AddCaseImage(state_, folder, name, original, status, mounts_)) return false;
     }
     return true;
 }

@@ -30,6 +30,7 @@
 #include "console/data/CaseLock.h"
 #include "console/data/CaseRecords.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "console/data/ReferenceLists.h"
 #include "console/data/Requests.h"
 #include "console/data/User.h"
@@ -244,10 +245,6 @@ void CaseMgt::CreateHeader(QWidget* client) {
 
 // CaseWindowState
 
-QString CaseMgt::plngCaseID() const { return state_.plngCaseID; }
-void CaseMgt::setPlngCaseID(const QString& caseId) { state_.plngCaseID = caseId; }
-qint64 CaseMgt::mlngApplicantID() const { return state_.mlngApplicantID; }
-void CaseMgt::setMlngApplicantID(qint64 applicantId) { state_.mlngApplicantID = applicantId; }
 bool CaseMgt::optPrimary() const { return applicant_->optPrimary->isChecked(); }
 QString CaseMgt::cboStatusText() const { return cboStatus->currentText(); }
 void CaseMgt::setCboStatusText(const QString& text) { SetComboValue(cboStatus, text); }
@@ -295,11 +292,11 @@ bool CaseMgt::UpdateCedeCase() {
         final = readDate(txtFinalActionDate->text());
         // Text that is no date keeps the date the case has.
         if (!final) {
-            const QVariant stored = data::GetCaseSpecificInfo().value(QStringLiteral("FinalActionDate"));
+            const QVariant stored = data::GetCaseSpecificInfo(state_).value(QStringLiteral("FinalActionDate"));
             if (!stored.isNull()) final = db::Recordset::toDateTime(stored).date();
         }
     }
-    return data::UpdateCaseSpecificInfo(txtTotalFaceAmt->value(), chkJoint->isChecked() ? 1 : 0, cboStatus->currentText(),
+    return data::UpdateCaseSpecificInfo(state_, txtTotalFaceAmt->value(), chkJoint->isChecked() ? 1 : 0, cboStatus->currentText(),
                                         state_.mblnAutoVantrel ? 1 : 0, state_.mintBestOffer, entered, final);
 }
 
@@ -458,7 +455,7 @@ void CaseMgt::ClearCaseHeader() {
 // Every field from the row, emptied when the column is Null.
 void CaseMgt::LoadCaseSpecificInfo() {
     try {
-        const db::Recordset rs = data::GetCaseSpecificInfo();
+        const db::Recordset rs = data::GetCaseSpecificInfo(state_);
         if (rs.isEmpty()) return;
         QString statusName;
         const QVariant code = rs.value(QStringLiteral("ManualCedingStatusCode"));
@@ -489,7 +486,7 @@ void CaseMgt::LoadCaseSpecificInfo() {
 }
 
 void CaseMgt::ReceiveCaseID(qint64& lCaseID) { applicant_->ReceiveCaseID(lCaseID); }
-void CaseMgt::PlaceCase() { cases::PlaceCase(*this); }
+void CaseMgt::PlaceCase() { cases::PlaceCase(state_, *this); }
 
 // The tab protocol
 
@@ -652,7 +649,7 @@ void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
         break;
     case kContactsTab:
         if (IsNoCaseLoaded()) return NoCaseRedirect(busy);
-        state_.mblnValidationFailed = data::CaseHasBenefits();
+        state_.mblnValidationFailed = data::CaseHasBenefits(state_);
         if (!state_.mblnValidationFailed) {
             prompt::MsgBox(kNeedBenefit, title(), Icon::Information, Buttons::Ok);
             SelectTabQuietly(kBenefitTab);
@@ -672,7 +669,7 @@ void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
         response_->txtComments->clear();
         response_->cmdExpand->setText(QStringLiteral("Expand All"));
         if (IsNoCaseLoaded()) return NoCaseRedirect(busy);
-        if (!data::CaseHasResponses()) {
+        if (!data::CaseHasResponses(state_)) {
             prompt::MsgBox(kNeedResponses, title(), Icon::Information, Buttons::Ok);
             SelectTabQuietly(kApplicantTab);
             ClearCaseHeader();
@@ -687,7 +684,7 @@ void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
             Form_Resize();
             return;
         }
-        state_.mblnValidationFailed = data::IsCaseSubmitted();
+        state_.mblnValidationFailed = data::IsCaseSubmitted(state_);
         response_->cmdAddRow->setEnabled(state_.mblnValidationFailed);
         response_->txtComments->setEnabled(false);
         response_->LoadResponses();
@@ -727,7 +724,7 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
         ShowUpdateFailure(&busy);
         return true;
     }
-    data::AddMissingBaseBenefits(state_.lstAllIDs, txtTotalFaceAmt->value());
+    data::AddMissingBaseBenefits(state_, state_.lstAllIDs, txtTotalFaceAmt->value());
     applicant_->ClearApplicantTab();
     return true;
 }
@@ -909,9 +906,9 @@ void CaseMgt::cboStatus_Click() {
                 return;
             }
         } else if (shown == open && state_.mstrPreviousStatus != open) {
-            data::SetCaseStatus(schema::case_status::kIncomplete);
+            data::SetCaseStatus(state_, schema::case_status::kIncomplete);
             PlaceCase();
-            if (data::IsCaseClosed()) {
+            if (data::IsCaseClosed(state_)) {
                 prompt::MsgBox(kCannotReopen, title(), Icon::Critical, Buttons::Ok);
                 SetComboValue(cboStatus, state_.mstrPreviousStatus);
                 return;
@@ -923,7 +920,7 @@ void CaseMgt::cboStatus_Click() {
             }
         }
         state_.mstrPreviousStatus = shown;
-        data::SetCaseStatus(schema::ceding_status::kClosingNames.contains(shown) ? schema::case_status::kClosed
+        data::SetCaseStatus(state_, schema::ceding_status::kClosingNames.contains(shown) ? schema::case_status::kClosed
                                                                                 : schema::case_status::kIncomplete);
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error when clicking status combobox"), e);
@@ -1142,7 +1139,7 @@ void CaseMgt::closeEvent(QCloseEvent* event) {
 }
 
 void CaseMgt::RequireStoredCase(std::optional<qint64> applicantId) {
-    const qint64 caseId = data::CurrentCaseID();
+    const qint64 caseId = data::CaseKey(state_);
     db::Connection& connection = data::dbConn();
     if (!data::LockCase(connection, caseId)) throw CaseGone{};
     if (applicantId && !data::LockApplicant(connection, caseId, *applicantId)) throw CaseGone{};

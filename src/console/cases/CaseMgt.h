@@ -49,11 +49,13 @@ public:
     static constexpr int kMinHeight = 8070;
     ~CaseMgt() override;
 
+    // The case shown and its applicant (the case state's).
+    QString plngCaseID() const { return state_.plngCaseID; }
+    void setPlngCaseID(const QString& caseId) { state_.plngCaseID = caseId; }
+    qint64 mlngApplicantID() const { return state_.mlngApplicantID; }
+    void setMlngApplicantID(qint64 applicantId) { state_.mlngApplicantID = applicantId; }
+
     // CaseWindowState
-    QString plngCaseID() const override;
-    void setPlngCaseID(const QString& caseId) override;
-    qint64 mlngApplicantID() const override;
-    void setMlngApplicantID(qint64 applicantId) override;
     bool optPrimary() const override;
     QString cboStatusText() const override;
     void setCboStatusText(const QString& text) override;

@@ -18,10 +18,10 @@ namespace {
 // How the placed totals of the case's benefits stand against their amounts.
 enum class Placing { Short, Exact, Over };
 
-Placing PlacingOfCase(bool& hasBenefits) {
+Placing PlacingOfCase(const data::CaseState& state, bool& hasBenefits) {
     bool anyExact = false;
     hasBenefits = false;
-    for (db::Recordset benefits = data::GetCaseBenefitAmounts(); !benefits.eof(); benefits.moveNext()) {
+    for (db::Recordset benefits = data::GetCaseBenefitAmounts(state); !benefits.eof(); benefits.moveNext()) {
         hasBenefits = true;
         const db::Currency amount = db::Currency::fromVariant(benefits.value(QStringLiteral("ReinsuranceAmt")));
         db::Currency placed;
@@ -37,7 +37,7 @@ Placing PlacingOfCase(bool& hasBenefits) {
 
 }  // namespace
 
-void PlaceCase(CaseHost& window) {
+void PlaceCase(const data::CaseState& state, CaseHost& window) {
     // Placing closes the case: not for read-only users.
     if (data::IsReadOnlyUser()) return;
     // No case, no benefits to place (Delete App leaves the Response tab after the case is gone).
@@ -45,7 +45,7 @@ void PlaceCase(CaseHost& window) {
     if (window.CaseStatusText() == schema::ceding_status::kPlaced) return;
     try {
         bool hasBenefits = false;
-        const Placing placing = PlacingOfCase(hasBenefits);
+        const Placing placing = PlacingOfCase(state, hasBenefits);
         if (!hasBenefits || placing == Placing::Short) return;
         const QString first = placing == Placing::Over ? QStringLiteral("Placed Amount Exceeds Reinsurance Amount")
                                                        : QStringLiteral("Case has been placed.");
@@ -54,7 +54,7 @@ void PlaceCase(CaseHost& window) {
         // "Placed" is shown before the status is written, so the case stores it as its manual status
         // whichever way the window is left afterwards.
         window.ShowCaseStatusQuietly(schema::ceding_status::kPlaced);
-        data::SetCaseStatus(schema::case_status::kClosed);
+        data::SetCaseStatus(state, schema::case_status::kClosed);
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in Place Case"), e);
     }

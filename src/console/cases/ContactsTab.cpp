@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "console/cases/CaseHost.h"
+#include "console/cases/TabArea.h"
 #include "console/data/Benefits.h"
 #include "console/data/CaseContacts.h"
 #include "console/data/CaseRecords.h"
@@ -63,8 +64,8 @@ bool IsFaxable(const QString& fileName) {
            upper.right(4) == QLatin1String("TIFF");
 }
 
-bool CaseHasUnfaxableDocument() {
-    for (db::Recordset rs = data::GetCaseImages(); !rs.eof(); rs.moveNext()) {
+bool CaseHasUnfaxableDocument(const data::CaseState& state) {
+    for (db::Recordset rs = data::GetCaseImages(state); !rs.eof(); rs.moveNext()) {
         if (!IsFaxable(shared::NullToString(rs.value(QStringLiteral("FileName"))))) return true;
     }
     return false;
@@ -189,7 +190,7 @@ void ContactsTab::LoadContactsTabDefaults() {
 
 void ContactsTab::LoadContactsTab() {
     try {
-        const db::Recordset info = data::GetCaseContactInfo();
+        const db::Recordset info = data::GetCaseContactInfo(state_);
         if (info.isEmpty()) return;
         const QVariant adminId = info.value(QStringLiteral("CedingAdminContactID"));
         const QVariant underwriterId = info.value(QStringLiteral("CedingUWContactID"));
@@ -199,7 +200,7 @@ void ContactsTab::LoadContactsTab() {
         if (adminId.isNull() && underwriterId.isNull()) {
             // Never saved: the contacts of the applicants' plans, each once.
             mblnFillingSpecificCombo = true;
-            for (db::Recordset rs = data::GetCasePlanContacts(); !rs.eof(); rs.moveNext()) {
+            for (db::Recordset rs = data::GetCasePlanContacts(state_); !rs.eof(); rs.moveNext()) {
                 const qint64 contactId = rs.value(QStringLiteral("ContactID")).toLongLong();
                 const int row = rowOfContact(contactId);
                 if (row < 0) continue;
@@ -221,12 +222,12 @@ void ContactsTab::LoadContactsTab() {
             if (!name.isEmpty()) shared::SelectComboText(combo, CedingContactEntry(name));
         }
 
-        const db::Recordset comments = data::GetPublicComments();
+        const db::Recordset comments = data::GetPublicComments(state_);
         if (!comments.isEmpty() && !comments.value(QStringLiteral("PublicComments")).isNull()) {
             txtAllReinsurerComments->setPlainText(Trimmed(comments, "PublicComments"));
         }
 
-        for (db::Recordset rs = data::GetCaseContactIDs(); !rs.eof(); rs.moveNext()) {
+        for (db::Recordset rs = data::GetCaseContactIDs(state_); !rs.eof(); rs.moveNext()) {
             const int row = rowOfContact(rs.value(QStringLiteral("ContactID")).toLongLong());
             if (row >= 0) model->setCellValue(row, kSendToCol, 1);
         }
@@ -256,7 +257,7 @@ void ContactsTab::cboSpecificReinsurer_Click() {
         return;
     }
     try {
-        const db::Recordset rs = data::GetContactSpecificComments(cboSpecificReinsurer->currentData().toLongLong());
+        const db::Recordset rs = data::GetContactSpecificComments(state_, cboSpecificReinsurer->currentData().toLongLong());
         txtSpecificComment->setPlainText(rs.isEmpty() ? QString() : shared::NullToString(rs.value(QStringLiteral("SpecificComments"))));
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in reading the specific comment"), e);
@@ -285,7 +286,7 @@ bool ContactsTab::checkContacts(bool report) {
 bool ContactsTab::ValidateContactsTab() {
     state_.mblnValidationFailed = false;
     // A submitted case passes without a look at the tab.
-    if (data::CaseHasSentRequests()) {
+    if (data::CaseHasSentRequests(state_)) {
         state_.mblnContactTicked = false;
         return true;
     }
@@ -304,12 +305,12 @@ bool ContactsTab::SaveContactsTab() {
         QString failure;
         data::InTransaction([&] {
             host_.RequireStoredCase();
-            if (!data::SaveCaseContactInfo(txtAllReinsurerComments->toPlainText(), cboCedingCo->currentText(), adminId,
+            if (!data::SaveCaseContactInfo(state_, txtAllReinsurerComments->toPlainText(), cboCedingCo->currentText(), adminId,
                                            underwriterId)) {
                 failure = QStringLiteral("Failure to update case with contact information.");
                 return;
             }
-            db::Recordset benefits = data::GetCaseBenefitIDs();
+            db::Recordset benefits = data::GetCaseBenefitIDs(state_);
 
             lstIDs->clear();
             const int rows = contactRowCount();
@@ -323,7 +324,7 @@ bool ContactsTab::SaveContactsTab() {
             for (; !benefits.eof(); benefits.moveNext()) {
                 const qint64 benefitId = benefits.value(QStringLiteral("CedingCaseBenefitID")).toLongLong();
                 for (const qint64 contactId : contacts) {
-                    if (!data::CreatePendingRequest(benefitId, contactId)) {
+                    if (!data::CreatePendingRequest(state_, benefitId, contactId)) {
                         failure = QStringLiteral("Failure to create a request record.");
                         lstIDs->clear();
                         return;
@@ -335,7 +336,7 @@ bool ContactsTab::SaveContactsTab() {
             // pending request, so each gets the whole case again.
             if (host_.HasDocumentAddedSinceSending()) {
                 for (const qint64 contactId : contacts) {
-                    if (!data::ContactHasNoPendingRequest(contactId)) data::SetContactRequestsPending(contactId);
+                    if (!data::ContactHasNoPendingRequest(state_, contactId)) data::SetContactRequestsPending(state_, contactId);
                 }
             }
             lstIDs->clear();
@@ -363,7 +364,7 @@ void ContactsTab::cmdSaveSpecificComment_Click() {
     try {
         if (!ValidateContactsTab()) return;
         if (!SaveContactsTab()) return;
-        if (data::SaveContactSpecificComments(cboSpecificReinsurer->currentData().toLongLong(),
+        if (data::SaveContactSpecificComments(state_, cboSpecificReinsurer->currentData().toLongLong(),
                                               txtSpecificComment->toPlainText())) {
             Tell(QStringLiteral("Comment Saved."), Icon::Exclamation);
         } else {
@@ -386,7 +387,7 @@ void ContactsTab::dtReinsurers_CellChange(int Row, int Col) {
         const bool ticked = isTicked(Row);
         // Only ticking asks whether the documents can be faxed: taking a contact back always works.
         if (ticked && model->cellValue(Row, kDeliveryMethodCol).toString().toUpper() == QLatin1String("PC FAX") &&
-            CaseHasUnfaxableDocument()) {
+            CaseHasUnfaxableDocument(state_)) {
             Tell(QStringLiteral("Only TXT, TIF, or TIFF files may be attached for faxing"), Icon::None);
             model->setCellValue(Row, kSendToCol, 0);
             return;
@@ -394,8 +395,8 @@ void ContactsTab::dtReinsurers_CellChange(int Row, int Col) {
         PopulateSpecificReinsurerCombo();
         if (!ticked) {
             const qint64 contactId = contactOfRow(Row);
-            data::RemoveUnsentContact(contactId);
-            data::MarkContactSent(contactId);
+            data::RemoveUnsentContact(state_, contactId);
+            data::MarkContactSent(state_, contactId);
         }
         txtSpecificComment->clear();
     } catch (const Error& e) {
@@ -415,6 +416,29 @@ void ContactsTab::ClearContactsTab() {
     cboUnder->clear();
     // The Response tab's lists go with this tab's.
     host_.ClearResponseLists();
+}
+
+void ContactsTab::LayOut(const TabArea& area) {
+    using namespace twips;
+    const int W = area.windowWidth;
+    const int H = area.windowHeight;
+    const auto bottom = [](const QWidget* w) { return topOf(w) + heightOf(w); };
+    setWidth(fraContacts1, W - 561);
+    setHeight(fraContacts1, H - 5855);
+    setTop(fraContacts2, bottom(fraContacts1) + 20);
+    setWidth(fraContacts2, W - 561);
+    setTop(fraContacts3, bottom(fraContacts2) + 60);
+    setWidth(fraContacts3, W - 561);
+    setTop(fraContacts4, bottom(fraContacts3) + 110);
+    setWidth(fraContacts4, W - 561);
+    setWidth(dtReinsurers, W - 915);
+    setHeight(dtReinsurers, heightOf(fraContacts1) - 310);
+    setHeight(txtAllReinsurerComments, heightOf(fraContacts3) - 370);
+    setHeight(txtSpecificComment, heightOf(fraContacts4) - 756);
+    setLeft(cmdSubmit0, W - widthOf(cmdSubmit0) - 561);
+    setTop(cmdSubmit0, bottom(fraContacts4) + 64);
+    setWidth(txtAllReinsurerComments, W - 855);
+    setWidth(txtSpecificComment, W - 855);
 }
 
 }  // namespace vantrel::cases

@@ -19,6 +19,7 @@ struct CaseState;
 namespace vantrel::cases {
 
 class CaseHost;
+struct TabArea;
 
 // The Contacts tab: reinsurer contacts to send to, ceding contacts, comments.
 class ContactsTab : public QWidget {
@@ -44,6 +45,9 @@ public:
     void cmdSaveSpecificComment_Click();
     // The user changed a cell of the grid (the "Send To" mark); Col is not looked at.
     void dtReinsurers_CellChange(int Row, int Col);
+
+    // Places the tab's controls in the room the window gives it.
+    void LayOut(const TabArea& area);
 
     QGroupBox* fraContacts1 = nullptr;
     QGroupBox* fraContacts2 = nullptr;

@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
+#include <cmath>
 
 #include "console/cases/BusyCursor.h"
 #include "console/cases/CaseHost.h"
+#include "console/cases/TabArea.h"
 #include "console/cases/TabControl.h"
 #include "console/data/Keys.h"
 #include "console/data/MyCases.h"
@@ -432,6 +434,33 @@ void MyCasesTab::cmdClearResponse_Click(int) {
     if (!ids) return;
     act("Error in Mark Received", [&] { data::MarkRepliesReceived(ids->first, ids->second); });
     ReloadList(kReplies);
+}
+
+void MyCasesTab::LayOut(const TabArea& area) {
+    using namespace twips;
+    const int W = area.windowWidth;
+    const int TW = area.tabsWidth;
+    const int TH = area.tabsHeight;
+    ServicesTab->setCurrentIndex(0);
+    const int servicesWidth = widthOf(ServicesTab);
+    // A 16-bit whole number as the layout takes it: the nearest, halves to even.
+    const int failedLeft = static_cast<int>(std::nearbyint(servicesWidth + (W - TW) / 2.0 +
+                                                           (TW - servicesWidth) / 2.0 - widthOf(fraFailedCases) - 375));
+    const int failedFromBottom = heightOf(ServicesTab) - topOf(fraFailedCases);
+    setWidth(ServicesTab, TW - 240);
+    setHeight(ServicesTab, TH - 525);
+    for (QWidget* list : {static_cast<QWidget*>(dtMyCases), static_cast<QWidget*>(dtReplies)}) {
+        setWidth(list, widthOf(ServicesTab) - 270);
+        setHeight(list, heightOf(ServicesTab) - 1335);
+    }
+    setTop(fraFailedCases, heightOf(ServicesTab) - failedFromBottom);
+    setLeft(fraFailedCases, failedLeft);
+    setTop(fraChgReplyStatus, heightOf(ServicesTab) - failedFromBottom);
+    setTop(fraChgStatus, topOf(fraFailedCases));
+    for (QWidget* refresh : {cmdSubmissionsRefresh, cmdRepliesRefresh}) {
+        setTop(refresh, topOf(fraChgStatus) + 145);
+        setLeft(refresh, widthOf(ServicesTab) / 2.0 - widthOf(refresh) / 2.0);
+    }
 }
 
 }  // namespace vantrel::cases

@@ -21,6 +21,7 @@ class DataGrid;
 namespace vantrel::cases {
 
 class CaseHost;
+struct TabArea;
 
 // The My Cases tab: the Submissions list over the send queue and the Replies list over the polling
 // queue, with the buttons that act on the row in hand. The lists are read only when the user asks:
@@ -62,6 +63,9 @@ public:
     void dtReplies_HeaderClick(int Column);
     void dtMyCases_RowChange(int Row);
     void dtReplies_RowChange(int Row);
+
+    // Places the tab's controls in the room the window gives it.
+    void LayOut(const TabArea& area);
 
     // The lists' built-in layouts, used when a layout file is missing or unreadable.
     static grid::GridLayout SubmissionsLayout();

@@ -18,6 +18,7 @@
 
 #include "console/cases/BusyCursor.h"
 #include "console/cases/CaseHost.h"
+#include "console/cases/TabArea.h"
 #include "console/cases/controls/CurrencyBox.h"
 #include "console/cases/dialogs/frmAddRow.h"
 #include "console/data/CaseState.h"
@@ -217,7 +218,7 @@ void ResponseTab::LoadResponses() {
     topRows_.clear();
     rates_.clear();
     db::Recordset rows;
-    if (data::GetCaseBenefitReinsurerList(rows)) {
+    if (data::GetCaseBenefitReinsurerList(state_, rows)) {
         SetupResponseGridColumns(rows);
         PopulateDataTable(0, rows);
     }
@@ -468,7 +469,7 @@ void ResponseTab::cmdResponseSave_Click() {
         }
 
         BusyCursor busy;
-        if (!data::SaveResponse(mlngResponseRequestID, answer, os::Now())) {
+        if (!data::SaveResponse(state_, mlngResponseRequestID, answer, os::Now())) {
             busy.restore();
             prompt::MsgBox(kNotOfCase, shared::ProgramTitle(), Icon::Exclamation, Buttons::Ok);
             return;
@@ -503,6 +504,18 @@ void ResponseTab::cmdAddRow_Click() {
     // Leaving and entering the tab again places the case and shows the new row.
     int previous = kResponseTab;
     host_.RerunTabProtocol(previous);
+}
+
+void ResponseTab::LayOut(const TabArea& area) {
+    using namespace twips;
+    const int W = area.windowWidth;
+    const int H = area.windowHeight;
+    setWidth(fraResponse, W - 513);
+    setHeight(fraResponse, H - 2600);
+    setTop(fraResponseSet, heightOf(fraResponse) - 2720 - 70);
+    setWidth(DataTable, W - 750);
+    setHeight(DataTable, heightOf(fraResponse) - 2775);
+    setLeft(cmdExpand, W - 1635);
 }
 
 }  // namespace vantrel::cases

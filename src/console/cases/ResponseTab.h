@@ -32,6 +32,7 @@ namespace vantrel::cases {
 
 class CaseHost;
 class CurrencyBox;
+struct TabArea;
 
 // The Response tab: each reinsurer's answer per benefit in a banded grid, the response editor that
 // records an answer and the amount placed, "A&dd Benefit" and the printed response report.
@@ -61,6 +62,9 @@ public:
     void cmdResponseSave_Click();
     void cmdPrint_Click();
     void cmdAddRow_Click();
+
+    // Places the tab's controls in the room the window gives it.
+    void LayOut(const TabArea& area);
 
     // The layout of each band of answers when "dtbenefits.dte" cannot be read.
     static grid::GridLayout BuiltInResponseLayout();

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "console/data/CaseLock.h"
-#include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
 #include "platform/core/Error.h"
@@ -32,9 +31,9 @@ std::optional<qint64> planId(const QString& planName) {
 
 }  // namespace
 
-int InsertApplicant(const ApplicantFields& a) {
+int InsertApplicant(CaseState& Case, const ApplicantFields& a) {
     try {
-        const qint64 caseId = CurrentCaseID();
+        const qint64 caseId = CaseKey(Case);
         // The duplicate test and the insert form one change under the case's lock, so two saves
         // cannot both pass the test.
         std::optional<qint64> applicantId;
@@ -60,16 +59,16 @@ int InsertApplicant(const ApplicantFields& a) {
             return kApplicantInserted;
         });
         if (result != kApplicantInserted) return result;
-        CaseWindow().setMlngApplicantID(*applicantId);
+        Case.mlngApplicantID = *applicantId;
         return kApplicantInserted;
     } catch (const Error&) {
         return kApplicantNotInserted;
     }
 }
 
-bool UpdateApplicant(qint64 ApplicantID, const ApplicantFields& a) {
+bool UpdateApplicant(const CaseState& Case, qint64 ApplicantID, const ApplicantFields& a) {
     try {
-        const qint64 caseId = CurrentCaseID();
+        const qint64 caseId = CaseKey(Case);
         const std::optional<qint64> plan = planId(a.PlanName);
         if (!plan) return false;
         return InTransaction([&] {
@@ -89,14 +88,14 @@ bool UpdateApplicant(qint64 ApplicantID, const ApplicantFields& a) {
     }
 }
 
-bool AddCurrentApplicantImpairment(const QString& Description) {
+bool AddCurrentApplicantImpairment(const CaseState& Case, const QString& Description) {
     try {
         const db::Recordset rs = OpenRecordset(
             QStringLiteral("SELECT ImpairmentID FROM ImpairmentRef WHERE Description = ? ORDER BY ImpairmentID"),
             {Description});
         if (rs.isEmpty()) return false;
-        const qint64 caseId = CurrentCaseID();
-        const qint64 applicantId = CaseWindow().mlngApplicantID();
+        const qint64 caseId = CaseKey(Case);
+        const qint64 applicantId = Case.mlngApplicantID;
         return InTransaction([&] {
             if (!LockApplicant(dbConn(), caseId, applicantId)) return false;
             ExecuteSQL(QStringLiteral("INSERT INTO ApplicantImpairments (ApplicantID, ImpairmentID) VALUES (?, ?)"),
@@ -108,19 +107,19 @@ bool AddCurrentApplicantImpairment(const QString& Description) {
     }
 }
 
-bool DeleteCurrentApplicantImpairments() {
+bool DeleteCurrentApplicantImpairments(const CaseState& Case) {
     try {
-        ExecuteSQL(QStringLiteral("DELETE FROM ApplicantImpairments WHERE ApplicantID = ?"), {CaseWindow().mlngApplicantID()});
+        ExecuteSQL(QStringLiteral("DELETE FROM ApplicantImpairments WHERE ApplicantID = ?"), {Case.mlngApplicantID});
         return true;
     } catch (const Error&) {
         return false;
     }
 }
 
-qint64 GetPrimaryApplicantID() {
+qint64 GetPrimaryApplicantID(const CaseState& Case) {
     const db::Recordset rs = OpenRecordset(
         QStringLiteral("SELECT ApplicantID FROM Applicant WHERE CaseID = ? AND PrimaryFlag = 1 ORDER BY ApplicantID"),
-        {CurrentCaseID()});
+        {CaseKey(Case)});
     return rs.isEmpty() ? -1 : rs.value(0).toLongLong();
 }
 
@@ -192,28 +191,28 @@ db::Recordset FindCasesByCaseIDs(db::Recordset& CaseIDs) {
                          {list});
 }
 
-db::Recordset GetCurrentApplicant() {
+db::Recordset GetCurrentApplicant(const CaseState& Case) {
     return OpenRecordset(QStringLiteral("SELECT * FROM Applicant WHERE ApplicantID = ? AND CaseID = ?"),
-                         {CaseWindow().mlngApplicantID(), CurrentCaseID()});
+                         {Case.mlngApplicantID, CaseKey(Case)});
 }
 
-db::Recordset GetCurrentApplicantName() { return GetApplicantName(CaseWindow().mlngApplicantID()); }
+db::Recordset GetCurrentApplicantName(const CaseState& Case) { return GetApplicantName(Case.mlngApplicantID); }
 
 db::Recordset GetApplicantName(qint64 ApplicantID) {
     return OpenRecordset(QStringLiteral("SELECT Surname, FirstName, MiddleName FROM Applicant WHERE ApplicantID = ?"),
                          {ApplicantID});
 }
 
-db::Recordset GetCaseApplicantIDs() {
+db::Recordset GetCaseApplicantIDs(const CaseState& Case) {
     return OpenRecordset(QStringLiteral("SELECT ApplicantID FROM Applicant WHERE CaseID = ? ORDER BY ApplicantID"),
-                         {CurrentCaseID()});
+                         {CaseKey(Case)});
 }
 
-db::Recordset GetCurrentApplicantImpairments() {
+db::Recordset GetCurrentApplicantImpairments(const CaseState& Case) {
     return OpenRecordset(QStringLiteral("SELECT * FROM ImpairmentRef INNER JOIN ApplicantImpairments ON "
                                         "ImpairmentRef.ImpairmentID = ApplicantImpairments.ImpairmentID "
                                         "WHERE ApplicantImpairments.ApplicantID = ? ORDER BY ImpairmentRef.ImpairmentID"),
-                         {CaseWindow().mlngApplicantID()});
+                         {Case.mlngApplicantID});
 }
 
 }  // namespace vantrel::data

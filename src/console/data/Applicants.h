@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include "console/data/CaseState.h"
 #include "platform/db/Recordset.h"
 
 namespace vantrel::data {
@@ -30,13 +31,14 @@ struct ApplicantFields {
 // Results of InsertApplicant.
 enum InsertApplicantResult { kApplicantInserted = 0, kApplicantNotInserted = 1, kApplicantDuplicate = 2 };
 
-// Inserts an applicant of the current case and makes it the current applicant.
-int InsertApplicant(const ApplicantFields& applicant);
-bool UpdateApplicant(qint64 ApplicantID, const ApplicantFields& applicant);
-bool AddCurrentApplicantImpairment(const QString& Description);
-bool DeleteCurrentApplicantImpairments();
-// The primary applicant of the current case; -1 when it has none.
-qint64 GetPrimaryApplicantID();
+// Inserts an applicant of the case and makes it the case's current applicant.
+int InsertApplicant(CaseState& Case, const ApplicantFields& applicant);
+bool UpdateApplicant(const CaseState& Case, qint64 ApplicantID, const ApplicantFields& applicant);
+// The impairments of the case's current applicant.
+bool AddCurrentApplicantImpairment(const CaseState& Case, const QString& Description);
+bool DeleteCurrentApplicantImpairments(const CaseState& Case);
+// The primary applicant of the case; -1 when it has none.
+qint64 GetPrimaryApplicantID(const CaseState& Case);
 
 // Search results: Surname, FirstName, MiddleName, DOB, CaseID, ApplicationID.
 db::Recordset FindCasesByApplicationNumber(const QString& Prefix);
@@ -51,10 +53,10 @@ QVariantList FindCasesBySurnameParameters(const QString& Prefix);
 db::Recordset FindCasesByCaseIDs(db::Recordset& CaseIDs);
 db::Recordset FindCasesBySurname(const QString& Prefix);
 
-db::Recordset GetCurrentApplicant();
-db::Recordset GetCurrentApplicantName();
+db::Recordset GetCurrentApplicant(const CaseState& Case);
+db::Recordset GetCurrentApplicantName(const CaseState& Case);
 db::Recordset GetApplicantName(qint64 ApplicantID);
-db::Recordset GetCaseApplicantIDs();
-db::Recordset GetCurrentApplicantImpairments();
+db::Recordset GetCaseApplicantIDs(const CaseState& Case);
+db::Recordset GetCurrentApplicantImpairments(const CaseState& Case);
 
 }  // namespace vantrel::data

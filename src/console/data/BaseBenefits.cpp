@@ -1,8 +1,8 @@
 #include "console/data/BaseBenefits.h"
 
 #include "console/data/CaseLock.h"
-#include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 
 namespace vantrel::data {
 
@@ -10,8 +10,8 @@ namespace {
 constexpr int kBaseBenefit = 4;
 }  // namespace
 
-int AddMissingBaseBenefits(const QList<qint64>& ApplicantIDs, db::Currency ReinsuranceAmt) {
-    const qint64 caseId = CurrentCaseID();
+int AddMissingBaseBenefits(const CaseState& Case, const QList<qint64>& ApplicantIDs, db::Currency ReinsuranceAmt) {
+    const qint64 caseId = CaseKey(Case);
     int added = 0;
     InTransaction([&] {
         // Two programs leaving the tab at once take turns: the second finds the first's rows.

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "console/data/CaseLock.h"
-#include "console/data/CaseWindowState.h"
+#include "console/data/Keys.h"
 #include "console/data/Database.h"
 #include "platform/core/Error.h"
 #include "platform/core/ErrorNumbers.h"
@@ -49,20 +49,20 @@ qint64 InsertBenefit(qint64 caseId, qint64 applicantId, int benefitRefId, const 
                            QStringLiteral("CedingCaseBenefitID"));
 }
 
-db::Recordset CaseBenefitColumns(const QString& columns) {
+db::Recordset CaseBenefitColumns(const CaseState& Case, const QString& columns) {
     return OpenRecordset(QStringLiteral("SELECT %1 FROM CedingCaseBenefit WHERE CaseID = ?").arg(columns),
-                         {CurrentCaseID()});
+                         {CaseKey(Case)});
 }
 
-db::Recordset ApplicantBenefitColumns(const QString& columns, qint64 applicantId) {
+db::Recordset ApplicantBenefitColumns(const CaseState& Case, const QString& columns, qint64 applicantId) {
     return OpenRecordset(
         QStringLiteral("SELECT %1 FROM CedingCaseBenefit WHERE CaseID = ? AND ApplicantID = ?").arg(columns),
-        {CurrentCaseID(), applicantId});
+        {CaseKey(Case), applicantId});
 }
 
 }  // namespace
 
-bool SaveBenefit(qint64 ApplicantID, int BenefitRefID, const QString& RateText, db::Currency ReinsuranceAmt,
+bool SaveBenefit(const CaseState& Case, qint64 ApplicantID, int BenefitRefID, const QString& RateText, db::Currency ReinsuranceAmt,
                  const QString& UserDefText, double UserDefNumber, const QString& InternalComments) {
     std::optional<qint64> rateId;
     try {
@@ -70,15 +70,15 @@ bool SaveBenefit(qint64 ApplicantID, int BenefitRefID, const QString& RateText, 
     } catch (const Error&) {
         return false;
     }
-    return SaveBenefitWithRateID(ApplicantID, BenefitRefID, rateId, ReinsuranceAmt, UserDefText, UserDefNumber,
+    return SaveBenefitWithRateID(Case, ApplicantID, BenefitRefID, rateId, ReinsuranceAmt, UserDefText, UserDefNumber,
                                  InternalComments);
 }
 
-int CheckTotalReinsuranceAmount(qint64 ApplicantID) {
+int CheckTotalReinsuranceAmount(const CaseState& Case, qint64 ApplicantID) {
     const db::Recordset rs = OpenRecordset(
         QStringLiteral("SELECT c.TotalFaceAmt, b.ReinsuranceAmt FROM CedingCase c, CedingCaseBenefit b "
                        "WHERE c.CaseID = ? AND b.CaseID = c.CaseID AND b.ApplicantID = ? AND b.BenefitRefID = ?"),
-        {CurrentCaseID(), ApplicantID, schema::benefit::kTotalReinsurance});
+        {CaseKey(Case), ApplicantID, schema::benefit::kTotalReinsurance});
     // An applicant without its base benefit has no row here, and reading it fails for the caller.
     const db::Currency face = db::Currency::fromVariant(rs.value(QStringLiteral("TotalFaceAmt")));
     const db::Currency amount = db::Currency::fromVariant(rs.value(QStringLiteral("ReinsuranceAmt")));
@@ -87,11 +87,11 @@ int CheckTotalReinsuranceAmount(qint64 ApplicantID) {
     return kTotalCorrect;
 }
 
-void DeleteApplicantBenefit(qint64 ApplicantID, int BenefitRefID) {
+void DeleteApplicantBenefit(const CaseState& Case, qint64 ApplicantID, int BenefitRefID) {
     InTransaction([&] {
         const db::Recordset rs =
             OpenRecordset(QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit") + kBenefitRowOf,
-                          {CurrentCaseID(), ApplicantID, BenefitRefID});
+                          {CaseKey(Case), ApplicantID, BenefitRefID});
         if (rs.isEmpty()) return;
         const QVariantList benefit = {rs.value(QStringLiteral("CedingCaseBenefitID"))};
         ExecuteSQL(QStringLiteral("DELETE FROM Placed WHERE CedingCaseBenefitID = ?"), benefit);
@@ -103,16 +103,16 @@ void DeleteApplicantBenefit(qint64 ApplicantID, int BenefitRefID) {
     });
 }
 
-bool ApplicantHasEveryBenefit(qint64 ApplicantID) {
-    return ApplicantBenefitColumns(QStringLiteral("BenefitRefID"), ApplicantID).recordCount() == kBenefitsPerApplicant;
+bool ApplicantHasEveryBenefit(const CaseState& Case, qint64 ApplicantID) {
+    return ApplicantBenefitColumns(Case, QStringLiteral("BenefitRefID"), ApplicantID).recordCount() == kBenefitsPerApplicant;
 }
 
-qint64 InsertBenefitRow(qint64 ApplicantID, int BenefitRefID, qint64 CedingCoRateID, db::Currency ReinsuranceAmt,
+qint64 InsertBenefitRow(const CaseState& Case, qint64 ApplicantID, int BenefitRefID, qint64 CedingCoRateID, db::Currency ReinsuranceAmt,
                         const QString& UserDefText, qint64 UserDefNumber) {
     try {
         const std::optional<qint64> rateId =
             CedingCoRateID != 0 ? std::optional<qint64>(CedingCoRateID) : std::optional<qint64>();
-        const qint64 caseId = CurrentCaseID();
+        const qint64 caseId = CaseKey(Case);
         return InTransaction([&]() -> qint64 {
             if (!LockCase(dbConn(), caseId) || !LockApplicant(dbConn(), caseId, ApplicantID)) return -1;
             return InsertBenefit(caseId, ApplicantID, BenefitRefID, rateId, ReinsuranceAmt, UserDefText, UserDefNumber);
@@ -122,14 +122,14 @@ qint64 InsertBenefitRow(qint64 ApplicantID, int BenefitRefID, qint64 CedingCoRat
     }
 }
 
-bool UpdateBenefitUserDefFields(const QString& UserDefText, const QString& UserDefNumber, qint64 ApplicantID) {
+bool UpdateBenefitUserDefFields(const CaseState& Case, const QString& UserDefText, const QString& UserDefNumber, qint64 ApplicantID) {
     try {
         bool ok = false;
         const double number = UserDefNumber.trimmed().toDouble(&ok);
         if (!ok) return false;
         ExecuteSQL(QStringLiteral("UPDATE CedingCaseBenefit SET UserDefText = ?, UserDefNumber = ? "
                                   "WHERE CaseID = ? AND ApplicantID = ?"),
-                   {UserDefText, number, CurrentCaseID(), ApplicantID});
+                   {UserDefText, number, CaseKey(Case), ApplicantID});
         return true;
     } catch (const Error&) {
         return false;
@@ -140,30 +140,30 @@ void DeleteBenefitRow(qint64 CedingCaseBenefitID) {
     ExecuteSQL(QStringLiteral("DELETE FROM CedingCaseBenefit WHERE CedingCaseBenefitID = ?"), {CedingCaseBenefitID});
 }
 
-bool CaseHasBenefits() {
+bool CaseHasBenefits(const CaseState& Case) {
     return !OpenRecordset(QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit WHERE CaseID = ? LIMIT 1"),
-                          {CurrentCaseID()})
+                          {CaseKey(Case)})
                 .isEmpty();
 }
 
-db::Recordset GetApplicantBenefits(qint64 ApplicantID) {
-    return ApplicantBenefitColumns(QStringLiteral("*"), ApplicantID);
+db::Recordset GetApplicantBenefits(const CaseState& Case, qint64 ApplicantID) {
+    return ApplicantBenefitColumns(Case, QStringLiteral("*"), ApplicantID);
 }
 
-db::Recordset GetApplicantBenefitAmounts(qint64 ApplicantID) {
+db::Recordset GetApplicantBenefitAmounts(const CaseState& Case, qint64 ApplicantID) {
     return ApplicantBenefitColumns(
-        QStringLiteral("CaseID, UserDefText, UserDefNumber, ApplicantID, BenefitRefID, ReinsuranceAmt"), ApplicantID);
+        Case, QStringLiteral("CaseID, UserDefText, UserDefNumber, ApplicantID, BenefitRefID, ReinsuranceAmt"), ApplicantID);
 }
 
-db::Recordset GetCaseBenefitAmounts() { return CaseBenefitColumns(QStringLiteral("CedingCaseBenefitID, ReinsuranceAmt")); }
+db::Recordset GetCaseBenefitAmounts(const CaseState& Case) { return CaseBenefitColumns(Case, QStringLiteral("CedingCaseBenefitID, ReinsuranceAmt")); }
 
-db::Recordset GetCaseBenefitIDs() { return CaseBenefitColumns(QStringLiteral("CedingCaseBenefitID")); }
+db::Recordset GetCaseBenefitIDs(const CaseState& Case) { return CaseBenefitColumns(Case, QStringLiteral("CedingCaseBenefitID")); }
 
-db::Recordset GetCaseRateIDs() {
+db::Recordset GetCaseRateIDs(const CaseState& Case) {
     // The first row written comes first: a benefit added later takes the case's original rating.
     return OpenRecordset(
         QStringLiteral("SELECT CedingCoRateID FROM CedingCaseBenefit WHERE CaseID = ? ORDER BY CedingCaseBenefitID"),
-        {CurrentCaseID()});
+        {CaseKey(Case)});
 }
 
 db::Recordset GetPlacedAmounts(qint64 CedingCaseBenefitID) {
@@ -171,11 +171,11 @@ db::Recordset GetPlacedAmounts(qint64 CedingCaseBenefitID) {
                          {CedingCaseBenefitID});
 }
 
-bool SaveBenefitWithRateID(qint64 ApplicantID, int BenefitRefID, std::optional<qint64> RateID,
+bool SaveBenefitWithRateID(const CaseState& Case, qint64 ApplicantID, int BenefitRefID, std::optional<qint64> RateID,
                            db::Currency ReinsuranceAmt, const QString& UserDefText, double UserDefNumber,
                            const QString& InternalComments) {
     try {
-        const qint64 caseId = CurrentCaseID();
+        const qint64 caseId = CaseKey(Case);
         const QVariantList row = {caseId, ApplicantID, BenefitRefID};
         const QString find = QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit") + kBenefitRowOf;
         // The test and the insert under the case's lock: two saves make one row; the case and the

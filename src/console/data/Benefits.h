@@ -3,41 +3,42 @@
 #include <QString>
 #include <optional>
 
+#include "console/data/CaseState.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Recordset.h"
 
 namespace vantrel::data {
 
-// The benefit rows (CedingCaseBenefit) of the current case.
+// The benefit rows (CedingCaseBenefit) of a case.
 
 // Results of CheckTotalReinsuranceAmount.
 enum TotalReinsuranceCheck { kTotalCorrect = 0, kTotalMissing = 1, kTotalAboveFaceAmount = 2 };
 
 // RateText is the rating combo's text ("12 : Table B"); "" for no rating.
-bool SaveBenefit(qint64 ApplicantID, int BenefitRefID, const QString& RateText, db::Currency ReinsuranceAmt,
+bool SaveBenefit(const CaseState& Case, qint64 ApplicantID, int BenefitRefID, const QString& RateText, db::Currency ReinsuranceAmt,
                  const QString& UserDefText, double UserDefNumber, const QString& InternalComments);
 // The same with the rating as the Rate row's key, so rates sharing a factor stay apart; none keeps
 // the rating a row has.
-bool SaveBenefitWithRateID(qint64 ApplicantID, int BenefitRefID, std::optional<qint64> RateID,
+bool SaveBenefitWithRateID(const CaseState& Case, qint64 ApplicantID, int BenefitRefID, std::optional<qint64> RateID,
                            db::Currency ReinsuranceAmt, const QString& UserDefText, double UserDefNumber,
                            const QString& InternalComments);
-int CheckTotalReinsuranceAmount(qint64 ApplicantID);
+int CheckTotalReinsuranceAmount(const CaseState& Case, qint64 ApplicantID);
 // Removes the benefit row with its requests, responses and placed rows, in one change.
-void DeleteApplicantBenefit(qint64 ApplicantID, int BenefitRefID);
-bool ApplicantHasEveryBenefit(qint64 ApplicantID);
+void DeleteApplicantBenefit(const CaseState& Case, qint64 ApplicantID, int BenefitRefID);
+bool ApplicantHasEveryBenefit(const CaseState& Case, qint64 ApplicantID);
 // The new CedingCaseBenefitID; -1 on failure. A CedingCoRateID of 0 stores none.
-qint64 InsertBenefitRow(qint64 ApplicantID, int BenefitRefID, qint64 CedingCoRateID, db::Currency ReinsuranceAmt,
+qint64 InsertBenefitRow(const CaseState& Case, qint64 ApplicantID, int BenefitRefID, qint64 CedingCoRateID, db::Currency ReinsuranceAmt,
                         const QString& UserDefText, qint64 UserDefNumber);
-bool UpdateBenefitUserDefFields(const QString& UserDefText, const QString& UserDefNumber, qint64 ApplicantID);
+bool UpdateBenefitUserDefFields(const CaseState& Case, const QString& UserDefText, const QString& UserDefNumber, qint64 ApplicantID);
 void DeleteBenefitRow(qint64 CedingCaseBenefitID);
-bool CaseHasBenefits();
+bool CaseHasBenefits(const CaseState& Case);
 
-db::Recordset GetApplicantBenefits(qint64 ApplicantID);
-db::Recordset GetApplicantBenefitAmounts(qint64 ApplicantID);
-db::Recordset GetCaseBenefitAmounts();
-db::Recordset GetCaseBenefitIDs();
+db::Recordset GetApplicantBenefits(const CaseState& Case, qint64 ApplicantID);
+db::Recordset GetApplicantBenefitAmounts(const CaseState& Case, qint64 ApplicantID);
+db::Recordset GetCaseBenefitAmounts(const CaseState& Case);
+db::Recordset GetCaseBenefitIDs(const CaseState& Case);
 // In the order the rows were written (by CedingCaseBenefitID).
-db::Recordset GetCaseRateIDs();
+db::Recordset GetCaseRateIDs(const CaseState& Case);
 db::Recordset GetPlacedAmounts(qint64 CedingCaseBenefitID);
 
 }  // namespace vantrel::data

@@ -18,8 +18,8 @@ QVariant dateOrNull(const std::optional<QDate>& date) {
     return date ? QVariant(date->startOfDay()) : QVariant(QMetaType::fromType<QDateTime>());
 }
 
-db::Recordset currentCaseColumns(const QString& columns) {
-    return OpenRecordset(QStringLiteral("SELECT %1 FROM CedingCase WHERE CaseID = ?").arg(columns), {CurrentCaseID()});
+db::Recordset caseColumns(const CaseState& Case, const QString& columns) {
+    return OpenRecordset(QStringLiteral("SELECT %1 FROM CedingCase WHERE CaseID = ?").arg(columns), {CaseKey(Case)});
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ QString GetCedingStatusCode(const QString& Name) {
     return rs.value(0).toString().trimmed();
 }
 
-bool CreateCase(const QString& ApplicationID, const QString& StatusName) {
+bool CreateCase(CaseState& Case, const QString& ApplicationID, const QString& StatusName) {
     const QDateTime moment = QDateTime::currentDateTime();
     const db::Recordset status = OpenRecordset(
         QStringLiteral("SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = ? ORDER BY CedingStatusCode"),
@@ -42,15 +42,15 @@ bool CreateCase(const QString& ApplicationID, const QString& StatusName) {
                        "VALUES (?, ?, ?, ?)"),
         {ApplicationID, moment.date().startOfDay(), schema::case_status::kIncomplete, status.value(0).toLongLong()},
         QStringLiteral("CaseID"));
-    // The case just created is the one the window goes on with, whichever applicant it began with.
-    CaseWindow().setPlngCaseID(QString::number(caseId));
+    // The case just created is the one the caller goes on with, whichever applicant it began with.
+    Case.plngCaseID = QString::number(caseId);
     return true;
 }
 
-bool UpdateCaseSpecificInfo(db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
+bool UpdateCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
                             int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate) {
     try {
-        const qint64 caseId = CurrentCaseID();
+        const qint64 caseId = CaseKey(Case);
         const QString code = GetCedingStatusCode(StatusName);
         return InTransaction([&] {
             if (!LockCase(dbConn(), caseId)) return false;
@@ -72,8 +72,8 @@ bool UpdateCaseSpecificInfo(db::Currency TotalFaceAmt, int JointFlag, const QStr
     }
 }
 
-void SetCaseStatus(const QString& StatusCode) {
-    const qint64 caseId = CurrentCaseID();
+void SetCaseStatus(const CaseState& Case, const QString& StatusCode) {
+    const qint64 caseId = CaseKey(Case);
     // The code of the shown status is found before anything is written, so a name that is no
     // status leaves the case and its responses as they were.
     const QString code = GetCedingStatusCode(CaseWindow().cboStatusText());
@@ -86,8 +86,8 @@ void SetCaseStatus(const QString& StatusCode) {
     });
 }
 
-void MarkCaseSubmitted() {
-    const qint64 caseId = CurrentCaseID();
+void MarkCaseSubmitted(const CaseState& Case) {
+    const qint64 caseId = CaseKey(Case);
     CaseWindow().setMblnClick(false);
     CaseWindow().setCboStatusText(schema::ceding_status::kOpen);
     InTransaction([&] {
@@ -97,29 +97,29 @@ void MarkCaseSubmitted() {
     });
 }
 
-bool IsCaseSubmitted() {
+bool IsCaseSubmitted(const CaseState& Case) {
     try {
         return !OpenRecordset(QStringLiteral("SELECT CaseID FROM CedingCase WHERE CaseID = ? AND StatusCode <> ?"),
-                              {CurrentCaseID(), schema::case_status::kIncomplete})
+                              {CaseKey(Case), schema::case_status::kIncomplete})
                     .isEmpty();
     } catch (const Error&) {
         return false;
     }
 }
 
-bool IsCaseClosed() {
-    const db::Recordset rs = currentCaseColumns(QStringLiteral("StatusCode"));
+bool IsCaseClosed(const CaseState& Case) {
+    const db::Recordset rs = caseColumns(Case, QStringLiteral("StatusCode"));
     return !rs.isEmpty() && rs.value(0).toString().trimmed().toUpper() == schema::case_status::kClosed;
 }
 
-bool SaveCaseContactInfo(const QString& PublicComments, const QString& CedingCompanyName, qint64 AdminContactID,
+bool SaveCaseContactInfo(const CaseState& Case, const QString& PublicComments, const QString& CedingCompanyName, qint64 AdminContactID,
                          qint64 UWContactID) {
     try {
         const db::Recordset company = OpenRecordset(
             QStringLiteral("SELECT CedingCompanyID FROM CedingCompany WHERE Name = ? ORDER BY CedingCompanyID"),
             {CedingCompanyName});
         if (company.isEmpty()) return false;
-        const qint64 caseId = CurrentCaseID();
+        const qint64 caseId = CaseKey(Case);
         return InTransaction([&] {
             if (!LockCase(dbConn(), caseId)) return false;
             ExecuteSQL(QStringLiteral("UPDATE CedingCase SET CedingCompanyID = ?, CedingUWContactID = ?, "
@@ -132,9 +132,9 @@ bool SaveCaseContactInfo(const QString& PublicComments, const QString& CedingCom
     }
 }
 
-bool SaveReferredTo(const QString& ReferredTo) {
+bool SaveReferredTo(const CaseState& Case, const QString& ReferredTo) {
     try {
-        const qint64 caseId = CurrentCaseID();
+        const qint64 caseId = CaseKey(Case);
         return InTransaction([&] {
             if (!LockCase(dbConn(), caseId)) return false;
             ExecuteSQL(QStringLiteral("UPDATE CedingCase SET ReferredTo = ? WHERE CaseID = ?"), {ReferredTo, caseId});
@@ -145,7 +145,7 @@ bool SaveReferredTo(const QString& ReferredTo) {
     }
 }
 
-bool AddCaseImage(const QString& Path, const QString& FileName, int OriginalFlag, const QString& Status,
+bool AddCaseImage(const CaseState& Case, const QString& Path, const QString& FileName, int OriginalFlag, const QString& Status,
                   const os::MountTable* mounts) {
     try {
         QString folder = Path;
@@ -155,7 +155,7 @@ bool AddCaseImage(const QString& Path, const QString& FileName, int OriginalFlag
             // without a folder, and could never be sent.
             if (folder.isEmpty()) return false;
         }
-        const qint64 caseId = CurrentCaseID();
+        const qint64 caseId = CaseKey(Case);
         return InTransaction([&] {
             if (!LockCase(dbConn(), caseId)) return false;
             ExecuteSQL(QStringLiteral("INSERT INTO CaseImage (CaseID, Path, FileName, OriginalFlag, Status) VALUES (?, ?, ?, ?, ?)"),
@@ -167,9 +167,9 @@ bool AddCaseImage(const QString& Path, const QString& FileName, int OriginalFlag
     }
 }
 
-bool DeleteCaseImages() {
+bool DeleteCaseImages(const CaseState& Case) {
     try {
-        ExecuteSQL(QStringLiteral("DELETE FROM CaseImage WHERE CaseID = ?"), {CurrentCaseID()});
+        ExecuteSQL(QStringLiteral("DELETE FROM CaseImage WHERE CaseID = ?"), {CaseKey(Case)});
         return true;
     } catch (const Error&) {
         return false;
@@ -216,21 +216,21 @@ void DeleteCase(const QString& CaseID) {
     });
 }
 
-db::Recordset GetCaseSpecificInfo() {
-    return currentCaseColumns(QStringLiteral("TotalFaceAmt, JointFlag, ReferredTo, ApplicationID, EnteredDate, "
+db::Recordset GetCaseSpecificInfo(const CaseState& Case) {
+    return caseColumns(Case, QStringLiteral("TotalFaceAmt, JointFlag, ReferredTo, ApplicationID, EnteredDate, "
                                              "ManualCedingStatusCode, AutoVantrel, FinalActionDate, BestOffer"));
 }
 
-db::Recordset GetCaseContactInfo() {
-    return currentCaseColumns(QStringLiteral("PublicComments, CedingCompanyID, CedingUWContactID, CedingAdminContactID"));
+db::Recordset GetCaseContactInfo(const CaseState& Case) {
+    return caseColumns(Case, QStringLiteral("PublicComments, CedingCompanyID, CedingUWContactID, CedingAdminContactID"));
 }
 
-db::Recordset GetPublicComments() { return currentCaseColumns(QStringLiteral("PublicComments")); }
+db::Recordset GetPublicComments(const CaseState& Case) { return caseColumns(Case, QStringLiteral("PublicComments")); }
 
-db::Recordset GetInternalComments() { return currentCaseColumns(QStringLiteral("InternalComments")); }
+db::Recordset GetInternalComments(const CaseState& Case) { return caseColumns(Case, QStringLiteral("InternalComments")); }
 
-db::Recordset GetCaseImages() {
-    return OpenRecordset(QStringLiteral("SELECT * FROM CaseImage WHERE CaseID = ? ORDER BY ImageID"), {CurrentCaseID()});
+db::Recordset GetCaseImages(const CaseState& Case) {
+    return OpenRecordset(QStringLiteral("SELECT * FROM CaseImage WHERE CaseID = ? ORDER BY ImageID"), {CaseKey(Case)});
 }
 
 }  // namespace vantrel::data

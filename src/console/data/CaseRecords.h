@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "console/data/CaseState.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Recordset.h"
 
@@ -13,32 +14,32 @@ class MountTable;
 
 namespace vantrel::data {
 
-// The CedingCase row of the current case (CaseWindow().plngCaseID()) and its documents.
+// The CedingCase row of the case a service is given and its documents.
 // Services that trap errors return their failure value; the others throw vantrel::Error.
 
-// Creates a "CASE_INCOMPLETE" case and makes it the current case. False when StatusName is no
+// Creates a "CASE_INCOMPLETE" case and makes it the case the caller goes on with. False when StatusName is no
 // CedingStatusRef name (nothing written).
-bool CreateCase(const QString& ApplicationID, const QString& StatusName);
+bool CreateCase(CaseState& Case, const QString& ApplicationID, const QString& StatusName);
 // The case header. False on any failure. The final action date is written whenever one is given
 // (nullopt: Null); an entered date of nullopt leaves the stored one.
-bool UpdateCaseSpecificInfo(db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
+bool UpdateCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
                             int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate);
 // Writes the case status, with the code of the name cboStatus shows; closing also closes every
 // response of the case. Both in one change.
-void SetCaseStatus(const QString& StatusCode);
+void SetCaseStatus(const CaseState& Case, const QString& StatusCode);
 // The CedingStatusCode of a status name, as text.
 QString GetCedingStatusCode(const QString& Name);
-void MarkCaseSubmitted();
-bool IsCaseSubmitted();
-bool IsCaseClosed();
-bool SaveCaseContactInfo(const QString& PublicComments, const QString& CedingCompanyName, qint64 AdminContactID,
+void MarkCaseSubmitted(const CaseState& Case);
+bool IsCaseSubmitted(const CaseState& Case);
+bool IsCaseClosed(const CaseState& Case);
+bool SaveCaseContactInfo(const CaseState& Case, const QString& PublicComments, const QString& CedingCompanyName, qint64 AdminContactID,
                          qint64 UWContactID);
-bool SaveReferredTo(const QString& ReferredTo);
+bool SaveReferredTo(const CaseState& Case, const QString& ReferredTo);
 // Stores a document of the case, its folder in network form. False when that form cannot be had.
 // The mount table is this machine's unless a test passes its own.
-bool AddCaseImage(const QString& Path, const QString& FileName, int OriginalFlag, const QString& Status,
+bool AddCaseImage(const CaseState& Case, const QString& Path, const QString& FileName, int OriginalFlag, const QString& Status,
                   const os::MountTable* mounts = nullptr);
-bool DeleteCaseImages();
+bool DeleteCaseImages(const CaseState& Case);
 void UpdateApplicationNumber(const QString& CaseID, const QString& NewApplicationID);
 bool ApplicationNumberExists(const QString& ApplicationID);
 QString GetChangedApplicationNumber(const QString& CaseID, const QString& TypedApplicationID);
@@ -46,10 +47,10 @@ QString GetApplicationNumber(const QString& CaseID);
 // Deletes the case with everything that hangs from it, in one change; its queue rows stay.
 void DeleteCase(const QString& CaseID);
 
-db::Recordset GetCaseSpecificInfo();
-db::Recordset GetCaseContactInfo();
-db::Recordset GetPublicComments();
-db::Recordset GetInternalComments();
-db::Recordset GetCaseImages();
+db::Recordset GetCaseSpecificInfo(const CaseState& Case);
+db::Recordset GetCaseContactInfo(const CaseState& Case);
+db::Recordset GetPublicComments(const CaseState& Case);
+db::Recordset GetInternalComments(const CaseState& Case);
+db::Recordset GetCaseImages(const CaseState& Case);
 
 }  // namespace vantrel::data

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "console/data/Keys.h"
 #include "platform/core/Error.h"
 #include "platform/core/ErrorNumbers.h"
 
@@ -18,7 +17,5 @@ CaseWindowState& CaseWindow() {
     if (!g_window) throw Error(error_number::kObjectNotSet, QStringLiteral("The case window is not loaded."));
     return *g_window;
 }
-
-qint64 CurrentCaseID() { return KeyFromText(CaseWindow().plngCaseID()); }
 
 }  // namespace vantrel::data

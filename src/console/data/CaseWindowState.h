@@ -6,18 +6,14 @@
 
 namespace vantrel::data {
 
-// What the data services read and set of the case window: its current case and applicant, the
-// "Primary" box, the status combo, the flag that makes the combo ignore its next click, and the
-// caption label arrays. The case window implements it; tests fake it.
+// What the data services read and set of the case window's widgets: the "Primary" box, the status
+// combo, the flag that makes the combo ignore its next click, and the caption label arrays. The case
+// they work on is not among them: each service is given it. The case window implements it; tests
+// fake it.
 class CaseWindowState {
 public:
     virtual ~CaseWindowState() = default;
 
-    // The current case key as text; "" when no case is loaded.
-    virtual QString plngCaseID() const = 0;
-    virtual void setPlngCaseID(const QString& caseId) = 0;
-    virtual qint64 mlngApplicantID() const = 0;
-    virtual void setMlngApplicantID(qint64 applicantId) = 0;
     // optPrimary's value is 1.
     virtual bool optPrimary() const = 0;
     // The text cboStatus shows, and setting it (which runs the combo's rules as a user's choice would).
@@ -38,9 +34,5 @@ CaseWindowState& CaseWindow();
 // Registers a case window for the life of a scope, then gives back the one registered before: the
 // window holds one while it is loaded, and so does a test's fake.
 using ScopedCaseWindow = ScopedInstall<CaseWindowState, &SetCaseWindow>;
-
-// The current case key; throws vantrel::Error (13, "Type mismatch") when no case is loaded or the
-// text is not a key, as using an empty key in a statement would fail.
-qint64 CurrentCaseID();
 
 }  // namespace vantrel::data

@@ -1,5 +1,6 @@
 #include "console/data/Keys.h"
 
+#include "console/data/CaseState.h"
 #include "platform/core/Error.h"
 #include "platform/core/ErrorNumbers.h"
 
@@ -20,5 +21,7 @@ qint64 KeyFromText(const QString& text, const QString& failure) {
     if (!key) throw Error(error_number::kTypeMismatch, failure);
     return *key;
 }
+
+qint64 CaseKey(const CaseState& Case) { return KeyFromText(Case.plngCaseID); }
 
 }  // namespace vantrel::data

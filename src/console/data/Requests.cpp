@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "console/data/CaseLock.h"
-#include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "platform/core/Error.h"
 #include "platform/db/Currency.h"
 #include "shared/Schema.h"
@@ -36,18 +36,18 @@ void InsertResponseAndPlacedRows(qint64 requestId, qint64 caseId, qint64 reinsur
                {reinsurerId, benefitId, contactId, placedAmount});
 }
 
-bool CaseHasRequestWhere(const QString& condition, const QVariantList& params) {
+bool CaseHasRequestWhere(const CaseState& Case, const QString& condition, const QVariantList& params) {
     return !OpenRecordset(QStringLiteral("SELECT RequestID FROM Request WHERE CaseID = ? AND ") + condition +
                               QStringLiteral(" LIMIT 1"),
-                          QVariantList{CurrentCaseID()} + params)
+                          QVariantList{CaseKey(Case)} + params)
                 .isEmpty();
 }
 
 }  // namespace
 
-bool CreatePendingRequest(qint64 CedingCaseBenefitID, qint64 ContactID) {
+bool CreatePendingRequest(const CaseState& Case, qint64 CedingCaseBenefitID, qint64 ContactID) {
     try {
-        const qint64 caseId = CurrentCaseID();
+        const qint64 caseId = CaseKey(Case);
         const QDateTime moment = QDateTime::currentDateTime();
         return InTransaction([&] {
             // Two programs offering the same contact take turns: the second finds the first's request.
@@ -76,18 +76,18 @@ bool CreatePendingRequest(qint64 CedingCaseBenefitID, qint64 ContactID) {
     }
 }
 
-void SetContactRequestsPending(qint64 ContactID) {
+void SetContactRequestsPending(const CaseState& Case, qint64 ContactID) {
     ExecuteSQL(QStringLiteral("UPDATE Request SET StatusCode = ?") + kContactRequests,
-               {schema::request_status::kPending, CurrentCaseID(), ContactID});
+               {schema::request_status::kPending, CaseKey(Case), ContactID});
 }
 
-bool ContactHasNoPendingRequest(qint64 ContactID) {
-    return !CaseHasRequestWhere(QStringLiteral("ContactID = ? AND StatusCode = ?"),
+bool ContactHasNoPendingRequest(const CaseState& Case, qint64 ContactID) {
+    return !CaseHasRequestWhere(Case, QStringLiteral("ContactID = ? AND StatusCode = ?"),
                                 {ContactID, schema::request_status::kPending});
 }
 
-void RemoveUnsentContact(qint64 ContactID) {
-    const qint64 caseId = CurrentCaseID();
+void RemoveUnsentContact(const CaseState& Case, qint64 ContactID) {
+    const qint64 caseId = CaseKey(Case);
     const QVariantList unsent = {caseId, ContactID, schema::request_status::kPending};
     ExecuteSQL(QStringLiteral("DELETE FROM Response WHERE RequestID IN (SELECT RequestID FROM Request") +
                    kUnsentRequests + QStringLiteral(")"),
@@ -101,36 +101,36 @@ void RemoveUnsentContact(qint64 ContactID) {
     ExecuteSQL(QStringLiteral("DELETE FROM Request") + kUnsentRequests, unsent);
 }
 
-void MarkContactSent(qint64 ContactID) {
-    const qint64 caseId = CurrentCaseID();
+void MarkContactSent(const CaseState& Case, qint64 ContactID) {
+    const qint64 caseId = CaseKey(Case);
     ExecuteSQL(QStringLiteral("UPDATE Request SET StatusCode = ?") + kContactRequests + QStringLiteral(" AND Sent = 1"),
                {schema::request_status::kSent, caseId, ContactID});
     ExecuteSQL(QStringLiteral("UPDATE XMLSendQueue SET SendStatus = ? WHERE ID = ? AND ContactID = ?"),
                {schema::send_status::kSent, caseId, ContactID});
 }
 
-bool SaveContactSpecificComments(qint64 ContactID, const QString& Comments) {
+bool SaveContactSpecificComments(const CaseState& Case, qint64 ContactID, const QString& Comments) {
     try {
         ExecuteSQL(QStringLiteral("UPDATE Request SET SpecificComments = ?") + kContactRequests,
-                   {Comments, CurrentCaseID(), ContactID});
+                   {Comments, CaseKey(Case), ContactID});
         return true;
     } catch (const Error&) {
         return false;
     }
 }
 
-db::Recordset GetContactSpecificComments(qint64 ContactID) {
+db::Recordset GetContactSpecificComments(const CaseState& Case, qint64 ContactID) {
     return OpenRecordset(QStringLiteral("SELECT SpecificComments FROM Request") + kContactRequests,
-                         {CurrentCaseID(), ContactID});
+                         {CaseKey(Case), ContactID});
 }
 
-db::Recordset GetCaseContactIDs() {
-    return OpenRecordset(QStringLiteral("SELECT DISTINCT ContactID FROM Request WHERE CaseID = ?"), {CurrentCaseID()});
+db::Recordset GetCaseContactIDs(const CaseState& Case) {
+    return OpenRecordset(QStringLiteral("SELECT DISTINCT ContactID FROM Request WHERE CaseID = ?"), {CaseKey(Case)});
 }
 
-qint64 InsertSentRequest(qint64 CedingCaseBenefitID, qint64 ContactID) {
+qint64 InsertSentRequest(const CaseState& Case, qint64 CedingCaseBenefitID, qint64 ContactID) {
     try {
-        const qint64 caseId = CurrentCaseID();
+        const qint64 caseId = CaseKey(Case);
         const std::optional<qint64> reinsurerId = ReinsurerOfContact(ContactID);
         if (!reinsurerId) return -1;
         // Sent is left to the table: the request never went out with a submission.
@@ -145,9 +145,9 @@ qint64 InsertSentRequest(qint64 CedingCaseBenefitID, qint64 ContactID) {
     }
 }
 
-bool InsertResponseAndPlaced(qint64 RequestID, qint64 CedingCaseBenefitID, qint64 ContactID) {
+bool InsertResponseAndPlaced(const CaseState& Case, qint64 RequestID, qint64 CedingCaseBenefitID, qint64 ContactID) {
     try {
-        const qint64 caseId = CurrentCaseID();
+        const qint64 caseId = CaseKey(Case);
         return InTransaction([&] {
             const std::optional<qint64> reinsurerId = ReinsurerOfContact(ContactID);
             if (!reinsurerId) return false;
@@ -172,14 +172,14 @@ void DeleteRequestChain(qint64 CedingCaseBenefitID, qint64 RequestID) {
     });
 }
 
-bool CaseHasSentRequests() { return CaseHasRequestWhere(QStringLiteral("Sent = 1"), {}); }
+bool CaseHasSentRequests(const CaseState& Case) { return CaseHasRequestWhere(Case, QStringLiteral("Sent = 1"), {}); }
 
-bool CaseHasPendingRequests() {
-    return CaseHasRequestWhere(QStringLiteral("StatusCode = ?"), {schema::request_status::kPending});
+bool CaseHasPendingRequests(const CaseState& Case) {
+    return CaseHasRequestWhere(Case, QStringLiteral("StatusCode = ?"), {schema::request_status::kPending});
 }
 
-bool CaseHasNonPendingRequest() {
-    db::Recordset rs = OpenRecordset(QStringLiteral("SELECT StatusCode FROM Request WHERE CaseID = ?"), {CurrentCaseID()});
+bool CaseHasNonPendingRequest(const CaseState& Case) {
+    db::Recordset rs = OpenRecordset(QStringLiteral("SELECT StatusCode FROM Request WHERE CaseID = ?"), {CaseKey(Case)});
     for (; !rs.eof(); rs.moveNext()) {
         const QVariant status = rs.value(QStringLiteral("StatusCode"));
         // A request without a status has not been sent either.
@@ -189,8 +189,8 @@ bool CaseHasNonPendingRequest() {
     return false;
 }
 
-bool CaseHasResponses() {
-    return !OpenRecordset(QStringLiteral("SELECT RequestID FROM Response WHERE CaseID = ? LIMIT 1"), {CurrentCaseID()})
+bool CaseHasResponses(const CaseState& Case) {
+    return !OpenRecordset(QStringLiteral("SELECT RequestID FROM Response WHERE CaseID = ? LIMIT 1"), {CaseKey(Case)})
                 .isEmpty();
 }
 

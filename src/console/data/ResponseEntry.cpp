@@ -6,8 +6,8 @@
 
 #include "console/data/Benefits.h"
 #include "console/data/CaseLock.h"
-#include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "console/data/Requests.h"
 #include "platform/core/Error.h"
 #include "platform/db/NumberText.h"
@@ -17,10 +17,10 @@ namespace vantrel::data {
 
 namespace {
 
-bool applicantHasBenefit(qint64 applicantId, int benefitRefId) {
+bool applicantHasBenefit(const CaseState& Case, qint64 applicantId, int benefitRefId) {
     return !OpenRecordset(QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit WHERE CaseID = ? AND "
                                          "ApplicantID = ? AND BenefitRefID = ?"),
-                          {CurrentCaseID(), applicantId, benefitRefId})
+                          {CaseKey(Case), applicantId, benefitRefId})
                 .isEmpty();
 }
 
@@ -62,10 +62,10 @@ QString AbbreviationOf(const char* codeColumn) {
 
 }  // namespace
 
-bool SaveResponse(qint64 RequestID, const ResponseAnswer& answer, const QDateTime& DatePlaced) {
-    const qint64 caseId = CurrentCaseID();
+bool SaveResponse(const CaseState& Case, qint64 RequestID, const ResponseAnswer& answer, const QDateTime& DatePlaced) {
+    const qint64 caseId = CaseKey(Case);
     return InTransaction([&] {
-        // Only a request of the current case with its response: a key kept from another case finds none.
+        // Only a request of the case with its response: a key kept from another case finds none.
         const db::Recordset request = OpenRecordset(
             QStringLiteral("SELECT Q.CedingCaseBenefitID, Q.ReinsurerID, Q.ContactID FROM Request Q, Response R "
                            "WHERE Q.RequestID = ? AND Q.CaseID = ? AND R.RequestID = Q.RequestID AND R.CaseID = ?"),
@@ -105,34 +105,34 @@ bool SaveResponse(qint64 RequestID, const ResponseAnswer& answer, const QDateTim
     });
 }
 
-AddedBenefit AddSentBenefit(qint64 ApplicantID, int BenefitRefID, db::Currency ReinsuranceAmt,
+AddedBenefit AddSentBenefit(const CaseState& Case, qint64 ApplicantID, int BenefitRefID, db::Currency ReinsuranceAmt,
                             const QString& UserDefText, double UserDefNumber) {
     AddedBenefit added;
     try {
         InTransaction([&] {
             // Under the case's lock, so that the applicant gets each benefit once and the requests
             // go to the contacts the case has when the row is added.
-            if (!LockCase(dbConn(), CurrentCaseID()) || applicantHasBenefit(ApplicantID, BenefitRefID)) {
+            if (!LockCase(dbConn(), CaseKey(Case)) || applicantHasBenefit(Case, ApplicantID, BenefitRefID)) {
                 throw AddStopped{AddBenefitResult::kBenefitNotInserted};
             }
             // The case's rating, from its first benefit row; none gives an unrated row.
-            const db::Recordset rates = GetCaseRateIDs();
+            const db::Recordset rates = GetCaseRateIDs(Case);
             const qint64 rateId =
                 rates.isEmpty() ? 0 : static_cast<qint64>(shared::NullToNumber(rates.value(QStringLiteral("CedingCoRateID"))));
             const qint64 benefitId =
-                InsertBenefitRow(ApplicantID, BenefitRefID, rateId, ReinsuranceAmt, UserDefText,
+                InsertBenefitRow(Case, ApplicantID, BenefitRefID, rateId, ReinsuranceAmt, UserDefText,
                                  static_cast<qint64>(std::nearbyint(UserDefNumber)));
             if (benefitId < 0) throw AddStopped{AddBenefitResult::kBenefitNotInserted};
 
             QList<qint64> contacts;
-            for (db::Recordset rs = GetCaseContactIDs(); !rs.eof(); rs.moveNext()) {
+            for (db::Recordset rs = GetCaseContactIDs(Case); !rs.eof(); rs.moveNext()) {
                 contacts << rs.value(QStringLiteral("ContactID")).toLongLong();
             }
             std::sort(contacts.begin(), contacts.end());
             for (const qint64 contact : contacts) {
-                const qint64 requestId = InsertSentRequest(benefitId, contact);
+                const qint64 requestId = InsertSentRequest(Case, benefitId, contact);
                 if (requestId < 0) throw AddStopped{AddBenefitResult::kRequestNotInserted};
-                if (!InsertResponseAndPlaced(requestId, benefitId, contact)) {
+                if (!InsertResponseAndPlaced(Case, requestId, benefitId, contact)) {
                     throw AddStopped{AddBenefitResult::kResponseNotInserted};
                 }
             }
@@ -141,7 +141,7 @@ AddedBenefit AddSentBenefit(qint64 ApplicantID, int BenefitRefID, db::Currency R
             // A failure here is reported, and the benefit with its requests stays.
             try {
                 InTransaction([&] {
-                    if (!UpdateBenefitUserDefFields(UserDefText, db::NumberText(UserDefNumber), ApplicantID)) {
+                    if (!UpdateBenefitUserDefFields(Case, UserDefText, db::NumberText(UserDefNumber), ApplicantID)) {
                         throw Error(Error::kGenericFailure, QStringLiteral("The user-defined fields were not written."));
                     }
                 });

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "console/data/CaseState.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Recordset.h"
 
@@ -36,10 +37,10 @@ struct ResponseAnswer {
     db::Currency PlacedReinsuranceAmt;
 };
 
-// Writes the answer to a request of the current case and, for a positive placed amount, that
+// Writes the answer to a request of the case and, for a positive placed amount, that
 // request's placed row with DatePlaced, as one change. False, with nothing written, when the
-// current case has no such request or response. Errors of the statements reach the caller.
-bool SaveResponse(qint64 RequestID, const ResponseAnswer& answer, const QDateTime& DatePlaced);
+// case has no such request or response. Errors of the statements reach the caller.
+bool SaveResponse(const CaseState& Case, qint64 RequestID, const ResponseAnswer& answer, const QDateTime& DatePlaced);
 
 // What adding a benefit to a sent case came to; all but kBenefitAdded wrote nothing.
 enum class AddBenefitResult { kBenefitAdded, kBenefitNotInserted, kRequestNotInserted, kResponseNotInserted };
@@ -51,13 +52,13 @@ struct AddedBenefit {
     bool userDefFieldsUpdated = false;
 };
 
-// Adds a benefit row to an applicant of the current case, rated as the case's first benefit row,
+// Adds a benefit row to an applicant of the case, rated as the case's first benefit row,
 // offered as already sent to every contact of the case's requests (ordered by contact) with an empty
 // response and placed row each; then gives every benefit row of the applicant the user-defined
 // text and number. The rows of the benefit and its requests are one change: a failure at any of
 // them leaves none. The new row takes the number rounded to a whole one (a half to the even
 // neighbour), the applicant's rows then the number itself.
-AddedBenefit AddSentBenefit(qint64 ApplicantID, int BenefitRefID, db::Currency ReinsuranceAmt,
+AddedBenefit AddSentBenefit(const CaseState& Case, qint64 ApplicantID, int BenefitRefID, db::Currency ReinsuranceAmt,
                             const QString& UserDefText, double UserDefNumber);
 
 // The statement of the response report: one row per request of a case that has its response and

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "console/data/CaseWindowState.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
 #include "console/data/ReferenceLists.h"
@@ -26,10 +25,10 @@ bool Fill(db::Recordset& rs, const QString& sql, const QVariantList& params) {
 
 }  // namespace
 
-bool GetCaseBenefitReinsurerList(db::Recordset& rs) {
+bool GetCaseBenefitReinsurerList(const CaseState& Case, db::Recordset& rs) {
     qint64 caseId = 0;
     try {
-        caseId = CurrentCaseID();
+        caseId = CaseKey(Case);
     } catch (const Error&) {
         rs = db::Recordset();
         return false;

@@ -2,14 +2,15 @@
 
 #include <QString>
 
+#include "console/data/CaseState.h"
 #include "platform/db/Recordset.h"
 
 namespace vantrel::data {
 
 // The reads of the Response tab.
 
-// Every benefit of the current case paired with every (reinsurer, contact) that has a request in it.
-bool GetCaseBenefitReinsurerList(db::Recordset& rs);
+// Every benefit of the case paired with every (reinsurer, contact) that has a request in it.
+bool GetCaseBenefitReinsurerList(const CaseState& Case, db::Recordset& rs);
 // The responses to one benefit of one applicant, 21 columns, ordered by reinsurer.
 bool GetResponsesForBenefit(db::Recordset& rs, const QString& ApplicantID, const QString& CaseID,
                             const QString& BenefitRefID);

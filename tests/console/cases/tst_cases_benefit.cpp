@@ -332,7 +332,7 @@ private slots:
             Place(c, c.caseId, wp, {{1, *Currency::parse(waiverPlaced)}});
         }
         ShowStatus(c.window, QStringLiteral("Declined"));
-        cases::PlaceCase(c.window);
+        cases::PlaceCase(c.window.caseState(), c.window);
         QCOMPARE(c.script.messages(), message.isEmpty() ? QStringList() : QStringList{message});
         const QString status = c.rows.scalar("SELECT StatusCode FROM CedingCase WHERE CaseID = ?", {c.caseId}).toString();
         const int manual = c.rows.scalar("SELECT ManualCedingStatusCode FROM CedingCase WHERE CaseID = ?", {c.caseId}).toInt();
@@ -371,7 +371,7 @@ private slots:
         }
         ShowStatus(c.window, shown);
         const QStringList before = c.snapshot();
-        cases::PlaceCase(c.window);
+        cases::PlaceCase(c.window.caseState(), c.window);
         QVERIFY(c.script.seen().isEmpty());
         QCOMPARE(c.snapshot(), before);
     }
@@ -399,7 +399,7 @@ private slots:
         c.tab().cmdMovePrevious1->click();
         QCOMPARE(c.window.mlngApplicantID(), c.applicantId);
         QVERIFY(c.window.SetComboValue(c.window.cboStatus, QStringLiteral("Open")));
-        cases::PlaceCase(c.window);
+        cases::PlaceCase(c.window.caseState(), c.window);
         QCOMPARE(c.snapshot(), before);
         QVERIFY(c.script.seen().isEmpty());
     }

@@ -111,7 +111,7 @@ private slots:
         c.rows.addApplicant(c.caseId, QStringLiteral("Okafor"), QStringLiteral("Ben"), false);
         // An inactive contact of the plan has no row to tick.
         c.connection().execute("INSERT INTO PlanContacts (PlanID, ContactID) VALUES (1, 7)");
-        QCOMPARE(test::ColumnValues(data::GetCasePlanContacts(), "ContactID"), (QStringList{"1", "3", "7", "1", "3", "7"}));
+        QCOMPARE(test::ColumnValues(data::GetCasePlanContacts(c.window.caseState()), "ContactID"), (QStringList{"1", "3", "7", "1", "3", "7"}));
         c.load();
         QVERIFY(c.script.seen().isEmpty());
         QCOMPARE(c.specificEntries(), (QStringList{"Mara J Testwood ; Northgate Re", "Priya Samplesen ; Halvorsen Life Re"}));

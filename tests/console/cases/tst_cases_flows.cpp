@@ -416,7 +416,7 @@ private slots:
         f.contacts().cboSpecificReinsurer->setCurrentIndex(0);
         f.contacts().cmdSaveSpecificComment_Click();
         f.contacts().dtReinsurers_CellChange(0, cases::ContactsTab::kSendToCol);
-        cases::PlaceCase(w);
+        cases::PlaceCase(w.caseState(), w);
         for (const int tab : {1, 2, 3, 4, 0}) f.clickTab(tab);
         w.cmdNewApp_Click();
         QCOMPARE(f.snapshot(), before);

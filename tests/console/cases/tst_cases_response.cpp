@@ -559,7 +559,7 @@ private slots:
         // Rated in the order the rows were written.
         w.connection().execute("UPDATE CedingCaseBenefit SET CedingCoRateID = CASE WHEN CedingCaseBenefitID = ? THEN 5 ELSE 7 END",
                                {w.adaBase});
-        QCOMPARE(test::ColumnValues(data::GetCaseRateIDs(), "CedingCoRateID"), (QStringList{"5", "7"}));
+        QCOMPARE(test::ColumnValues(data::GetCaseRateIDs(w.window.caseState()), "CedingCoRateID"), (QStringList{"5", "7"}));
     }
 
     // Print: the report in the one "Print Response" window, its pages, a printer that writes a PDF

@@ -479,7 +479,7 @@ private slots:
         w.window.txtFinalActionDate->setText(typed);
         w.window.txtEnteredDate->setText(entered);
         QVERIFY(w.window.UpdateCedeCase());
-        const QVariant value = data::GetCaseSpecificInfo().value("FinalActionDate");
+        const QVariant value = data::GetCaseSpecificInfo(w.window.caseState()).value("FinalActionDate");
         QCOMPARE(value.isNull() ? QDate() : db::Recordset::toDateTime(value).date(), stored);
     }
 
@@ -863,7 +863,7 @@ private slots:
         test::ProgramDatabase db(engine);
         test::FakeCaseWindow fake;
         const qint64 caseId = db.rows.addCase("BB-1");
-        fake.caseId = QString::number(caseId);
+        fake.plngCaseID = QString::number(caseId);
         const qint64 based = db.rows.addApplicant(caseId, "A", "A");
         const qint64 waiverOnly = db.rows.addApplicant(caseId, "B", "B", false);
         const qint64 none = db.rows.addApplicant(caseId, "C", "C", false);
@@ -873,13 +873,13 @@ private slots:
         db.rows.addBenefit(other, none, 4, amount("100"));  // another case's row does not count
 
         test::ForceFailureOn(db, "CedingCaseBenefit", "INSERT");
-        QVERIFY_THROWS_EXCEPTION(Error, data::AddMissingBaseBenefits({based, waiverOnly, none}, amount("250000")));
+        QVERIFY_THROWS_EXCEPTION(Error, data::AddMissingBaseBenefits(fake, {based, waiverOnly, none}, amount("250000")));
         QCOMPARE(db.rows.count("CedingCaseBenefit", "CaseID = ?", {caseId}), 2);
         db.connection().executeRaw("DROP TRIGGER forced_cedingcasebenefit_insert" +
                                    QString(engine == "postgresql" ? " ON CedingCaseBenefit" : ""));
 
-        QCOMPARE(data::AddMissingBaseBenefits({based, waiverOnly, none}, amount("250000")), 2);
-        QCOMPARE(data::AddMissingBaseBenefits({based, waiverOnly, none}, amount("250000")), 0);
+        QCOMPARE(data::AddMissingBaseBenefits(fake, {based, waiverOnly, none}, amount("250000")), 2);
+        QCOMPARE(data::AddMissingBaseBenefits(fake, {based, waiverOnly, none}, amount("250000")), 0);
         const QStringList amounts = test::ColumnValues(
             db.connection().query("SELECT ApplicantID, ReinsuranceAmt FROM CedingCaseBenefit WHERE CaseID = ? AND "
                                   "BenefitRefID = 4 ORDER BY ApplicantID",

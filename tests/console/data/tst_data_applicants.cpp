@@ -40,7 +40,7 @@ class TestDataApplicants : public QObject {
     struct World : test::ProgramDatabase {
         explicit World(const QString& engine) : ProgramDatabase(engine) {
             caseId = rows.addCase("APP-1");
-            window.caseId = QString::number(caseId);
+            window.plngCaseID = QString::number(caseId);
         }
         test::FakeCaseWindow window;
         qint64 caseId = 0;
@@ -71,19 +71,19 @@ private slots:
         QFETCH(QString, state);
         QFETCH(int, result);
         World w(engine);
-        QCOMPARE(data::InsertApplicant(person("Ann", "Lee", "123")), int(data::kApplicantInserted));
-        const qint64 firstId = w.window.applicantId;
+        QCOMPARE(data::InsertApplicant(w.window, person("Ann", "Lee", "123")), int(data::kApplicantInserted));
+        const qint64 firstId = w.window.mlngApplicantID;
         QVERIFY(firstId > 0);
-        QCOMPARE(data::InsertApplicant(person(first, surname, ssn, state)), result);
+        QCOMPARE(data::InsertApplicant(w.window, person(first, surname, ssn, state)), result);
         QCOMPARE(w.rows.count("Applicant", "CaseID = ?", {w.caseId}), result == 0 ? 2 : 1);
         // The new applicant is the one just written, even when it has the same names as another.
         if (result == 0) {
-            QVERIFY(w.window.applicantId > firstId);
-            const db::Recordset rs = data::GetCurrentApplicant();
+            QVERIFY(w.window.mlngApplicantID > firstId);
+            const db::Recordset rs = data::GetCurrentApplicant(w.window);
             QCOMPARE(rs.value("NationalIdentifier").toString(), ssn);
             QCOMPARE(rs.value("BirthStateCode").toString(), state);
         } else {
-            QCOMPARE(w.window.applicantId, firstId);
+            QCOMPARE(w.window.mlngApplicantID, firstId);
         }
     }
 
@@ -93,8 +93,8 @@ private slots:
         World w(engine);
         data::ApplicantFields a = person(QStringLiteral("Zoë"), QStringLiteral("O'Brien-Łukasz"), "");
         a.Occupation = QString(3000, QLatin1Char('o'));
-        QCOMPARE(data::InsertApplicant(a), 0);
-        const db::Recordset rs = data::GetCurrentApplicant();
+        QCOMPARE(data::InsertApplicant(w.window, a), 0);
+        const db::Recordset rs = data::GetCurrentApplicant(w.window);
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.value("Surname").toString(), a.Surname);
         QCOMPARE(rs.value("FirstName").toString(), a.FirstName);
@@ -106,12 +106,12 @@ private slots:
         QCOMPARE(rs.value("ProductPlan").toLongLong(),
                  w.rows.scalar("SELECT PlanID FROM Plans WHERE PlanName = 'Sample Term 20'").toLongLong());
         // Two empty identifiers with equal first names and birth states are the same person.
-        QCOMPARE(data::InsertApplicant(person(QStringLiteral("Zoë"), "Other", "")), 2);
-        QCOMPARE(data::GetCurrentApplicantName().value("Surname").toString(), a.Surname);
-        QCOMPARE(data::GetApplicantName(w.window.applicantId).value("FirstName").toString(), a.FirstName);
+        QCOMPARE(data::InsertApplicant(w.window, person(QStringLiteral("Zoë"), "Other", "")), 2);
+        QCOMPARE(data::GetCurrentApplicantName(w.window).value("Surname").toString(), a.Surname);
+        QCOMPARE(data::GetApplicantName(w.window.mlngApplicantID).value("FirstName").toString(), a.FirstName);
         // Another case's current applicant is not this case's.
-        w.window.caseId = QString::number(w.rows.addCase("APP-2"));
-        QCOMPARE(data::GetCurrentApplicant().recordCount(), 0);
+        w.window.plngCaseID = QString::number(w.rows.addCase("APP-2"));
+        QCOMPARE(data::GetCurrentApplicant(w.window).recordCount(), 0);
     }
 
     void unknownPlanWritesNothing_data() { test::AddEngineRows(); }
@@ -121,24 +121,24 @@ private slots:
         for (const QString& plan : {QStringLiteral("No Such Plan"), QString()}) {
             data::ApplicantFields a = person("Ann", "Lee");
             a.PlanName = plan;
-            QCOMPARE(data::InsertApplicant(a), int(data::kApplicantNotInserted));
+            QCOMPARE(data::InsertApplicant(w.window, a), int(data::kApplicantNotInserted));
         }
         QCOMPARE(w.rows.count("Applicant"), 0);
-        w.window.caseId.clear();
-        QCOMPARE(data::InsertApplicant(person("Ann", "Lee")), int(data::kApplicantNotInserted));
+        w.window.plngCaseID.clear();
+        QCOMPARE(data::InsertApplicant(w.window, person("Ann", "Lee")), int(data::kApplicantNotInserted));
     }
 
     void update_data() { test::AddEngineRows(); }
     void update() {
         QFETCH(QString, engine);
         World w(engine);
-        QCOMPARE(data::InsertApplicant(person("Ann", "Lee", "1")), 0);
-        const qint64 id = w.window.applicantId;
+        QCOMPARE(data::InsertApplicant(w.window, person("Ann", "Lee", "1")), 0);
+        const qint64 id = w.window.mlngApplicantID;
         data::ApplicantFields changed = person("Anne", "Lee-Smith", "2", "NY");
         changed.PlanName = "sample universal life";
         changed.PrimaryFlag = 0;
-        QVERIFY(data::UpdateApplicant(id, changed));
-        db::Recordset rs = data::GetCurrentApplicant();
+        QVERIFY(data::UpdateApplicant(w.window, id, changed));
+        db::Recordset rs = data::GetCurrentApplicant(w.window);
         QCOMPARE(rs.value("FirstName").toString(), QStringLiteral("Anne"));
         QCOMPARE(rs.value("BirthStateCode").toString(), QStringLiteral("NY"));
         QCOMPARE(rs.value("PrimaryFlag").toInt(), 0);
@@ -146,40 +146,40 @@ private slots:
                  w.rows.scalar("SELECT PlanID FROM Plans WHERE PlanName = 'Sample Universal Life'").toLongLong());
         changed.PlanName = "Gone";
         changed.Surname = "Never";
-        QVERIFY(!data::UpdateApplicant(id, changed));
-        QCOMPARE(data::GetCurrentApplicant().value("Surname").toString(), QStringLiteral("Lee-Smith"));
+        QVERIFY(!data::UpdateApplicant(w.window, id, changed));
+        QCOMPARE(data::GetCurrentApplicant(w.window).value("Surname").toString(), QStringLiteral("Lee-Smith"));
     }
 
     void impairments_data() { test::AddEngineRows(); }
     void impairments() {
         QFETCH(QString, engine);
         World w(engine);
-        QCOMPARE(data::InsertApplicant(person("Ann", "Lee")), 0);
+        QCOMPARE(data::InsertApplicant(w.window, person("Ann", "Lee")), 0);
         const QStringList known = test::ColumnValues(w.connection().query("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID"),
                                          "Description");
-        QVERIFY(data::AddCurrentApplicantImpairment(known.at(0)));
-        QVERIFY(data::AddCurrentApplicantImpairment(known.at(2).toUpper()));
-        QVERIFY(!data::AddCurrentApplicantImpairment("No such impairment"));
-        QVERIFY(!data::AddCurrentApplicantImpairment(known.at(0)));  // already there
-        const db::Recordset rs = data::GetCurrentApplicantImpairments();
+        QVERIFY(data::AddCurrentApplicantImpairment(w.window, known.at(0)));
+        QVERIFY(data::AddCurrentApplicantImpairment(w.window, known.at(2).toUpper()));
+        QVERIFY(!data::AddCurrentApplicantImpairment(w.window, "No such impairment"));
+        QVERIFY(!data::AddCurrentApplicantImpairment(w.window, known.at(0)));  // already there
+        const db::Recordset rs = data::GetCurrentApplicantImpairments(w.window);
         QCOMPARE(test::ColumnValues(rs, "Description"), QStringList({known.at(0), known.at(2)}));
         QVERIFY(rs.indexOf("ApplicantID") >= 0);
-        QVERIFY(data::DeleteCurrentApplicantImpairments());
-        QCOMPARE(data::GetCurrentApplicantImpairments().recordCount(), 0);
+        QVERIFY(data::DeleteCurrentApplicantImpairments(w.window));
+        QCOMPARE(data::GetCurrentApplicantImpairments(w.window).recordCount(), 0);
     }
 
     void primaryApplicant_data() { test::AddEngineRows(); }
     void primaryApplicant() {
         QFETCH(QString, engine);
         World w(engine);
-        QCOMPARE(data::GetPrimaryApplicantID(), qint64(-1));
+        QCOMPARE(data::GetPrimaryApplicantID(w.window), qint64(-1));
         const qint64 second = w.rows.addApplicant(w.caseId, "B", "B", false);
         const qint64 primary = w.rows.addApplicant(w.caseId, "A", "A", true);
-        QCOMPARE(data::GetPrimaryApplicantID(), primary);
-        QCOMPARE(test::ColumnValues(data::GetCaseApplicantIDs(), "ApplicantID"),
+        QCOMPARE(data::GetPrimaryApplicantID(w.window), primary);
+        QCOMPARE(test::ColumnValues(data::GetCaseApplicantIDs(w.window), "ApplicantID"),
                  QStringList({QString::number(second), QString::number(primary)}));
-        w.window.caseId.clear();
-        QVERIFY_THROWS_EXCEPTION(Error, data::GetPrimaryApplicantID());
+        w.window.plngCaseID.clear();
+        QVERIFY_THROWS_EXCEPTION(Error, data::GetPrimaryApplicantID(w.window));
     }
 
     void searches_data() { test::AddEngineRows(); }

@@ -20,7 +20,7 @@ struct OpenCase : test::ProgramDatabase {
     explicit OpenCase(const QString& engine, Currency totalFace = Amount("500000")) : ProgramDatabase(engine) {
         caseId = rows.addCase(QStringLiteral("APP-100"), schema::case_status::kIncomplete, totalFace);
         applicantId = rows.addApplicant(caseId, QStringLiteral("Okafor"), QStringLiteral("Ada"));
-        window.caseId = QString::number(caseId);
+        window.plngCaseID = QString::number(caseId);
     }
     // A second applicant of the case, whose rows must not count for the first.
     qint64 addOtherApplicant() { return rows.addApplicant(caseId, QStringLiteral("Okafor"), QStringLiteral("Ben"), false); }
@@ -59,7 +59,7 @@ private slots:
         QFETCH(QString, rateText);
         QFETCH(QVariant, rateId);
         OpenCase c(engine);
-        QVERIFY(data::SaveBenefit(c.applicantId, benefit::kWaiverOfPremium, rateText, Amount("1234.5678"),
+        QVERIFY(data::SaveBenefit(c.window, c.applicantId, benefit::kWaiverOfPremium, rateText, Amount("1234.5678"),
                                   "O'Hara's note", 2.5, "Needs APS"));
         QCOMPARE(c.rows.count("CedingCaseBenefit"), 1);
         QCOMPARE(Currency::fromVariant(c.benefitValue("ReinsuranceAmt", benefit::kWaiverOfPremium)).units(),
@@ -81,15 +81,15 @@ private slots:
         QFETCH(QString, engine);
         OpenCase c(engine);
         const int adb = benefit::kAccidentalDeath;
-        QVERIFY(data::SaveBenefit(c.applicantId, adb, "50 : Table 2/B", Amount("100000"), "first", 1, "first"));
-        QVERIFY(data::SaveBenefit(c.applicantId, adb, "", Amount("250000.25"), "second", 2, "second"));
+        QVERIFY(data::SaveBenefit(c.window, c.applicantId, adb, "50 : Table 2/B", Amount("100000"), "first", 1, "first"));
+        QVERIFY(data::SaveBenefit(c.window, c.applicantId, adb, "", Amount("250000.25"), "second", 2, "second"));
         QCOMPARE(c.rows.count("CedingCaseBenefit"), 1);
         QCOMPARE(Currency::fromVariant(c.benefitValue("ReinsuranceAmt", adb)).units(), Amount("250000.25").units());
         QCOMPARE(c.benefitValue("UserDefText", adb).toString(), QStringLiteral("second"));
         QCOMPARE(c.benefitValue("UserDefNumber", adb).toDouble(), 2.0);
         // No rating chosen: the earlier one stays.
         QCOMPARE(c.benefitValue("CedingCoRateID", adb).toLongLong(), 3);
-        QVERIFY(data::SaveBenefit(c.applicantId, adb, "100 : Table 4/D", Amount("250000.25"), "second", 2, "third"));
+        QVERIFY(data::SaveBenefit(c.window, c.applicantId, adb, "100 : Table 4/D", Amount("250000.25"), "second", 2, "third"));
         QCOMPARE(c.benefitValue("CedingCoRateID", adb).toLongLong(), 5);
         QCOMPARE(c.rows.scalar("SELECT InternalComments FROM CedingCase WHERE CaseID = ?", {c.caseId}).toString(),
                  QStringLiteral("third"));
@@ -112,8 +112,8 @@ private slots:
         QFETCH(QString, rateText);
         QFETCH(bool, caseLoaded);
         OpenCase c(engine);
-        if (!caseLoaded) c.window.caseId.clear();
-        QVERIFY(!data::SaveBenefit(c.applicantId, benefit::kTotalReinsurance, rateText, Amount("1000"), "", 0, "kept out"));
+        if (!caseLoaded) c.window.plngCaseID.clear();
+        QVERIFY(!data::SaveBenefit(c.window, c.applicantId, benefit::kTotalReinsurance, rateText, Amount("1000"), "", 0, "kept out"));
         QCOMPARE(c.rows.count("CedingCaseBenefit"), 0);
         QVERIFY(c.rows.scalar("SELECT InternalComments FROM CedingCase WHERE CaseID = ?", {c.caseId}).isNull());
     }
@@ -123,7 +123,7 @@ private slots:
         QFETCH(QString, engine);
         OpenCase c(engine);
         test::ForceFailureOn(c, "CedingCase", "UPDATE");
-        QVERIFY(!data::SaveBenefit(c.applicantId, benefit::kTotalReinsurance, "", Amount("1000"), "", 0, "comments"));
+        QVERIFY(!data::SaveBenefit(c.window, c.applicantId, benefit::kTotalReinsurance, "", Amount("1000"), "", 0, "comments"));
         QCOMPARE(c.rows.count("CedingCaseBenefit"), 1);
     }
 
@@ -154,7 +154,7 @@ private slots:
         c.rows.addBenefit(c.caseId, c.applicantId, benefit::kWaiverOfPremium, Amount("900000"));
         const qint64 other = c.addOtherApplicant();
         c.rows.addBenefit(c.caseId, other, benefit::kTotalReinsurance, Amount("900000"));
-        QCOMPARE(data::CheckTotalReinsuranceAmount(c.applicantId), expected);
+        QCOMPARE(data::CheckTotalReinsuranceAmount(c.window, c.applicantId), expected);
     }
 
     void checkTotalReinsuranceAmountNeedsTheBaseBenefit_data() { test::AddEngineRows(); }
@@ -162,7 +162,7 @@ private slots:
         QFETCH(QString, engine);
         OpenCase c(engine);
         c.rows.addBenefit(c.caseId, c.applicantId, benefit::kWaiverOfPremium, Amount("1000"));
-        QVERIFY_THROWS_EXCEPTION(Error, data::CheckTotalReinsuranceAmount(c.applicantId));
+        QVERIFY_THROWS_EXCEPTION(Error, data::CheckTotalReinsuranceAmount(c.window, c.applicantId));
     }
 
     void deleteApplicantBenefitRemovesItsChain_data() { test::AddEngineRows(); }
@@ -179,11 +179,11 @@ private slots:
         c.rows.addRequest(otherWp, c.caseId, 1);
 
         // A benefit the applicant lacks: nothing to do.
-        data::DeleteApplicantBenefit(c.applicantId, benefit::kAccidentalDeath);
+        data::DeleteApplicantBenefit(c.window, c.applicantId, benefit::kAccidentalDeath);
         QCOMPARE(c.rows.count("CedingCaseBenefit"), 3);
         QCOMPARE(c.chain(wp), QStringLiteral("2/2/2"));
 
-        data::DeleteApplicantBenefit(c.applicantId, benefit::kWaiverOfPremium);
+        data::DeleteApplicantBenefit(c.window, c.applicantId, benefit::kWaiverOfPremium);
         QCOMPARE(c.rows.count("CedingCaseBenefit", "CedingCaseBenefitID = ?", {wp}), 0);
         QCOMPARE(c.chain(wp), QStringLiteral("0/0/0"));
         QCOMPARE(c.rows.count("Response"), 2);  // none left behind without its request
@@ -208,7 +208,7 @@ private slots:
         c.rows.addRequest(wp, c.caseId, 1);
         c.rows.addRequest(wp, c.caseId, 3);
         test::ForceFailureOn(c, failingTable, "DELETE");
-        QVERIFY_THROWS_EXCEPTION(db::DbError, data::DeleteApplicantBenefit(c.applicantId, benefit::kWaiverOfPremium));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, data::DeleteApplicantBenefit(c.window, c.applicantId, benefit::kWaiverOfPremium));
         QCOMPARE(c.rows.count("CedingCaseBenefit", "CedingCaseBenefitID = ?", {wp}), 1);
         QCOMPARE(c.chain(wp), QStringLiteral("2/2/2"));
     }
@@ -234,7 +234,7 @@ private slots:
         // Another applicant's row, which would make two rows look like three.
         const qint64 other = c.addOtherApplicant();
         c.rows.addBenefit(c.caseId, other, benefit::kTotalReinsurance, Amount("1000"));
-        QCOMPARE(data::ApplicantHasEveryBenefit(c.applicantId), expected);
+        QCOMPARE(data::ApplicantHasEveryBenefit(c.window, c.applicantId), expected);
     }
 
     void insertBenefitRowReturnsTheNewKey_data() {
@@ -252,7 +252,7 @@ private slots:
         // A row left over for the same benefit: the key must still be the new row's.
         const qint64 leftOver = c.rows.addBenefit(c.caseId, c.applicantId, benefit::kAccidentalDeath, Amount("1"));
         const qint64 key =
-            data::InsertBenefitRow(c.applicantId, benefit::kAccidentalDeath, rateId, Amount("2500.25"), "ADB", 12);
+            data::InsertBenefitRow(c.window, c.applicantId, benefit::kAccidentalDeath, rateId, Amount("2500.25"), "ADB", 12);
         QVERIFY(key > leftOver);
         const db::Recordset row = c.connection().query(
             "SELECT CaseID, ApplicantID, BenefitRefID, CedingCoRateID, ReinsuranceAmt, UserDefText, UserDefNumber "
@@ -287,9 +287,9 @@ private slots:
         if (caseLoaded) {
             test::ForceFailureOn(c, "CedingCaseBenefit", "INSERT");
         } else {
-            c.window.caseId.clear();
+            c.window.plngCaseID.clear();
         }
-        QCOMPARE(data::InsertBenefitRow(c.applicantId, benefit::kWaiverOfPremium, 0, Amount("10"), "", 0), qint64(-1));
+        QCOMPARE(data::InsertBenefitRow(c.window, c.applicantId, benefit::kWaiverOfPremium, 0, Amount("10"), "", 0), qint64(-1));
         QCOMPARE(c.rows.count("CedingCaseBenefit"), 0);
     }
 
@@ -315,7 +315,7 @@ private slots:
         c.rows.addBenefit(c.caseId, c.applicantId, benefit::kWaiverOfPremium, Amount("500"));
         const qint64 other = c.addOtherApplicant();
         c.rows.addBenefit(c.caseId, other, benefit::kTotalReinsurance, Amount("1000"));
-        QCOMPARE(data::UpdateBenefitUserDefFields("From the dialog", numberText, c.applicantId), saved);
+        QCOMPARE(data::UpdateBenefitUserDefFields(c.window, "From the dialog", numberText, c.applicantId), saved);
         const QString text = saved ? QStringLiteral("From the dialog") : QStringLiteral("");
         QCOMPARE(c.rows.count("CedingCaseBenefit", "ApplicantID = ? AND UserDefText = ? AND UserDefNumber = ?",
                               {c.applicantId, text, number}),
@@ -337,26 +337,26 @@ private slots:
         const qint64 otherBase = c.rows.addBenefit(otherCase, otherApplicant, benefit::kTotalReinsurance, Amount("7"));
         c.rows.addRequest(otherBase, otherCase, 1);
 
-        QCOMPARE(data::GetApplicantBenefits(c.applicantId).recordCount(), 2);
-        QCOMPARE(data::GetApplicantBenefits(otherApplicant).recordCount(), 0);
-        QVERIFY(data::GetApplicantBenefits(c.applicantId).indexOf("CurrencyCode") >= 0);
-        db::Recordset amounts = data::GetApplicantBenefitAmounts(c.applicantId);
+        QCOMPARE(data::GetApplicantBenefits(c.window, c.applicantId).recordCount(), 2);
+        QCOMPARE(data::GetApplicantBenefits(c.window, otherApplicant).recordCount(), 0);
+        QVERIFY(data::GetApplicantBenefits(c.window, c.applicantId).indexOf("CurrencyCode") >= 0);
+        db::Recordset amounts = data::GetApplicantBenefitAmounts(c.window, c.applicantId);
         QCOMPARE(amounts.recordCount(), 2);
         Currency total;
         for (; !amounts.eof(); amounts.moveNext()) total += Currency::fromVariant(amounts.value("ReinsuranceAmt"));
         QCOMPARE(total.units(), Amount("1500").units());
 
-        const db::Recordset ids = data::GetCaseBenefitIDs();
+        const db::Recordset ids = data::GetCaseBenefitIDs(c.window);
         QSet<qint64> found;
         for (qsizetype r = 0; r < ids.recordCount(); ++r) found << ids.at(r, 0).toLongLong();
         QCOMPARE(found, (QSet<qint64>{base, wp}));
-        QCOMPARE(data::GetCaseBenefitAmounts().recordCount(), 2);
-        QCOMPARE(data::GetCaseRateIDs().recordCount(), 2);
+        QCOMPARE(data::GetCaseBenefitAmounts(c.window).recordCount(), 2);
+        QCOMPARE(data::GetCaseRateIDs(c.window).recordCount(), 2);
         QCOMPARE(data::GetPlacedAmounts(base).recordCount(), 2);
-        QVERIFY(data::CaseHasBenefits());
+        QVERIFY(data::CaseHasBenefits(c.window));
 
-        c.window.caseId = QString::number(c.rows.addCase(QStringLiteral("APP-300")));
-        QVERIFY(!data::CaseHasBenefits());
+        c.window.plngCaseID = QString::number(c.rows.addCase(QStringLiteral("APP-300")));
+        QVERIFY(!data::CaseHasBenefits(c.window));
     }
 };
 

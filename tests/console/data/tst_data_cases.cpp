@@ -76,7 +76,7 @@ private slots:
     void caseWindowRegistration() {
         const auto current = [] {
             try {
-                return data::CaseWindow().plngCaseID();
+                return data::CaseWindow().cboStatusText();
             } catch (const Error& e) {
                 return QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
             }
@@ -85,10 +85,10 @@ private slots:
         QCOMPARE(current(), none);
         {
             test::FakeCaseWindow outer;
-            outer.caseId = "1";
+            outer.statusText = "1";
             {
                 test::FakeCaseWindow inner;
-                inner.caseId = "2";
+                inner.statusText = "2";
                 QCOMPARE(current(), QStringLiteral("2"));
             }
             QCOMPARE(current(), QStringLiteral("1"));
@@ -101,8 +101,8 @@ private slots:
         QFETCH(QString, engine);
         World w(engine);
         w.window.primary = false;  // the new case becomes current all the same
-        QVERIFY(data::CreateCase("APP-1", "Open"));
-        const qint64 first = w.window.caseId.toLongLong();
+        QVERIFY(data::CreateCase(w.window, "APP-1", "Open"));
+        const qint64 first = w.window.plngCaseID.toLongLong();
         QVERIFY(first > 0);
         QCOMPARE(w.rows.scalar("SELECT StatusCode FROM CedingCase WHERE CaseID = ?", {first}).toString(),
                  QStringLiteral("CASE_INCOMPLETE"));
@@ -111,13 +111,13 @@ private slots:
         const QDateTime entered = db::Recordset::toDateTime(w.rows.scalar("SELECT EnteredDate FROM CedingCase WHERE CaseID = ?", {first}));
         QCOMPARE(entered, QDate::currentDate().startOfDay());
         // A second case with the same number within the same second is a case of its own.
-        QVERIFY(data::CreateCase("APP-1", "Open"));
-        QVERIFY(w.window.caseId.toLongLong() > first);
+        QVERIFY(data::CreateCase(w.window, "APP-1", "Open"));
+        QVERIFY(w.window.plngCaseID.toLongLong() > first);
         QCOMPARE(w.rows.count("CedingCase", "ApplicationID = 'APP-1'"), 2);
 
-        const QString before = w.window.caseId;
-        QVERIFY(!data::CreateCase("APP-2", "No Such Status"));
-        QCOMPARE(w.window.caseId, before);
+        const QString before = w.window.plngCaseID;
+        QVERIFY(!data::CreateCase(w.window, "APP-2", "No Such Status"));
+        QCOMPARE(w.window.plngCaseID, before);
         QCOMPARE(w.rows.count("CedingCase"), 2);
     }
 
@@ -147,10 +147,10 @@ private slots:
         QFETCH(QDate, storedFinal);
         World w(engine);
         const qint64 id = w.rows.addCase("H-1");
-        w.window.caseId = QString::number(id);
+        w.window.plngCaseID = QString::number(id);
         const auto opt = [](QDate d) { return d.isValid() ? std::optional<QDate>(d) : std::nullopt; };
-        QCOMPARE(data::UpdateCaseSpecificInfo(amount("2500000.75"), 1, "Declined", 1, 2, opt(entered), opt(final)), written);
-        const db::Recordset rs = data::GetCaseSpecificInfo();
+        QCOMPARE(data::UpdateCaseSpecificInfo(w.window, amount("2500000.75"), 1, "Declined", 1, 2, opt(entered), opt(final)), written);
+        const db::Recordset rs = data::GetCaseSpecificInfo(w.window);
         QCOMPARE(db::Recordset::toDateTime(rs.value("EnteredDate")).date(), storedEntered);
         QCOMPARE(db::Recordset::toDateTime(rs.value("FinalActionDate")).date(), storedFinal);
         if (written) {
@@ -164,8 +164,8 @@ private slots:
             // Nothing at all is written, not even the amount.
             QCOMPARE(Currency::fromVariant(rs.value("TotalFaceAmt")), amount("1000000"));
         }
-        QVERIFY(!data::UpdateCaseSpecificInfo(amount("1"), 0, "No Such Status", 0, 0, entered, {}));
-        QCOMPARE(Currency::fromVariant(data::GetCaseSpecificInfo().value("TotalFaceAmt")),
+        QVERIFY(!data::UpdateCaseSpecificInfo(w.window, amount("1"), 0, "No Such Status", 0, 0, entered, {}));
+        QCOMPARE(Currency::fromVariant(data::GetCaseSpecificInfo(w.window).value("TotalFaceAmt")),
                  written ? amount("2500000.75") : amount("1000000"));
     }
 
@@ -181,35 +181,35 @@ private slots:
         w.rows.addRequest(benefit, id, 3);
         const qint64 elsewhere = w.rows.addRequest(w.rows.addBenefit(other, w.rows.addApplicant(other, "B", "B"), 4, amount("1")), other, 2);
         w.connection().execute("UPDATE Response SET StatusCode = 'Recieved' WHERE RequestID = ?", {answered});
-        w.window.caseId = QString::number(id);
+        w.window.plngCaseID = QString::number(id);
 
-        QVERIFY(!data::IsCaseClosed());
+        QVERIFY(!data::IsCaseClosed(w.window));
         w.window.statusText = "Open";
-        data::SetCaseStatus("CASE_INCOMPLETE");
+        data::SetCaseStatus(w.window, "CASE_INCOMPLETE");
         QCOMPARE(w.rows.count("Response", "CaseID = ? AND StatusCode = 'Recieved'", {id}), 1);
 
         // A combo text that names no status changes nothing at all.
         w.window.statusText = "Nonsense";
-        QVERIFY_THROWS_EXCEPTION(Error, data::SetCaseStatus("CASE_CLOSED"));
+        QVERIFY_THROWS_EXCEPTION(Error, data::SetCaseStatus(w.window, "CASE_CLOSED"));
         QCOMPARE(w.rows.count("Response", "StatusCode = 'CASE_CLOSED'"), 0);
 
         w.window.statusText = "Placed";
-        data::SetCaseStatus("CASE_CLOSED");
-        QVERIFY(data::IsCaseClosed());
-        QVERIFY(data::IsCaseSubmitted());
+        data::SetCaseStatus(w.window, "CASE_CLOSED");
+        QVERIFY(data::IsCaseClosed(w.window));
+        QVERIFY(data::IsCaseSubmitted(w.window));
         QCOMPARE(w.rows.count("Response", "CaseID = ? AND StatusCode = 'CASE_CLOSED'", {id}), 2);
         QVERIFY(w.rows.scalar("SELECT StatusCode FROM Response WHERE RequestID = ?", {elsewhere}).isNull());
         QCOMPARE(w.rows.scalar("SELECT ManualCedingStatusCode FROM CedingCase WHERE CaseID = ?", {id}).toString(),
                  data::GetCedingStatusCode("Placed"));
 
-        w.window.caseId = QString::number(other);
-        QVERIFY(!data::IsCaseSubmitted());
-        w.window.caseId = "999999";
-        QVERIFY(!data::IsCaseSubmitted());
-        QVERIFY(!data::IsCaseClosed());
-        w.window.caseId.clear();
-        QVERIFY(!data::IsCaseSubmitted());
-        QVERIFY_THROWS_EXCEPTION(Error, data::IsCaseClosed());
+        w.window.plngCaseID = QString::number(other);
+        QVERIFY(!data::IsCaseSubmitted(w.window));
+        w.window.plngCaseID = "999999";
+        QVERIFY(!data::IsCaseSubmitted(w.window));
+        QVERIFY(!data::IsCaseClosed(w.window));
+        w.window.plngCaseID.clear();
+        QVERIFY(!data::IsCaseSubmitted(w.window));
+        QVERIFY_THROWS_EXCEPTION(Error, data::IsCaseClosed(w.window));
     }
 
     void markSubmitted_data() { test::AddEngineRows(); }
@@ -220,9 +220,9 @@ private slots:
         const qint64 benefit = w.rows.addBenefit(id, w.rows.addApplicant(id, "Lee", "Ann"), 4, amount("5"));
         w.rows.addRequest(benefit, id, 2);
         w.rows.addRequest(benefit, id, 3);
-        w.window.caseId = QString::number(id);
+        w.window.plngCaseID = QString::number(id);
         w.window.statusText = "Declined";
-        data::MarkCaseSubmitted();
+        data::MarkCaseSubmitted(w.window);
         QCOMPARE(w.window.click, false);
         QCOMPARE(w.window.statusTextsSet, QStringList{"Open"});
         QCOMPARE(w.rows.scalar("SELECT StatusCode FROM CedingCase WHERE CaseID = ?", {id}).toString(), QStringLiteral("CASE_OPEN"));
@@ -234,20 +234,20 @@ private slots:
         QFETCH(QString, engine);
         World w(engine);
         const qint64 id = w.rows.addCase("C-1");
-        w.window.caseId = QString::number(id);
+        w.window.plngCaseID = QString::number(id);
         const QString comments = QStringLiteral("Don't \"rush\" <b>&</b> 50%_off — Łódź");
-        QVERIFY(!data::SaveCaseContactInfo(comments, "No Such Company", 3, 2));
-        QVERIFY(data::GetPublicComments().value(0).isNull());
-        QVERIFY(data::SaveCaseContactInfo(comments, "sample mutual life insurance company", 3, 2));
-        const db::Recordset rs = data::GetCaseContactInfo();
+        QVERIFY(!data::SaveCaseContactInfo(w.window, comments, "No Such Company", 3, 2));
+        QVERIFY(data::GetPublicComments(w.window).value(0).isNull());
+        QVERIFY(data::SaveCaseContactInfo(w.window, comments, "sample mutual life insurance company", 3, 2));
+        const db::Recordset rs = data::GetCaseContactInfo(w.window);
         QCOMPARE(rs.value("PublicComments").toString(), comments);
         QCOMPARE(rs.value("CedingAdminContactID").toLongLong(), 3);
         QCOMPARE(rs.value("CedingUWContactID").toLongLong(), 2);
         QCOMPARE(rs.value("CedingCompanyID").toLongLong(), 1);
-        QVERIFY(data::SaveReferredTo("Dr. O'Neil"));
-        QCOMPARE(data::GetCaseSpecificInfo().value("ReferredTo").toString(), QStringLiteral("Dr. O'Neil"));
-        w.window.caseId.clear();
-        QVERIFY(!data::SaveReferredTo("x"));
+        QVERIFY(data::SaveReferredTo(w.window, "Dr. O'Neil"));
+        QCOMPARE(data::GetCaseSpecificInfo(w.window).value("ReferredTo").toString(), QStringLiteral("Dr. O'Neil"));
+        w.window.plngCaseID.clear();
+        QVERIFY(!data::SaveReferredTo(w.window, "x"));
     }
 
     void caseImages_data() {
@@ -272,16 +272,16 @@ private slots:
         const os::MountTable mounts = os::MountTable::parse(QString::fromUtf8(f.readAll()));
         World w(engine);
         const qint64 id = w.rows.addCase("I-1");
-        w.window.caseId = QString::number(id);
-        QCOMPARE(data::AddCaseImage(path, "it's \"a\".pdf", 1, "Pending", &mounts), stored);
-        const db::Recordset rs = data::GetCaseImages();
+        w.window.plngCaseID = QString::number(id);
+        QCOMPARE(data::AddCaseImage(w.window, path, "it's \"a\".pdf", 1, "Pending", &mounts), stored);
+        const db::Recordset rs = data::GetCaseImages(w.window);
         QCOMPARE(rs.recordCount(), stored ? 1 : 0);
         if (stored) {
             QCOMPARE(rs.value("Path").toString(), storedPath);
             QCOMPARE(rs.value("FileName").toString(), QStringLiteral("it's \"a\".pdf"));
             QCOMPARE(rs.value("Status").toString(), QStringLiteral("Pending"));
         }
-        QVERIFY(data::DeleteCaseImages());
+        QVERIFY(data::DeleteCaseImages(w.window));
         QCOMPARE(w.rows.count("CaseImage"), 0);
     }
 
@@ -324,8 +324,8 @@ private slots:
         World w(engine);
         const qint64 caseId = w.rows.addCase("GONE-1");
         const qint64 applicantId = w.rows.addApplicant(caseId, "Lee", "Ann");
-        w.window.caseId = QString::number(caseId);
-        w.window.applicantId = applicantId;
+        w.window.plngCaseID = QString::number(caseId);
+        w.window.mlngApplicantID = applicantId;
         for (const schema::DeleteStep& step : schema::kCaseDeleteOrder) {
             const QString sql = step.via.isEmpty()
                                     ? QStringLiteral("DELETE FROM %1 WHERE CaseID = ?").arg(step.table)
@@ -339,22 +339,22 @@ private slots:
         a.PlanName = w.rows.scalar("SELECT PlanName FROM Plans WHERE PlanDefault = 1").toString();
         const QString impairment = w.rows.scalar("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID").toString();
         const QMap<QString, std::function<bool()>> writes = {
-            {"InsertApplicant", [&] { return data::InsertApplicant(a) == data::kApplicantInserted; }},
-            {"UpdateApplicant", [&] { return data::UpdateApplicant(applicantId, a); }},
-            {"AddCurrentApplicantImpairment", [&] { return data::AddCurrentApplicantImpairment(impairment); }},
-            {"AddCaseImage", [&] { return data::AddCaseImage("//server/share/", "a.pdf", 1, "Pending"); }},
-            {"AddMissingBaseBenefits", [&] { return data::AddMissingBaseBenefits({applicantId}, amount("10")) > 0; }},
+            {"InsertApplicant", [&] { return data::InsertApplicant(w.window, a) == data::kApplicantInserted; }},
+            {"UpdateApplicant", [&] { return data::UpdateApplicant(w.window, applicantId, a); }},
+            {"AddCurrentApplicantImpairment", [&] { return data::AddCurrentApplicantImpairment(w.window, impairment); }},
+            {"AddCaseImage", [&] { return data::AddCaseImage(w.window, "//server/share/", "a.pdf", 1, "Pending"); }},
+            {"AddMissingBaseBenefits", [&] { return data::AddMissingBaseBenefits(w.window, {applicantId}, amount("10")) > 0; }},
             {"SaveBenefitWithRateID",
-             [&] { return data::SaveBenefitWithRateID(applicantId, 4, std::nullopt, amount("10"), "", 0, "notes"); }},
-            {"InsertBenefitRow", [&] { return data::InsertBenefitRow(applicantId, 6, 0, amount("10"), "", 0) >= 0; }},
+             [&] { return data::SaveBenefitWithRateID(w.window, applicantId, 4, std::nullopt, amount("10"), "", 0, "notes"); }},
+            {"InsertBenefitRow", [&] { return data::InsertBenefitRow(w.window, applicantId, 6, 0, amount("10"), "", 0) >= 0; }},
             {"UpdateCaseSpecificInfo",
-             [&] { return data::UpdateCaseSpecificInfo(amount("10"), 0, "Open", 0, 0, std::nullopt, std::nullopt); }},
+             [&] { return data::UpdateCaseSpecificInfo(w.window, amount("10"), 0, "Open", 0, 0, std::nullopt, std::nullopt); }},
             {"SaveCaseContactInfo",
              [&] {
                  const QString company = w.rows.scalar("SELECT Name FROM CedingCompany ORDER BY CedingCompanyID").toString();
-                 return data::SaveCaseContactInfo("comments", company, 0, 0);
+                 return data::SaveCaseContactInfo(w.window, "comments", company, 0, 0);
              }},
-            {"SaveReferredTo", [&] { return data::SaveReferredTo("Dr. Lowe"); }},
+            {"SaveReferredTo", [&] { return data::SaveReferredTo(w.window, "Dr. Lowe"); }},
         };
         QVERIFY(writes.contains(write));
         QVERIFY2(!writes.value(write)(), "a write into a deleted case reports success");

@@ -40,14 +40,14 @@ struct CaseWithBenefits : test::ProgramDatabase {
         base = rows.addBenefit(caseId, applicant, schema::benefit::kTotalReinsurance, amount);
         wp = rows.addBenefit(caseId, applicant, schema::benefit::kWaiverOfPremium, amount);
         adb = rows.addBenefit(caseId, applicant, schema::benefit::kAccidentalDeath, amount);
-        window.caseId = QString::number(caseId);
+        window.plngCaseID = QString::number(caseId);
     }
     // Stops the service as the current row of AddRefusalRows says; returns the contact to offer to.
     qint64 stopAsTheRowSays() {
         QFETCH(qint64, contactId);
         QFETCH(bool, caseLoaded);
         QFETCH(QString, failingTable);
-        if (!caseLoaded) window.caseId.clear();
+        if (!caseLoaded) window.plngCaseID.clear();
         if (!failingTable.isEmpty()) test::ForceFailureOn(*this, failingTable, "INSERT");
         return contactId;
     }
@@ -99,7 +99,7 @@ private slots:
         QFETCH(QString, engine);
         CaseWithBenefits c(engine);
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-        QVERIFY(data::CreatePendingRequest(c.base, 3));
+        QVERIFY(data::CreatePendingRequest(c.window, c.base, 3));
         const db::Recordset request = c.connection().query("SELECT * FROM Request");
         QCOMPARE(request.recordCount(), 1);
         const qint64 requestId = request.value("RequestID").toLongLong();
@@ -132,11 +132,11 @@ private slots:
     void createPendingRequestAgainSetsItBackToPending() {
         QFETCH(QString, engine);
         CaseWithBenefits c(engine);
-        QVERIFY(data::CreatePendingRequest(c.base, 3));
+        QVERIFY(data::CreatePendingRequest(c.window, c.base, 3));
         const QDateTime firstOffer(QDate(2024, 5, 6), QTime(7, 8, 9));
         c.connection().execute("UPDATE Request SET StatusCode = ?, Sent = 1, RequestDate = ?",
                                {request_status::kSent, firstOffer});
-        QVERIFY(data::CreatePendingRequest(c.base, 3));
+        QVERIFY(data::CreatePendingRequest(c.window, c.base, 3));
         QCOMPARE(c.requestsOf(3, c.caseId), 1);
         QCOMPARE(c.responsesOf(3, c.caseId), 1);
         QCOMPARE(c.placedOf(3, c.base), 1);
@@ -150,7 +150,7 @@ private slots:
     void createPendingRequestRefusedWritesNothing() {
         QFETCH(QString, engine);
         CaseWithBenefits c(engine);
-        QVERIFY(!data::CreatePendingRequest(c.base, c.stopAsTheRowSays()));
+        QVERIFY(!data::CreatePendingRequest(c.window, c.base, c.stopAsTheRowSays()));
         QCOMPARE(c.rows.count("Request"), 0);
         QCOMPARE(c.rows.count("Response"), 0);
         QCOMPARE(c.rows.count("Placed"), 0);
@@ -162,9 +162,9 @@ private slots:
         QFETCH(QString, engine);
         CaseWithBenefits c(engine);
         for (const qint64 contact : {1, 3, 5}) {
-            const qint64 requestId = data::InsertSentRequest(c.adb, contact);
+            const qint64 requestId = data::InsertSentRequest(c.window, c.adb, contact);
             QVERIFY(requestId > 0);
-            QVERIFY(data::InsertResponseAndPlaced(requestId, c.adb, contact));
+            QVERIFY(data::InsertResponseAndPlaced(c.window, requestId, c.adb, contact));
             const db::Recordset request =
                 c.connection().query("SELECT * FROM Request WHERE RequestID = ?", {requestId});
             QCOMPARE(request.value("ContactID").toLongLong(), contact);
@@ -186,7 +186,7 @@ private slots:
     void insertSentRequestRefusedGivesMinusOne() {
         QFETCH(QString, engine);
         CaseWithBenefits c(engine);
-        QCOMPARE(data::InsertSentRequest(c.adb, c.stopAsTheRowSays()), qint64(-1));
+        QCOMPARE(data::InsertSentRequest(c.window, c.adb, c.stopAsTheRowSays()), qint64(-1));
         QCOMPARE(c.rows.count("Request"), 0);
     }
 
@@ -194,9 +194,9 @@ private slots:
     void insertResponseAndPlacedRefusedWritesNothing() {
         QFETCH(QString, engine);
         CaseWithBenefits c(engine);
-        const qint64 requestId = data::InsertSentRequest(c.adb, 3);
+        const qint64 requestId = data::InsertSentRequest(c.window, c.adb, 3);
         QVERIFY(requestId > 0);
-        QVERIFY(!data::InsertResponseAndPlaced(requestId, c.adb, c.stopAsTheRowSays()));
+        QVERIFY(!data::InsertResponseAndPlaced(c.window, requestId, c.adb, c.stopAsTheRowSays()));
         QCOMPARE(c.rows.count("Response"), 0);
         QCOMPARE(c.rows.count("Placed"), 0);
     }
@@ -234,8 +234,8 @@ private slots:
         const qint64 elsewhere = c.rows.addRequest(otherBase, otherCase, 1);
         c.rows.addSendQueueRow(otherCase, 1, send_status::kPending);
 
-        data::RemoveUnsentContact(1);
-        data::MarkContactSent(1);
+        data::RemoveUnsentContact(c.window, 1);
+        data::MarkContactSent(c.window, 1);
 
         QCOMPARE(c.requestsOf(1, c.caseId), requestsLeft);
         QCOMPARE(c.responsesOf(1, c.caseId), requestsLeft);
@@ -266,15 +266,15 @@ private slots:
         const auto [otherCase, otherBase] = c.addOtherCase();
         const qint64 elsewhere = c.rows.addRequest(otherBase, otherCase, 1, request_status::kSent, 1);
         c.rows.addRequest(otherBase, otherCase, 3);
-        QVERIFY(data::ContactHasNoPendingRequest(1));
+        QVERIFY(data::ContactHasNoPendingRequest(c.window, 1));
 
-        data::SetContactRequestsPending(1);
+        data::SetContactRequestsPending(c.window, 1);
         QCOMPARE(c.statusOf(sent), request_status::kPending);
         QCOMPARE(c.statusOf(failed), request_status::kPending);
         QCOMPARE(c.statusOf(other), request_status::kSent);
         QCOMPARE(c.statusOf(elsewhere), request_status::kSent);
-        QVERIFY(!data::ContactHasNoPendingRequest(1));
-        QVERIFY(data::ContactHasNoPendingRequest(3));
+        QVERIFY(!data::ContactHasNoPendingRequest(c.window, 1));
+        QVERIFY(data::ContactHasNoPendingRequest(c.window, 3));
     }
 
     void specificComments_data() { test::AddEngineRows(); }
@@ -285,18 +285,18 @@ private slots:
         c.rows.addRequest(c.wp, c.caseId, 1);
         c.rows.addRequest(c.base, c.caseId, 3);
         const QString comments = QStringLiteral("Call O'Neil first; APS to follow");
-        QVERIFY(data::SaveContactSpecificComments(1, comments));
-        db::Recordset rs = data::GetContactSpecificComments(1);
+        QVERIFY(data::SaveContactSpecificComments(c.window, 1, comments));
+        db::Recordset rs = data::GetContactSpecificComments(c.window, 1);
         QCOMPARE(rs.recordCount(), 2);
         for (; !rs.eof(); rs.moveNext()) QCOMPARE(rs.value("SpecificComments").toString(), comments);
-        QVERIFY(data::GetContactSpecificComments(3).value("SpecificComments").isNull());
+        QVERIFY(data::GetContactSpecificComments(c.window, 3).value("SpecificComments").isNull());
 
         // A contact without requests in the case: nothing to store, and no failure.
-        QVERIFY(data::SaveContactSpecificComments(5, QStringLiteral("lost")));
+        QVERIFY(data::SaveContactSpecificComments(c.window, 5, QStringLiteral("lost")));
         QCOMPARE(c.rows.count("Request", "SpecificComments IS NOT NULL"), 2);
 
         test::ForceFailureOn(c, "Request", "UPDATE");
-        QVERIFY(!data::SaveContactSpecificComments(1, QStringLiteral("changed")));
+        QVERIFY(!data::SaveContactSpecificComments(c.window, 1, QStringLiteral("changed")));
     }
 
     void caseContactIDsAreDistinct_data() { test::AddEngineRows(); }
@@ -309,7 +309,7 @@ private slots:
         const auto other = c.addOtherCase();
         c.rows.addRequest(other.benefit, other.caseId, 5);
         QList<qint64> contacts;
-        const db::Recordset rs = data::GetCaseContactIDs();
+        const db::Recordset rs = data::GetCaseContactIDs(c.window);
         for (qsizetype r = 0; r < rs.recordCount(); ++r) contacts << rs.at(r, 0).toLongLong();
         std::sort(contacts.begin(), contacts.end());
         QCOMPARE(contacts, (QList<qint64>{1, 3}));
@@ -394,20 +394,20 @@ private slots:
             const qint64 request = c.rows.addRequest(c.base, c.caseId, ++contact, request_status::kPending, sent);
             c.connection().execute("UPDATE Request SET StatusCode = ? WHERE RequestID = ?", {status, request});
         }
-        QCOMPARE(data::CaseHasSentRequests(), hasSent);
-        QCOMPARE(data::CaseHasPendingRequests(), hasPending);
-        QCOMPARE(data::CaseHasNonPendingRequest(), hasNonPending);
-        QCOMPARE(data::CaseHasResponses(), hasResponses);
+        QCOMPARE(data::CaseHasSentRequests(c.window), hasSent);
+        QCOMPARE(data::CaseHasPendingRequests(c.window), hasPending);
+        QCOMPARE(data::CaseHasNonPendingRequest(c.window), hasNonPending);
+        QCOMPARE(data::CaseHasResponses(c.window), hasResponses);
     }
 
     void caseRequestStatesNeedACase_data() { test::AddEngineRows(); }
     void caseRequestStatesNeedACase() {
         QFETCH(QString, engine);
         CaseWithBenefits c(engine);
-        c.window.caseId.clear();
-        QVERIFY_THROWS_EXCEPTION(Error, data::CaseHasPendingRequests());
-        QVERIFY_THROWS_EXCEPTION(Error, data::CaseHasNonPendingRequest());
-        QVERIFY_THROWS_EXCEPTION(Error, data::RemoveUnsentContact(1));
+        c.window.plngCaseID.clear();
+        QVERIFY_THROWS_EXCEPTION(Error, data::CaseHasPendingRequests(c.window));
+        QVERIFY_THROWS_EXCEPTION(Error, data::CaseHasNonPendingRequest(c.window));
+        QVERIFY_THROWS_EXCEPTION(Error, data::RemoveUnsentContact(c.window, 1));
     }
 };
 

@@ -98,9 +98,9 @@ private slots:
         f.addRequest(f.addBenefit(other, f.addApplicant(other, "Gamma", "Gil"), 4, Amount(1)), other, 2);
 
         test::FakeCaseWindow window;
-        window.caseId = QString::number(caseId);
+        window.plngCaseID = QString::number(caseId);
         db::Recordset rs;
-        QVERIFY(data::GetCaseBenefitReinsurerList(rs));
+        QVERIFY(data::GetCaseBenefitReinsurerList(window, rs));
         // The grid captions its columns with these names.
         QCOMPARE(rs.fieldNames(), QStringList({"ApplicationID", "FirstName", "Surname", "Name", "ReinsuranceAmt",
                                                "BenefitID", "ApplicantID", "ReinsurerID", "CaseID", "ContactID"}));
@@ -138,9 +138,9 @@ private slots:
         const qint64 caseId = f.addCase("APP-100");
         f.addBenefit(caseId, f.addApplicant(caseId, "Alpha", "Ann"), 4, Amount(500000));
         test::FakeCaseWindow window;
-        window.caseId = caseText == QLatin1String("new") ? QString::number(caseId) : caseText;
+        window.plngCaseID = caseText == QLatin1String("new") ? QString::number(caseId) : caseText;
         db::Recordset rs({"Stale"}, {{1}});
-        QVERIFY(!data::GetCaseBenefitReinsurerList(rs));
+        QVERIFY(!data::GetCaseBenefitReinsurerList(window, rs));
         QVERIFY(rs.isEmpty());
     }
 
@@ -371,12 +371,12 @@ private slots:
         test::ProgramDatabase t(engine);
         const ResponseCase c = MakeResponseCase(t);
         test::FakeCaseWindow window;
-        window.caseId = QString::number(c.caseId);
+        window.plngCaseID = QString::number(c.caseId);
         const QMap<QString, std::function<QString()>> services = {
             {"benefitList",
-             [] {
+             [&window] {
                  db::Recordset rs({"Stale"}, {{1}});
-                 return Answer(data::GetCaseBenefitReinsurerList(rs), rs);
+                 return Answer(data::GetCaseBenefitReinsurerList(window, rs), rs);
              }},
             {"responses",
              [&c] {

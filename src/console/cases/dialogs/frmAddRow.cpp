@@ -119,7 +119,7 @@ bool frmAddRow::Form_Load() {
 
         mblnNothingToAdd = true;
         for (int i = 0; i < lstAllIDs->count(); ++i) {
-            if (!data::ApplicantHasEveryBenefit(lstAllIDs->item(i)->text().toLongLong())) {
+            if (!data::ApplicantHasEveryBenefit(state_, lstAllIDs->item(i)->text().toLongLong())) {
                 mblnNothingToAdd = false;
                 break;
             }
@@ -167,7 +167,7 @@ void frmAddRow::ShowApplicant() {
 
 void frmAddRow::LoadApplicantBenefits(qint64 applicantId) {
     try {
-        for (db::Recordset rs = data::GetApplicantBenefitAmounts(applicantId); !rs.eof(); rs.moveNext()) {
+        for (db::Recordset rs = data::GetApplicantBenefitAmounts(state_, applicantId); !rs.eof(); rs.moveNext()) {
             QLineEdit* box = nullptr;
             switch (static_cast<int>(shared::NullToNumber(rs.value(QStringLiteral("BenefitRefID"))))) {
             case benefit::kTotalReinsurance: box = txttotalreinsuranceamt; break;
@@ -217,7 +217,7 @@ void frmAddRow::cmdOK_Click() {
         if (!numberOk || !(std::fabs(number) < 9.0e18)) return Say(kBadNumber, Icon::Information);
 
         const data::AddedBenefit added =
-            data::AddSentBenefit(SelectedApplicant(), benefitRefId, *amount, txtUserDefText2->text(), number);
+            data::AddSentBenefit(state_, SelectedApplicant(), benefitRefId, *amount, txtUserDefText2->text(), number);
         switch (added.result) {
         case data::AddBenefitResult::kBenefitNotInserted: return Say(kBenefitFailed);
         case data::AddBenefitResult::kRequestNotInserted: return Say(kRequestFailed);
