@@ -89,6 +89,8 @@ QString quotedPath(const QString& path) { return u'"' + QDir::toNativeSeparators
 
 int g_defaultTimeLimitMs = DocumentPreview::kTimeLimitMs;
 
+// The next document's process starts once the pages asked for have come and no more have been
+// asked for a while: its start would take from theirs.
 constexpr int kSpareQuietMs = 300;
 
 }  // namespace

@@ -104,8 +104,6 @@ private:
     PdfPagesView* pdfPages_ = nullptr;
     PageRenderer* renderer_ = nullptr;
     QString renderProgram_;
-    // The next document's process starts once the pages asked for have come and no more are asked
-    // for a while: its start would take from them.
     QTimer spareLater_;
     int timeLimitMs_ = kTimeLimitMs;
     QWidget* openingPanel_ = nullptr;

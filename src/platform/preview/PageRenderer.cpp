@@ -8,11 +8,8 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/preview/RenderProtocol.h"
@@ -61,26 +58,6 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
     int descriptor() const { return fd_; }
-
-    // Reads the memory of the first pages once, in a thread that runs only when nothing else would,
-    // so that the window's first look at each of those pages does not cost it the system's mapping
-    // of them; a read of what the process has not yet written takes the page it will write into.
-    static void mapAhead(const std::shared_ptr<PageMemory>& memory) {
-        if (!memory) return;
-        // It never keeps the memory: once its process and pages have gone, the reading stops.
-        std::thread([ahead = std::weak_ptr<PageMemory>(memory)] {
-            const sched_param idle{};
-            ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &idle);
-            constexpr qint64 kPiece = 1 << 20;
-            volatile uchar sum = 0;
-            for (qint64 at = 0; at < kWarmSlots * kSlotBytes; at += kPiece) {
-                if (at % kSlotBytes >= kWarmSlotBytes) continue;
-                const std::shared_ptr<PageMemory> memory = ahead.lock();
-                if (!memory) return;
-                for (qint64 page = at; page < at + kPiece; page += 4096) sum = sum + memory->mapped_[page];
-            }
-        }).detach();
-    }
 
     // The slot the next page is drawn into: one that no page shown holds, else the last, which is
     // copied out as soon as it comes.
@@ -153,7 +130,6 @@ public:
             if (::getppid() != window) ::_exit(127);
             if (pages >= 0) ::dup2(pages, 3);
         });
-        PageMemory::mapAhead(memory_);
     }
     const std::shared_ptr<PageMemory>& memory() const { return memory_; }
 

@@ -17,12 +17,9 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/prctl.h>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/preview/PictureFile.h"
@@ -50,6 +47,8 @@ bool usable(QSizeF size) {
 // The memory the window reads pages from (descriptor 3), and its size.
 uchar* g_page = nullptr;
 qint64 g_pageBytes = 0;
+// A Letter page drawn 1600 pixels wide.
+constexpr qint64 kWarmBytes = 16 << 20;
 
 void mapPageMemory() {
     struct stat status {};
@@ -144,8 +143,8 @@ bool touch(void* memory, qint64 bytes) {
 void warmUp() {
     // The engine's picture of a page is as large as the page: its memory is taken once and kept,
     // rather than given back and taken again a piece at a time for every page.
-    ::mallopt(M_MMAP_THRESHOLD, int(kWarmSlotBytes) * 2);
-    ::mallopt(M_TRIM_THRESHOLD, int(kWarmSlotBytes) * 4);
+    ::mallopt(M_MMAP_THRESHOLD, int(kWarmBytes) * 2);
+    ::mallopt(M_TRIM_THRESHOLD, int(kWarmBytes) * 4);
     static const QByteArray blank =
         "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
         "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
@@ -172,26 +171,11 @@ void warmUp() {
         OnWhitePaper(read);
     }
     // The first page's slot and the engine's picture of it, as large as a page usually is.
-    if (g_page && kSlotBytes <= g_pageBytes && !touch(g_page, kFirstPageBytes)) return;
-    void* engine = std::malloc(size_t(kFirstPageBytes));
-    if (engine) touch(engine, kFirstPageBytes);
-    std::free(engine);
-}
-
-// The rest of the memory of the first pages is taken by a thread that runs only when nothing else
-// would: it reads what it takes, so that it never changes a page being drawn.
-void takeMemoryWhenIdle() {
-    if (!g_page) return;
-    std::thread([] {
-        const sched_param idle{};
-        ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &idle);
-        volatile uchar sum = 0;
-        for (int slot = 0; slot < kWarmSlots && (slot + 1) * kSlotBytes <= g_pageBytes; ++slot) {
-            uchar* pixels = g_page + slot * kSlotBytes;
-            ::madvise(pixels, size_t(kWarmSlotBytes), MADV_POPULATE_WRITE);
-            for (qint64 at = 0; at < kWarmSlotBytes; at += 4096) sum = sum + pixels[at];
-        }
-    }).detach();
+    if (g_page && !touch(g_page, qMin(g_pageBytes, kWarmBytes))) return;
+    if (void* engine = std::malloc(size_t(kWarmBytes))) {
+        touch(engine, kWarmBytes);
+        std::free(engine);
+    }
 }
 
 }  // namespace
@@ -207,7 +191,6 @@ int main(int argc, char** argv) {
     }
     QPdfDocument pdf;
     warmUp();
-    takeMemoryWhenIdle();
 
     static char line[kMaxRequest];
     if (!readRequest(line)) return 0;

@@ -38,13 +38,6 @@ inline constexpr qint64 kMaxPixels = 16 * 1024 * 1024;
 // page shown holds: a page is never copied on its way to the screen.
 inline constexpr int kSlots = 16;
 inline constexpr qint64 kSlotBytes = kMaxPixels * 4;
-// What of that memory each side takes ahead, while nothing else runs (a Letter page 1600 pixels
-// wide in each of the slots the pages in view and the next one take), so that a page is not held
-// up by the system giving it memory a piece at a time; the first page's part (a Letter page 1000
-// pixels wide) the process takes before its document comes.
-inline constexpr int kWarmSlots = 3;
-inline constexpr qint64 kWarmSlotBytes = 16 << 20;
-inline constexpr qint64 kFirstPageBytes = 6 << 20;
 // Pages after these are not shown.
 inline constexpr int kMaxPages = 1'000'000;
 // The most memory one picture may take while it is read, in MB, where its format cannot be read
