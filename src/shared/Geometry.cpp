@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -113,14 +114,18 @@ Qt::Alignment alignmentOf(const QWidget* w) {
 bool placedByLayout(const QWidget* w) { return w->parentWidget() && w->parentWidget()->layout(); }
 
 constexpr const char* kFollowed = "vantrelFollowsText";
+// Set on what the rule made larger than its twips: the window's own layout code may move it later.
+constexpr const char* kGrown = "vantrelGrownForText";
 bool isFixed(const QWidget* w) { return w->minimumSize() == w->maximumSize(); }
 
 bool spanOverlaps(int a1, int a2, int b1, int b2) { return a1 <= b2 && b1 <= a2; }
 bool sideBySide(const QRect& a, const QRect& b) { return spanOverlaps(a.top(), a.bottom(), b.top(), b.bottom()); }
 bool oneAboveTheOther(const QRect& a, const QRect& b) { return spanOverlaps(a.left(), a.right(), b.left(), b.right()); }
 
-// The space kept between a control and a neighbour it pushes: what the form had, within reason.
-int gapKept(int had) { return std::clamp(had, 2, 6); }
+// The space kept between a control and a neighbour it pushes: what the form had, within reason;
+// where that is not known (kUnknown), the least of it.
+constexpr int kUnknown = -1;
+int gapKept(int had) { return had == kUnknown ? 2 : std::clamp(had, 2, 6); }
 
 // The other controls a widget's parent places itself; a layout places its own.
 QList<QWidget*> neighboursOf(const QWidget* w) {
@@ -140,7 +145,7 @@ void holdInParents(QWidget* control);
 // in its row moves right, what lies below it in its column moves down, each with the others that
 // start at the same edge (a column of boxes stays a column), and so on for what those then cover.
 // Containers the moved ones overrun grow.
-void pushNeighbours(QWidget* control, const QRect& before) {
+void pushNeighbours(QWidget* control, const QRect& before, bool gapsKnown = true) {
     struct Moved {
         QWidget* widget;
         QRect before;
@@ -156,9 +161,9 @@ void pushNeighbours(QWidget* control, const QRect& before) {
             if (r.intersects(m.before) || !r.intersects(now)) continue;
             QPoint by;
             if (sideBySide(r, m.before) && r.left() > m.before.right()) {
-                by.setX(now.right() + 1 + gapKept(r.left() - m.before.right() - 1) - r.left());
+                by.setX(now.right() + 1 + gapKept(gapsKnown ? r.left() - m.before.right() - 1 : kUnknown) - r.left());
             } else if (oneAboveTheOther(r, m.before) && r.top() > m.before.bottom()) {
-                by.setY(now.bottom() + 1 + gapKept(r.top() - m.before.bottom() - 1) - r.top());
+                by.setY(now.bottom() + 1 + gapKept(gapsKnown ? r.top() - m.before.bottom() - 1 : kUnknown) - r.top());
             } else {
                 continue;
             }
@@ -206,6 +211,7 @@ void holdInParents(QWidget* control) {
             } else {
                 sizer->resize(grown);
             }
+            sizer->setProperty(kGrown, true);
             if (sizer->isWindow()) return;
             pushNeighbours(sizer, before);
             holdInParents(sizer);
@@ -218,23 +224,46 @@ void holdInParents(QWidget* control) {
         } else {
             parent->resize(wanted);
         }
+        parent->setProperty(kGrown, true);
         if (parent->isWindow() || placedByLayout(parent)) return;
         pushNeighbours(parent, before);
     }
 }
 
-// Moves a grown box clear of the neighbours before it (to its left, above it) that it now covers:
-// it grows away from them instead.
-QRect clearOfWhatComesBefore(const QWidget* control, QRect box) {
-    const QRect before = control->geometry();
-    for (const QWidget* n : neighboursOf(control)) {
+// Where a grown or moved box stands clear of the neighbours it now covers and did not at `before`:
+// away from one before it (to its left, above it); back from one after it where the other side is
+// free, so a caption placed a fixed step above its box grows upwards. What it still covers after
+// it is pushed away.
+QRect standClear(const QWidget* control, const QRect& before, QRect box, bool gapsKnown = true) {
+    const auto gap = [gapsKnown](int had) { return gapKept(gapsKnown ? had : kUnknown); };
+    const QList<QWidget*> neighbours = neighboursOf(control);
+    const auto newlyCovered = [&](const QRect& b) {
+        for (const QWidget* n : neighbours) {
+            if (n->geometry().intersects(b) && !n->geometry().intersects(before)) return true;
+        }
+        return false;
+    };
+    for (const QWidget* n : neighbours) {
         const QRect r = n->geometry();
         if (r.intersects(before) || !r.intersects(box)) continue;
         if (sideBySide(r, before) && r.right() < before.left()) {
-            box.moveLeft(std::max(box.left(), r.right() + 1 + gapKept(before.left() - r.right() - 1)));
+            box.moveLeft(std::max(box.left(), r.right() + 1 + gap(before.left() - r.right() - 1)));
         } else if (oneAboveTheOther(r, before) && r.bottom() < before.top()) {
-            box.moveTop(std::max(box.top(), r.bottom() + 1 + gapKept(before.top() - r.bottom() - 1)));
+            box.moveTop(std::max(box.top(), r.bottom() + 1 + gap(before.top() - r.bottom() - 1)));
         }
+    }
+    for (const QWidget* n : neighbours) {
+        const QRect r = n->geometry();
+        if (r.intersects(before) || !r.intersects(box)) continue;
+        QRect back = box;
+        if (sideBySide(r, before) && r.left() > before.right()) {
+            back.moveRight(r.left() - 1 - gap(r.left() - before.right() - 1));
+        } else if (oneAboveTheOther(r, before) && r.top() > before.bottom()) {
+            back.moveBottom(r.top() - 1 - gap(r.top() - before.bottom() - 1));
+        } else {
+            continue;
+        }
+        if (back.left() >= 0 && back.top() >= 0 && !newlyCovered(back)) box = back;
     }
     return box;
 }
@@ -266,9 +295,11 @@ int fitHeaders(QWidget* view, bool& changed) {
     return more;
 }
 
-// Checks a control again after the events that can change its text's room: painting covers a
-// value set later, showing and the font cover the rest. The check waits for the event loop, so a
-// control never changes size while it paints.
+// Checks a control again after what can change its text's room: a new text (its size hint changes,
+// so its container is asked to lay out again), a new value in a box, new column headers, a font or
+// style, a show or a resize. Painting is not among them: it is the hot path. The check waits for
+// the event loop, so a control never changes size while it is being changed. A grown control that
+// the window's own code moves onto a neighbour is moved clear of it the same way.
 class TextFollower final : public QObject {
 public:
     static TextFollower& instance() {
@@ -279,17 +310,29 @@ public:
     void follow(QWidget* control) {
         control->installEventFilter(this);
         control->setProperty(kFollowed, true);
+        if (QWidget* parent = control->parentWidget()) parent->installEventFilter(this);
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            connect(edit, &QLineEdit::textChanged, this, [this, edit] { schedule(edit); });
+        } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            connect(combo, &QComboBox::currentTextChanged, this, [this, combo] { schedule(combo); });
+        }
     }
 
-    // Item views repaint their headers and rows in viewports of their own.
-    void followViewports(QWidget* control) {
-        for (QAbstractScrollArea* area : control->findChildren<QAbstractScrollArea*>()) {
-            area->viewport()->installEventFilter(this);
-            area->viewport()->setProperty(kOwner, QVariant::fromValue(static_cast<QObject*>(control)));
-        }
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) {
-            area->viewport()->installEventFilter(this);
-            area->viewport()->setProperty(kOwner, QVariant::fromValue(static_cast<QObject*>(control)));
+    // The column headers of the item views in a control: their titles, count and widths.
+    void followHeaders(QWidget* control) {
+        for (QHeaderView* header : control->findChildren<QHeaderView*>()) {
+            if (header->orientation() != Qt::Horizontal || header->property(kOwner).isValid()) continue;
+            header->setProperty(kOwner, QVariant::fromValue(static_cast<QObject*>(control)));
+            QPointer<QWidget> owner(control);
+            const auto again = [this, owner] {
+                if (owner) schedule(owner);
+            };
+            connect(header, &QHeaderView::sectionCountChanged, this, again);
+            connect(header, &QHeaderView::geometriesChanged, this, again);
+            connect(header, &QHeaderView::sectionResized, this, [this, owner](int, int before, int now) {
+                if (owner && now < before) schedule(owner);
+            });
+            followModel(header, again);
         }
     }
 
@@ -297,10 +340,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::Show:
-        case QEvent::Paint:
+        case QEvent::Resize:
         case QEvent::FontChange:
         case QEvent::StyleChange:
-            schedule(watched);
+            if (watched->property(kFollowed).toBool()) schedule(static_cast<QWidget*>(watched));
+            break;
+        case QEvent::ChildAdded:
+            if (watched->property(kFollowed).toBool()) schedule(static_cast<QWidget*>(watched));
+            break;
+        case QEvent::LayoutRequest:
+            // A control whose size hint changed asks its container: each control in it is checked.
+            for (QObject* child : watched->children()) {
+                if (child->isWidgetType() && child->property(kFollowed).toBool()) schedule(static_cast<QWidget*>(child));
+            }
+            if (watched->property(kFollowed).toBool()) schedule(static_cast<QWidget*>(watched));
+            break;
+        case QEvent::Move:
+            if (watched->property(kGrown).toBool()) {
+                moved_.insert(watched);
+                schedule(static_cast<QWidget*>(watched));
+            }
             break;
         default:
             break;
@@ -311,10 +370,18 @@ protected:
 private:
     static constexpr const char* kOwner = "vantrelTextOwner";
 
-    void schedule(QObject* watched) {
-        QObject* owner = watched->property(kOwner).value<QObject*>();
-        auto* control = qobject_cast<QWidget*>(owner ? owner : watched);
-        if (!control || waiting_.contains(control)) return;
+    template <typename Again>
+    void followModel(QHeaderView* header, const Again& again) {
+        QAbstractItemModel* model = header->model();
+        if (!model) return;
+        connect(model, &QAbstractItemModel::headerDataChanged, this, again);
+        connect(model, &QAbstractItemModel::modelReset, this, again);
+        connect(model, &QAbstractItemModel::layoutChanged, this, again);
+        connect(model, &QAbstractItemModel::columnsInserted, this, again);
+    }
+
+    void schedule(QWidget* control) {
+        if (waiting_.contains(control)) return;
         waiting_.insert(control);
         pending_ << control;
         if (pending_.size() == 1) QMetaObject::invokeMethod(this, &TextFollower::run, Qt::QueuedConnection);
@@ -322,20 +389,37 @@ private:
 
     void run() {
         const QList<QPointer<QWidget>> controls = std::exchange(pending_, {});
+        const QSet<const QObject*> moved = std::exchange(moved_, {});
         waiting_.clear();
         for (const QPointer<QWidget>& control : controls) {
-            if (control && control->isVisible()) FitTextSize(control);
+            if (!control || !control->isVisible()) continue;
+            followHeaders(control);
+            FitTextSize(control);
+            if (moved.contains(control.data())) clearAfterMove(control);
         }
+    }
+
+    // A grown control moved by its window's code: out of what lies before it, and what lies after it
+    // out of its way.
+    static void clearAfterMove(QWidget* control) {
+        if (control->isWindow() || placedByLayout(control)) return;
+        // Where it stood before tells nothing of its neighbours, which may have moved with it: each
+        // one it covers counts, placed before or after it by its corner.
+        const QRect corner(control->geometry().topLeft(), QSize(1, 1));
+        const QRect box = standClear(control, corner, control->geometry(), false);
+        if (box != control->geometry()) control->move(box.topLeft());
+        pushNeighbours(control, corner, false);
+        holdInParents(control);
     }
 
     QList<QPointer<QWidget>> pending_;
     QSet<const QObject*> waiting_;
+    QSet<const QObject*> moved_;
 };
 
 }  // namespace
 
 bool FitTextSize(QWidget* control) {
-    TextFollower::instance().followViewports(control);
     bool changed = false;
     const int wider = fitHeaders(control, changed);
     QSize needed = textRoom(control);
@@ -365,11 +449,12 @@ bool FitTextSize(QWidget* control) {
     }
     if (!control->isWindow() && !placedByLayout(control)) {
         box.moveTo(std::max(0, box.left()), std::max(0, box.top()));
-        box = clearOfWhatComesBefore(control, box);
+        box = standClear(control, control->geometry(), box);
     }
     const QRect before = control->geometry();
     if (box != before) {
         control->setGeometry(box);
+        control->setProperty(kGrown, true);
         changed = true;
     }
     if (changed && !control->isWindow()) {
@@ -380,6 +465,40 @@ bool FitTextSize(QWidget* control) {
 }
 
 void FollowTextSize(QWidget* control) { TextFollower::instance().follow(control); }
+
+namespace {
+
+class SmallerDesktopFont final : public QObject {
+public:
+    SmallerDesktopFont(QWidget* window, qreal pointsLess) : QObject(window), window_(window), less_(pointsLess) {
+        apply();
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::ApplicationFontChange) apply();
+        return false;
+    }
+
+private:
+    void apply() {
+        QFont font = QApplication::font(window_);
+        if (font.pointSizeF() > 0) {
+            font.setPointSizeF(std::max(1.0, font.pointSizeF() - less_));
+        } else {
+            font.setPixelSize(std::max(1, font.pixelSize() - qRound(less_ * window_->logicalDpiY() / 72.0)));
+        }
+        window_->setFont(font);
+    }
+
+    QWidget* window_;
+    qreal less_;
+};
+
+}  // namespace
+
+void UseSmallerDesktopFont(QWidget* window, qreal pointsLess) { new SmallerDesktopFont(window, pointsLess); }
 
 void CenterOnScreen(QWidget* window) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -40,6 +40,10 @@ Control* MakeControl(QWidget* parent, const QString& name, TwipsBox box, Args&&.
     return control;
 }
 
+// Gives a window the desktop's font made smaller by that many points, now and whenever the desktop's
+// font changes, so a window drawn for a small font still follows a larger desktop font.
+void UseSmallerDesktopFont(QWidget* window, qreal pointsLess);
+
 // Centres a window on the primary screen.
 void CenterOnScreen(QWidget* window);
 

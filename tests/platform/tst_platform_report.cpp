@@ -43,6 +43,32 @@ db::Recordset manyRows(int count, int groups) {
                                     cells);
 }
 
+// Whether a text is printed on a PDF's first page, every character of it (spaces and line breaks
+// aside) in order and inside left..right (points): empty when it is, else what is wrong. The last
+// printing counts (a report's title also heads its first page).
+QString printedInside(QPdfDocument& pdf, const QString& value, double left, double right) {
+    const QString text = pdf.getAllText(0).text();
+    QString flat;
+    QVector<int> where;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i).isSpace() || text.at(i).category() == QChar::Separator_Line) continue;
+        flat += text.at(i);
+        where << i;
+    }
+    QString plain = value;
+    plain.remove(u' ');
+    const int first = flat.lastIndexOf(plain);
+    if (first < 0) return value + QStringLiteral(" is not printed whole: ") + text;
+    for (int k = 0; k < plain.size(); ++k) {
+        const QRectF box = pdf.getSelectionAtIndex(0, where.at(first + k), 1).boundingRectangle();
+        if (box.left() < left - 0.5 || box.right() > right + 0.5) {
+            return QStringLiteral("%1 of \"%2\" at %3..%4, its room %5..%6")
+                .arg(plain.at(k)).arg(value).arg(box.left()).arg(box.right()).arg(left).arg(right);
+        }
+    }
+    return QString();
+}
+
 QStringList exported(ReportLayout& layout, const QTemporaryDir& dir, const QString& name = QStringLiteral("r.pdf")) {
     const QString path = dir.filePath(name);
     QString error;
@@ -368,26 +394,10 @@ private slots:
         QVERIFY(layout.exportPdf(path));
         QPdfDocument pdf;
         QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
-        const QString text = pdf.getAllText(0).text();
-        // The page's characters without the line breaks, each with its place in the page's text.
-        QString flat;
-        QVector<int> where;
-        for (int i = 0; i < text.size(); ++i) {
-            if (text.at(i).isSpace() || text.at(i).category() == QChar::Separator_Line) continue;
-            flat += text.at(i);
-            where << i;
-        }
         const auto inColumn = [&](const QString& value, int index) {
-            const int first = flat.indexOf(value);
-            QVERIFY2(first >= 0, qPrintable(value + QStringLiteral(" is not printed whole: ") + text));
-            for (int k = 0; k < value.size(); ++k) {
-                const QChar c = value.at(k);
-                const QRectF box = pdf.getSelectionAtIndex(0, where.at(first + k), 1).boundingRectangle();
-                const double left = 36 + index * column;
-                QVERIFY2(box.left() >= left - 0.5 && box.right() <= left + column + 0.5,
-                         qPrintable(QStringLiteral("%1 of %2 at %3..%4, its column %5..%6")
-                                        .arg(c).arg(value).arg(box.left()).arg(box.right()).arg(left).arg(left + column)));
-            }
+            const double left = 36 + index * column;
+            const QString wrong = printedInside(pdf, value, left, left + column);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         };
         inColumn(longName, 0);
         inColumn(longWord, 1);
@@ -414,6 +424,43 @@ private slots:
         const int lineHeight = QFontMetrics(QFont(QStringLiteral("Sans Serif"), 9)).height() * 96 / page.logicalDpiY();
         QVERIFY2(inked(wordLeft + 3, wordLeft + column - 3) > 3 * lineHeight,
                  qPrintable(QStringLiteral("the word's column is inked %1 px high").arg(inked(wordLeft + 3, wordLeft + column - 3))));
+    }
+
+    // Group headings, totals and the page footer break inside their room as rows do: a long name in
+    // each is printed whole, every character inside its room, in the PDF.
+    void headingsTotalsAndFooterBreakInsideTheirRoom() {
+        const QString name = QStringLiteral("O'Donnell-Smith-Featherstonehaugh Mutual Reinsurance and Annuity Company");
+        const QString groupName = name + QStringLiteral(" of the Northern and Western Territories, Underwriting Division");
+        const QString label = QStringLiteral("Placed with ") + name;
+        const QString title = QStringLiteral("Placements of every case with ") + name + QStringLiteral(" and its affiliates");
+        auto report = std::make_shared<Report>(ReportTemplate::fromText(QStringLiteral(
+            "<report><title>%1</title><fields><field name=\"G\"/><field name=\"A\" heading=\"Case\"/>"
+            "<field name=\"N\" format=\"integer\"/></fields>"
+            "<page size=\"Letter\" margin=\"36\" font-size=\"9\"/>"
+            "<columns><column field=\"A\" width=\"1\"/><column field=\"N\" width=\"4\"/></columns>"
+            "<groups><group field=\"G\" heading=\"Reinsurer\"><total field=\"N\" function=\"sum\" label=\"%2\"/></group></groups>"
+            "</report>").arg(title.toHtmlEscaped(), label.toHtmlEscaped())));
+        report->setDataSource(db::Recordset({"G", "A", "N"}, {{groupName, "C-1", 5}, {groupName, "C-2", 7}}));
+        ReportLayout layout(report);
+        const double width = layout.pageSize().width();
+        const double valuesLeft = 36 + (width - 72) / 5;
+        const QString path = dir_.filePath(QStringLiteral("bands.pdf"));
+        QVERIFY(layout.exportPdf(path));
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
+        const struct {
+            QString text;
+            double left, right;  // its room, in points
+        } cases[] = {
+            {QStringLiteral("Reinsurer: ") + groupName, 36, width - 36},
+            {label, 36, valuesLeft},
+            {title, 36, 36 + (width - 72) * 0.75},
+        };
+        for (const auto& c : cases) {
+            const QString wrong = printedInside(pdf, c.text, c.left, c.right);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        }
+        QVERIFY2(printedInside(pdf, QStringLiteral("Page 1"), 36, width - 36).isEmpty(), "no page number");
     }
 };
 

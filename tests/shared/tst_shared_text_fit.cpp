@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QtTest>
 #include <functional>
 
@@ -23,6 +24,7 @@
 #include "reports/frmMain.h"
 #include "shared/frmAbout.h"
 #include "shared/frmLogin.h"
+#include "shared/Geometry.h"
 #include "shared/frmReport.h"
 #include "support/TextFit.h"
 
@@ -87,6 +89,42 @@ private slots:
             QApplication::setFont(font);
         }
         qInfo("font: %s", qPrintable(QApplication::font().toString()));
+    }
+
+    // A text set after the window shows, with nothing painted: each control grows, and what it
+    // would then cover moves out of its way.
+    void textsSetLater_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("caption") << "lblCaption";
+        QTest::newRow("shown value") << "txtShown";
+        QTest::newRow("list value") << "cboValue";
+        QTest::newRow("column header") << "lstRows";
+    }
+    void textsSetLater() {
+        QFETCH(QString, control);
+        QWidget window;
+        using shared::MakeControl;
+        auto* caption = MakeControl<QLabel>(&window, QStringLiteral("lblCaption"), {120, 120, 900, 285}, QStringLiteral("Name:"));
+        auto* box = MakeControl<QLineEdit>(&window, QStringLiteral("txtName"), {1080, 120, 1500, 285});
+        auto* shown = MakeControl<QLineEdit>(&window, QStringLiteral("txtShown"), {120, 600, 1500, 285});
+        shown->setReadOnly(true);
+        auto* value = MakeControl<QComboBox>(&window, QStringLiteral("cboValue"), {120, 1080, 1500, 330});
+        value->addItems({QStringLiteral("A"), QStringLiteral("Sample Mutual Life Insurance Company")});
+        auto* rows = MakeControl<QTreeWidget>(&window, QStringLiteral("lstRows"), {120, 1560, 3000, 1200});
+        rows->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Name")});
+        window.resize(shared::Twips(3300), shared::Twips(3000));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        QVERIFY(test::TextsThatDoNotFit(&window).isEmpty());
+        const QString longer = QStringLiteral("Sample Mutual Life Insurance Company:");
+        if (control == "lblCaption") caption->setText(longer);
+        if (control == "txtShown") shown->setText(longer);
+        if (control == "cboValue") value->setCurrentIndex(1);
+        if (control == "lstRows") rows->headerItem()->setText(0, QStringLiteral("ReinsContactID"));
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        QCOMPARE(test::TextsThatDoNotFit(&window), QStringList());
+        QVERIFY(!box->geometry().intersects(caption->geometry()));
     }
 
     void mainProgram() {

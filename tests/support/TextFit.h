@@ -77,7 +77,7 @@ inline bool Paints(const QWidget* w) {
 
 // The first widget shown above the given part of a widget (in its own coordinates), at any level
 // up to its window: a sibling, or a sibling of a container it lies in, stacked later.
-inline const QWidget* CoveredBy(const QWidget* w, QRect part) {
+inline const QWidget* CoveredBy(const QWidget* w, QRect part, QRect* where = nullptr) {
     const QWidget* child = w;
     for (const QWidget* parent = w->parentWidget(); parent && !child->isWindow(); parent = parent->parentWidget()) {
         part.translate(child->pos());
@@ -85,7 +85,10 @@ inline const QWidget* CoveredBy(const QWidget* w, QRect part) {
         for (qsizetype i = stack.indexOf(const_cast<QWidget*>(child)) + 1; i < stack.size(); ++i) {
             const auto* above = qobject_cast<const QWidget*>(stack.at(i));
             if (!above || above->isWindow() || !above->isVisible() || !Paints(above)) continue;
-            if (above->geometry().intersects(part)) return above;
+            if (above->geometry().intersects(part)) {
+                if (where) *where = above->geometry() & part;
+                return above;
+            }
         }
         child = parent;
     }
@@ -105,10 +108,13 @@ inline QStringList TextsThatDoNotFit(QWidget* window) {
         return QStyle::alignedRect(w->layoutDirection(), align, needs.boundedTo(w->size()).expandedTo(QSize(1, 1)), w->rect());
     };
     auto check = [&](const QWidget* w, const QString& text, QSize needs, const char* what, QRect part = QRect()) {
-        if (const QWidget* above = CoveredBy(w, part.isNull() ? w->rect() : part)) {
-            found << QStringLiteral("%1 %2 \"%3\": covered by %4 %5")
+        QRect where;
+        if (const QWidget* above = CoveredBy(w, part.isNull() ? w->rect() : part, &where)) {
+            found << QStringLiteral("%1 %2 \"%3\": covered by %4 %5 (%6x%7 px)")
                          .arg(w->metaObject()->className(), w->objectName(), text, above->metaObject()->className(),
-                              above->objectName());
+                              above->objectName())
+                         .arg(where.width())
+                         .arg(where.height());
         }
         const QRect shown = ShownPart(w);
         if (needs.width() > w->width()) found << Describe(w, text, needs.width(), w->width(), what);
@@ -166,7 +172,8 @@ inline QStringList TextsThatDoNotFit(QWidget* window) {
             const QRect label = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
             const int text = fm.horizontalAdvance(Plain(group->title()));
             check(group, group->title(), QSize(std::max(label.right() + 1, label.left() + text), 0), "group title",
-                  label.isEmpty() ? QRect(0, 0, 1, 1) : label);
+                  QStyle::alignedRect(group->layoutDirection(), Qt::AlignCenter, fm.size(Qt::TextShowMnemonic, group->title()),
+                                      label.isEmpty() ? QRect(0, 0, 1, 1) : label));
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             const QString text = combo->currentText();
             if (text.isEmpty()) continue;

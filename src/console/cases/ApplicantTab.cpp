@@ -155,6 +155,8 @@ ApplicantTab::ApplicantTab(data::CaseState& state, CaseHost& host, QWidget* pare
     lvImpairments = MakeControl<QListWidget>(docs, QStringLiteral("lvImpairments"), {120, 1560, 2700, 735});
     txtReferTo = MakeControl<QLineEdit>(docs, QStringLiteral("txtReferTo"), {2940, 1560, 2595, 735});
     txtReferTo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (QLineEdit* box : {txtFirstName, txtMiddleName, txtlastname, txtSSN}) InstallInputFilter(box);
+    InstallDateMask(txtDOB);
 
     // A country chosen by the user or selected by code (the window's selections raise the click too).
     connect(cboBirthCountry, &QComboBox::activated, this, &ApplicantTab::cboBirthCountry_Click);

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "console/cases/CaseHost.h"
+#include "console/cases/InputFilters.h"
 #include "console/cases/TabArea.h"
 #include "console/cases/controls/CurrencyBox.h"
 #include "console/data/Applicants.h"
@@ -76,27 +77,32 @@ BenefitTab::BenefitTab(data::CaseState& state, CaseHost& host, QWidget* parent)
     fraBenefit3 = MakeControl<QGroupBox>(this, QStringLiteral("fraBenefit3"), {120, 3015, 9150, 2739},
                                          QStringLiteral("Internal Ceding Company Comments for Entire Case"));
 
-    MakeControl<QLabel>(fraBenefit1, QStringLiteral("lblBenefit_0"), {240, 330, 900, 255}, QStringLiteral("Name:"));
+    lblBenefit[0] = MakeControl<QLabel>(fraBenefit1, QStringLiteral("lblBenefit_0"), {240, 330, 900, 255}, QStringLiteral("Name:"));
     txtApplicantName = MakeControl<QLineEdit>(fraBenefit1, QStringLiteral("txtApplicantName"), {1200, 300, 4200, 315});
     txtApplicantName->setReadOnly(true);
     cmdMovePrevious1 = MakeControl<QPushButton>(fraBenefit1, QStringLiteral("cmdMovePrevious1"), {7980, 270, 495, 375}, QStringLiteral("<"));
     cmdMoveNext1 = MakeControl<QPushButton>(fraBenefit1, QStringLiteral("cmdMoveNext1"), {8520, 270, 495, 375}, QStringLiteral(">"));
 
-    MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_1"), {180, 330, 2220, 255}, QStringLiteral("*Total Reinsurance Amt:"));
-    MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_2"), {180, 750, 2220, 255}, QStringLiteral("WP Amt:"));
-    MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_3"), {180, 1170, 2220, 255}, QStringLiteral("ADB Amount:"));
+    lblBenefit[1] = MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_1"), {180, 330, 2220, 255}, QStringLiteral("*Total Reinsurance Amt:"));
+    lblBenefit[2] = MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_2"), {180, 750, 2220, 255}, QStringLiteral("WP Amt:"));
+    lblBenefit[3] = MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_3"), {180, 1170, 2220, 255}, QStringLiteral("ADB Amount:"));
     txttotalreinsuranceamt = MakeControl<CurrencyBox>(fraBenefit2, QStringLiteral("txttotalreinsuranceamt"), {2430, 300, 1935, 315});
     txtwpamt = MakeControl<CurrencyBox>(fraBenefit2, QStringLiteral("txtwpamt"), {2430, 720, 1935, 315});
     txtadbamt = MakeControl<CurrencyBox>(fraBenefit2, QStringLiteral("txtadbamt"), {2430, 1140, 1935, 315});
     MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblCedingRating"), {4560, 330, 1700, 255}, QStringLiteral("Ceding Co. Rating:"));
-    MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_4"), {4560, 750, 1700, 255}, QStringLiteral("User Def Text:"));
-    MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_5"), {4560, 1170, 1700, 255}, QStringLiteral("User Def Number:"));
+    lblBenefit[4] = MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_4"), {4560, 750, 1700, 255}, QStringLiteral("User Def Text:"));
+    lblBenefit[5] = MakeControl<QLabel>(fraBenefit2, QStringLiteral("lblBenefit_5"), {4560, 1170, 1700, 255}, QStringLiteral("User Def Number:"));
     cboCedingRating = MakeControl<QComboBox>(fraBenefit2, QStringLiteral("cboCedingRating"), {6300, 300, 2655, 315});
     txtUserDefText2 = MakeControl<QLineEdit>(fraBenefit2, QStringLiteral("txtUserDefText2"), {6300, 720, 2655, 315});
     txtUserDefNum2 = MakeControl<QLineEdit>(fraBenefit2, QStringLiteral("txtUserDefNum2"), {6300, 1140, 1335, 315});
 
     txtInternalCedingComments =
         MakeControl<QPlainTextEdit>(fraBenefit3, QStringLiteral("txtInternalCedingComments"), {138, 360, 8874, 2235});
+
+    for (QLineEdit* box : {static_cast<QLineEdit*>(txttotalreinsuranceamt), static_cast<QLineEdit*>(txtwpamt),
+                           static_cast<QLineEdit*>(txtadbamt), txtUserDefNum2}) {
+        InstallInputFilter(box);
+    }
 
     setTabOrder(txttotalreinsuranceamt, txtwpamt);
     setTabOrder(txtwpamt, txtadbamt);

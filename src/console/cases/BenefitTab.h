@@ -41,6 +41,8 @@ public:
     // Places the tab's controls in the room the window gives it.
     void LayOut(const TabArea& area);
 
+    // The captions the Labels table may change: lblBenefit_0 to lblBenefit_5.
+    QLabel* lblBenefit[6] = {};
     QGroupBox* fraBenefit1 = nullptr;
     QGroupBox* fraBenefit2 = nullptr;
     QGroupBox* fraBenefit3 = nullptr;

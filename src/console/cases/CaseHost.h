@@ -39,8 +39,9 @@ public:
     virtual bool UpdateCedeCase() = 0;
     // Fills the header from the stored case.
     virtual void LoadCaseSpecificInfo() = 0;
-    // The caption of an element of one of the label arrays ("lblResponse", ...); "" when none.
-    virtual QString LabelCaption(const QString& array, int index) const = 0;
+    // The caption of the Benefit tab's lblBenefit_index, as the Labels table may have changed it;
+    // "" when it has none.
+    virtual QString BenefitCaption(int index) const = 0;
     virtual shared::CountryStateLists& CountryLists() = 0;
 
     // Called first inside a tab save's transaction: the case shown, and the applicant written under

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <cmath>
+#include <span>
 
 #include "console/cases/ApplicantTab.h"
 #include "console/cases/BenefitTab.h"
@@ -108,6 +109,11 @@ void clearText(QWidget* box) {
 }
 
 
+// One element of a label array; nullptr past its ends or where it has none.
+QLabel* element(std::span<QLabel* const> labels, int index) {
+    return index >= 0 && static_cast<size_t>(index) < labels.size() ? labels[static_cast<size_t>(index)] : nullptr;
+}
+
 // The system's names of the boxes that read-only mode disables.
 bool isEditingControl(const QWidget* w) {
     static const QStringList prefixes = {QStringLiteral("txt"), QStringLiteral("opt"), QStringLiteral("cbo"),
@@ -131,10 +137,8 @@ CaseMgt::~CaseMgt() = default;
 CaseMgt::CaseMgt() : lists_(std::make_unique<shared::CountryStateLists>()) {
     setObjectName(QStringLiteral("CaseMgt"));
     setWindowTitle(QStringLiteral("Case Management"));
-    // The window's measures are those of a small dialog font.
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    // The window's measures are those of a dialog font a point below the desktop's.
+    shared::UseSmallerDesktopFont(this, 1);
     CreateMenus();
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("CaseMgtClient"));
@@ -161,7 +165,8 @@ CaseMgt::CaseMgt() : lists_(std::make_unique<shared::CountryStateLists>()) {
         CaseTabs_Click(previous);
     });
     resize(shared::Twips(kMinWidth), shared::Twips(kMinHeight));
-    InstallInputFilters(*this);
+    InstallInputFilter(txtApplicationNum, cmdGet);
+    InstallInputFilter(txtTotalFaceAmt);
 }
 
 void CaseMgt::CreateMenus() {
@@ -250,15 +255,25 @@ QString CaseMgt::cboStatusText() const { return cboStatus->currentText(); }
 void CaseMgt::setCboStatusText(const QString& text) { SetComboValue(cboStatus, text); }
 void CaseMgt::setMblnClick(bool value) { mblnClick = value; }
 
-bool CaseMgt::hasLabel(const QString& array, int index) const {
-    return findChild<QLabel*>(QStringLiteral("%1_%2").arg(array).arg(index)) != nullptr;
+QLabel* CaseMgt::captionLabel(const QString& array, int index) const {
+    std::span<QLabel* const> labels;
+    if (array == QLatin1String("lblApplicant")) labels = applicant_->lblApplicant;
+    else if (array == QLatin1String("lblBenefit")) labels = benefit_->lblBenefit;
+    else if (array == QLatin1String("lblContacts")) labels = contacts_->lblContacts;
+    else if (array == QLatin1String("lblResponse")) labels = response_->lblResponse;
+    return element(labels, index);
 }
+bool CaseMgt::hasLabel(const QString& array, int index) const { return captionLabel(array, index) != nullptr; }
 QString CaseMgt::labelCaption(const QString& array, int index) const {
-    const QLabel* label = findChild<QLabel*>(QStringLiteral("%1_%2").arg(array).arg(index));
+    const QLabel* label = captionLabel(array, index);
     return label ? label->text() : QString();
 }
 void CaseMgt::setLabelCaption(const QString& array, int index, const QString& caption) {
-    if (QLabel* label = findChild<QLabel*>(QStringLiteral("%1_%2").arg(array).arg(index))) label->setText(caption);
+    if (QLabel* label = captionLabel(array, index)) label->setText(caption);
+}
+QString CaseMgt::BenefitCaption(int index) const {
+    const QLabel* label = element(benefit_->lblBenefit, index);
+    return label ? label->text() : QString();
 }
 
 // CaseHost

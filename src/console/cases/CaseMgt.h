@@ -74,7 +74,7 @@ public:
     void ShowCaseStatusQuietly(const QString& status) override;
     bool UpdateCedeCase() override;
     void LoadCaseSpecificInfo() override;
-    QString LabelCaption(const QString& array, int index) const override { return labelCaption(array, index); }
+    QString BenefitCaption(int index) const override;
     shared::CountryStateLists& CountryLists() override { return *lists_; }
     void RequireStoredCase(std::optional<qint64> applicantId = std::nullopt) override;
     void CaseNoLongerExists() override;
@@ -232,6 +232,8 @@ private:
     void ShowApplicantTab();
     void ResetAfterSubmit();
     void CreateHeader(QWidget* client);
+    // An element of one of the label arrays the Labels table names; nullptr when there is none.
+    QLabel* captionLabel(const QString& array, int index) const;
     void CreateMenus();
 
     QWidget* client_ = nullptr;  // the window below its menu bar

@@ -97,16 +97,16 @@ ContactsTab::ContactsTab(data::CaseState& state, CaseHost& host, QWidget* parent
     model->setColumnKind(kSendToCol, grid::CellKind::CheckBox);
     model->setColumnEditMode(kSendToCol, 0);
 
-    MakeControl<QLabel>(fraContacts2, QStringLiteral("lblContacts_0"), {240, 225, 3600, 225}, QStringLiteral("*Ceding Company:"));
-    MakeControl<QLabel>(fraContacts2, QStringLiteral("lblContacts_1"), {4080, 225, 2400, 225}, QStringLiteral("*Administrator:"));
-    MakeControl<QLabel>(fraContacts2, QStringLiteral("lblContacts_2"), {6600, 225, 2340, 225}, QStringLiteral("*Underwriter:"));
+    lblContacts[0] = MakeControl<QLabel>(fraContacts2, QStringLiteral("lblContacts_0"), {240, 225, 3600, 225}, QStringLiteral("*Ceding Company:"));
+    lblContacts[1] = MakeControl<QLabel>(fraContacts2, QStringLiteral("lblContacts_1"), {4080, 225, 2400, 225}, QStringLiteral("*Administrator:"));
+    lblContacts[2] = MakeControl<QLabel>(fraContacts2, QStringLiteral("lblContacts_2"), {6600, 225, 2340, 225}, QStringLiteral("*Underwriter:"));
     cboCedingCo = MakeControl<QComboBox>(fraContacts2, QStringLiteral("cboCedingCo"), {240, 450, 3600, 315});
     cboAdmin = MakeControl<QComboBox>(fraContacts2, QStringLiteral("cboAdmin"), {4080, 450, 2400, 315});
     cboUnder = MakeControl<QComboBox>(fraContacts2, QStringLiteral("cboUnder"), {6600, 450, 2340, 315});
 
     txtAllReinsurerComments = MakeControl<QPlainTextEdit>(fraContacts3, QStringLiteral("txtAllReinsurerComments"), {147, 240, 8820, 530});
 
-    MakeControl<QLabel>(fraContacts4, QStringLiteral("lblContacts_3"), {180, 330, 1740, 225}, QStringLiteral("Reinsurer Contact:"));
+    lblContacts[3] = MakeControl<QLabel>(fraContacts4, QStringLiteral("lblContacts_3"), {180, 330, 1740, 225}, QStringLiteral("Reinsurer Contact:"));
     cboSpecificReinsurer = MakeControl<QComboBox>(fraContacts4, QStringLiteral("cboSpecificReinsurer"), {1980, 285, 4200, 315});
     cmdSaveSpecificComment = MakeControl<QPushButton>(fraContacts4, QStringLiteral("cmdSaveSpecificComment"), {7800, 270, 1155, 345}, QStringLiteral("Sa&ve"));
     txtSpecificComment = MakeControl<QPlainTextEdit>(fraContacts4, QStringLiteral("txtSpecificComment"), {147, 690, 8820, 444});

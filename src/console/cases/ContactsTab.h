@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -49,6 +50,8 @@ public:
     // Places the tab's controls in the room the window gives it.
     void LayOut(const TabArea& area);
 
+    // The captions the Labels table may change: lblContacts_0 to lblContacts_3.
+    QLabel* lblContacts[4] = {};
     QGroupBox* fraContacts1 = nullptr;
     QGroupBox* fraContacts2 = nullptr;
     QGroupBox* fraContacts3 = nullptr;

@@ -76,16 +76,15 @@ bool isNavigationKey(int key) {
 // A box's key filter; a dropped key is eaten before the box sees it.
 class KeyFilter : public QObject {
 public:
-    // window: for the application number, whose Enter runs the window's Get App.
-    KeyFilter(QLineEdit* box, InputKind kind, QWidget* window) : QObject(box), box_(box), kind_(kind), window_(window) {}
+    // enterClicks: for the application number, whose Enter runs the window's Get App.
+    KeyFilter(QLineEdit* box, InputKind kind, QAbstractButton* enterClicks)
+        : QObject(box), box_(box), kind_(kind), enterClicks_(enterClicks) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != box_ || event->type() != QEvent::KeyPress) return false;
         const int code = KeyCharacterCode(*static_cast<QKeyEvent*>(event));
         // The application number's Enter gets the case typed (a disabled Get App does nothing).
-        if (code == kEnter && window_) {
-            if (auto* cmdGet = window_->findChild<QAbstractButton*>(QStringLiteral("cmdGet"))) cmdGet->click();
-        }
+        if (code == kEnter && enterClicks_) enterClicks_->click();
         const bool selected = box_->hasSelectedText();
         if (KeyPasses(kind_, code, box_->text(), selected ? box_->selectionStart() : box_->cursorPosition(),
                       selected ? static_cast<int>(box_->selectedText().size()) : 0)) {
@@ -99,7 +98,7 @@ public:
 private:
     QLineEdit* box_;
     InputKind kind_;
-    QWidget* window_;
+    QAbstractButton* enterClicks_;
 };
 
 class DateMaskFilter : public QObject {
@@ -127,11 +126,6 @@ void installOnce(QLineEdit* box, const QString& name, Args... args) {
     auto* filter = new Filter(box, args...);
     filter->setObjectName(name);
     box->installEventFilter(filter);
-}
-
-void installKeyFilter(QLineEdit* box, InputKind kind, QWidget* window) {
-    installOnce<KeyFilter>(box, QStringLiteral("keyFilter"), kind, window);
-    if (kind == InputKind::Name || kind == InputKind::Ssn) box->setMaxLength(kNameMaxLength);
 }
 
 }  // namespace
@@ -212,16 +206,13 @@ QString DateBoxText(const QLineEdit* box) {
     return box->inputMask().section(QLatin1Char(';'), 0, 0) == kDatePromptMask ? QString() : box->text();
 }
 
-void InstallInputFilters(QWidget& window) {
-    for (const FilteredBox& entry : kBoxes) {
-        const QString name = QLatin1String(entry.name);
-        if (QLineEdit* box = window.findChild<QLineEdit*>(name)) {
-            installKeyFilter(box, entry.kind, name == QLatin1String("txtApplicationNum") ? &window : nullptr);
-        }
-    }
-    if (QLineEdit* dob = window.findChild<QLineEdit*>(QStringLiteral("txtDOB"))) {
-        installOnce<DateMaskFilter>(dob, QStringLiteral("dateMaskFilter"));
-    }
+void InstallInputFilter(QLineEdit* box, QAbstractButton* enterClicks) {
+    const std::optional<InputKind> kind = InputKindOf(box->objectName());
+    if (!kind) return;
+    installOnce<KeyFilter>(box, QStringLiteral("keyFilter"), *kind, enterClicks);
+    if (*kind == InputKind::Name || *kind == InputKind::Ssn) box->setMaxLength(kNameMaxLength);
 }
+
+void InstallDateMask(QLineEdit* box) { installOnce<DateMaskFilter>(box, QStringLiteral("dateMaskFilter")); }
 
 }  // namespace vantrel::cases

@@ -3,9 +3,9 @@
 #include <QString>
 #include <optional>
 
+class QAbstractButton;
 class QKeyEvent;
 class QLineEdit;
-class QWidget;
 
 namespace vantrel::cases {
 
@@ -42,8 +42,10 @@ void CheckDateMask(QLineEdit* box);
 // What the date box holds as typed; "" while it shows the prompt.
 QString DateBoxText(const QLineEdit* box);
 
-// Installs the key filters and the date-of-birth mask on the boxes of the window, found by their
-// names; a box the window does not have is passed over.
-void InstallInputFilters(QWidget& window);
+// Installs on a box the key filter its system name calls for (InputKindOf); a box of no filtered
+// name gets none. Enter in the box clicks enterClicks when given (the application number's Get App).
+void InstallInputFilter(QLineEdit* box, QAbstractButton* enterClicks = nullptr);
+// The date-of-birth mask: SetDateMask as the box gets the focus, CheckDateMask as it loses it.
+void InstallDateMask(QLineEdit* box);
 
 }  // namespace vantrel::cases

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <cmath>
+#include <iterator>
 
 #include "platform/core/Error.h"
 #include "platform/db/NumberText.h"
@@ -154,7 +155,7 @@ ResponseTab::ResponseTab(data::CaseState& state, CaseHost& host, QWidget* parent
     constexpr int kColumnWidth = 2040;
     constexpr int kRowTop[] = {150, 620, 1090, 1560, 2030};
     const auto label = [this](int index, int left, int top, int width) {
-        MakeControl<QLabel>(fraResponseSet, QStringLiteral("lblResponse_%1").arg(index), {left, top, width, 210},
+        lblResponse[index] = MakeControl<QLabel>(fraResponseSet, QStringLiteral("lblResponse_%1").arg(index), {left, top, width, 210},
                             kCaptions.at(index));
     };
     const auto place = [&](int index, int column, int row) {
@@ -389,7 +390,8 @@ void ResponseTab::cmdExpand_Click() {
 }
 
 QString ResponseTab::fieldName(int label) const {
-    QString caption = host_.LabelCaption(QStringLiteral("lblResponse"), label).trimmed();
+    const bool shown = label >= 0 && label < int(std::size(lblResponse)) && lblResponse[label];
+    QString caption = shown ? lblResponse[label]->text().trimmed() : QString();
     if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
     return caption;
 }

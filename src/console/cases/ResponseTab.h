@@ -71,6 +71,8 @@ public:
     // The response report's template in the program's folder.
     static QString ResponseReportTemplatePath();
 
+    // The editor's captions, which the Labels table may change: lblResponse_0 to lblResponse_14.
+    QLabel* lblResponse[15] = {};
     QGroupBox* fraResponse = nullptr;
     QGroupBox* fraResponseSet = nullptr;
     grid::DataGrid* DataTable = nullptr;

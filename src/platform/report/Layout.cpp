@@ -171,7 +171,8 @@ ReportLayout::ReportLayout(const std::shared_ptr<const Report>& report)
     const QFontMetricsF base(fonts_->base, measuringDevice()), bold(fonts_->bold, measuringDevice());
     lineHeight_ = base.height() * kMeasureToPoints + 2 * kPadY;
     boldHeight_ = bold.height() * kMeasureToPoints + 2 * kPadY;
-    footerHeight_ = QFontMetricsF(fonts_->footer, measuringDevice()).height() * kMeasureToPoints + 2 * kPadY + 4;
+    // The footer's title is broken into as many lines as it needs in its three quarters of the width.
+    footerHeight_ = textHeight(titleText(), fonts_->footer, footerTitleWidth()) + 4;
 
     double shares = 0;
     for (const Column& c : t_.columns) shares += c.width;
@@ -256,14 +257,15 @@ void ReportLayout::runPage(Cursor& c, int page, Canvas& canvas) const {
     const int open = page == 0 ? 0 : openLevels(c);
     for (int level = 0; level < open; ++level) {
         drawGroupHeader(canvas, level, c.row, y, true);
-        y += boldHeight_ + kGroupGap;
+        y += groupHeaderHeight(level, c.row, true);
     }
     bool placed = false;
     while (c.stage != Stage::End) {
         const double height = bandHeight(c);
         double needed = height;
         if (c.stage == Stage::GroupHeader) {  // a group heading never ends a page: it keeps its first row
-            needed = (t_.groups.size() - c.level) * (boldHeight_ + kGroupGap) + rowHeight(c.row);
+            needed = rowHeight(c.row);
+            for (int level = c.level; level < t_.groups.size(); ++level) needed += groupHeaderHeight(level, c.row, false);
         }
         // A band taller than a whole page is placed (and cut) rather than never placed.
         if (placed && y + needed > bottom) break;
@@ -436,20 +438,73 @@ double ReportLayout::wrappedHeight(int wrapIndex, const QString& text) const {
     return height;
 }
 
-double ReportLayout::totalsHeight(int count) const { return count * boldHeight_; }
+// The height a text takes broken into lines of that width, padding included; a text that fits a
+// line is not laid out.
+double ReportLayout::textHeight(const QString& text, const QFont& font, double width) const {
+    const QFontMetricsF metrics(font, measuringDevice());
+    const double line = metrics.height() * kMeasureToPoints;
+    if (metrics.horizontalAdvance(text) * kMeasureToPoints <= width) return line + 2 * kPadY;
+    return std::max(line, linesHeight(text, font, width)) + 2 * kPadY;
+}
+
+QString ReportLayout::groupHeaderText(int level, qsizetype row, bool continued) const {
+    const Group& g = t_.groups.at(level);
+    QString text = report_->text(row, g.field);
+    if (!g.heading.isEmpty()) text = g.heading + QStringLiteral(": ") + text;
+    if (continued) text += QStringLiteral(" (continued)");
+    return text;
+}
+
+double ReportLayout::groupHeaderHeight(int level, qsizetype row, bool continued) const {
+    const double width = page_.width() - 2 * t_.margin - kGroupIndent * level - 2 * kPadX;
+    return std::max(boldHeight_, textHeight(groupHeaderText(level, row, continued), fonts_->bold, width)) + kGroupGap;
+}
+
+// Where a total's label and value stand: the value in its field's column with the label to the left
+// of it, or, for a total whose field is no column (or the first column), "label: value" in one room.
+ReportLayout::TotalPlace ReportLayout::totalPlace(const Total& total, const QString& value, double indent) const {
+    const double left = t_.margin + indent;
+    int column = -1;
+    for (int c = 0; c < t_.columns.size() && total.field >= 0; ++c) {
+        if (t_.columns.at(c).field == total.field) column = c;
+    }
+    TotalPlace place;
+    if (column > 0 && columnLeft_.at(column) > left) {
+        place.label = totalLabel(total);
+        place.labelRoom = QRectF(left + kPadX, 0, columnLeft_.at(column) - left - 2 * kPadX, 0);
+        place.value = value;
+        place.valueRoom = QRectF(columnLeft_.at(column) + kPadX, 0, columnWidth_.at(column) - 2 * kPadX, 0);
+        place.valueFlags = alignFlags(t_.columns.at(column).align);
+    } else {
+        place.label = totalLabel(total) + QStringLiteral(": ") + value;
+        place.labelRoom = QRectF(left + kPadX, 0, page_.width() - t_.margin - left - 2 * kPadX, 0);
+    }
+    place.height = textHeight(place.label, fonts_->bold, place.labelRoom.width());
+    if (!place.value.isNull()) place.height = std::max(place.height, textHeight(place.value, fonts_->bold, place.valueRoom.width()));
+    place.height = std::max(place.height, boldHeight_);
+    return place;
+}
+
+double ReportLayout::totalsHeight(const QVector<Total>& totals, const Accumulator* values, double indent) const {
+    double height = 0;
+    for (int i = 0; i < totals.size(); ++i) height += totalPlace(totals.at(i), totalText(totals.at(i), values[i]), indent).height;
+    return height;
+}
 
 double ReportLayout::bandHeight(const Cursor& c) const {
     switch (c.stage) {
     case Stage::GroupHeader:
-        return boldHeight_ + kGroupGap;
+        return groupHeaderHeight(c.level, c.row, false);
     case Stage::Detail:
         return rowHeight(c.row);
     case Stage::GroupFooter: {
-        const qsizetype count = t_.groups.at(c.level).totals.size();
-        return count == 0 ? 0 : totalsHeight(static_cast<int>(count)) + kFooterGap;
+        const QVector<Total>& totals = t_.groups.at(c.level).totals;
+        return totals.isEmpty() ? 0 : totalsHeight(totals, c.totals.constData() + totalsOffset(c.level), kGroupIndent * c.level) + kFooterGap;
     }
     case Stage::ReportFooter:
-        return t_.totals.isEmpty() ? 0 : totalsHeight(static_cast<int>(t_.totals.size())) + 4;
+        return t_.totals.isEmpty()
+                   ? 0
+                   : totalsHeight(t_.totals, c.totals.constData() + totalsOffset(static_cast<int>(t_.groups.size())), 0) + 4;
     case Stage::End:
         break;
     }
@@ -501,41 +556,31 @@ QString ReportLayout::totalText(const Total& total, const Accumulator& a) const 
     return QString();
 }
 
-// A total's value stands in its field's column, its label to the left of it; a total whose field is
-// no column (or the first column) is written "label: value".
 void ReportLayout::drawTotals(Canvas& canvas, const QVector<Total>& totals, const Accumulator* values, double y,
                               double indent) const {
     if (!canvas.drawing()) return;
-    const double left = t_.margin + indent;
-    for (int i = 0; i < totals.size(); ++i, y += boldHeight_) {
-        const Total& total = totals.at(i);
-        const QString value = totalText(total, values[i]);
-        int column = -1;
-        for (int c = 0; c < t_.columns.size() && total.field >= 0; ++c) {
-            if (t_.columns.at(c).field == total.field) column = c;
+    for (int i = 0; i < totals.size(); ++i) {
+        const TotalPlace place = totalPlace(totals.at(i), totalText(totals.at(i), values[i]), indent);
+        const QRectF label = place.labelRoom.translated(0, y + kPadY);
+        canvas.text(QRectF(label.x(), label.y(), label.width(), place.height - 2 * kPadY), Qt::AlignLeft | Qt::AlignTop,
+                    place.label, fonts_->bold, true);
+        if (!place.value.isNull()) {
+            const QRectF value = place.valueRoom.translated(0, y + kPadY);
+            canvas.text(QRectF(value.x(), value.y(), value.width(), place.height - 2 * kPadY), place.valueFlags, place.value,
+                        fonts_->bold, true);
         }
-        if (column > 0 && columnLeft_.at(column) > left) {
-            canvas.text(QRectF(left + kPadX, y + kPadY, columnLeft_.at(column) - left - 2 * kPadX, boldHeight_),
-                        Qt::AlignLeft | Qt::AlignTop, totalLabel(total), fonts_->bold);
-            canvas.text(QRectF(columnLeft_.at(column) + kPadX, y + kPadY, columnWidth_.at(column) - 2 * kPadX, boldHeight_),
-                        alignFlags(t_.columns.at(column).align), value, fonts_->bold);
-        } else {
-            canvas.text(QRectF(left + kPadX, y + kPadY, page_.width() - t_.margin - left - 2 * kPadX, boldHeight_),
-                        Qt::AlignLeft | Qt::AlignTop, totalLabel(total) + QStringLiteral(": ") + value, fonts_->bold);
-        }
+        y += place.height;
     }
 }
 
 void ReportLayout::drawGroupHeader(Canvas& canvas, int level, qsizetype row, double y, bool continued) const {
     if (!canvas.drawing()) return;
-    const Group& g = t_.groups.at(level);
-    QString text = report_->text(row, g.field);
-    if (!g.heading.isEmpty()) text = g.heading + QStringLiteral(": ") + text;
-    if (continued) text += QStringLiteral(" (continued)");
     const double left = t_.margin + kGroupIndent * level;
-    const QRectF band(left, y + kGroupGap, page_.width() - t_.margin - left, boldHeight_);
+    const double height = groupHeaderHeight(level, row, continued) - kGroupGap;
+    const QRectF band(left, y + kGroupGap, page_.width() - t_.margin - left, height);
     if (level == 0) canvas.fill(band, QColor(0xe8, 0xee, 0xf4));
-    canvas.text(band.adjusted(kPadX, kPadY, -kPadX, 0), Qt::AlignLeft | Qt::AlignTop, text, fonts_->bold);
+    canvas.text(band.adjusted(kPadX, kPadY, -kPadX, -kPadY), Qt::AlignLeft | Qt::AlignTop, groupHeaderText(level, row, continued),
+                fonts_->bold, true);
 }
 
 void ReportLayout::drawRow(Canvas& canvas, qsizetype row, double y, double height) const {
@@ -557,6 +602,8 @@ void ReportLayout::drawHeadings(Canvas& canvas, double y) const {
     }
     canvas.line(t_.margin, y + headingsHeight_ - 1, page_.width() - t_.margin, 0.75);
 }
+
+double ReportLayout::footerTitleWidth() const { return (page_.width() - 2 * t_.margin) * 0.75; }
 
 QString ReportLayout::titleText() const {
     QString title = t_.title;
@@ -627,8 +674,8 @@ void ReportLayout::drawPageFooter(Canvas& canvas, int page) const {
     const double width = page_.width() - 2 * t_.margin;
     canvas.line(t_.margin, top - 2, page_.width() - t_.margin, 0.5);
     const QRectF room(t_.margin, top, width, footerHeight_ - 4);
-    canvas.text(QRectF(room.x(), room.y(), width * 0.75, room.height()), Qt::AlignLeft | Qt::AlignTop, titleText(),
-                fonts_->footer);
+    canvas.text(QRectF(room.x(), room.y(), footerTitleWidth(), room.height()), Qt::AlignLeft | Qt::AlignTop, titleText(),
+                fonts_->footer, true);
     canvas.text(room, Qt::AlignRight | Qt::AlignTop, QStringLiteral("Page %1").arg(page + 1), fonts_->footer);
 }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPageLayout>
+#include <QRectF>
 #include <QVariant>
 #include <QVector>
 #include <memory>
@@ -86,7 +87,18 @@ private:
     double rowHeight(qsizetype row) const;
     double wrappedHeight(int wrapIndex, const QString& text) const;
     bool fitsOneLine(int column, const QString& text) const;
-    double totalsHeight(int count) const;
+    struct TotalPlace {
+        QString label, value;  // value null: "label: value" in the label's room
+        QRectF labelRoom, valueRoom;  // left and width; the top is the band's
+        int valueFlags = 0;
+        double height = 0;
+    };
+    double textHeight(const QString& text, const QFont& font, double width) const;
+    QString groupHeaderText(int level, qsizetype row, bool continued) const;
+    double groupHeaderHeight(int level, qsizetype row, bool continued) const;
+    TotalPlace totalPlace(const Total& total, const QString& value, double indent) const;
+    double totalsHeight(const QVector<Total>& totals, const Accumulator* values, double indent) const;
+    double footerTitleWidth() const;
     QString totalText(const Total& total, const Accumulator& a) const;
     QString totalLabel(const Total& total) const;
     void drawTotals(Canvas& canvas, const QVector<Total>& totals, const Accumulator* values, double y, double indent) const;

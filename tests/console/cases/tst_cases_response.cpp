@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -611,6 +612,60 @@ private slots:
         w.tab().cmdPrint_Click();
         QCOMPARE(w.script.messages().size(), 1);
         QVERIFY2(w.script.messages().first().startsWith("Error printing response: "), qPrintable(w.script.messages().first()));
+    }
+
+    // Captions renamed in the Labels table reach the label of each array's tab (and the header's
+    // Entered Date, an Applicant caption), the editor's messages and the Add Row dialog; an index
+    // the window lacks is passed over.
+    void captionsFromLabelsTable_data() { test::AddEngineRows(); }
+    void captionsFromLabelsTable() {
+        QFETCH(QString, engine);
+        ResponseWorld w(engine);
+        const struct {
+            const char* array;
+            int index;
+            const char* caption;
+        } renamed[] = {
+            {"lblApplicant", 16, "Conditions:"}, {"lblApplicant", 14, "Opened:"},
+            {"lblBenefit", 0, "Insured:"},       {"lblBenefit", 2, "Waiver Amt:"},
+            {"lblContacts", 3, "Contact:"},      {"lblResponse", 10, "Final Extra Amount:"},
+        };
+        // The window lives as long as the program: its captions are given back afterwards.
+        QHash<QString, QString> shown;
+        const auto restore = qScopeGuard([&] {
+            for (auto it = shown.cbegin(); it != shown.cend(); ++it) Control<QLabel>(w.window, it.key())->setText(it.value());
+        });
+        for (const auto& r : renamed) {
+            const QString name = QStringLiteral("%1_%2").arg(QLatin1String(r.array)).arg(r.index);
+            shown.insert(name, Control<QLabel>(w.window, name)->text());
+            w.connection().execute("DELETE FROM Labels WHERE FieldName = ? AND lIndex = ?", {r.array, r.index});
+            w.connection().execute("INSERT INTO Labels (FieldName, lIndex, FieldValue) VALUES (?, ?, ?)",
+                                   {r.array, r.index, r.caption});
+        }
+        w.connection().execute("INSERT INTO Labels (FieldName, lIndex, FieldValue) VALUES ('lblResponse', 15, 'Past the end')");
+        w.window.Form_Activate();
+        QVERIFY(w.script.seen().isEmpty());
+        for (const auto& r : renamed) {
+            const QString name = QStringLiteral("%1_%2").arg(QLatin1String(r.array)).arg(r.index);
+            QCOMPARE(Control<QLabel>(w.window, name)->text(), QString::fromLatin1(r.caption));
+        }
+
+        w.answerAda();
+        cases::ResponseTab& t = w.tab();
+        t.LoadResponses();
+        w.click(0, 0);
+        t.cboReinsStatus->setCurrentIndex(t.cboReinsStatus->findText("DECLINED"));
+        t.txtFinalAmt->setText(QStringLiteral("2,5"));
+        t.cmdResponseSave_Click();
+        QCOMPARE(w.script.messages().size(), 1);
+        QVERIFY2(w.script.messages().first().startsWith("Please enter a number in the Final Extra Amount box."),
+                 qPrintable(w.script.messages().first()));
+
+        // The dialog's amount captions are the Benefit tab's 1 to 5, its name caption the tab's 0.
+        cases::frmAddRow dialog(w.window.caseState(), w.window, w.window);
+        QVERIFY(dialog.Form_Load());
+        QCOMPARE(Control<QLabel>(dialog, "lblAddBenefit_1")->text(), QStringLiteral("Waiver Amt:"));
+        QCOMPARE(Control<QLabel>(dialog, "lblAddBenefit_5")->text(), QStringLiteral("Insured:"));
     }
 };
 

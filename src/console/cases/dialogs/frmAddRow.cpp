@@ -67,7 +67,7 @@ frmAddRow::frmAddRow(const data::CaseState& state, CaseHost& host, QWidget& wind
     Label1 = MakeControl<QLabel>(this, QStringLiteral("Label1"), {120, 60, 6240, 720}, kInstruction);
     Label1->setWordWrap(true);
     Frame2 = MakeControl<QGroupBox>(this, QStringLiteral("Frame2"), {120, 840, 6240, 780}, QStringLiteral("Applicant"));
-    MakeControl<QLabel>(Frame2, QStringLiteral("lblAddBenefit_5"), {120, 345, 900, 255}, QStringLiteral("Name:"));
+    lblAddBenefit[5] = MakeControl<QLabel>(Frame2, QStringLiteral("lblAddBenefit_5"), {120, 345, 900, 255}, QStringLiteral("Name:"));
     txtApplicantName = MakeControl<QLineEdit>(Frame2, QStringLiteral("txtApplicantName"), {1020, 300, 3900, 315});
     txtApplicantName->setReadOnly(true);
     cmdMovePrevious1 = MakeControl<QPushButton>(Frame2, QStringLiteral("cmdMovePrevious1"), {5100, 270, 495, 375}, QStringLiteral("<"));
@@ -79,7 +79,7 @@ frmAddRow::frmAddRow(const data::CaseState& state, CaseHost& host, QWidget& wind
     const char* names[] = {"txttotalreinsuranceamt", "txtwpamt", "txtadbamt", "txtUserDefText2", "txtUserDefNum2"};
     for (int i = 0; i < 5; ++i) {
         const int top = 300 + i * 420;
-        MakeControl<QLabel>(Frame1, QStringLiteral("lblAddBenefit_%1").arg(i), {120, top + 30, 2220, 255},
+        lblAddBenefit[i] = MakeControl<QLabel>(Frame1, QStringLiteral("lblAddBenefit_%1").arg(i), {120, top + 30, 2220, 255},
                             QString::fromLatin1(captions[i]));
         *boxes[i] = MakeControl<QLineEdit>(Frame1, QString::fromLatin1(names[i]), {2400, top, i == 3 ? 3660 : 1935, 315});
     }
@@ -130,11 +130,8 @@ bool frmAddRow::Form_Load() {
         }
         ShowApplicant();
         // The Benefit tab's captions, which the Labels table may have changed.
-        for (int i = 0; i < 5; ++i) {
-            findChild<QLabel*>(QStringLiteral("lblAddBenefit_%1").arg(i))
-                ->setText(host_.LabelCaption(QStringLiteral("lblBenefit"), i + 1));
-        }
-        findChild<QLabel*>(QStringLiteral("lblAddBenefit_5"))->setText(host_.LabelCaption(QStringLiteral("lblBenefit"), 0));
+        for (int i = 0; i < 5; ++i) lblAddBenefit[i]->setText(host_.BenefitCaption(i + 1));
+        lblAddBenefit[5]->setText(host_.BenefitCaption(0));
         return true;
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error loading Add Row form"), e);

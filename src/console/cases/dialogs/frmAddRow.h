@@ -47,6 +47,8 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
     QLabel* Label1 = nullptr;
+    // The Benefit tab's captions: 0 to 4 its lblBenefit_1 to _5, 5 its lblBenefit_0 ("Name:").
+    QLabel* lblAddBenefit[6] = {};
 
     bool mblnNothingToAdd = false;
     // Set by Previous and Next: OK then leaves the dialog open.
