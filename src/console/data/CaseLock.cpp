@@ -8,20 +8,34 @@ namespace vantrel::data {
 
 namespace {
 
-bool found(db::Connection& connection, const QString& select, const QVariantList& params) {
+// An applicant's row is named under its case's, so that the case's deletion lets go of both.
+QString caseRow(qint64 caseId) { return QStringLiteral("CedingCase %1/").arg(caseId); }
+QString applicantRow(qint64 caseId, qint64 applicantId) {
+    return caseRow(caseId) + QStringLiteral("Applicant %1").arg(applicantId);
+}
+
+// A row found and locked once stays so until the transaction ends: a second lock in it would
+// find and lock the same row again, so it is not sent.
+bool found(db::Connection& connection, const QString& row, const QString& select, const QVariantList& params) {
+    if (connection.holdsRowLock(row)) return true;
     const QString forUpdate = connection.dialect() == db::Dialect::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-    return !connection.query(select + forUpdate, params).isEmpty();
+    const bool there = !connection.query(select + forUpdate, params).isEmpty();
+    if (there) connection.heldRowLock(row);
+    return there;
 }
 
 }  // namespace
 
 bool LockCase(db::Connection& connection, qint64 caseId) {
-    return found(connection, QStringLiteral("SELECT CaseID FROM CedingCase WHERE CaseID = ?"), {caseId});
+    return found(connection, caseRow(caseId), QStringLiteral("SELECT CaseID FROM CedingCase WHERE CaseID = ?"), {caseId});
 }
 
 bool LockApplicant(db::Connection& connection, qint64 caseId, qint64 applicantId) {
-    return found(connection, QStringLiteral("SELECT ApplicantID FROM Applicant WHERE ApplicantID = ? AND CaseID = ?"),
+    return found(connection, applicantRow(caseId, applicantId),
+                 QStringLiteral("SELECT ApplicantID FROM Applicant WHERE ApplicantID = ? AND CaseID = ?"),
                  {applicantId, caseId});
 }
+
+void ForgetCaseLocks(db::Connection& connection, qint64 caseId) { connection.forgetRowLocks(caseRow(caseId)); }
 
 }  // namespace vantrel::data

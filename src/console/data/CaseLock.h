@@ -17,4 +17,9 @@ bool LockCase(db::Connection& connection, qint64 caseId);
 // The same for an applicant of the case: true when the applicant is there and belongs to the case.
 bool LockApplicant(db::Connection& connection, qint64 caseId, qint64 applicantId);
 
+// Each row is locked once per transaction: a lock the transaction already holds is not sent again.
+// Once the transaction has deleted the case, its rows and its applicants' are no longer held, so a
+// later lock finds them gone.
+void ForgetCaseLocks(db::Connection& connection, qint64 caseId);
+
 }  // namespace vantrel::data

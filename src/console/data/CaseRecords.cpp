@@ -213,6 +213,7 @@ void DeleteCase(const QString& CaseID) {
                            {caseId});
             }
         }
+        ForgetCaseLocks(dbConn(), caseId);
     });
 }
 

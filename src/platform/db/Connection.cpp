@@ -215,6 +215,7 @@ void Connection::close() {
     statements_.clear();
     if (depth_ > 0) --OpenTransactionCount();
     depth_ = 0;
+    rowLocks_.clear();
     if (QSqlDatabase::contains(name_)) {
         {
             QSqlDatabase db = QSqlDatabase::database(name_, false);

@@ -84,6 +84,15 @@ public:
     // The engine's entries of that statement.
     const QVector<DbErrorEntry>& conflictErrors() const { return conflict_; }
 
+    // Rows the open transaction has locked, by a name the caller gives each: the engine holds such a
+    // lock until the transaction ends or the savepoint it was taken in is rolled back, and so does
+    // this list, so that a row need not be locked twice in one transaction. Outside a transaction
+    // nothing is held.
+    bool holdsRowLock(const QString& row) const { return depth_ > 0 && rowLocks_.contains(row); }
+    void heldRowLock(const QString& row);
+    // The held rows whose names begin so, once the transaction itself deleted them.
+    void forgetRowLocks(const QString& prefix);
+
     // nullptr: none (the default).
     void setObserver(StatementObserver* observer) { observer_ = observer; }
 
@@ -138,6 +147,7 @@ private:
     QString provider_;
     Dialect dialect_ = Dialect::None;
     int depth_ = 0;
+    QHash<QString, int> rowLocks_;  // row -> the transaction level that locked it
     int primaryOnly_ = 0;
     mutable QVector<DbErrorEntry> conflict_;
     StatementObserver* observer_ = nullptr;

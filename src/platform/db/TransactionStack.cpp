@@ -1,5 +1,7 @@
 #include "platform/db/Connection.h"
 
+#include <algorithm>
+
 #include "platform/core/OpenTransactions.h"
 
 namespace vantrel::db {
@@ -12,6 +14,7 @@ void Connection::begin() {
         // IMMEDIATE takes the write lock at once, so two writers wait for each other instead of
         // failing on a lock upgrade.
         conflict_.clear();
+        rowLocks_.clear();
         runRaw(dialect_ == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
         ++OpenTransactionCount();
     } else {
@@ -23,6 +26,9 @@ void Connection::begin() {
 void Connection::commit() {
     if (depth_ <= 0) return;
     --depth_;
+    // A released savepoint's locks belong to the level around it.
+    for (int& level : rowLocks_) level = std::min(level, depth_);
+    if (depth_ == 0) rowLocks_.clear();
     if (depth_ == 0) --OpenTransactionCount();
     runRaw(depth_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT vantrel_%1").arg(depth_));
 }
@@ -30,6 +36,8 @@ void Connection::commit() {
 void Connection::rollback() {
     if (depth_ <= 0) return;
     --depth_;
+    // The engine lets go of the rows locked inside what is rolled back.
+    rowLocks_.removeIf([this](QHash<QString, int>::iterator lock) { return lock.value() > depth_; });
     if (depth_ == 0) --OpenTransactionCount();
     if (!isOpen()) return;
     if (depth_ == 0) {
@@ -38,6 +46,14 @@ void Connection::rollback() {
         runRaw(QStringLiteral("ROLLBACK TO SAVEPOINT vantrel_%1").arg(depth_));
         runRaw(QStringLiteral("RELEASE SAVEPOINT vantrel_%1").arg(depth_));
     }
+}
+
+void Connection::heldRowLock(const QString& row) {
+    if (depth_ > 0 && !rowLocks_.contains(row)) rowLocks_.insert(row, depth_);
+}
+
+void Connection::forgetRowLocks(const QString& prefix) {
+    rowLocks_.removeIf([&prefix](QHash<QString, int>::iterator lock) { return lock.key().startsWith(prefix); });
 }
 
 }  // namespace vantrel::db

@@ -34,6 +34,7 @@
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "support/Controls.h"
+#include "support/LockRecorder.h"
 #include "support/PdfFixtures.h"
 #include "support/PreviewChecks.h"
 #include "support/ProgramDatabase.h"
@@ -821,6 +822,27 @@ private slots:
         QVERIFY(Grid().setData(tick, Qt::Unchecked, Qt::CheckStateRole));
         QVERIFY(grid::IsTicked(Grid().cellValue(0, CaseDocuments::kOkToSend)));
         QCOMPARE(Grid().cellValue(0, CaseDocuments::kStatus).toString(), QStringLiteral("Pending"));
+    }
+
+    // A save locks the case and its applicant once, in that order, whatever it writes: a new case
+    // with its document and impairments, and the same saved again.
+    void saveLocksTheCaseOnce_data() { test::AddEngineRows(); }
+    void saveLocksTheCaseOnce() {
+        QFETCH(QString, engine);
+        World world(engine);
+        Tick("Hypertension");
+        Tick("Diabetes Mellitus Type 2");
+        world.script.chooseFiles({file("aps.pdf")});
+        Docs().cmdBrowse_Click();
+        test::LockRecorder locks(data::dbConn());
+        QVERIFY(Tab().SaveCase());
+        Window().caseState().mblnOriginal = false;
+        QVERIFY(Tab().SaveCase());
+        QVERIFY2(world.script.messages().isEmpty(), qPrintable(world.script.messages().join(u'\n')));
+        QCOMPARE(world.db.rows.count("ApplicantImpairments"), 2);
+        const QStringList once = {QStringLiteral("case %1").arg(Window().plngCaseID()),
+                                  QStringLiteral("applicant %1 of %2").arg(Window().mlngApplicantID()).arg(Window().plngCaseID())};
+        QCOMPARE(locks.transactions, (QList<QStringList>{once, once}));
     }
 
     // A document on a share is stored in network form and found again through the mount on every save.

@@ -9,7 +9,9 @@
 #include "console/cases/CasePlacing.h"
 #include "console/cases/controls/CurrencyBox.h"
 #include "console/data/CaseRecords.h"
+#include "console/data/Database.h"
 #include "support/Controls.h"
+#include "support/LockRecorder.h"
 
 using namespace vantrel;
 using db::Currency;
@@ -143,6 +145,27 @@ private slots:
         QCOMPARE(c.rows.chain(base), QStringLiteral("2/2/2"));
         QCOMPARE(c.rows.chain(adb), QStringLiteral("2/2/2"));
         QCOMPARE(c.rows.count("Response"), 4);
+    }
+
+    // A save locks the case and the applicant once, in that order, however many rows it writes.
+    void saveLocksTheCaseOnce_data() { test::AddEngineRows(); }
+    void saveLocksTheCaseOnce() {
+        QFETCH(QString, engine);
+        BenefitCase c(engine);
+        c.tab().LoadBenefitTabDefaults();
+        c.tab().txttotalreinsuranceamt->setValue(Amount("400000"));
+        c.tab().txtwpamt->setValue(Amount("50000"));
+        c.tab().txtadbamt->setValue(Amount("25000"));
+        test::LockRecorder locks(data::dbConn());
+        c.amountsEntered(true, true, true);
+        QVERIFY(c.tab().SaveBenefitInfo());
+        c.tab().txtwpamt->setValue(Currency());
+        c.amountsEntered(true, false, true);
+        QVERIFY(c.tab().SaveBenefitInfo());
+        QCOMPARE(c.rows.count("CedingCaseBenefit", "CaseID = ?", {c.caseId}), 2);
+        const QStringList once = {QStringLiteral("case %1").arg(c.caseId),
+                                  QStringLiteral("applicant %1 of %2").arg(c.applicantId).arg(c.caseId)};
+        QCOMPARE(locks.transactions, (QList<QStringList>{once, once}));
     }
 
     // A failed write stops the save, reported: what came before it stays, nothing after it is done.

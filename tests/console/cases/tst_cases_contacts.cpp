@@ -7,8 +7,10 @@
 #include "CaseTabsFixture.h"
 #include "console/cases/CaseDocuments.h"
 #include "console/data/CaseContacts.h"
+#include "console/data/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "support/Controls.h"
+#include "support/LockRecorder.h"
 
 using namespace vantrel;
 using test::Amount;
@@ -121,6 +123,20 @@ private slots:
         QCOMPARE(c.tab().cboAdmin->currentText(), QStringLiteral("Adam Casewell"));
         QCOMPARE(c.tab().cboUnder->currentIndex(), -1);
         QVERIFY(c.tab().AnyContactTicked());
+    }
+
+    // Offering 2 benefits to 3 contacts locks the case once.
+    void saveLocksTheCaseOnce_data() { test::AddEngineRows(); }
+    void saveLocksTheCaseOnce() {
+        QFETCH(QString, engine);
+        ContactsCase c(engine);
+        c.load();
+        c.tick(kFarContact, true);
+        c.chooseCedingContacts();
+        test::LockRecorder locks(data::dbConn());
+        QVERIFY(c.tab().SaveContactsTab());
+        QCOMPARE(c.requests("CaseID = ?", {c.caseId}), 6);
+        QCOMPARE(locks.transactions, (QList<QStringList>{{QStringLiteral("case %1").arg(c.caseId)}}));
     }
 
     // 2 benefits x 3 contacts: 6 pending requests with 6 responses and 6 placed rows of 0, and

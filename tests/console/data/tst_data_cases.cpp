@@ -14,6 +14,7 @@
 #include "platform/os/MountTable.h"
 #include "shared/Schema.h"
 #include "support/FakeCaseWindow.h"
+#include "support/LockRecorder.h"
 #include "support/ProgramDatabase.h"
 
 using namespace vantrel;
@@ -386,6 +387,54 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(Error, elsewhere.execute("DELETE FROM CedingCase WHERE CaseID = ?", {caseId}));
         });
         QCOMPARE(elsewhere.execute("DELETE FROM CedingCase WHERE CaseID = ?", {caseId}), 1);
+    }
+
+    // A row is locked once per transaction: sent again only once what locked it was rolled back,
+    // once the transaction deleted the case, or in the next transaction; a row not found is asked
+    // for again.
+    void eachRowIsLockedOncePerTransaction_data() { test::AddEngineRows(); }
+    void eachRowIsLockedOncePerTransaction() {
+        QFETCH(QString, engine);
+        World w(engine);
+        const qint64 caseId = w.rows.addCase("LOCK-1");
+        const qint64 a = w.rows.addApplicant(caseId, "Lee", "Ann");
+        const qint64 b = w.rows.addApplicant(caseId, "Lee", "Bo", false);
+        const qint64 c = w.rows.addApplicant(caseId, "Lee", "Cy", false);
+        db::Connection& connection = data::dbConn();
+        struct Stop {};
+        test::LockRecorder locks(connection);
+        data::InTransaction([&] {
+            QVERIFY(data::LockCase(connection, caseId));
+            QVERIFY(data::LockApplicant(connection, caseId, a));
+            QVERIFY(data::LockCase(connection, caseId));
+            QVERIFY(data::LockApplicant(connection, caseId, a));
+            QVERIFY(!data::LockCase(connection, caseId + 1000));
+            QVERIFY(!data::LockCase(connection, caseId + 1000));
+            try {
+                data::InTransaction([&] {
+                    QVERIFY(data::LockApplicant(connection, caseId, b));
+                    throw Stop{};
+                });
+            } catch (const Stop&) {
+            }
+            QVERIFY(data::LockApplicant(connection, caseId, b));
+            data::InTransaction([&] { QVERIFY(data::LockApplicant(connection, caseId, c)); });
+            QVERIFY(data::LockApplicant(connection, caseId, c));
+        });
+        data::InTransaction([&] { QVERIFY(data::LockCase(connection, caseId)); });
+        data::InTransaction([&] {
+            QVERIFY(data::LockApplicant(connection, caseId, a));
+            data::DeleteCase(QString::number(caseId));
+            QVERIFY(!data::LockCase(connection, caseId));
+            QVERIFY(!data::LockApplicant(connection, caseId, a));
+        });
+        const QString cs = QStringLiteral("case %1").arg(caseId);
+        const QString missing = QStringLiteral("case %1").arg(caseId + 1000);
+        const auto applicant = [&](qint64 id) { return QStringLiteral("applicant %1 of %2").arg(id).arg(caseId); };
+        QCOMPARE(locks.transactions,
+                 (QList<QStringList>{{cs, applicant(a), missing, missing, applicant(b), applicant(b), applicant(c)},
+                                     {cs},
+                                     {applicant(a), cs, cs, applicant(a)}}));
     }
 
     void deleteCase_data() { test::AddEngineRows(); }
