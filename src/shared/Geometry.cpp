@@ -75,8 +75,9 @@ QSize lineEditRoom(const QLineEdit* edit) {
     return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, edit);
 }
 
-// What the control's text needs; kNone where it asks nothing. A value box that may be typed in
-// scrolls its text as it should; one that only shows a value shows all of it.
+// What the control's text needs; kNone where it asks nothing. What the user typed in a value box
+// scrolls as it should; a value the program shows, or one the user cannot scroll (read-only,
+// disabled), shows all of it.
 QSize textRoom(const QWidget* w) {
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
         if (label->text().isEmpty() || !label->pixmap().isNull()) return QSize(kNone, kNone);
@@ -98,7 +99,7 @@ QSize textRoom(const QWidget* w) {
     }
     if (const auto* combo = qobject_cast<const QComboBox*>(w)) return comboRoom(combo);
     if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
-        if (!edit->isReadOnly()) return QSize(kNone, kNone);
+        if (!edit->isReadOnly() && edit->isEnabled() && edit->isModified()) return QSize(kNone, kNone);
         return lineEditRoom(edit);
     }
     return QSize(kNone, kNone);
@@ -343,6 +344,8 @@ protected:
         case QEvent::Resize:
         case QEvent::FontChange:
         case QEvent::StyleChange:
+        case QEvent::EnabledChange:
+        case QEvent::ReadOnlyChange:
             if (watched->property(kFollowed).toBool()) schedule(static_cast<QWidget*>(watched));
             break;
         case QEvent::ChildAdded:

@@ -97,6 +97,7 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::newRow("caption") << "lblCaption";
         QTest::newRow("shown value") << "txtShown";
+        QTest::newRow("value set in a box") << "txtSet";
         QTest::newRow("list value") << "cboValue";
         QTest::newRow("column header") << "lstRows";
     }
@@ -108,11 +109,12 @@ private slots:
         auto* box = MakeControl<QLineEdit>(&window, QStringLiteral("txtName"), {1080, 120, 1500, 285});
         auto* shown = MakeControl<QLineEdit>(&window, QStringLiteral("txtShown"), {120, 600, 1500, 285});
         shown->setReadOnly(true);
+        auto* set = MakeControl<QLineEdit>(&window, QStringLiteral("txtSet"), {120, 2880, 1500, 285});
         auto* value = MakeControl<QComboBox>(&window, QStringLiteral("cboValue"), {120, 1080, 1500, 330});
         value->addItems({QStringLiteral("A"), QStringLiteral("Sample Mutual Life Insurance Company")});
         auto* rows = MakeControl<QTreeWidget>(&window, QStringLiteral("lstRows"), {120, 1560, 3000, 1200});
         rows->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Name")});
-        window.resize(shared::Twips(3300), shared::Twips(3000));
+        window.resize(shared::Twips(3300), shared::Twips(3300));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCoreApplication::processEvents();
@@ -120,11 +122,28 @@ private slots:
         const QString longer = QStringLiteral("Sample Mutual Life Insurance Company:");
         if (control == "lblCaption") caption->setText(longer);
         if (control == "txtShown") shown->setText(longer);
+        if (control == "txtSet") set->setText(QStringLiteral("12/31/2027 12/31/2027"));
         if (control == "cboValue") value->setCurrentIndex(1);
         if (control == "lstRows") rows->headerItem()->setText(0, QStringLiteral("ReinsContactID"));
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
         QCOMPARE(test::TextsThatDoNotFit(&window), QStringList());
         QVERIFY(!box->geometry().intersects(caption->geometry()));
+    }
+
+    // What the user types in a box scrolls there: the box keeps its width, at any font; the
+    // same text set by the program would grow it.
+    void typedTextScrolls() {
+        QWidget window;
+        auto* box = shared::MakeControl<QLineEdit>(&window, QStringLiteral("txtName"), {120, 120, 1500, 285});
+        window.resize(shared::Twips(3300), shared::Twips(900));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int width = box->width();
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("Sample Mutual Life Insurance Company"));
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        QCOMPARE(box->width(), width);
+        QCOMPARE(test::TextsThatDoNotFit(&window), QStringList());
     }
 
     void mainProgram() {

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTest>
@@ -185,8 +186,17 @@ inline QStringList TextsThatDoNotFit(QWidget* window) {
             const int needs = fm.horizontalAdvance(text) - field.width() + combo->width();
             check(combo, text, QSize(needs, fm.height()), "shown value", field);
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            if (!edit->isReadOnly() || edit->displayText().isEmpty()) continue;
-            const QRect inner = edit->contentsRect().marginsRemoved(edit->textMargins());
+            // What the user typed may scroll; a value the program shows, or one that cannot be
+            // scrolled (read-only, disabled), shows whole.
+            const bool shown = edit->isReadOnly() || !edit->isEnabled() || !edit->isModified();
+            if (!shown || edit->displayText().isEmpty()) continue;
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.lineWidth = edit->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+            // The text keeps 2 pixels either side inside the box's contents.
+            const QRect inner = style->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                                    .marginsRemoved(edit->textMargins())
+                                    .adjusted(2, 0, -2, 0);
             const int frame = edit->width() - inner.width();
             check(edit, edit->displayText(), QSize(fm.horizontalAdvance(edit->displayText()) + frame, fm.height()),
                   "shown value", inner);
