@@ -79,6 +79,32 @@ qint64 holdBound(qint64 ordinary) { return qMax<qint64>(150, 4 * ordinary); }
 
 QByteArray zipBytes() { return QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(200, '\0') + "word/document.xml"; }
 
+// The longest hold of the window's thread while pages 2 to 12 of a PDF are scrolled to one after
+// another in a preview of this size, each as soon as the one before is drawn; -1 if a page never came.
+qint64 pagingHold(const QString& file, QSize size) {
+    DocumentPreview preview;
+    preview.setTimeLimit(kWaitMs);
+    preview.resize(size);
+    preview.show();
+    if (!QTest::qWaitForWindowExposed(&preview)) return -1;
+    preview.showDocument(file);
+    if (!QTest::qWaitFor([&] { return preview.settled(); }, kWaitMs)) return -1;
+    preview::PdfPagesView* view = preview.pdfPages();
+    test::LoopGaps gaps;
+    for (int page = 1; page <= 11; ++page) {
+        // Waited for by the event loop itself, as the program runs: QTest's waiting sleeps between passes.
+        QEventLoop loop;
+        QObject::connect(&preview, &DocumentPreview::pdfPageDrawn, &loop, [&](int drawn) {
+            if (drawn == page) loop.quit();
+        });
+        QTimer::singleShot(kWaitMs, &loop, [&] { loop.exit(1); });
+        view->scrollToPage(page);
+        if (!view->drawnPages().contains(page) && loop.exec() != 0) return -1;
+    }
+    QTest::qWait(50);  // and painted
+    return gaps.longest();
+}
+
 }  // namespace
 
 class TestPlatformPreview : public QObject {
@@ -253,6 +279,20 @@ private slots:
         }
         QVERIFY(blue);
         QVERIFY(white);
+    }
+
+    // Paging through a PDF in a large window holds the window's thread no longer than in a small one:
+    // a page's pixels are shown where the render process drew them, not copied into new memory.
+    void largeWindowPagesNeverHoldTheWindow() {
+        const QString file = path(QStringLiteral("twenty.pdf"));
+        QVERIFY(test::WriteBytes(file, test::PdfOfPages(20)));
+        const qint64 small = pagingHold(file, QSize(400, 300));
+        const qint64 large = pagingHold(file, QSize(1600, 1000));
+        const qint64 smallAgain = pagingHold(file, QSize(400, 300));
+        QVERIFY2(small >= 0 && large >= 0 && smallAgain >= 0, "a page never came");
+        const qint64 ordinary = qMax(small, smallAgain);
+        QVERIFY2(large <= qMax<qint64>(40, 4 * ordinary),
+                 qPrintable(QStringLiteral("held %1 ms in a 1600 by 1000 window, %2 ms in a small one").arg(large).arg(ordinary)));
     }
 
     // Whatever a document holds, the window's thread is held no longer than by a plain document; the

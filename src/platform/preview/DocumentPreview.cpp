@@ -89,6 +89,10 @@ QString quotedPath(const QString& path) { return u'"' + QDir::toNativeSeparators
 
 int g_defaultTimeLimitMs = DocumentPreview::kTimeLimitMs;
 
+// The next document's process starts once the pages asked for have come and no more have been
+// asked for a while: its start would take from theirs.
+constexpr int kSpareQuietMs = 300;
+
 }  // namespace
 
 void DocumentPreview::setDefaultTimeLimit(int ms) { g_defaultTimeLimitMs = ms; }
@@ -105,6 +109,9 @@ DocumentPreview::DocumentPreview(QWidget* parent) : QWidget(parent), timeLimitMs
     build();
     clear();
     SpareRenderProcess::attach();
+    spareLater_.setSingleShot(true);
+    spareLater_.setInterval(kSpareQuietMs);
+    connect(&spareLater_, &QTimer::timeout, this, [this] { SpareRenderProcess::fill(renderProgram_); });
     // Ahead of the first document, once the window that holds this is built.
     QTimer::singleShot(0, this, [this] { SpareRenderProcess::fill(renderProgram_); });
 }
@@ -290,8 +297,7 @@ void DocumentPreview::startRenderer() {
         } else {
             showPicturePage(page, size.toSize(), picture);
         }
-        // The next document's process starts once this one has shown what the user waits for.
-        SpareRenderProcess::fill(renderProgram_);
+        spareLater_.start();
     });
     connect(renderer_, &PageRenderer::pageMissing, this, [this](int page) { showPicturePage(page, QSize(), QImage()); });
     connect(renderer_, &PageRenderer::failed, this, [this](PageRenderer::Failure failure) {

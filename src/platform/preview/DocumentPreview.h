@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/preview/DocumentFile.h"
@@ -103,6 +104,7 @@ private:
     PdfPagesView* pdfPages_ = nullptr;
     PageRenderer* renderer_ = nullptr;
     QString renderProgram_;
+    QTimer spareLater_;
     int timeLimitMs_ = kTimeLimitMs;
     QWidget* openingPanel_ = nullptr;
     QWidget* imagePanel_ = nullptr;

@@ -1,10 +1,12 @@
 #include "platform/preview/PageRenderer.h"
 
 #include <QProcess>
+#include <array>
+#include <atomic>
 #include <climits>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -37,30 +39,91 @@ int positive(const QByteArray& text, int largest) {
     return ok && value > 0 && value <= largest ? value : 0;
 }
 
-// A render process, not yet started: the caller connects to it first. It draws each page into
-// memory it shares with the window (its descriptor 3): a page reaches the window in one copy, without
-// going through a pipe in pieces. The window seals that memory's size, so that the process cannot
-// shrink it under the window's feet.
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+
+// The memory a render process draws its pages into (its descriptor 3): kSlots pictures side by
+// side. A page is shown straight from its slot, which it holds until its last copy goes (it may
+// outlive the process). Sealed against shrinking and growing, so that the process cannot make the
+// window fault; what it writes there is only ever pixels.
+class PageMemory {
+public:
+    static std::shared_ptr<PageMemory> create() {
+        std::shared_ptr<PageMemory> memory(new PageMemory);
+        return memory->mapped_ ? memory : nullptr;
+    }
+    ~PageMemory() {
+        if (mapped_) ::munmap(const_cast<uchar*>(mapped_), size_t(kBytes));
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int descriptor() const { return fd_; }
+
+    // The slot the next page is drawn into: one that no page shown holds, else the last, which is
+    // copied out as soon as it comes.
+    int freeSlot() const {
+        for (int slot = 0; slot < kSlots - 1; ++slot) {
+            if (!held_[size_t(slot)].load()) return slot;
+        }
+        return kSlots - 1;
+    }
+
+    // The slot's pixels as a picture of this size; null when it cannot be made.
+    static QImage picture(const std::shared_ptr<PageMemory>& memory, int slot, QSize size) {
+        if (!memory || slot < 0 || slot >= kSlots || qint64(size.width()) * size.height() > kMaxPixels) return {};
+        const uchar* pixels = memory->mapped_ + qint64(slot) * kSlotBytes;
+        const qint64 bytes = qint64(size.width()) * size.height() * 4;
+        // Mapped in one call rather than a fault for each of its pages as it is first painted.
+        qint64& mapped = memory->mapped_bytes_[size_t(slot)];
+        if (bytes > mapped) {
+            ::madvise(const_cast<uchar*>(pixels), size_t(bytes), MADV_POPULATE_READ);
+            mapped = bytes;
+        }
+        if (slot == kSlots - 1 || memory->held_[size_t(slot)].exchange(true)) {
+            return QImage(pixels, size.width(), size.height(), size.width() * 4, QImage::Format_RGB32).copy();
+        }
+        auto* hold = new Hold{memory, slot};
+        QImage shown(pixels, size.width(), size.height(), size.width() * 4, QImage::Format_RGB32, &Hold::release, hold);
+        if (shown.isNull()) Hold::release(hold);
+        return shown;
+    }
+
+private:
+    static constexpr qint64 kBytes = kSlots * kSlotBytes;
+    struct Hold {
+        std::shared_ptr<PageMemory> memory;
+        int slot;
+        static void release(void* info) {
+            const auto* hold = static_cast<Hold*>(info);
+            hold->memory->held_[size_t(hold->slot)].store(false);
+            delete hold;
+        }
+    };
+
+    PageMemory() {
+        fd_ = ::memfd_create("VantrelPreviewPage", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (fd_ < 0 || ::ftruncate(fd_, kBytes) != 0 ||
+            ::fcntl(fd_, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
+            return;
+        }
+        void* mapped = ::mmap(nullptr, size_t(kBytes), PROT_READ, MAP_SHARED, fd_, 0);
+        if (mapped != MAP_FAILED) mapped_ = static_cast<const uchar*>(mapped);
+    }
+
+    int fd_ = -1;
+    const uchar* mapped_ = nullptr;
+    std::array<std::atomic<bool>, kSlots> held_{};
+    std::array<qint64, kSlots> mapped_bytes_{};
+};
+
+// A render process, not yet started: the caller connects to it first.
 class RenderProcess final : public QProcess {
 public:
-    RenderProcess(const QString& program, QObject* parent) : QProcess(parent) {
+    RenderProcess(const QString& program, QObject* parent) : QProcess(parent), memory_(PageMemory::create()) {
         setProgram(program);
         setStandardErrorFile(QProcess::nullDevice());
-        pages_ = ::memfd_create("VantrelPreviewPage", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-        if (pages_ >= 0 && (::ftruncate(pages_, kPageBytes) != 0 ||
-                            ::fcntl(pages_, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)) {
-            closePages();
-        }
-        if (pages_ >= 0) {
-            void* mapped = ::mmap(nullptr, size_t(kPageBytes), PROT_READ, MAP_SHARED, pages_, 0);
-            if (mapped == MAP_FAILED) {
-                closePages();
-            } else {
-                mapped_ = static_cast<const uchar*>(mapped);
-            }
-        }
         const pid_t window = ::getpid();
-        const int pages = pages_;
+        const int pages = memory_ ? memory_->descriptor() : -1;
         setChildProcessModifier([window, pages] {
             // Killed when the window's program ends, however it ends; and if it has already ended, gone.
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -68,22 +131,10 @@ public:
             if (pages >= 0) ::dup2(pages, 3);
         });
     }
-    ~RenderProcess() override {
-        if (mapped_) ::munmap(const_cast<uchar*>(mapped_), size_t(kPageBytes));
-        closePages();
-    }
-    // The page last drawn; nullptr when there is no shared memory.
-    const uchar* page() const { return mapped_; }
-
-    static constexpr qint64 kPageBytes = kMaxPixels * 4;
+    const std::shared_ptr<PageMemory>& memory() const { return memory_; }
 
 private:
-    void closePages() {
-        if (pages_ >= 0) ::close(pages_);
-        pages_ = -1;
-    }
-    int pages_ = -1;
-    const uchar* mapped_ = nullptr;
+    std::shared_ptr<PageMemory> memory_;
 };
 
 QProcess* newRenderProcess(const QString& program, QObject* parent) { return new RenderProcess(program, parent); }
@@ -188,7 +239,10 @@ void PageRenderer::start(Kind kind, const QString& path) {
     waitingFor_ = Waiting::Open;
     limit_.start(timeLimitMs_);
     if (!ahead) process_->start();
-    if (process_) process_->write(request);
+    if (process_) {
+        process_->write(request);
+        sendNow();
+    }
 }
 
 void PageRenderer::watch() {
@@ -207,12 +261,22 @@ void PageRenderer::watch() {
 
 bool PageRenderer::requestPage(int page, int widthPx) {
     if (waitingFor_ != Waiting::Nothing || !process_) return false;
+    const std::shared_ptr<PageMemory>& memory = static_cast<RenderProcess*>(process_)->memory();
     pageAsked_ = page;
     widthAsked_ = qBound(1, widthPx, kMaxWidth);
+    slotAsked_ = memory ? memory->freeSlot() : 0;
     waitingFor_ = Waiting::Page;
     limit_.start(timeLimitMs_);
-    process_->write("page " + QByteArray::number(page) + ' ' + QByteArray::number(widthAsked_) + '\n');
+    process_->write("page " + QByteArray::number(page) + ' ' + QByteArray::number(widthAsked_) + ' ' +
+                    QByteArray::number(slotAsked_) + '\n');
+    sendNow();
     return true;
+}
+
+// A process's input is written when the event loop next runs; the request goes now instead (a
+// request is far smaller than a pipe holds, so this never waits).
+void PageRenderer::sendNow() {
+    if (process_->state() == QProcess::Running) process_->waitForBytesWritten(0);
 }
 
 void PageRenderer::readOutput() {
@@ -257,15 +321,13 @@ void PageRenderer::readOutput() {
             const std::optional<QSizeF> size = pageSize(words[2], words[3]);
             const int width = positive(words[4], widthAsked_);
             const int height = positive(words[5], kMaxHeight);
-            const uchar* drawn = static_cast<RenderProcess*>(process_)->page();
-            if (numbered && page == pageAsked_ && size && width && height && qint64(width) * height <= kMaxPixels && drawn) {
-                // Copied out of the shared memory at once: the next page is drawn there.
-                QImage picture(width, height, QImage::Format_RGB32);
+            if (numbered && page == pageAsked_ && size && width && height && qint64(width) * height <= kMaxPixels) {
+                const QImage picture =
+                    PageMemory::picture(static_cast<RenderProcess*>(process_)->memory(), slotAsked_, QSize(width, height));
                 if (picture.isNull()) {
                     fail(Failure::Unfinished);
                     return;
                 }
-                std::memcpy(picture.bits(), drawn, size_t(picture.sizeInBytes()));
                 waitingFor_ = Waiting::Nothing;
                 limit_.stop();
                 emit pageRendered(page, *size, picture);

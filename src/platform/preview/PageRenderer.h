@@ -49,6 +49,7 @@ private:
     enum class Waiting { Nothing, Open, Page, Ended };
     void watch();
     void readOutput();
+    void sendNow();
     void fail(Failure failure);
     void stopProcess();
 
@@ -59,6 +60,7 @@ private:
     Waiting waitingFor_ = Waiting::Nothing;
     int pageAsked_ = -1;
     int widthAsked_ = 0;
+    int slotAsked_ = 0;
 };
 
 // At most one render process started ahead of the document that will need it, while any preview

@@ -110,10 +110,17 @@ void PdfPagesView::setPage(int page, QSizeF points, const QImage& picture) {
 }
 
 void PdfPagesView::forgetFarPictures(int first, int last) {
+    // A dozen pictures, and no more than 32 MB of them (a page each, in a large window): beyond that
+    // those out of view go, but the next to come into view and, while they are small, two each side.
     constexpr int kKept = 12;
-    if (pictures_.size() <= kKept) return;
+    constexpr qint64 kKeptBytes = 32 << 20;
+    qint64 bytes = 0;
+    for (const Picture& picture : std::as_const(pictures_)) bytes += picture.image.sizeInBytes();
+    if (pictures_.size() <= kKept && bytes <= kKeptBytes) return;
+    const int before = bytes > kKeptBytes ? 0 : 2;
+    const int after = bytes > kKeptBytes ? 1 : 2;
     for (auto it = pictures_.begin(); it != pictures_.end();) {
-        if (it.key() < first - 2 || it.key() > last + 2) {
+        if (it.key() < first - before || it.key() > last + after) {
             it = pictures_.erase(it);
         } else {
             ++it;
@@ -151,12 +158,12 @@ void PdfPagesView::paintEvent(QPaintEvent* event) {
     for (int page = pageAt(top); page >= 0 && page < pageCount() && pageTop(page) < bottom; ++page) {
         const QRect area(left, int(pageTop(page) - top), width, int(pageHeight(page)));
         if (!area.intersects(event->rect())) continue;
-        painter.fillRect(area, Qt::white);
         const auto picture = pictures_.constFind(page);
         if (picture != pictures_.cend()) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform, picture->image.width() != area.width());
             painter.drawImage(area, picture->image);
         } else {
+            painter.fillRect(area, Qt::white);
             painter.setPen(Qt::gray);
             painter.drawText(area, Qt::AlignCenter, QStringLiteral("Page %1").arg(page + 1));
         }

@@ -13,7 +13,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
+#include <malloc.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/prctl.h>
@@ -37,11 +40,15 @@ bool usable(QSizeF size) {
     return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0 && size.height() > 0;
 }
 
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
 // The memory the window reads pages from (descriptor 3), and its size.
 uchar* g_page = nullptr;
 qint64 g_pageBytes = 0;
 // A Letter page drawn 1600 pixels wide.
-constexpr qint64 kWarmPageBytes = 16 << 20;
+constexpr qint64 kWarmBytes = 16 << 20;
 
 void mapPageMemory() {
     struct stat status {};
@@ -52,10 +59,14 @@ void mapPageMemory() {
     g_pageBytes = status.st_size;
 }
 
-// The page's memory as a picture of this size; null when it does not fit.
-QImage pageMemory(QSize size) {
-    if (!g_page || qint64(size.width()) * size.height() * 4 > g_pageBytes) return {};
-    return QImage(g_page, size.width(), size.height(), size.width() * 4, QImage::Format_RGB32);
+// A slot of the page's memory as a picture of this size; null when it does not fit.
+QImage pageMemory(int slot, QSize size) {
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    if (!g_page || slot < 0 || slot >= kSlots || (slot + 1) * kSlotBytes > g_pageBytes || bytes > kSlotBytes) return {};
+    uchar* pixels = g_page + slot * kSlotBytes;
+    // Taken in one call rather than a fault for each of its pages as it is drawn.
+    ::madvise(pixels, size_t(bytes), MADV_POPULATE_WRITE);
+    return QImage(pixels, size.width(), size.height(), size.width() * 4, QImage::Format_RGB32);
 }
 
 // The picture is in the page's memory: its header line says so.
@@ -65,11 +76,11 @@ bool answerImage(int page, QSizeF size, QSize pixels) {
            std::fflush(stdout) == 0;
 }
 
-bool answerPdfPage(QPdfDocument& pdf, int page, int widthPx) {
+bool answerPdfPage(QPdfDocument& pdf, int page, int widthPx, int slot) {
     QSizeF points = pdf.pagePointSize(page);
     if (!usable(points)) points = QSizeF(612, 792);
     const QSize size = FitPicture(points, widthPx);
-    QImage target = pageMemory(size);
+    QImage target = pageMemory(slot, size);
     if (target.isNull()) return false;
     const QImage picture = pdf.render(page, size);
     // The engine leaves the paper transparent: the page is laid on white as it is copied.
@@ -80,10 +91,10 @@ bool answerPdfPage(QPdfDocument& pdf, int page, int widthPx) {
     return answerImage(page, points, size);
 }
 
-bool answerPicturePage(const PictureFile& file, int page, int widthPx) {
+bool answerPicturePage(const PictureFile& file, int page, int widthPx, int slot) {
     QSize natural;
     const QImage picture = file.readPage(page, widthPx, &natural);
-    QImage target = pageMemory(picture.size());
+    QImage target = pageMemory(slot, picture.size());
     if (picture.isNull() || picture.format() != QImage::Format_RGB32 || target.isNull() ||
         picture.bytesPerLine() != target.bytesPerLine()) {
         return writeAll("missing " + QByteArray::number(page) + '\n') && std::fflush(stdout) == 0;
@@ -108,10 +119,32 @@ bool readRequest(char* line) {
     return true;
 }
 
+// Whether the document has been asked for (or the window has gone): what is left of the warm-up
+// does not keep it waiting.
+bool asked() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&input, 1, 0) != 0;
+}
+
+// Takes memory a piece at a time, until the document is asked for.
+bool touch(void* memory, qint64 bytes) {
+    constexpr qint64 kPiece = 1 << 20;
+    for (qint64 done = 0; done < bytes; done += kPiece) {
+        if (asked()) return false;
+        std::memset(static_cast<uchar*>(memory) + done, 0xff, size_t(qMin(kPiece, bytes - done)));
+    }
+    return true;
+}
+
 // Opens and runs once what every document needs, so that the document does not wait for it: the PDF
 // engine (pdf holds it open) draws a blank page, and each usual picture format reads a small
-// picture scaled, as the first page of a document would be.
+// picture scaled, as the first page of a document would be. Then, until the document is asked for,
+// the memory its pages will be drawn in is taken.
 void warmUp() {
+    // The engine's picture of a page is as large as the page: its memory is taken once and kept,
+    // rather than given back and taken again a piece at a time for every page.
+    ::mallopt(M_MMAP_THRESHOLD, int(kWarmBytes) * 2);
+    ::mallopt(M_TRIM_THRESHOLD, int(kWarmBytes) * 4);
     static const QByteArray blank =
         "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
         "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
@@ -125,9 +158,6 @@ void warmUp() {
         QImage page = pdf.render(0, QSize(800, 1035));
         OnWhitePaper(page);
     }
-    // The memory of a page as large as a page usually is, taken now rather than a piece at a time as
-    // the first page is drawn.
-    if (g_page) std::memset(g_page, 0xff, size_t(qMin<qint64>(g_pageBytes, kWarmPageBytes)));
     QImage small(64, 64, QImage::Format_RGB32);
     small.fill(Qt::white);
     for (const char* format : {"jpeg", "png", "tiff"}) {
@@ -139,6 +169,12 @@ void warmUp() {
         reader.setScaledSize(QSize(32, 32));
         QImage read = reader.read();
         OnWhitePaper(read);
+    }
+    // The first page's slot and the engine's picture of it, as large as a page usually is.
+    if (g_page && !touch(g_page, qMin(g_pageBytes, kWarmBytes))) return;
+    if (void* engine = std::malloc(size_t(kWarmBytes))) {
+        touch(engine, kWarmBytes);
+        std::free(engine);
     }
 }
 
@@ -191,8 +227,11 @@ int main(int argc, char** argv) {
     while (readRequest(line)) {
         int page = -1;
         int width = 0;
-        if (std::sscanf(line, "page %d %d", &page, &width) != 2 || page < 0 || page >= pages || width <= 0) return 3;
-        if (!(kind == "pdf" ? answerPdfPage(pdf, page, width) : answerPicturePage(picture, page, width))) return 4;
+        int slot = -1;
+        if (std::sscanf(line, "page %d %d %d", &page, &width, &slot) != 3 || page < 0 || page >= pages || width <= 0) {
+            return 3;
+        }
+        if (!(kind == "pdf" ? answerPdfPage(pdf, page, width, slot) : answerPicturePage(picture, page, width, slot))) return 4;
     }
     return 0;
 }

@@ -12,9 +12,10 @@
 //   open <pages> <width> <height>      the first page's size: points for a PDF, pixels for a picture
 //   error password | error broken
 // It then reads requests, one a line:
-//   page <index> <width px>
+//   page <index> <width px> <slot>
 // each answered by a line once the page's pixels - rows of 32-bit RGB, top first, without padding -
-// are in the memory the window shares with the process as its descriptor 3 (kMaxPixels pixels):
+// are in that slot of the memory the window shares with the process as its descriptor 3 (kSlots
+// slots of kSlotBytes, side by side):
 //   image <index> <width> <height> <width px> <height px>
 // (width and height in points for a PDF, the picture's own pixels for a picture), or, for a page of
 // a picture file that cannot be read:
@@ -33,6 +34,10 @@ inline constexpr int kMaxRequest = 16384;
 inline constexpr int kMaxWidth = 8192;
 inline constexpr int kMaxHeight = 16384;
 inline constexpr qint64 kMaxPixels = 16 * 1024 * 1024;
+// The window shows a page straight from its slot, and asks for the next page into a slot that no
+// page shown holds: a page is never copied on its way to the screen.
+inline constexpr int kSlots = 16;
+inline constexpr qint64 kSlotBytes = kMaxPixels * 4;
 // Pages after these are not shown.
 inline constexpr int kMaxPages = 1'000'000;
 // The most memory one picture may take while it is read, in MB, where its format cannot be read
