@@ -195,6 +195,28 @@ private slots:
         report("main program");
     }
 
+    // The case window lays its tab out again on each resize: what the fit rule grew is placed from
+    // its grown size, so laying out again leaves the window as it is.
+    void caseWindowKeepsItsSize() {
+        Flow f(QStringLiteral("sqlite"));
+        f.storedCase(QStringLiteral("FL-7"));
+        f.db.rows.addRequest(f.baseId, f.caseId, test::flow::kMara, QStringLiteral("REQUEST_SENT"), 1);
+        qint64 id = f.caseId;
+        f.w.ReceiveCaseID(id);
+        f.w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+        for (int tab = 0; tab < 5; ++tab) {
+            if (tab > 0) f.clickTab(tab);
+            test::Settle(&f.w);
+            const QSize size = f.w.size();
+            for (int i = 0; i < 3; ++i) {
+                f.w.Form_Resize();
+                test::Settle(&f.w);
+            }
+            QCOMPARE(f.w.size(), size);
+        }
+    }
+
     void administrationProgram() {
         test::AdminWindowFixture a(QStringLiteral("sqlite"));
         QVERIFY(a.start());

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,6 +98,41 @@ inline const QWidget* CoveredBy(const QWidget* w, QRect part, QRect* where = nul
     return nullptr;
 }
 
+// Where a label's letters stand in it: a caption's own line, not the room its font keeps above them.
+inline QRect Ink(const QLabel* label, const QString& text) {
+    const QFontMetrics fm = label->fontMetrics();
+    const int m = label->margin();
+    const QRect cr = label->contentsRect().adjusted(m, m, -m, -m);
+    if (label->wordWrap()) {
+        return QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                   fm.boundingRect(cr, Qt::TextWordWrap | int(label->alignment()), text).size(), cr);
+    }
+    const QRect line = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                           QSize(fm.horizontalAdvance(text), fm.height()), cr);
+    return fm.tightBoundingRect(text).translated(line.left(), line.top() + fm.ascent());
+}
+
+// A box stacked beneath a caption whose frame or contents the caption's letters are drawn over:
+// the caption paints no background, so both show, even when the box is empty.
+inline const QWidget* BoxUnder(const QLabel* label, const QRect& ink, QRect* where) {
+    const QWidget* parent = label->parentWidget();
+    if (!parent || label->isWindow()) return nullptr;
+    const QRect part = ink.translated(label->pos());
+    const QObjectList& stack = parent->children();
+    for (qsizetype i = 0; i < stack.indexOf(const_cast<QLabel*>(label)); ++i) {
+        const auto* below = qobject_cast<const QWidget*>(stack.at(i));
+        if (!below || below->isWindow() || !below->isVisible()) continue;
+        const bool box = qobject_cast<const QLineEdit*>(below) || qobject_cast<const QComboBox*>(below) ||
+                         qobject_cast<const QAbstractScrollArea*>(below) || qobject_cast<const QAbstractSpinBox*>(below) ||
+                         qobject_cast<const QPushButton*>(below);
+        if (box && below->geometry().intersects(part)) {
+            *where = below->geometry() & part;
+            return below;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace textfit
 
 // Every label, button, check box, tab, group title, column header and shown value of a window
@@ -146,6 +183,14 @@ inline QStringList TextsThatDoNotFit(QWidget* window) {
                                                flags, Plain(text));
             check(label, text, QSize(room.width() + frame, room.height() + frame), "label",
                   at(label, QSize(room.width() + frame, room.height() + frame), label->alignment()));
+            QRect where;
+            if (const QWidget* below = BoxUnder(label, Ink(label, Plain(text)), &where)) {
+                found << QStringLiteral("%1 %2 \"%3\": drawn over %4 %5 (%6x%7 px)")
+                             .arg(label->metaObject()->className(), label->objectName(), text,
+                                  below->metaObject()->className(), below->objectName())
+                             .arg(where.width())
+                             .arg(where.height());
+            }
         } else if (auto* button = qobject_cast<QPushButton*>(w)) {
             if (button->text().isEmpty()) continue;
             const int frame = 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);

@@ -150,10 +150,11 @@ ResponseTab::ResponseTab(data::CaseState& state, CaseHost& host, QWidget* parent
     DataTable = MakeControl<grid::DataGrid>(fraResponse, QStringLiteral("DataTable"), {120, 0, 8925, 2695});
     fraResponseSet = MakeControl<QGroupBox>(fraResponse, QStringLiteral("fraResponseSet"), {120, 2680, 8925, 2720});
 
-    // Three columns of fields, each caption above its box, and the comments on the right.
+    // Three columns of fields, each caption above its box, and the comments on the right. A row is
+    // as tall as its caption and box, so no caption is drawn over the box above it.
     constexpr int kColumnLeft[] = {120, 2280, 4440};
     constexpr int kColumnWidth = 2040;
-    constexpr int kRowTop[] = {150, 620, 1090, 1560, 2030};
+    constexpr int kRowTop[] = {150, 645, 1140, 1635, 2130};
     const auto label = [this](int index, int left, int top, int width) {
         lblResponse[index] = MakeControl<QLabel>(fraResponseSet, QStringLiteral("lblResponse_%1").arg(index), {left, top, width, 210},
                             kCaptions.at(index));
@@ -182,7 +183,7 @@ ResponseTab::ResponseTab(data::CaseState& state, CaseHost& host, QWidget* parent
     cmdPrint = MakeControl<QPushButton>(fraResponseSet, QStringLiteral("cmdPrint"),
                                         {kColumnLeft[2] + 1020, kRowTop[4] + 150, 900, 345}, QStringLiteral("Print"));
     label(14, 6600, kRowTop[0], 2200);
-    txtComments = MakeControl<QTextEdit>(fraResponseSet, QStringLiteral("txtComments"), {6600, kRowTop[0] + 210, 2205, 2165});
+    txtComments = MakeControl<QTextEdit>(fraResponseSet, QStringLiteral("txtComments"), {6600, kRowTop[0] + 210, 2205, 2265});
     txtComments->setAcceptRichText(false);
 
     const QWidget* order[] = {cboReinsStatus, txtApprovedAmt, txtPlacedAmt, txtResponseDate, txtResponseUserDefText,
@@ -514,9 +515,10 @@ void ResponseTab::LayOut(const TabArea& area) {
     const int H = area.windowHeight;
     setWidth(fraResponse, W - 513);
     setHeight(fraResponse, H - 2600);
-    setTop(fraResponseSet, heightOf(fraResponse) - 2720 - 70);
+    // The editor keeps to the frame's bottom at the height it has: its captions may have grown it.
+    setTop(fraResponseSet, heightOf(fraResponse) - heightOf(fraResponseSet) - 70);
     setWidth(DataTable, W - 750);
-    setHeight(DataTable, heightOf(fraResponse) - 2775);
+    setHeight(DataTable, topOf(fraResponseSet) + 15);
     setLeft(cmdExpand, W - 1635);
 }
 
