@@ -64,6 +64,20 @@ qint64 longestHold(DocumentPreview& preview, const QString& file) {
     return gaps.longest();
 }
 
+// Waits for the preview to settle through the event loop itself, woken by what it waits for:
+// QTest's waiting sleeps 10 ms between passes, longer than a page turn costs.
+bool settledPromptly(const DocumentPreview& preview) {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;
+    wake.start(1);
+    while (!preview.settled()) {
+        if (clock.elapsed() > kWaitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 // The longest hold of an ordinary PDF and an ordinary picture: what a document that is no trouble costs.
 qint64 ordinaryHold(DocumentPreview& preview, const QString& pdf, const QString& picture) {
     qint64 ordinary = 0;
@@ -418,7 +432,7 @@ private slots:
             QElapsedTimer clock;
             clock.start();
             preview.showImagePage(page);
-            if (!QTest::qWaitFor([&] { return preview.settled(); }, kWaitMs)) return -1;
+            if (!settledPromptly(preview)) return -1;
             const qint64 took = clock.nsecsElapsed();
             held = qMax(held, gaps.longest());
             return took;
@@ -453,8 +467,11 @@ private slots:
                                   .arg(median(far) / 1e6)
                                   .arg(median(second) / 1e6)
                                   .arg(median(shortFile) / 1e6);
-        QVERIFY2(median(far) < 3 * median(second), qPrintable(times));
-        QVERIFY2(median(far) < 3 * median(shortFile), qPrintable(times));
+        // Three times the other turn, with a floor: turns of a millisecond or less are all scheduling
+        // noise, while walking the page list cost hundreds of milliseconds a turn.
+        const auto within = [](qint64 turn, qint64 other) { return turn < qMax<qint64>(3 * other, 25'000'000); };
+        QVERIFY2(within(median(far), median(second)), qPrintable(times));
+        QVERIFY2(within(median(far), median(shortFile)), qPrintable(times));
     }
 
     // A render process is started ahead of the document that will need it - at most one, whatever
