@@ -224,10 +224,9 @@ PageRenderer::~PageRenderer() { stopProcess(); }
 
 qint64 PageRenderer::processId() const { return process_ ? process_->processId() : 0; }
 
-void PageRenderer::start(Kind kind, const QString& path) {
+void PageRenderer::start(Kind kind, const QString& path, int firstPageWidth) {
     stopProcess();
-    const QByteArray request =
-        (kind == Kind::Pdf ? "pdf " : "picture ") + path.toUtf8().toPercentEncoding() + '\n';
+    QByteArray request = (kind == Kind::Pdf ? "pdf " : "picture ") + path.toUtf8().toPercentEncoding() + '\n';
     if (request.size() >= kMaxRequest) {
         fail(Failure::Unfinished);
         return;
@@ -238,6 +237,9 @@ void PageRenderer::start(Kind kind, const QString& path) {
     watch();
     waitingFor_ = Waiting::Open;
     limit_.start(timeLimitMs_);
+    // Both lines in one write: the process finds the page asked for as soon as it has opened.
+    firstAsked_ = firstPageWidth > 0;
+    if (firstAsked_) request += pageRequest(0, firstPageWidth);
     if (!ahead) process_->start();
     if (process_) {
         process_->write(request);
@@ -261,16 +263,21 @@ void PageRenderer::watch() {
 
 bool PageRenderer::requestPage(int page, int widthPx) {
     if (waitingFor_ != Waiting::Nothing || !process_) return false;
+    process_->write(pageRequest(page, widthPx));
+    waitingFor_ = Waiting::Page;
+    limit_.start(timeLimitMs_);
+    sendNow();
+    return true;
+}
+
+// The request for a page, into a slot that no page shown holds; that page is the one awaited.
+QByteArray PageRenderer::pageRequest(int page, int widthPx) {
     const std::shared_ptr<PageMemory>& memory = static_cast<RenderProcess*>(process_)->memory();
     pageAsked_ = page;
     widthAsked_ = qBound(1, widthPx, kMaxWidth);
     slotAsked_ = memory ? memory->freeSlot() : 0;
-    waitingFor_ = Waiting::Page;
-    limit_.start(timeLimitMs_);
-    process_->write("page " + QByteArray::number(page) + ' ' + QByteArray::number(widthAsked_) + ' ' +
-                    QByteArray::number(slotAsked_) + '\n');
-    sendNow();
-    return true;
+    return "page " + QByteArray::number(page) + ' ' + QByteArray::number(widthAsked_) + ' ' +
+           QByteArray::number(slotAsked_) + '\n';
 }
 
 // A process's input is written when the event loop next runs; the request goes now instead (a
@@ -303,8 +310,13 @@ void PageRenderer::readOutput() {
                 fail(Failure::Broken);
                 return;
             }
-            waitingFor_ = Waiting::Nothing;
-            limit_.stop();
+            // The page asked for with the document has its own time from now.
+            waitingFor_ = firstAsked_ ? Waiting::Page : Waiting::Nothing;
+            if (firstAsked_) {
+                limit_.start(timeLimitMs_);
+            } else {
+                limit_.stop();
+            }
             emit opened(qMin(pages, kMaxPages), *first);
             continue;
         }

@@ -13,6 +13,8 @@
 //   error password | error broken
 // It then reads requests, one a line:
 //   page <index> <width px> <slot>
+// (the window may send the first page's with the document's, before the answer: it waits in the
+// pipe until the document is open, and the page is drawn without another round trip)
 // each answered by a line once the page's pixels - rows of 32-bit RGB, top first, without padding -
 // are in that slot of the memory the window shares with the process as its descriptor 3 (kSlots
 // slots of kSlotBytes, side by side):
