@@ -27,6 +27,7 @@
 #include "platform/preview/DocumentFile.h"
 #include "platform/preview/DocumentPreview.h"
 #include "platform/preview/PdfPages.h"
+#include "platform/preview/RenderProtocol.h"
 #include "support/PdfFixtures.h"
 #include "support/PictureFixtures.h"
 #include "support/PreviewChecks.h"
@@ -90,6 +91,20 @@ qint64 ordinaryHold(DocumentPreview& preview, const QString& pdf, const QString&
 
 // Within a few times what an ordinary document holds the window: never a fixed time, which load can break.
 qint64 holdBound(qint64 ordinary) { return qMax<qint64>(150, 4 * ordinary); }
+
+// The most of one render process's page memory mapped in this process, in bytes.
+qint64 mappedPageMemory() {
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly)) return -1;
+    qint64 most = 0;
+    bool pages = false;
+    for (const QByteArray& line : maps.readAll().split('\n')) {  // a /proc file has no size: read it whole
+        // A mapping's first line starts with its address range; its figures follow, one a line.
+        if (line.left(line.indexOf(' ')).contains('-')) pages = line.contains("memfd:VantrelPreviewPage");
+        if (pages && line.startsWith("Rss:")) most = qMax(most, line.mid(4).trimmed().split(' ').first().toLongLong() * 1024);
+    }
+    return most;
+}
 
 QByteArray zipBytes() { return QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(200, '\0') + "word/document.xml"; }
 
@@ -484,6 +499,9 @@ private slots:
             QTRY_VERIFY(DocumentPreview::spareRenderProcess() != 0);
             const qint64 ahead = DocumentPreview::spareRenderProcess();
             QCOMPARE(test::RenderProcesses(), QList<qint64>{ahead});
+            // Once it is warm, the memory its first page will be drawn in is mapped here too.
+            QTRY_VERIFY2_WITH_TIMEOUT(mappedPageMemory() >= preview::render::kWarmBytes,
+                                      qPrintable(QStringLiteral("%1 bytes mapped").arg(mappedPageMemory())), kWaitMs);
             {
                 DocumentPreview other;
                 QTest::qWait(50);

@@ -68,17 +68,20 @@ public:
         return kSlots - 1;
     }
 
+    // Maps the first bytes of a slot, in one call rather than a fault for each of its pages as it
+    // is first painted.
+    void map(int slot, qint64 bytes) {
+        qint64& mapped = mapped_bytes_[size_t(slot)];
+        if (bytes <= mapped) return;
+        ::madvise(const_cast<uchar*>(mapped_ + qint64(slot) * kSlotBytes), size_t(bytes), MADV_POPULATE_READ);
+        mapped = bytes;
+    }
+
     // The slot's pixels as a picture of this size; null when it cannot be made.
     static QImage picture(const std::shared_ptr<PageMemory>& memory, int slot, QSize size) {
         if (!memory || slot < 0 || slot >= kSlots || qint64(size.width()) * size.height() > kMaxPixels) return {};
         const uchar* pixels = memory->mapped_ + qint64(slot) * kSlotBytes;
-        const qint64 bytes = qint64(size.width()) * size.height() * 4;
-        // Mapped in one call rather than a fault for each of its pages as it is first painted.
-        qint64& mapped = memory->mapped_bytes_[size_t(slot)];
-        if (bytes > mapped) {
-            ::madvise(const_cast<uchar*>(pixels), size_t(bytes), MADV_POPULATE_READ);
-            mapped = bytes;
-        }
+        memory->map(slot, qint64(size.width()) * size.height() * 4);
         if (slot == kSlots - 1 || memory->held_[size_t(slot)].exchange(true)) {
             return QImage(pixels, size.width(), size.height(), size.width() * 4, QImage::Format_RGB32).copy();
         }
@@ -137,7 +140,7 @@ private:
     std::shared_ptr<PageMemory> memory_;
 };
 
-QProcess* newRenderProcess(const QString& program, QObject* parent) { return new RenderProcess(program, parent); }
+RenderProcess* newRenderProcess(const QString& program, QObject* parent) { return new RenderProcess(program, parent); }
 
 // Not waited for here: the process goes when the kill reaches it, reaped by whoever holds it then
 // (holder's QProcess children are killed and waited for at the latest when it goes).
@@ -190,14 +193,23 @@ void SpareRenderProcess::fill(const QString& program) {
     if (s.process && s.program == program) return;
     dropSpare();
     s.program = program;
-    s.process = newRenderProcess(program, nullptr);
-    QProcess* process = s.process;
+    RenderProcess* process = newRenderProcess(program, nullptr);
+    s.process = process;
     // A spare that cannot start, or ends by itself, is no spare.
     const auto gone = [process] {
         if (spare().process == process) dropSpare();
     };
     QObject::connect(process, &QProcess::errorOccurred, process, gone);
     QObject::connect(process, &QProcess::finished, process, gone);
+    // Once it has taken the first page's memory, the window maps it too, while nobody waits. Only
+    // that line is read here: anything else is for the document's renderer to judge.
+    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process] {
+        static constexpr char kReady[] = "ready\n";
+        if (process->peek(sizeof kReady - 1) != kReady) return;
+        process->read(sizeof kReady - 1);
+        // The first page goes to the first slot.
+        if (process->memory()) process->memory()->map(0, kWarmBytes);
+    });
     process->start();
 }
 
@@ -298,6 +310,8 @@ void PageRenderer::readOutput() {
             return;
         }
         line.chop(1);
+        // A process started ahead says when it is warm; the document's answer follows.
+        if (waitingFor_ == Waiting::Open && line == "ready") continue;
         const QList<QByteArray> words = line.split(' ');
         if (waitingFor_ == Waiting::Open && words.size() == 2 && words[0] == "error") {
             fail(words[1] == "password" ? Failure::Password : Failure::Broken);
