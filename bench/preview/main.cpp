@@ -267,10 +267,10 @@ void benchPictures(const QTemporaryDir& dir, int rounds) {
     drawn("letter scan 5100x6600 JPEG", "scan.jpg", QSize(5100, 6600), "jpeg", false);
     drawn("48-megapixel photo 8000x6000 JPEG", "photo.jpg", QSize(8000, 6000), "jpeg", false);
     const QString paeth = dir.filePath(QStringLiteral("paeth.png"));
-    if (test::WriteLargePng(paeth, 5790, 5790, qRgb(0, 139, 139), true)) pictures.push_back({"5790x5790 PNG, every row Paeth", paeth});
+    if (test::WriteLargePng(paeth, {.width = 5790, .height = 5790, .rest = qRgb(0, 139, 139), .paeth = true})) pictures.push_back({"5790x5790 PNG, every row Paeth", paeth});
     drawn("progressive 5790x5790 JPEG", "progressive.jpg", QSize(5790, 5790), "jpeg", true);
     const QString bomb = dir.filePath(QStringLiteral("bomb.png"));
-    if (test::WriteLargePng(bomb, 5600, 5600, qRgb(0, 139, 139))) pictures.push_back({"5600x5600 PNG (125 MB read whole)", bomb});
+    if (test::WriteLargePng(bomb, {.width = 5600, .height = 5600, .rest = qRgb(0, 139, 139)})) pictures.push_back({"5600x5600 PNG (125 MB read whole)", bomb});
     drawn("ordinary 5600x5600 JPEG", "ordinary.jpg", QSize(5600, 5600), "jpeg", false);
 
     printPairHeader();
