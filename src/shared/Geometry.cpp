@@ -8,20 +8,26 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QWidget>
 #include <algorithm>
 
@@ -180,6 +186,50 @@ void pushNeighbours(QWidget* control, const QRect& before, bool gapsKnown = true
     for (QWidget* w : std::as_const(moved)) holdInParents(w);
 }
 
+// How far a container's frame reaches into its edges, as what it holds sees it: a group's frame
+// line; for a page of a tab control, which may lie over the control's frame, that frame. The top
+// is the title's or the strip's, under which the form places its controls itself.
+QMargins frameEdges(const QWidget* container) {
+    if (const auto* group = qobject_cast<const QGroupBox*>(container)) return group->isFlat() ? QMargins() : QMargins(1, 0, 1, 1);
+    const QWidget* stack = container->parentWidget();
+    const auto* tabs = stack ? qobject_cast<const QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (!tabs || tabs->documentMode() || !qobject_cast<const QStackedWidget*>(stack)) return QMargins();
+    const int frame = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+    const QPoint start = container->mapTo(tabs, QPoint(0, 0));
+    const QPoint end = container->mapTo(tabs, QPoint(container->width(), container->height()));
+    return QMargins(std::max(0, frame - start.x()), 0, std::max(0, end.x() - (tabs->width() - frame)),
+                    std::max(0, end.y() - (tabs->height() - frame)));
+}
+
+// The leftmost a control may stand in its container: clear of the frame, by the least gap.
+int leftmost(const QWidget* control) {
+    const QWidget* container = control->parentWidget();
+    const int frame = container ? frameEdges(container).left() : 0;
+    return frame > 0 ? frame + gapKept(kUnknown) : 0;
+}
+
+// The topmost a control may stand in its container: on a tab control's page, below the strip.
+int topmost(const QWidget* control) {
+    const QWidget* page = control->parentWidget();
+    const QWidget* stack = page ? page->parentWidget() : nullptr;
+    const auto* tabs = stack ? qobject_cast<const QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (!tabs || !qobject_cast<const QStackedWidget*>(stack)) return 0;
+    return std::max(0, tabs->tabBar()->geometry().bottom() + 1 - page->mapTo(tabs, QPoint(0, 0)).y());
+}
+
+// The size a container needs to hold a child inside its frame: one that overruns it stands the
+// least gap inside it after growing.
+QSize sizeHolding(const QWidget* container, const QRect& child) {
+    const QMargins frame = frameEdges(container);
+    const QSize edge(frame.right(), frame.bottom());
+    const auto needed = [](int has, int end, int frame) {
+        if (end + frame <= has) return has;
+        return end + frame + (frame > 0 ? gapKept(kUnknown) : 0);
+    };
+    return QSize(needed(container->width(), child.right() + 1, edge.width()),
+                 needed(container->height(), child.bottom() + 1, edge.height()));
+}
+
 // The control that sizes a container placed by a layout (a tab page: its tab control).
 QWidget* sizerOf(QWidget* container) {
     for (QWidget* w = container->parentWidget(); w; w = w->parentWidget()) {
@@ -195,7 +245,7 @@ void holdInParents(QWidget* control) {
     QWidget* child = control;
     for (QWidget* parent = control->parentWidget(); parent; child = parent, parent = parent->parentWidget()) {
         const QRect room = child->geometry();
-        const QSize wanted = parent->size().expandedTo(QSize(room.right() + 1, room.bottom() + 1));
+        const QSize wanted = sizeHolding(parent, room);
         if (wanted == parent->size()) return;
         if (placedByLayout(parent) && !isFixed(parent) && !parent->isWindow()) {
             QWidget* sizer = sizerOf(parent);
@@ -264,28 +314,103 @@ QRect standClear(const QWidget* control, const QRect& before, QRect box, bool ga
         } else {
             continue;
         }
-        if (back.left() >= 0 && back.top() >= 0 && !newlyCovered(back)) box = back;
+        const bool inside = back.left() >= std::min(leftmost(control), before.left()) &&
+                            back.top() >= std::min(topmost(control), before.top());
+        if (inside && !newlyCovered(back)) box = back;
     }
     return box;
 }
 
-// Widens the columns whose header does not fit. A last column stretched to the view's edge cannot be
-// widened by itself: the view needs that much more width, which is returned.
+// What a view's item needs to show its text whole: the style's margins either side of it, and
+// the check box or picture beside it.
+int itemWidth(const QAbstractItemView* view, const QModelIndex& index, const QString& text) {
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.widget = view;
+    option.text = text;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    const QVariant font = index.data(Qt::FontRole);
+    if (font.isValid()) option.font = font.value<QFont>();
+    option.fontMetrics = QFontMetrics(option.font);
+    if (index.data(Qt::CheckStateRole).isValid()) option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    if (index.data(Qt::DecorationRole).isValid()) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        const int side = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+        option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(side, side);
+    }
+    return view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view).width();
+}
+
+// What the values in the rows a tree view shows now need, by column. Rows scrolled to later are
+// measured when they show; a row holding a widget of its own (a child band) is that widget's.
+QHash<int, int> valuesNeed(const QTreeView* view) {
+    QHash<int, int> needs;
+    const QHeaderView* header = view->header();
+    if (!view->model() || header->count() == 0) return needs;
+    int first = -1;
+    for (int v = 0; v < header->count() && first < 0; ++v) {
+        if (!header->isSectionHidden(header->logicalIndex(v))) first = header->logicalIndex(v);
+    }
+    if (first < 0) return needs;
+    const int bottom = view->viewport()->height();
+    for (QModelIndex row = view->indexAt(QPoint(1, 1)).siblingAtColumn(0); row.isValid(); row = view->indexBelow(row)) {
+        const QRect place = view->visualRect(row.siblingAtColumn(first));
+        if (place.top() >= bottom) break;
+        if (view->isFirstColumnSpanned(row.row(), row.parent()) || view->indexWidget(row)) continue;
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c)) continue;
+            const QModelIndex index = row.siblingAtColumn(c);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty()) continue;
+            // The tree's own column also holds the row's indent and its branch.
+            const int indent = view->visualRect(index).left() - header->sectionViewportPosition(c);
+            needs[c] = std::max(needs.value(c), itemWidth(view, index, text) + std::max(0, indent));
+        }
+    }
+    return needs;
+}
+
+// How much wider a list must be for its widest item to show whole, without scrolling sideways.
+int listWider(const QWidget* control) {
+    const auto* list = qobject_cast<const QListView*>(control);
+    if (!list || !list->model() || list->viewMode() != QListView::ListMode || list->isWrapping()) return 0;
+    int widest = 0;
+    const QModelIndex root = list->rootIndex();
+    for (int r = 0; r < list->model()->rowCount(root); ++r) {
+        const QModelIndex index = list->model()->index(r, list->modelColumn(), root);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty()) widest = std::max(widest, itemWidth(list, index, text) + 2 * list->spacing());
+    }
+    return std::max(0, widest - list->viewport()->width());
+}
+
+// Widens the columns whose header or values shown do not fit: a grid's columns fit their header and
+// values as far as they need, and the grid scrolls sideways where together they are wider than it.
+// Hidden columns stay hidden; columns only widen. A last column stretched to the view's edge cannot
+// be widened by itself: the view needs that much more width for its header, which is returned; for
+// a value it stops stretching and is made as wide as the value.
 int fitHeaders(QWidget* view, bool& changed) {
     int more = 0;
     for (QHeaderView* header : view->findChildren<QHeaderView*>()) {
         if (header->orientation() != Qt::Horizontal || header->isHidden()) continue;
+        const auto* tree = qobject_cast<const QTreeView*>(header->parentWidget());
+        const QHash<int, int> values = tree && tree->header() == header ? valuesNeed(tree) : QHash<int, int>();
         int last = -1;
         for (int v = header->count() - 1; v >= 0 && last < 0; --v) {
             if (!header->isSectionHidden(header->logicalIndex(v))) last = header->logicalIndex(v);
         }
         for (int i = 0; i < header->count(); ++i) {
             if (header->isSectionHidden(i)) continue;
-            const int needed = header->sectionSizeHint(i);
+            const int title = header->sectionSizeHint(i);
+            const int needed = std::max(title, values.value(i));
             if (header->sectionSize(i) >= needed) continue;
             if (i == last && header->stretchLastSection()) {
-                if (header->parentWidget() == view) more = std::max(more, needed - header->sectionSize(i));
-                continue;
+                if (values.value(i) <= header->sectionSize(i)) {
+                    if (header->parentWidget() == view) more = std::max(more, title - header->sectionSize(i));
+                    continue;
+                }
+                // A value longer than the room left: the column is as wide as it, and scrolls.
+                header->setStretchLastSection(false);
             }
             const QHeaderView::ResizeMode mode = header->sectionResizeMode(i);
             if (mode != QHeaderView::Interactive && mode != QHeaderView::Fixed) continue;
@@ -319,8 +444,26 @@ public:
         }
     }
 
-    // The column headers of the item views in a control: their titles, count and widths.
-    void followHeaders(QWidget* control) {
+    // The item views in a control: their items, the rows they show, their column headers' titles,
+    // count and widths.
+    void followViews(QWidget* control) {
+        QList<QAbstractItemView*> views = control->findChildren<QAbstractItemView*>();
+        if (auto* self = qobject_cast<QAbstractItemView*>(control)) views << self;
+        for (QAbstractItemView* view : views) {
+            if (qobject_cast<QHeaderView*>(view) || view->property(kOwner).isValid() || !view->model()) continue;
+            view->setProperty(kOwner, QVariant::fromValue(static_cast<QObject*>(control)));
+            QPointer<QWidget> owner(control);
+            const auto again = [this, owner] {
+                if (owner) schedule(owner);
+            };
+            QAbstractItemModel* model = view->model();
+            connect(model, &QAbstractItemModel::dataChanged, this, again);
+            connect(model, &QAbstractItemModel::rowsInserted, this, again);
+            connect(model, &QAbstractItemModel::modelReset, this, again);
+            connect(model, &QAbstractItemModel::layoutChanged, this, again);
+            connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, again);
+            if (auto* tree = qobject_cast<QTreeView*>(view)) connect(tree, &QTreeView::expanded, this, again);
+        }
         for (QHeaderView* header : control->findChildren<QHeaderView*>()) {
             if (header->orientation() != Qt::Horizontal || header->property(kOwner).isValid()) continue;
             header->setProperty(kOwner, QVariant::fromValue(static_cast<QObject*>(control)));
@@ -396,7 +539,7 @@ private:
         waiting_.clear();
         for (const QPointer<QWidget>& control : controls) {
             if (!control || !control->isVisible()) continue;
-            followHeaders(control);
+            followViews(control);
             FitTextSize(control);
             if (moved.contains(control.data())) clearAfterMove(control);
         }
@@ -424,7 +567,7 @@ private:
 
 bool FitTextSize(QWidget* control) {
     bool changed = false;
-    const int wider = fitHeaders(control, changed);
+    const int wider = std::max(fitHeaders(control, changed), listWider(control));
     QSize needed = textRoom(control);
     if (wider > 0) needed.setWidth(std::max(needed.width(), control->width() + wider));
     QRect box = control->geometry();
@@ -451,7 +594,8 @@ bool FitTextSize(QWidget* control) {
         }
     }
     if (!control->isWindow() && !placedByLayout(control)) {
-        box.moveTo(std::max(0, box.left()), std::max(0, box.top()));
+        box.moveTo(std::max(std::min(leftmost(control), control->x()), box.left()),
+                   std::max(std::min(topmost(control), control->y()), box.top()));
         box = standClear(control, control->geometry(), box);
     }
     const QRect before = control->geometry();

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -91,8 +92,8 @@ private slots:
         qInfo("font: %s", qPrintable(QApplication::font().toString()));
     }
 
-    // A text set after the window shows, with nothing painted: each control grows, and what it
-    // would then cover moves out of its way.
+    // A text set after the window shows, with nothing painted: each control grows (a grid's column
+    // widens), and what it would then cover moves out of its way.
     void textsSetLater_data() {
         QTest::addColumn<QString>("control");
         QTest::newRow("caption") << "lblCaption";
@@ -100,6 +101,8 @@ private slots:
         QTest::newRow("value set in a box") << "txtSet";
         QTest::newRow("list value") << "cboValue";
         QTest::newRow("column header") << "lstRows";
+        QTest::newRow("cell value") << "lstRowsValue";
+        QTest::newRow("list item") << "lstItems";
     }
     void textsSetLater() {
         QFETCH(QString, control);
@@ -114,7 +117,10 @@ private slots:
         value->addItems({QStringLiteral("A"), QStringLiteral("Sample Mutual Life Insurance Company")});
         auto* rows = MakeControl<QTreeWidget>(&window, QStringLiteral("lstRows"), {120, 1560, 3000, 1200});
         rows->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Name")});
-        window.resize(shared::Twips(3300), shared::Twips(3300));
+        auto* items = MakeControl<QListWidget>(&window, QStringLiteral("lstItems"), {120, 3300, 1500, 900});
+        items->addItem(QStringLiteral("Hypertension"));
+        auto* beside = MakeControl<QLineEdit>(&window, QStringLiteral("txtBeside"), {1740, 3300, 1200, 285});
+        window.resize(shared::Twips(3300), shared::Twips(4500));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCoreApplication::processEvents();
@@ -125,9 +131,15 @@ private slots:
         if (control == "txtSet") set->setText(QStringLiteral("12/31/2027 12/31/2027"));
         if (control == "cboValue") value->setCurrentIndex(1);
         if (control == "lstRows") rows->headerItem()->setText(0, QStringLiteral("ReinsContactID"));
+        if (control == "lstRowsValue") new QTreeWidgetItem(rows, {longer, longer});
+        if (control == "lstItems") items->addItem(QStringLiteral("Chronic Obstructive Pulmonary Disease (COPD)"));
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
-        QCOMPARE(test::TextsThatDoNotFit(&window), QStringList());
+        {
+            const QStringList misfits = test::TextsThatDoNotFit(&window);
+            QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(u'\n')));
+        }
         QVERIFY(!box->geometry().intersects(caption->geometry()));
+        QVERIFY(!beside->geometry().intersects(items->geometry()));
     }
 
     // What the user types in a box scrolls there: the box keeps its width, at any font; the
@@ -143,7 +155,10 @@ private slots:
         QTest::keyClicks(box, QStringLiteral("Sample Mutual Life Insurance Company"));
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
         QCOMPARE(box->width(), width);
-        QCOMPARE(test::TextsThatDoNotFit(&window), QStringList());
+        {
+            const QStringList misfits = test::TextsThatDoNotFit(&window);
+            QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(u'\n')));
+        }
     }
 
     void mainProgram() {
@@ -175,6 +190,10 @@ private slots:
             QCOMPARE(f.w.CaseTabs->currentIndex(), tab);
             look(&f.w, QStringLiteral("case window, %1 tab").arg(QLatin1String(tabs[tab])));
         }
+        // A size a user gives the window: the tabs lay themselves out again.
+        f.clickTab(cases::kContactsTab);
+        f.w.resize(1100, 700);
+        look(&f.w, "case window at 1100x700, Contacts tab");
         f.clickTab(cases::kResponseTab);
         QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kResponseTab));
         openDialog(f.script, "Add Row", [&] { test::Control<QPushButton>(f.w, "cmdAddRow")->click(); });

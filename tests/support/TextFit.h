@@ -10,15 +10,19 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeView>
 
 #include "platform/grid/DataGrid.h"
@@ -38,13 +42,30 @@ namespace textfit {
 
 inline QString Plain(QString text) { return text.remove(QRegularExpression(QStringLiteral("&(?!&)"))); }
 
+// Where a container shows what it holds: inside the frame lines at its sides and bottom (a widget
+// drawn over them hides the frame and is cut off there). At the top stand a group's title and a tab
+// control's strip, under which the form places its controls itself.
+inline QRect Room(const QWidget* container) {
+    QRect room = container->rect();
+    if (const auto* group = qobject_cast<const QGroupBox*>(container)) {
+        // A group's frame is a line of one pixel.
+        if (!group->isFlat()) room.adjust(1, 0, -1, -1);
+    } else if (const auto* tabs = qobject_cast<const QTabWidget*>(container)) {
+        if (!tabs->documentMode()) {
+            const int frame = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+            room.adjust(frame, 0, -frame, -frame);
+        }
+    }
+    return room;
+}
+
 // The part of a widget that shows on screen: cut by every container up to its window.
 inline QRect ShownPart(const QWidget* w) {
     QRect shown = w->rect();
     const QWidget* child = w;
     for (const QWidget* parent = w->parentWidget(); parent && !child->isWindow(); parent = parent->parentWidget()) {
         shown.translate(child->pos());
-        shown &= parent->rect();
+        shown &= Room(parent);
         child = parent;
     }
     return shown;
@@ -133,10 +154,94 @@ inline const QWidget* BoxUnder(const QLabel* label, const QRect& ink, QRect* whe
     return nullptr;
 }
 
+
+// A widget the program places on its window: not a part of a composite control (a combo's field,
+// a tab bar's arrows, a tool bar's buttons), nor the contents of a view, which scroll within it.
+inline bool PlacedOnItsWindow(const QWidget* w, const QWidget* window) {
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QComboBox*>(p) ||
+            qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QTabBar*>(p) || qobject_cast<const QToolBar*>(p)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Where an item's text is drawn in its cell: the style keeps a margin either side of it and
+// elides what is longer than the rest.
+inline QRect ItemTextRect(const QAbstractItemView* view, const QModelIndex& index, const QString& text) {
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.widget = view;
+    option.rect = view->visualRect(index);
+    option.text = text;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    if (index.data(Qt::CheckStateRole).isValid()) option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    if (index.data(Qt::DecorationRole).isValid()) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        const int side = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+        option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(side, side);
+    }
+    const QVariant align = index.data(Qt::TextAlignmentRole);
+    option.displayAlignment = align.isValid() ? Qt::Alignment(align.toInt()) : Qt::AlignLeft | Qt::AlignVCenter;
+    return view->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+}
+
+// The rows of a view that show now: a list's every row (it should not scroll sideways), a grid's
+// rows within its viewport (its columns may scroll sideways: a value there is reachable). A row
+// holding a widget of its own (a child band) is that widget's to show.
+inline QList<QModelIndex> RowsShown(const QAbstractItemView* view) {
+    QList<QModelIndex> rows;
+    const QAbstractItemModel* model = view->model();
+    if (!model) return rows;
+    if (qobject_cast<const QListView*>(view)) {
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) rows << model->index(r, 0, view->rootIndex());
+        return rows;
+    }
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    if (!tree) return rows;
+    const QHeaderView* header = tree->header();
+    int shownColumn = -1;
+    for (int v = 0; v < header->count() && shownColumn < 0; ++v) {
+        if (!header->isSectionHidden(header->logicalIndex(v))) shownColumn = header->logicalIndex(v);
+    }
+    if (shownColumn < 0) return rows;
+    const int bottom = view->viewport()->height();
+    for (QModelIndex i = tree->indexAt(QPoint(1, 1)).siblingAtColumn(0); i.isValid(); i = tree->indexBelow(i)) {
+        if (tree->visualRect(i.siblingAtColumn(shownColumn)).top() >= bottom) break;
+        if (tree->isFirstColumnSpanned(i.row(), i.parent()) || view->indexWidget(i)) continue;
+        rows << i;
+    }
+    return rows;
+}
+
+// The item texts of a view that are elided or run past its viewport's side (for a list).
+inline void CheckItems(const QAbstractItemView* view, QStringList& found) {
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    const bool list = qobject_cast<const QListView*>(view) != nullptr;
+    if (!tree && !list) return;
+    const QFontMetrics fm = view->fontMetrics();
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int columns = tree ? tree->header()->count() : 1;
+    for (const QModelIndex& row : RowsShown(view)) {
+        for (int c = 0; c < columns; ++c) {
+            if (tree && tree->isColumnHidden(c)) continue;
+            const QModelIndex index = row.siblingAtColumn(c);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty()) continue;
+            const QRect room = ItemTextRect(view, index, text);
+            const int has = list ? std::min(room.right(), view->viewport()->rect().right()) - room.left() + 1 : room.width();
+            const int needs = fm.horizontalAdvance(text) + 2 * margin;
+            if (needs > has) found << Describe(view, text, needs, has, list ? "list item" : "cell value");
+        }
+    }
+}
+
 }  // namespace textfit
 
-// Every label, button, check box, tab, group title, column header and shown value of a window
-// whose text does not fit the widget, or whose widget is cut off by its container, as a user sees
+// Every label, button, check box, tab, group title, column header, shown value, list item and
+// grid cell value (of the rows shown) of a window whose text does not fit the widget, and every
+// widget placed on the window that is cut off by its container, as a user sees
 // the window now. The room is measured here from the font alone, not by the layout helper's rule.
 inline QStringList TextsThatDoNotFit(QWidget* window) {
     using namespace textfit;
@@ -154,12 +259,22 @@ inline QStringList TextsThatDoNotFit(QWidget* window) {
                          .arg(where.width())
                          .arg(where.height());
         }
-        const QRect shown = ShownPart(w);
         if (needs.width() > w->width()) found << Describe(w, text, needs.width(), w->width(), what);
         if (needs.height() > w->height()) found << Describe(w, text, needs.height(), w->height(), "height");
-        if (shown.size() != w->size()) {
-            found << QStringLiteral("%1 %2 \"%3\": cut off by its container (%4x%5 of %6x%7 shown, in %8 %9 of %10x%11)")
-                         .arg(w->metaObject()->className(), w->objectName(), text)
+    };
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!w->isVisible() || w->window() != window) continue;
+        // Any widget placed on the window, an empty box or frame as well, shows whole. A tab
+        // control's strip, stack and pages are its own to place (a page may lie over its frame).
+        const QRect shown = ShownPart(w);
+        const QWidget* parent = w->parentWidget();
+        const bool tabPart = qobject_cast<const QTabWidget*>(parent) ||
+                             (parent && qobject_cast<const QTabWidget*>(parent->parentWidget()) &&
+                              qobject_cast<const QStackedWidget*>(parent));
+        if (shown.size() != w->size() && PlacedOnItsWindow(w, window) && !tabPart) {
+            found << QStringLiteral("%1 %2: cut off by its container (%3x%4 of %5x%6 shown, in %7 %8 of %9x%10)")
+                         .arg(w->metaObject()->className(), w->objectName())
                          .arg(shown.width())
                          .arg(shown.height())
                          .arg(w->width())
@@ -168,10 +283,6 @@ inline QStringList TextsThatDoNotFit(QWidget* window) {
                          .arg(w->parentWidget()->width())
                          .arg(w->parentWidget()->height());
         }
-    };
-    QList<QWidget*> widgets = window->findChildren<QWidget*>();
-    for (QWidget* w : widgets) {
-        if (!w->isVisible() || w->window() != window) continue;
         const QFontMetrics fm = w->fontMetrics();
         const QStyle* style = w->style();
         if (auto* label = qobject_cast<QLabel*>(w)) {
@@ -275,6 +386,8 @@ inline QStringList TextsThatDoNotFit(QWidget* window) {
                     found << Describe(header->parentWidget(), text, needs, header->sectionSize(i), "column header");
                 }
             }
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            CheckItems(view, found);
         }
     }
     return found;

@@ -598,6 +598,8 @@ void ApplicantTab::moveTo(int step) {
 
 void ApplicantTab::LayOut(const TabArea& area) {
     using namespace twips;
+    // The lists at the documents frame's foot end above its lower line, which they would hide.
+    constexpr int kAboveFrameLine = 45;
     const int TW = area.tabsWidth;
     const int TH = area.tabsHeight;
     QWidget* info = fraAppInfo[0];
@@ -616,7 +618,7 @@ void ApplicantTab::LayOut(const TabArea& area) {
         setLeft(info, right + (TW - right) / 2.0 - widthOf(info) / 2.0);
         setHeight(documents, TH - (topOf(documents) + 135));
         setTop(lvImpairments, heightOf(documents) / 2.0 + 350);
-        setHeight(lvImpairments, heightOf(documents) / 2.0 - 350);
+        setHeight(lvImpairments, heightOf(documents) / 2.0 - 350 - kAboveFrameLine);
     } else {
         setLeft(info, TW - widthOf(info) - 30);
         setLeft(documents, 120);
@@ -625,7 +627,7 @@ void ApplicantTab::LayOut(const TabArea& area) {
         setWidth(viewer, leftOf(info) - 285);
         setHeight(viewer, topOf(documents) - 540);
         setHeight(lvImpairments, 735);
-        setTop(lvImpairments, heightOf(documents) - 735);
+        setTop(lvImpairments, heightOf(documents) - 735 - kAboveFrameLine);
     }
     setTop(txtReferTo, topOf(lvImpairments));
     setHeight(txtReferTo, heightOf(lvImpairments));

@@ -512,9 +512,10 @@ void ResponseTab::cmdAddRow_Click() {
 void ResponseTab::LayOut(const TabArea& area) {
     using namespace twips;
     const int W = area.windowWidth;
-    const int H = area.windowHeight;
     setWidth(fraResponse, W - 513);
-    setHeight(fraResponse, H - 2600);
+    // The frame ends 65 twips above the tab control's lower edge (H - 2600 at the strip the tabs
+    // were drawn for), measured on the page: a taller strip starts the page lower.
+    setHeight(fraResponse, heightOf(this) - topOf(fraResponse) - 65);
     // The editor keeps to the frame's bottom at the height it has: its captions may have grown it.
     setTop(fraResponseSet, heightOf(fraResponse) - heightOf(fraResponseSet) - 70);
     setWidth(DataTable, W - 750);

@@ -201,9 +201,10 @@ private slots:
         QCOMPARE(Find<QLabel>("lblApplicant_16")->text(), QStringLiteral("Impairments:"));
         QCOMPARE(Find<QLabel>("lblApplicant_15")->text(), QStringLiteral("Refer To:"));
         QCOMPARE(Find<QLabel>("lblApplicant_13")->text(), QStringLiteral("Selected Documents:"));
-        // The short arrangement's rule holds for the design places: the grid ends above the labels.
-        QCOMPARE(Find<QWidget>("lvImpairments")->geometry().top(), shared::Twips(2295 - 735));
-        QCOMPARE(Find<QLabel>("lblApplicant_16")->geometry().top(), shared::Twips(2295 - 735 - 225));
+        // The short arrangement's rule holds for the design places: the grid ends above the labels,
+        // the lists above the frame's lower line.
+        QCOMPARE(Find<QWidget>("lvImpairments")->geometry().top(), shared::Twips(2295 - 735 - 45));
+        QCOMPARE(Find<QLabel>("lblApplicant_16")->geometry().top(), shared::Twips(2295 - 735 - 45 - 225));
     }
 
     // The checks with messages, in their order: the first that fails speaks.

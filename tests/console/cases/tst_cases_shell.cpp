@@ -725,7 +725,7 @@ private slots:
                 expect("fraAppInfo_0", 'l', right + (TW - right) / 2.0 - get("fraAppInfo_0", 'w') / 2.0);
             }
             expect("lvImpairments", 't', get("fraAppInfo_1", 'h') / 2.0 + 350);
-            expect("lvImpairments", 'h', get("fraAppInfo_1", 'h') / 2.0 - 350);
+            expect("lvImpairments", 'h', get("fraAppInfo_1", 'h') / 2.0 - 350 - 45);  // above the frame's line
         } else {
             QCOMPARE(widthPx, 645);  // the short arrangement up to a height of 10365 twips
             expect("fraAppInfo_0", 'l', TW - get("fraAppInfo_0", 'w') - 30);
@@ -735,7 +735,7 @@ private slots:
             expect("wbImage", 'w', get("fraAppInfo_0", 'l') - 285);
             expect("wbImage", 'h', get("fraAppInfo_1", 't') - 540);
             expect("lvImpairments", 'h', 735);
-            expect("lvImpairments", 't', get("fraAppInfo_1", 'h') - 735);
+            expect("lvImpairments", 't', get("fraAppInfo_1", 'h') - 735 - 45);  // above the frame's line
         }
         expect("txtReferTo", 't', get("lvImpairments", 't'));
         expect("lblApplicant_16", 't', get("lvImpairments", 't') - 225);
