@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
+#include <tuple>
 #include <vector>
 
 #include "platform/preview/DocumentPreview.h"
@@ -285,11 +286,11 @@ void benchPictures(const QTemporaryDir& dir, int rounds) {
                                    .topRows = 2340, .depth = 16})) {
         pictures.push_back({"11700x11700 PNG, 16 bits a sample", deep});
     }
-    for (const bool tiled : {false, true}) {
-        const QString tiff = dir.filePath(tiled ? QStringLiteral("tiles.tif") : QStringLiteral("strips.tif"));
-        if (test::WriteLargeTiff(tiff, 12000, 9000, qRgb(30, 30, 160), 1800, qRgb(200, 40, 40), tiled)) {
-            pictures.push_back({tiled ? "12000x9000 TIFF page in tiles" : "12000x9000 TIFF page in strips", tiff});
-        }
+    for (const auto& [name, file, layout] : {std::tuple{"12000x9000 TIFF page in strips", "strips.tif", test::TiffLayout::Strips},
+                                             std::tuple{"12000x9000 TIFF page in one strip", "one-strip.tif", test::TiffLayout::OneStrip},
+                                             std::tuple{"12000x9000 TIFF page in tiles", "tiles.tif", test::TiffLayout::Tiles}}) {
+        const QString tiff = dir.filePath(QLatin1String(file));
+        if (test::WriteLargeTiff(tiff, 12000, 9000, qRgb(30, 30, 160), 1800, qRgb(200, 40, 40), layout)) pictures.push_back({name, tiff});
     }
 
     printPairHeader();

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <csignal>
 #include <memory>
+#include <utility>
 #include <sys/stat.h>
 
 #include "support/Controls.h"
@@ -195,8 +196,9 @@ private slots:
         const QByteArray photoBytes = photo.readAll();
         write(QStringLiteral("cut.png"), photoBytes.left(photoBytes.size() / 2));
         write(QStringLiteral("huge-nothing.png"), test::PngHeaderOnly(9'000'000) + photoBytes.right(12));
-        QVERIFY(test::WriteLargeTiff(path(QStringLiteral("strips.tif")), 300, 200, qRgb(200, 30, 30), 100, qRgb(30, 30, 200), false));
-        QFile strips(path(QStringLiteral("strips.tif")));
+        QVERIFY(test::WriteLargeTiff(path(QStringLiteral("small-strips.tif")), 300, 200, qRgb(200, 30, 30), 100, qRgb(30, 30, 200),
+                                     test::TiffLayout::Strips));
+        QFile strips(path(QStringLiteral("small-strips.tif")));
         QVERIFY(strips.open(QIODevice::ReadOnly));
         write(QStringLiteral("strips-beyond.tif"), test::TiffWithTag(strips.readAll(), TIFFTAG_STRIPOFFSETS, 0x7fff0000));
         write(QStringLiteral("run.sh"), "#!/bin/sh\necho started\n");
@@ -423,9 +425,9 @@ private slots:
         QVERIFY(test::WriteLargePng(path(QStringLiteral("interlaced.png")),
                                     {.width = 6000, .height = 4000, .rest = qRgba(0, 139, 139, 255), .top = qRgba(200, 40, 40, 128),
                                      .topRows = 800, .alpha = true, .interlaced = true}));
-        for (const bool tiled : {false, true}) {
-            QVERIFY(test::WriteLargeTiff(path(tiled ? QStringLiteral("tiles.tif") : QStringLiteral("strips.tif")), 12000, 9000,
-                                         qRgb(30, 30, 160), 1800, qRgb(200, 40, 40), tiled));
+        for (const auto& [file, layout] : {std::pair{"strips.tif", test::TiffLayout::Strips}, std::pair{"one-strip.tif", test::TiffLayout::OneStrip},
+                                           std::pair{"tiles.tif", test::TiffLayout::Tiles}}) {
+            QVERIFY(test::WriteLargeTiff(path(QLatin1String(file)), 12000, 9000, qRgb(30, 30, 160), 1800, qRgb(200, 40, 40), layout));
         }
         QImage photo(5000, 3500, QImage::Format_RGB32);
         photo.fill(QColor(200, 40, 40));
@@ -444,6 +446,7 @@ private slots:
         QTest::newRow("interlaced PNG, transparent in part")
             << "interlaced.png" << QSize(6000, 4000) << QColor(227, 147, 147) << teal << true;
         QTest::newRow("TIFF page of 12000 by 9000 in strips") << "strips.tif" << QSize(12000, 9000) << blue << red << true;
+        QTest::newRow("TIFF page of 12000 by 9000 in one strip") << "one-strip.tif" << QSize(12000, 9000) << blue << red << true;
         QTest::newRow("TIFF page of 12000 by 9000 in tiles") << "tiles.tif" << QSize(12000, 9000) << blue << red << true;
         QTest::newRow("progressive JPEG") << "progressive.jpg" << QSize(5000, 3500) << blue << red << false;
     }
