@@ -321,25 +321,48 @@ QRect standClear(const QWidget* control, const QRect& before, QRect box, bool ga
     return box;
 }
 
-// What a view's item needs to show its text whole: the style's margins either side of it, and
-// the check box or picture beside it.
-int itemWidth(const QAbstractItemView* view, const QModelIndex& index, const QString& text) {
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.widget = view;
-    option.text = text;
-    option.features = QStyleOptionViewItem::HasDisplay;
-    const QVariant font = index.data(Qt::FontRole);
-    if (font.isValid()) option.font = font.value<QFont>();
-    option.fontMetrics = QFontMetrics(option.font);
-    if (index.data(Qt::CheckStateRole).isValid()) option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    if (index.data(Qt::DecorationRole).isValid()) {
-        option.features |= QStyleOptionViewItem::HasDecoration;
-        const int side = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
-        option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(side, side);
+// What a view's items need to show their text whole: the text, the style's margins either side of
+// it, and the check box or picture beside it. What an item needs besides its text is measured by the
+// style once for each kind of item (scrolling measures every row shown again).
+class ItemRoom {
+public:
+    explicit ItemRoom(const QAbstractItemView* view) : view_(view), metrics_(view->fontMetrics()) {}
+
+    int width(const QModelIndex& index, const QString& text) {
+        QStyleOptionViewItem option;
+        option.initFrom(view_);
+        option.widget = view_;
+        option.features = QStyleOptionViewItem::HasDisplay;
+        if (index.data(Qt::CheckStateRole).isValid()) option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        if (index.data(Qt::DecorationRole).isValid()) {
+            option.features |= QStyleOptionViewItem::HasDecoration;
+            const int side = view_->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view_);
+            option.decorationSize = view_->iconSize().isValid() ? view_->iconSize() : QSize(side, side);
+        }
+        const QVariant font = index.data(Qt::FontRole);
+        if (font.isValid()) {
+            option.font = font.value<QFont>();
+            option.fontMetrics = QFontMetrics(option.font);
+            option.text = text;
+            return measured(option);
+        }
+        auto besides = besides_.find(int(option.features));
+        if (besides == besides_.end()) {
+            option.text = QStringLiteral("x");
+            besides = besides_.insert(int(option.features), measured(option) - metrics_.horizontalAdvance(option.text));
+        }
+        return metrics_.horizontalAdvance(text) + *besides;
     }
-    return view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view).width();
-}
+
+private:
+    int measured(const QStyleOptionViewItem& option) const {
+        return view_->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view_).width();
+    }
+
+    const QAbstractItemView* view_;
+    QFontMetrics metrics_;
+    QHash<int, int> besides_;
+};
 
 // What the values in the rows a tree view shows now need, by column. Rows scrolled to later are
 // measured when they show; a row holding a widget of its own (a child band) is that widget's.
@@ -353,6 +376,7 @@ QHash<int, int> valuesNeed(const QTreeView* view) {
     }
     if (first < 0) return needs;
     const int bottom = view->viewport()->height();
+    ItemRoom room(view);
     for (QModelIndex row = view->indexAt(QPoint(1, 1)).siblingAtColumn(0); row.isValid(); row = view->indexBelow(row)) {
         const QRect place = view->visualRect(row.siblingAtColumn(first));
         if (place.top() >= bottom) break;
@@ -364,7 +388,7 @@ QHash<int, int> valuesNeed(const QTreeView* view) {
             if (text.isEmpty()) continue;
             // The tree's own column also holds the row's indent and its branch.
             const int indent = view->visualRect(index).left() - header->sectionViewportPosition(c);
-            needs[c] = std::max(needs.value(c), itemWidth(view, index, text) + std::max(0, indent));
+            needs[c] = std::max(needs.value(c), room.width(index, text) + std::max(0, indent));
         }
     }
     return needs;
@@ -375,11 +399,12 @@ int listWider(const QWidget* control) {
     const auto* list = qobject_cast<const QListView*>(control);
     if (!list || !list->model() || list->viewMode() != QListView::ListMode || list->isWrapping()) return 0;
     int widest = 0;
+    ItemRoom room(list);
     const QModelIndex root = list->rootIndex();
     for (int r = 0; r < list->model()->rowCount(root); ++r) {
         const QModelIndex index = list->model()->index(r, list->modelColumn(), root);
         const QString text = index.data(Qt::DisplayRole).toString();
-        if (!text.isEmpty()) widest = std::max(widest, itemWidth(list, index, text) + 2 * list->spacing());
+        if (!text.isEmpty()) widest = std::max(widest, room.width(index, text) + 2 * list->spacing());
     }
     return std::max(0, widest - list->viewport()->width());
 }
