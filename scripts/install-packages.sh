@@ -9,6 +9,7 @@ packages=(
   postgresql iso-codes sqlite3 libsqlite3-dev libpq-dev
   openssl  # certificates for the tests of TLS connections
   zlib1g-dev  # the preview's tests write large pictures a row at a time
+  libpng-dev libtiff-dev  # the preview reads PNG and TIFF a band at a time
 )
 
 missing=()

@@ -217,13 +217,13 @@ Pair pairedRounds(int rounds, const std::function<double(double& held)>& inPrevi
 void printPair(const char* what, const Pair& pair) {
     std::vector<double> ratios;
     for (size_t i = 0; i < pair.preview.size() && i < pair.twin.size(); ++i) ratios.push_back(pair.preview[i] / qMax(1e-6, pair.twin[i]));
-    std::printf("%-44s %8.1f ms (%.1f-%.1f) %8.1f ms (%.1f-%.1f)  %5.2fx (%.2f-%.2f) %7.0f ms\n", what, median(pair.preview),
+    std::printf("%-52s %8.1f ms (%.1f-%.1f) %8.1f ms (%.1f-%.1f)  %5.2fx (%.2f-%.2f) %7.0f ms\n", what, median(pair.preview),
                 lowest(pair.preview), highest(pair.preview), median(pair.twin), lowest(pair.twin), highest(pair.twin),
                 median(pair.preview) / qMax(1e-6, median(pair.twin)), lowest(ratios), highest(ratios), highest(pair.held));
 }
 
 void printPairHeader() {
-    std::printf("%-44s %24s %24s %22s %10s\n", "", "preview (range)", "in-process twin (range)", "ratio (rounds)",
+    std::printf("%-52s %24s %24s %22s %10s\n", "", "preview (range)", "in-process twin (range)", "ratio (rounds)",
                 "loop held");
 }
 
@@ -267,22 +267,41 @@ void benchPictures(const QTemporaryDir& dir, int rounds) {
     drawn("letter scan 5100x6600 JPEG", "scan.jpg", QSize(5100, 6600), "jpeg", false);
     drawn("48-megapixel photo 8000x6000 JPEG", "photo.jpg", QSize(8000, 6000), "jpeg", false);
     const QString paeth = dir.filePath(QStringLiteral("paeth.png"));
-    if (test::WriteLargePng(paeth, 5790, 5790, qRgb(0, 139, 139), true)) pictures.push_back({"5790x5790 PNG, every row Paeth", paeth});
+    if (test::WriteLargePng(paeth, {.width = 5790, .height = 5790, .rest = qRgb(0, 139, 139), .paeth = true})) pictures.push_back({"5790x5790 PNG, every row Paeth", paeth});
     drawn("progressive 5790x5790 JPEG", "progressive.jpg", QSize(5790, 5790), "jpeg", true);
     const QString bomb = dir.filePath(QStringLiteral("bomb.png"));
-    if (test::WriteLargePng(bomb, 5600, 5600, qRgb(0, 139, 139))) pictures.push_back({"5600x5600 PNG (125 MB read whole)", bomb});
+    if (test::WriteLargePng(bomb, {.width = 5600, .height = 5600, .rest = qRgb(0, 139, 139)})) pictures.push_back({"5600x5600 PNG (125 MB whole)", bomb});
     drawn("ordinary 5600x5600 JPEG", "ordinary.jpg", QSize(5600, 5600), "jpeg", false);
+    // Read a band at a time: an interlaced PNG, one of 16 bits a sample, a TIFF page in strips and in tiles.
+    const QString interlaced = dir.filePath(QStringLiteral("interlaced.png"));
+    if (test::WriteLargePng(interlaced, {.width = 6000, .height = 4000, .rest = qRgba(0, 139, 139, 255), .top = qRgba(200, 40, 40, 128),
+                                         .topRows = 800, .alpha = true, .interlaced = true})) {
+        pictures.push_back({"interlaced 6000x4000 RGBA PNG", interlaced});
+    }
+    const QString deep = dir.filePath(QStringLiteral("deep.png"));
+    if (test::WriteLargePng(deep, {.width = 11700, .height = 11700, .rest = qRgb(200, 40, 40), .top = qRgb(30, 30, 160),
+                                   .topRows = 2340, .depth = 16})) {
+        pictures.push_back({"11700x11700 PNG, 16 bits a sample", deep});
+    }
+    for (const bool tiled : {false, true}) {
+        const QString tiff = dir.filePath(tiled ? QStringLiteral("tiles.tif") : QStringLiteral("strips.tif"));
+        if (test::WriteLargeTiff(tiff, 12000, 9000, qRgb(30, 30, 160), 1800, qRgb(200, 40, 40), tiled)) {
+            pictures.push_back({tiled ? "12000x9000 TIFF page in tiles" : "12000x9000 TIFF page in strips", tiff});
+        }
+    }
 
     printPairHeader();
     for (const Picture& picture : pictures) {
         const auto preview = newPreview(kPictureView);
         if (!preview) return;
         int width = 0;
+        qint64 peak = 0;
         const Pair pair = pairedRounds(
             rounds,
             [&](double& held) {
                 const double took = timedShow(*preview, picture.file, held);
                 width = shownWidth(*preview);
+                peak = qMax(peak, test::DocumentProcessPeakMemory());
                 return took;
             },
             [&] {
@@ -295,7 +314,9 @@ void benchPictures(const QTemporaryDir& dir, int rounds) {
                 return msSince(clock);
             });
         const qint64 bytes = QFileInfo(picture.file).size();
-        printPair(qPrintable(QStringLiteral("%1 (%2 KB)").arg(QLatin1String(picture.name)).arg(bytes / 1024)), pair);
+        // With the most memory the render process took (its high-water mark) in any round.
+        printPair(qPrintable(QStringLiteral("%1 (%2 KB), %3 MB").arg(QLatin1String(picture.name)).arg(bytes / 1024).arg(peak >> 20)),
+                  pair);
     }
 
     // A TIFF of 20,000 small pages: opening it, each Next, and its last page.

@@ -175,6 +175,15 @@ private slots:
         write(QStringLiteral("page.html"), "<html><body><script>alert(1)</script></body></html>");
         write(QStringLiteral("broken.pdf"), "%PDF-1.4\nnot a document at all\n");
         write(QStringLiteral("broken.png"), QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, '\x01'));
+        QFile photo(path(QStringLiteral("photo.png")));
+        QVERIFY(photo.open(QIODevice::ReadOnly));
+        const QByteArray photoBytes = photo.readAll();
+        write(QStringLiteral("cut.png"), photoBytes.left(photoBytes.size() / 2));
+        write(QStringLiteral("huge-nothing.png"), test::PngHeaderOnly(9'000'000) + photoBytes.right(12));
+        QVERIFY(test::WriteLargeTiff(path(QStringLiteral("strips.tif")), 300, 200, qRgb(200, 30, 30), 100, qRgb(30, 30, 200), false));
+        QFile strips(path(QStringLiteral("strips.tif")));
+        QVERIFY(strips.open(QIODevice::ReadOnly));
+        write(QStringLiteral("strips-beyond.tif"), test::TiffWithTag(strips.readAll(), TIFFTAG_STRIPOFFSETS, 0x7fff0000));
         write(QStringLiteral("run.sh"), "#!/bin/sh\necho started\n");
         write(QStringLiteral("launcher.desktop"), "[Desktop Entry]\nType=Application\nExec=xterm\n");
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("folder")));
@@ -205,6 +214,14 @@ private slots:
         QTest::newRow("broken PDF") << "broken.pdf" << View::File << "filePage" << "This PDF cannot be shown here." << none;
         QTest::newRow("broken picture")
             << "broken.png" << View::File << "filePage" << "This document cannot be shown here. Open it with its program."
+            << none;
+        QTest::newRow("PNG cut in its data")
+            << "cut.png" << View::File << "filePage" << "This document cannot be shown here. Open it with its program." << none;
+        QTest::newRow("PNG of 9,000,000 a side and no data")
+            << "huge-nothing.png" << View::File << "filePage" << "This document cannot be shown here. Open it with its program."
+            << none;
+        QTest::newRow("TIFF with its strips past its end")
+            << "strips-beyond.tif" << View::File << "filePage" << "This document cannot be shown here. Open it with its program."
             << none;
         QTest::newRow("script") << "run.sh" << View::File << "filePage" << "It can start programs, so it is not opened."
                                 << none;
@@ -372,14 +389,29 @@ private slots:
     }
 
     // Pictures too large to read whole in the window are read scaled to the view in the render
-    // process: shown, not refused, while the window answers as with an ordinary document.
+    // process: shown, not refused, while the window answers as with an ordinary document; a PNG or a
+    // TIFF page is read a band at a time, so that the process takes about the memory an ordinary
+    // picture takes, however large it is.
     void largePicturesAreShownScaled_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("natural");
+        QTest::addColumn<QColor>("top");     // a tenth of the way down
         QTest::addColumn<QColor>("colour");  // at the picture's centre
+        QTest::addColumn<bool>("banded");    // read a band at a time
 
         // 48 megapixels in one colour: about 150 KB on disk, 192 MB read whole.
-        QVERIFY(test::WriteLargePng(path(QStringLiteral("photo-48mp.png")), 8000, 6000, qRgb(0, 139, 139)));
+        QVERIFY(test::WriteLargePng(path(QStringLiteral("photo-48mp.png")), {.width = 8000, .height = 6000, .rest = qRgb(0, 139, 139)}));
+        // 16 bits a sample, 1.1 GB read whole: more than a picture may take.
+        QVERIFY(test::WriteLargePng(path(QStringLiteral("deep.png")), {.width = 11700, .height = 11700, .rest = qRgb(200, 40, 40),
+                                                                       .top = qRgb(30, 30, 160), .topRows = 2340, .depth = 16}));
+        // Interlaced, half-transparent red over teal.
+        QVERIFY(test::WriteLargePng(path(QStringLiteral("interlaced.png")),
+                                    {.width = 6000, .height = 4000, .rest = qRgba(0, 139, 139, 255), .top = qRgba(200, 40, 40, 128),
+                                     .topRows = 800, .alpha = true, .interlaced = true}));
+        for (const bool tiled : {false, true}) {
+            QVERIFY(test::WriteLargeTiff(path(tiled ? QStringLiteral("tiles.tif") : QStringLiteral("strips.tif")), 12000, 9000,
+                                         qRgb(30, 30, 160), 1800, qRgb(200, 40, 40), tiled));
+        }
         QImage photo(5000, 3500, QImage::Format_RGB32);
         photo.fill(QColor(200, 40, 40));
         {
@@ -389,17 +421,29 @@ private slots:
         QImageWriter writer(path(QStringLiteral("progressive.jpg")), "jpeg");
         writer.setProgressiveScanWrite(true);
         QVERIFY(writer.write(photo));
-        QTest::newRow("48-megapixel PNG") << "photo-48mp.png" << QSize(8000, 6000) << QColor(0, 139, 139);
-        QTest::newRow("progressive JPEG") << "progressive.jpg" << QSize(5000, 3500) << QColor(200, 40, 40);
+        const QColor teal(0, 139, 139);
+        const QColor red(200, 40, 40);
+        const QColor blue(30, 30, 160);
+        QTest::newRow("48-megapixel PNG") << "photo-48mp.png" << QSize(8000, 6000) << teal << teal << true;
+        QTest::newRow("PNG of 11700 by 11700, 16 bits a sample") << "deep.png" << QSize(11700, 11700) << blue << red << true;
+        QTest::newRow("interlaced PNG, transparent in part")
+            << "interlaced.png" << QSize(6000, 4000) << QColor(227, 147, 147) << teal << true;
+        QTest::newRow("TIFF page of 12000 by 9000 in strips") << "strips.tif" << QSize(12000, 9000) << blue << red << true;
+        QTest::newRow("TIFF page of 12000 by 9000 in tiles") << "tiles.tif" << QSize(12000, 9000) << blue << red << true;
+        QTest::newRow("progressive JPEG") << "progressive.jpg" << QSize(5000, 3500) << blue << red << false;
     }
 
     void largePicturesAreShownScaled() {
         QFETCH(QString, name);
         QFETCH(QSize, natural);
+        QFETCH(QColor, top);
         QFETCH(QColor, colour);
+        QFETCH(bool, banded);
         DocumentPreview preview;
         const qint64 ordinary = showOrdinary(preview);
         QVERIFY(ordinary >= 0);
+        const qint64 ordinaryMemory = test::DocumentProcessPeakMemory();
+        QVERIFY(ordinaryMemory > 0);
 
         const qint64 held = longestHold(preview, path(name));
         QVERIFY2(held >= 0, "the picture never settled");
@@ -410,9 +454,20 @@ private slots:
         QVERIFY2(shown.width() <= viewWidth + 1 && shown.width() >= viewWidth - 20,
                  qPrintable(QStringLiteral("%1 wide in a view %2 wide").arg(shown.width()).arg(viewWidth)));
         QVERIFY(qAbs(qint64(shown.width()) * natural.height() - qint64(shown.height()) * natural.width()) <= natural.width());
-        const QColor centre = shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2);
-        QVERIFY2(qAbs(centre.red() - colour.red()) + qAbs(centre.green() - colour.green()) + qAbs(centre.blue() - colour.blue()) < 40,
-                 qPrintable(centre.name()));
+        const QImage image = shown.toImage();
+        const auto near = [](QColor seen, QColor want) {
+            return qAbs(seen.red() - want.red()) + qAbs(seen.green() - want.green()) + qAbs(seen.blue() - want.blue()) < 40;
+        };
+        const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+        QVERIFY2(near(centre, colour), qPrintable(centre.name()));
+        const QColor upper = image.pixelColor(image.width() / 2, image.height() / 10);
+        QVERIFY2(near(upper, top), qPrintable(upper.name()));
+        if (banded) {
+            const qint64 memory = test::DocumentProcessPeakMemory();
+            QVERIFY2(memory > 0 && memory < ordinaryMemory * 2,
+                     qPrintable(QStringLiteral("the render process took %1 MB at most, with an ordinary picture %2 MB")
+                                    .arg(memory >> 20).arg(ordinaryMemory >> 20)));
+        }
     }
 
     // Any page of a TIFF of thousands costs what the second does, and what a page of a short one

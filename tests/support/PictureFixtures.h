@@ -1,12 +1,19 @@
 #pragma once
 
 // Picture files for the preview's tests and benchmarks, written without holding them in memory: a
-// picture of any size in one colour (which compresses to almost nothing), and a TIFF of any number
-// of small pages.
+// PNG or a TIFF page of any size in two colours (which compress to almost nothing), small PNGs of
+// every colour type, and a TIFF of any number of small pages.
 #include <QByteArray>
 #include <QFile>
+#include <QRgb>
 #include <QString>
 #include <QtEndian>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <png.h>
+#include <tiffio.h>
+#include <vector>
 #include <zlib.h>
 
 namespace vantrel::test {
@@ -24,54 +31,292 @@ inline void PngChunk(QFile& file, const char* type, const QByteArray& data) {
     file.write(reinterpret_cast<const char*>(crc), 4);
 }
 
+// Compresses the rows of a picture for its IDAT, each row flushed whole so that a row like the one
+// before it compresses to the same bytes: those are repeated rather than compressed again, and a
+// picture of gigabytes is written in a moment.
+class PngRowStream {
+public:
+    PngRowStream() { ok_ = deflateInit2(&stream_, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) == Z_OK; }
+    ~PngRowStream() { deflateEnd(&stream_); }
+    void add(const QByteArray& row) {
+        if (row == last_) {
+            compressed_ += lastBytes_;
+            adler_ = adler32_combine(adler_, lastAdler_, z_off_t(row.size()));
+            return;
+        }
+        last_ = row;
+        lastAdler_ = ::adler32(1, reinterpret_cast<const Bytef*>(row.constData()), uInt(row.size()));
+        adler_ = adler32_combine(adler_, lastAdler_, z_off_t(row.size()));
+        lastBytes_ = deflated(row, Z_FULL_FLUSH);
+        compressed_ += lastBytes_;
+    }
+    // The zlib stream: header, the rows, its end and their checksum.
+    QByteArray finish() {
+        QByteArray zlib("\x78\x01", 2);
+        zlib += compressed_ + deflated(QByteArray(), Z_FINISH);
+        uchar adler[4];
+        qToBigEndian<quint32>(quint32(adler_), adler);
+        return ok_ ? zlib + QByteArray(reinterpret_cast<const char*>(adler), 4) : QByteArray();
+    }
+
+private:
+    QByteArray deflated(const QByteArray& bytes, int flush) {
+        QByteArray out;
+        char buffer[1 << 16];
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+        stream_.avail_in = uInt(bytes.size());
+        do {
+            stream_.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream_.avail_out = sizeof buffer;
+            if (deflate(&stream_, flush) == Z_STREAM_ERROR) ok_ = false;
+            out.append(buffer, qsizetype(sizeof buffer - stream_.avail_out));
+        } while (stream_.avail_out == 0);
+        return out;
+    }
+    z_stream stream_{};
+    bool ok_ = false;
+    uLong adler_ = 1;
+    QByteArray last_;
+    QByteArray lastBytes_;
+    uLong lastAdler_ = 1;
+    QByteArray compressed_;
+};
+
 }  // namespace detail
 
-// An RGB PNG of this size in one colour, compressed a row at a time: each row but the first repeats
-// the one above ("Up" filter, or with paeth every row "Paeth", which costs a reader most), so the
-// file is about a thousandth of the picture.
-inline bool WriteLargePng(const QString& path, int width, int height, QRgb colour, bool paeth = false) {
+// A large PNG in two colours: the first topRows rows in top, the rest in rest.
+struct LargePng {
+    int width = 0;
+    int height = 0;
+    QRgb rest = 0;
+    QRgb top = 0;
+    int topRows = 0;
+    bool alpha = false;       // RGBA (the colours' own alpha counts), else RGB
+    int depth = 8;            // 8 or 16 bits a sample
+    bool interlaced = false;  // in the seven passes of Adam7
+    bool paeth = false;       // every row "Paeth" filtered, which costs a reader most
+};
+
+// Writes it row by row, each row as its difference from the one before ("Sub" along the first,
+// "Up" after it, or "Paeth" on every row), so the file is about a thousandth of the picture and
+// never exists whole.
+inline bool WriteLargePng(const QString& path, const LargePng& picture) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     file.write("\x89PNG\r\n\x1a\n", 8);
     QByteArray header(13, '\0');
-    qToBigEndian<quint32>(quint32(width), header.data());
-    qToBigEndian<quint32>(quint32(height), header.data() + 4);
-    header[8] = 8;  // bits per sample
-    header[9] = 2;  // RGB
+    qToBigEndian<quint32>(quint32(picture.width), header.data());
+    qToBigEndian<quint32>(quint32(picture.height), header.data() + 4);
+    header[8] = char(picture.depth);
+    header[9] = picture.alpha ? 6 : 2;  // RGBA or RGB
+    header[12] = picture.interlaced ? 1 : 0;
     detail::PngChunk(file, "IHDR", header);
 
-    z_stream stream{};
-    if (deflateInit(&stream, 9) != Z_OK) return false;
-    QByteArray row(1 + 3 * qsizetype(width), '\0');
-    QByteArray out(1 << 16, '\0');
-    QByteArray compressed;
-    const auto feed = [&](const QByteArray& bytes, int flush) {
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-        stream.avail_in = uInt(bytes.size());
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(out.data());
-            stream.avail_out = uInt(out.size());
-            deflate(&stream, flush);
-            compressed.append(out.constData(), out.size() - qsizetype(stream.avail_out));
-        } while (stream.avail_out == 0);
+    const auto bytesOf = [&](QRgb colour) {
+        QByteArray bytes;
+        for (const int sample : {qRed(colour), qGreen(colour), qBlue(colour), qAlpha(colour)}) {
+            if (bytes.size() == 3 * (picture.depth / 8) && !picture.alpha) break;
+            bytes += QByteArray(picture.depth / 8, char(sample));  // 16 bits: the sample times 257
+        }
+        return bytes;
     };
-    // The first row: one pixel, then each the same as the one before it (Paeth, above a row of
-    // nothing, takes the one before it too).
-    row[0] = paeth ? 4 : 1;
-    row[1] = char(qRed(colour));
-    row[2] = char(qGreen(colour));
-    row[3] = char(qBlue(colour));
-    for (int y = 0; y < height; ++y) {
-        feed(row, y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
-        if (y == 0) {
-            row.fill('\0');
-            row[0] = paeth ? 4 : 2;
+    const QByteArray first = bytesOf(picture.topRows > 0 ? picture.top : picture.rest);
+    const QByteArray change = bytesOf(picture.rest);
+    const qsizetype pixel = first.size();
+    detail::PngRowStream stream;
+    // Each pass of an interlaced picture is a picture of its own, of every so many pixels.
+    for (int pass = 0; pass < (picture.interlaced ? 7 : 1); ++pass) {
+        const auto columns = picture.interlaced ? int(PNG_PASS_COLS(png_uint_32(picture.width), pass)) : picture.width;
+        const auto rows = picture.interlaced ? int(PNG_PASS_ROWS(png_uint_32(picture.height), pass)) : picture.height;
+        if (columns == 0 || rows == 0) continue;
+        const auto yOf = [&](int row) { return picture.interlaced ? int(PNG_ROW_FROM_PASS_ROW(png_uint_32(row), pass)) : row; };
+        QByteArray same(1 + pixel * qsizetype(columns), '\0');
+        same[0] = picture.paeth ? 4 : 2;
+        for (int row = 0; row < rows; ++row) {
+            const bool changes = row > 0 && yOf(row) >= picture.topRows && yOf(row - 1) < picture.topRows;
+            if (row == 0) {
+                // One pixel, then each the same as the one before it (Paeth, above a row of
+                // nothing, takes the one before it too).
+                QByteArray line(same.size(), '\0');
+                line[0] = picture.paeth ? 4 : 1;
+                line.replace(1, pixel, yOf(0) < picture.topRows ? first : change);
+                stream.add(line);
+            } else if (changes) {
+                // Every pixel by the difference between the colours.
+                QByteArray line = same;
+                line[0] = 2;
+                for (int x = 0; x < columns; ++x) {
+                    for (qsizetype c = 0; c < pixel; ++c) line[1 + x * pixel + c] = char(change[c] - first[c]);
+                }
+                stream.add(line);
+            } else {
+                stream.add(same);
+            }
         }
     }
-    deflateEnd(&stream);
-    detail::PngChunk(file, "IDAT", compressed);
+    detail::PngChunk(file, "IDAT", stream.finish());
     detail::PngChunk(file, "IEND", QByteArray());
     return file.error() == QFile::NoError;
+}
+
+namespace detail {
+
+inline int ChannelsOf(int colourType) {
+    switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY: return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    default: return 4;
+    }
+}
+
+}  // namespace detail
+
+inline bool WritePng(const QString& path, int width, int height, int colourType, int depth, bool interlaced,
+                     const std::function<void(int, int, quint16*)>& samples, const std::vector<QRgb>& palette = {}) {
+    FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!out) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const int channels = colourType == PNG_COLOR_TYPE_PALETTE ? 1 : detail::ChannelsOf(colourType);
+    std::vector<png_byte> row(size_t(width) * size_t(channels) * 2 + 1);
+    bool written = false;
+    if (info && !setjmp(png_jmpbuf(png))) {
+        png_init_io(png, out);
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), depth, colourType,
+                     interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        if (!palette.empty()) {
+            std::vector<png_color> colours;
+            std::vector<png_byte> alphas;
+            for (QRgb c : palette) {
+                colours.push_back({png_byte(qRed(c)), png_byte(qGreen(c)), png_byte(qBlue(c))});
+                alphas.push_back(png_byte(qAlpha(c)));
+            }
+            png_set_PLTE(png, info, colours.data(), int(colours.size()));
+            png_set_tRNS(png, info, alphas.data(), int(alphas.size()), nullptr);
+        }
+        png_write_info(png, info);
+        const int passes = png_set_interlace_handling(png);
+        for (int pass = 0; pass < passes; ++pass) {
+            for (int y = 0; y < height; ++y) {
+                // Samples packed as the depth has them: high bits first, 16 bits big-endian.
+                std::fill(row.begin(), row.end(), 0);
+                quint16 pixel[4];
+                for (int x = 0; x < width; ++x) {
+                    samples(x, y, pixel);
+                    for (int c = 0; c < channels; ++c) {
+                        const size_t at = size_t(x) * size_t(channels) + size_t(c);
+                        if (depth == 16) {
+                            row[2 * at] = png_byte(pixel[c] >> 8);
+                            row[2 * at + 1] = png_byte(pixel[c]);
+                        } else {
+                            const size_t bit = at * size_t(depth);
+                            row[bit / 8] |= png_byte(pixel[c] << (8 - depth - int(bit % 8)));
+                        }
+                    }
+                }
+                png_write_row(png, row.data());
+            }
+        }
+        png_write_end(png, nullptr);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(out) == 0 && written;
+}
+
+// A TIFF being written, its first page of this size in 8-bit RGB; null when it cannot be written.
+inline TIFF* NewRgbTiff(const QString& path, int width, int height) {
+    TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tiff) return nullptr;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, quint32(width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, quint32(height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    return tiff;
+}
+
+// A large TIFF page in two colours (RGB, deflated): the first topRows rows in top, the rest in
+// rest; in strips of 32 rows written a row at a time, or in tiles of 256 by 256 written one by one.
+inline bool WriteLargeTiff(const QString& path, int width, int height, QRgb top, int topRows, QRgb rest, bool tiled) {
+    TIFF* tiff = NewRgbTiff(path, width, height);
+    if (!tiff) return false;
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 1);
+    const auto fill = [&](std::vector<uchar>& pixels, int y, int count) {
+        const QRgb colour = y < topRows ? top : rest;
+        for (int x = 0; x < count; ++x) {
+            pixels[size_t(x) * 3] = uchar(qRed(colour));
+            pixels[size_t(x) * 3 + 1] = uchar(qGreen(colour));
+            pixels[size_t(x) * 3 + 2] = uchar(qBlue(colour));
+        }
+    };
+    bool ok = true;
+    if (!tiled) {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 32);
+        std::vector<uchar> row(size_t(width) * 3);
+        for (int y = 0; ok && y < height; ++y) {
+            fill(row, y, width);
+            ok = TIFFWriteScanline(tiff, row.data(), quint32(y), 0) == 1;
+        }
+    } else {
+        constexpr int kTile = 256;
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, kTile);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, kTile);
+        std::vector<uchar> tile(size_t(kTile) * kTile * 3);
+        std::vector<uchar> row(size_t(kTile) * 3);
+        for (int y = 0; ok && y < height; y += kTile) {
+            for (int r = 0; r < kTile; ++r) {
+                fill(row, y + r, kTile);
+                std::copy(row.begin(), row.end(), tile.begin() + std::ptrdiff_t(r) * kTile * 3);
+            }
+            for (int x = 0; ok && x < width; x += kTile) {
+                ok = TIFFWriteTile(tiff, tile.data(), quint32(x), quint32(y), 0, 0) >= 0;
+            }
+        }
+    }
+    TIFFClose(tiff);
+    return ok;
+}
+
+// The start of an RGBA PNG this many pixels a side: its signature and header, nothing after them.
+inline QByteArray PngHeaderOnly(quint32 side) {
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(side, header.data());
+    qToBigEndian<quint32>(side, header.data() + 4);
+    header[8] = 8;
+    header[9] = 6;
+    const QByteArray typed = QByteArray("IHDR") + header;
+    uchar length[4];
+    qToBigEndian<quint32>(quint32(header.size()), length);
+    uchar crc[4];
+    qToBigEndian<quint32>(quint32(::crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))), crc);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(reinterpret_cast<const char*>(length), 4) + typed +
+           QByteArray(reinterpret_cast<const char*>(crc), 4);
+}
+
+// A little-endian TIFF (as WriteLargeTiff writes) with every value of a tag of its first page set to value.
+inline QByteArray TiffWithTag(QByteArray bytes, int tag, quint32 value) {
+    const quint32 directory = qFromLittleEndian<quint32>(bytes.constData() + 4);
+    const int entries = qFromLittleEndian<quint16>(bytes.constData() + directory);
+    for (int e = 0; e < entries; ++e) {
+        char* entry = bytes.data() + directory + 2 + e * 12;
+        if (qFromLittleEndian<quint16>(entry) != tag) continue;
+        const quint32 count = qFromLittleEndian<quint32>(entry + 4);
+        const int length = qFromLittleEndian<quint16>(entry + 2) == 3 ? 2 : 4;
+        char* values = count * quint32(length) <= 4 ? entry + 8 : bytes.data() + qFromLittleEndian<quint32>(entry + 8);
+        for (quint32 i = 0; i < count; ++i) {
+            if (length == 2) {
+                qToLittleEndian<quint16>(quint16(value), values + i * 2);
+            } else {
+                qToLittleEndian<quint32>(value, values + i * 4);
+            }
+        }
+    }
+    return bytes;
 }
 
 // The width of page N (0 first) of ManyPageTiff: the pages can be told apart by it.

@@ -43,6 +43,19 @@ inline QList<qint64> DocumentProcesses() {
     return found;
 }
 
+// The most memory the process serving the document has had resident (its high-water mark), in
+// bytes; 0 unless exactly one serves it.
+inline qint64 DocumentProcessPeakMemory() {
+    const QList<qint64> processes = DocumentProcesses();
+    if (processes.size() != 1) return 0;
+    QFile status(QStringLiteral("/proc/%1/status").arg(processes.first()));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
 // The file descriptors this process has open.
 inline int OpenDescriptors() {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());

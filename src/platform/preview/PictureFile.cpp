@@ -4,10 +4,13 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSet>
+#include <QTransform>
 #include <QtEndian>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
+#include "platform/preview/PictureReaders.h"
 #include "platform/preview/RenderProtocol.h"
 
 namespace vantrel::preview {
@@ -16,68 +19,21 @@ namespace {
 
 using namespace render;
 
-// One page of a TIFF read as if it were the file's first: the file itself, with the header's pointer
-// to the first page's directory pointing at that page's. The pages' data stay where they are, so no
-// reader walks the list of pages to reach one.
-class TiffPage final : public QIODevice {
-public:
-    TiffPage(const QString& path, quint64 directory, bool bigTiff, bool bigEndian) : file_(path) {
-        patchAt_ = bigTiff ? 8 : 4;
-        if (bigTiff) {
-            patch_.resize(8);
-            bigEndian ? qToBigEndian<quint64>(directory, patch_.data()) : qToLittleEndian<quint64>(directory, patch_.data());
-        } else {
-            patch_.resize(4);
-            const auto offset = quint32(directory);
-            bigEndian ? qToBigEndian<quint32>(offset, patch_.data()) : qToLittleEndian<quint32>(offset, patch_.data());
-        }
+// The page turned as its orientation mark says (TIFF: 1 as stored, up to 8), as the mark's own reader would.
+QImage turned(QImage image, int orientation) {
+    switch (orientation) {
+    case 2: return image.mirrored(true, false);
+    case 3: return image.mirrored(true, true);
+    case 4: return image.mirrored(false, true);
+    case 5: return image.mirrored(false, true).transformed(QTransform().rotate(90));
+    case 6: return image.transformed(QTransform().rotate(90));
+    case 7: return image.mirrored(true, false).transformed(QTransform().rotate(90));
+    case 8: return image.transformed(QTransform().rotate(270));
+    default: return image;
     }
-    bool openFile() { return file_.open(QIODevice::ReadOnly) && open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return file_.size(); }
-    bool seek(qint64 pos) override { return QIODevice::seek(pos) && file_.seek(pos); }
+}
 
-protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        const qint64 at = file_.pos();
-        const qint64 read = file_.read(data, maxSize);
-        const qint64 from = qMax(at, patchAt_);
-        const qint64 to = qMin(at + read, patchAt_ + qint64(patch_.size()));
-        if (from < to) std::copy_n(patch_.constData() + (from - patchAt_), to - from, data + (from - at));
-        return read;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QFile file_;
-    QByteArray patch_;
-    qint64 patchAt_ = 4;
-};
-
-// The file's bytes at an offset, mapped where the file allows it, else read.
-class FileBytes {
-public:
-    explicit FileBytes(const QString& path) : file_(path) {
-        if (!file_.open(QIODevice::ReadOnly)) return;
-        size_ = quint64(file_.size());
-        mapped_ = size_ > 0 ? file_.map(0, qint64(size_)) : nullptr;
-    }
-    quint64 size() const { return size_; }
-    // False past the end of the file.
-    bool read(quint64 offset, int length, uchar* out) {
-        if (offset > size_ || quint64(length) > size_ - offset) return false;
-        if (mapped_) {
-            std::copy_n(mapped_ + offset, length, out);
-            return true;
-        }
-        return file_.seek(qint64(offset)) && file_.read(reinterpret_cast<char*>(out), length) == length;
-    }
-
-private:
-    QFile file_;
-    quint64 size_ = 0;
-    uchar* mapped_ = nullptr;
-};
+bool isTurnedAcross(int orientation) { return orientation >= 5; }
 
 QImage onWhite(QImage image) {
     OnWhitePaper(image);
@@ -85,6 +41,21 @@ QImage onWhite(QImage image) {
 }
 
 }  // namespace
+
+PictureBytes::PictureBytes(const QString& path) : file_(path) {
+    if (!file_.open(QIODevice::ReadOnly)) return;
+    size_ = quint64(file_.size());
+    mapped_ = size_ > 0 ? file_.map(0, qint64(size_)) : nullptr;
+}
+
+bool PictureBytes::read(quint64 offset, quint64 length, uchar* out) {
+    if (offset > size_ || length > size_ - offset) return false;
+    if (mapped_) {
+        std::memcpy(out, mapped_ + offset, size_t(length));
+        return true;
+    }
+    return file_.seek(qint64(offset)) && file_.read(reinterpret_cast<char*>(out), qint64(length)) == qint64(length);
+}
 
 void OnWhitePaper(QImage& image) {
     if (!image.hasAlphaChannel()) {
@@ -129,14 +100,23 @@ bool PictureFile::open(const QString& path) {
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead()) return false;
     format_ = reader.format();
-    tiff_ = format_ == "tiff";
-    if (!tiff_) {
+    if (format_ == "png") {
+        kind_ = Kind::Png;
+        bytes_ = std::make_shared<PictureBytes>(path);
+        natural_ = PngReader(*bytes_).size();
+        pageCount_ = natural_.isEmpty() ? 0 : 1;
+        return pageCount_ > 0;
+    }
+    if (format_ != "tiff") {
+        kind_ = Kind::Other;
         pageCount_ = qBound(1, reader.imageCount(), kMaxPages);
         return true;
     }
 
     // Every page's directory, once: the header's pointer, then each directory's pointer to the next.
-    FileBytes bytes(path);
+    kind_ = Kind::Tiff;
+    bytes_ = std::make_shared<PictureBytes>(path);
+    PictureBytes& bytes = *bytes_;
     uchar head[16];
     if (!bytes.read(0, 8, head)) return false;
     bigEndian_ = head[0] == 'M';
@@ -168,47 +148,68 @@ bool PictureFile::open(const QString& path) {
     return pageCount_ > 0;
 }
 
-bool PictureFile::readerFor(int page, std::unique_ptr<QIODevice>& device, QImageReader& reader) const {
-    if (page < 0 || page >= pageCount_) return false;
-    if (tiff_) {
-        auto tiffPage = std::make_unique<TiffPage>(path_, directories_[size_t(page)], bigTiff_, bigEndian_);
-        if (!tiffPage->openFile()) return false;
-        device = std::move(tiffPage);
-    } else {
-        device = std::make_unique<QFile>(path_);
-        if (!device->open(QIODevice::ReadOnly)) return false;
-    }
-    reader.setDevice(device.get());
+bool PictureFile::readerFor(int page, QFile& file, QImageReader& reader) const {
+    if (page < 0 || page >= pageCount_ || !file.open(QIODevice::ReadOnly)) return false;
+    reader.setDevice(&file);
     reader.setFormat(format_);
     reader.setAutoTransform(true);
-    return tiff_ || page == 0 || reader.jumpToImage(page);
+    return page == 0 || reader.jumpToImage(page);
 }
 
 QSize PictureFile::pageSize(int page) const {
-    std::unique_ptr<QIODevice> device;
+    if (page < 0 || page >= pageCount_) return {};
+    switch (kind_) {
+    case Kind::Png: return natural_;
+    case Kind::Tiff: {
+        const TiffPageReader reader(*bytes_, directories_[size_t(page)], bigTiff_, bigEndian_);
+        return isTurnedAcross(reader.orientation()) ? reader.size().transposed() : reader.size();
+    }
+    case Kind::Other: break;
+    }
+    QFile file(path_);
     QImageReader reader;
-    if (!readerFor(page, device, reader)) return {};
+    if (!readerFor(page, file, reader)) return {};
     QSize natural = reader.size();
     if (natural.isValid() && (reader.transformation() & QImageIOHandler::TransformationRotate90)) natural.transpose();
     return natural;
 }
 
 QImage PictureFile::readPage(int page, int widthPx, QSize* natural) const {
-    std::unique_ptr<QIODevice> device;
-    QImageReader reader;
-    if (!readerFor(page, device, reader)) return {};
+    if (page < 0 || page >= pageCount_) return {};
+    // PNG and TIFF: read a band at a time into the size shown, never whole.
+    if (kind_ == Kind::Png) {
+        PngReader reader(*bytes_);
+        if (reader.size() != natural_) return {};
+        QImage image = reader.read(ShownPictureSize(natural_, widthPx));
+        if (natural && !image.isNull()) *natural = natural_;
+        return image;
+    }
+    if (kind_ == Kind::Tiff) {
+        TiffPageReader reader(*bytes_, directories_[size_t(page)], bigTiff_, bigEndian_);
+        const bool across = isTurnedAcross(reader.orientation());
+        const QSize shown = across ? reader.size().transposed() : reader.size();
+        const QSize target = ShownPictureSize(shown, widthPx);
+        if (target.isEmpty()) return {};
+        QImage image = reader.read(across ? target.transposed() : target);
+        if (image.isNull()) return {};
+        if (natural) *natural = shown;
+        return turned(std::move(image), reader.orientation());
+    }
 
+    QFile file(path_);
+    QImageReader reader;
+    if (!readerFor(page, file, reader)) return {};
     // Read at the size it is shown at: a JPEG is then decoded at that size, not at its own.
     const QSize stored = reader.size();
-    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const bool across = reader.transformation() & QImageIOHandler::TransformationRotate90;
     if (stored.isValid()) {
-        const QSize shown = turned ? stored.transposed() : stored;
+        const QSize shown = across ? stored.transposed() : stored;
         const QSize target = ShownPictureSize(shown, widthPx);
-        if (target.isValid() && target != shown) reader.setScaledSize(turned ? target.transposed() : target);
+        if (target.isValid() && target != shown) reader.setScaledSize(across ? target.transposed() : target);
     }
     QImage image = reader.read();
     if (image.isNull()) return {};
-    if (natural) *natural = stored.isValid() ? (turned ? stored.transposed() : stored) : image.size();
+    if (natural) *natural = stored.isValid() ? (across ? stored.transposed() : stored) : image.size();
     // A header that told no size, or another one than the picture has.
     const QSize fits = ShownPictureSize(image.size(), widthPx);
     if (fits != image.size()) image = image.scaled(fits, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -6,14 +6,18 @@
 #include <memory>
 #include <vector>
 
-class QIODevice;
+class QFile;
 class QImageReader;
 
 namespace vantrel::preview {
 
+class PictureBytes;
+
 // A picture file read page by page (several pages for a TIFF of scanned pages), each page read
-// scaled to the size it is shown at, as far as its format allows while it is read. A TIFF's pages
-// are found once, when it is opened, so that any page costs what the second does.
+// scaled to the size it is shown at while it is read: a PNG a row at a time, a TIFF page a strip
+// or a row of tiles at a time, a JPEG by its decoder at a reduced scale; other formats are read
+// whole and then scaled. A TIFF's pages are found once, when it is opened, so that any page costs
+// what the second does.
 class PictureFile {
 public:
     // False when no image plugin reads the file.
@@ -26,14 +30,18 @@ public:
     QImage readPage(int page, int widthPx, QSize* natural = nullptr) const;
 
 private:
-    // A reader at the page; device is what it reads from.
-    bool readerFor(int page, std::unique_ptr<QIODevice>& device, QImageReader& reader) const;
+    enum class Kind { Png, Tiff, Other };
+    // Another format: an image plugin's reader at the page, reading file.
+    bool readerFor(int page, QFile& file, QImageReader& reader) const;
 
     QString path_;
     QByteArray format_;
+    Kind kind_ = Kind::Other;
     int pageCount_ = 0;
+    // PNG and TIFF: the file's bytes, mapped once; a PNG's size.
+    std::shared_ptr<PictureBytes> bytes_;
+    QSize natural_;
     // TIFF: where each page's directory starts, and how the file writes its numbers.
-    bool tiff_ = false;
     bool bigTiff_ = false;
     bool bigEndian_ = false;
     std::vector<quint64> directories_;

@@ -1,0 +1,307 @@
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QtTest>
+#include <array>
+#include <unistd.h>
+
+#include "platform/preview/AreaScaler.h"
+#include "platform/preview/PictureFile.h"
+#include "support/PictureFixtures.h"
+
+using namespace vantrel;
+using Quadrants = QList<QRgb>;  // top left, top right, bottom left, bottom right
+
+namespace {
+
+// The samples of each quadrant, as the file's colour type has them.
+using QuadrantSamples = std::array<std::array<quint16, 4>, 4>;
+
+int quadrantOf(QSize size, int x, int y) { return (x >= size.width() / 2 ? 1 : 0) + (y >= size.height() / 2 ? 2 : 0); }
+
+// Whether two colours are the same but for rounding.
+bool near(QRgb a, QRgb b) {
+    return qAbs(qRed(a) - qRed(b)) <= 1 && qAbs(qGreen(a) - qGreen(b)) <= 1 && qAbs(qBlue(a) - qBlue(b)) <= 1;
+}
+
+QString named(QRgb colour) { return QColor(colour).name(); }
+
+// What the image plugin makes of the file, read whole and laid on white: what the reader must show.
+QImage readWhole(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    preview::OnWhitePaper(image);
+    return image;
+}
+
+// The first pixel of the picture that is not the colour of its quadrant, or an empty text.
+QString wrongQuadrant(const QImage& image, const Quadrants& colours) {
+    for (int y = 0; y < image.height(); ++y) {
+        // Rows and columns next to a quadrant's edge mix two colours once scaled.
+        if (qAbs(2 * y + 1 - image.height()) <= 2) continue;
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAbs(2 * x + 1 - image.width()) <= 2) continue;
+            const QRgb want = colours[quadrantOf(image.size(), x, y)];
+            if (!near(image.pixel(x, y), want)) {
+                return QStringLiteral("(%1, %2) of %3x%4 is %5, not %6")
+                    .arg(x).arg(y).arg(image.width()).arg(image.height()).arg(named(image.pixel(x, y)), named(want));
+            }
+        }
+    }
+    return {};
+}
+
+// What a hostile file makes the reader write on standard error, read from a file put in its place.
+class StandardError {
+public:
+    StandardError() {
+        file_.open();
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        ::dup2(file_.handle(), 2);
+    }
+    ~StandardError() { restore(); }
+    QByteArray written() {
+        restore();
+        file_.seek(0);
+        return file_.readAll();
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
+}  // namespace
+
+class TestPlatformPicture : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    QString writePng(const QString& name, QSize size, int type, int depth, bool interlaced, const QuadrantSamples& samples,
+                     const std::vector<QRgb>& palette = {}) const {
+        const QString file = path(name);
+        const bool written = test::WritePng(
+            file, size.width(), size.height(), type, depth, interlaced,
+            [&](int x, int y, quint16* out) { std::copy_n(samples[size_t(quadrantOf(size, x, y))].begin(), 4, out); },
+            palette);
+        if (!written) qFatal("cannot write %s", qPrintable(name));
+        return file;
+    }
+
+    QString writeBytes(const QString& name, const QByteArray& bytes) const {
+        QFile file(path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(name));
+        return file.fileName();
+    }
+
+    // A TIFF page of this size stored in four colours, with this orientation mark.
+    QString writeTiff(const QString& name, QSize size, const Quadrants& stored, int orientation) const {
+        const QString file = path(name);
+        TIFF* tiff = test::NewRgbTiff(file, size.width(), size.height());
+        if (!tiff) qFatal("cannot write %s", qPrintable(name));
+        TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 5);
+        std::vector<uchar> row(size_t(size.width()) * 3);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb colour = stored[quadrantOf(size, x, y)];
+                row[size_t(x) * 3] = uchar(qRed(colour));
+                row[size_t(x) * 3 + 1] = uchar(qGreen(colour));
+                row[size_t(x) * 3 + 2] = uchar(qBlue(colour));
+            }
+            TIFFWriteScanline(tiff, row.data(), quint32(y), 0);
+        }
+        TIFFClose(tiff);
+        return file;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    // Each pixel of the result is the mean of what it covers, fractions of pixels counted in proportion.
+    void scalingAveragesWhatEachPixelCovers() {
+        // Three pixels into two: each takes one whole and half of the middle one.
+        preview::AreaScaler across(QSize(3, 1), QSize(2, 1), true);
+        const uchar row[] = {0, 0, 0, 0, 90, 30, 60, 0, 180, 90, 240, 0};
+        across.addRow(0, row);
+        const QImage wide = across.result();
+        QCOMPARE(wide.size(), QSize(2, 1));
+        QCOMPARE(named(wide.pixel(0, 0)), named(qRgb(30, 10, 20)));    // (0 + 90 / 2) / 1.5
+        QCOMPARE(named(wide.pixel(1, 0)), named(qRgb(150, 70, 180)));  // (90 / 2 + 180) / 1.5
+
+        // Down as across, and the passes of an interlaced picture in any order come to the same.
+        const uchar rows[3][4] = {{0, 0, 0, 0}, {90, 30, 60, 0}, {180, 90, 240, 0}};
+        for (const bool inOrder : {true, false}) {
+            preview::AreaScaler down(QSize(1, 3), QSize(1, 2), inOrder);
+            for (const int y : inOrder ? std::vector<int>{0, 1, 2} : std::vector<int>{2, 0, 1}) down.addRow(y, rows[y]);
+            const QImage tall = down.result();
+            QCOMPARE(named(tall.pixel(0, 0)), named(qRgb(30, 10, 20)));
+            QCOMPARE(named(tall.pixel(0, 1)), named(qRgb(150, 70, 180)));
+        }
+
+        // A row missing is no picture.
+        preview::AreaScaler short_(QSize(1, 3), QSize(1, 2), true);
+        short_.addRow(0, rows[0]);
+        short_.addRow(1, rows[1]);
+        QVERIFY(short_.result().isNull());
+    }
+
+    // Every colour type and depth of PNG, interlaced or not, and a TIFF page stored turned, are
+    // shown in their colours on white: whole as their image plugin reads them, and scaled.
+    void picturesAreShownInTheirColours_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("shown");
+        QTest::addColumn<Quadrants>("colours");  // on white
+
+        const QSize size(64, 48);
+        QTest::newRow("RGB, 8 bits")
+            << writePng("rgb8.png", size, PNG_COLOR_TYPE_RGB, 8, false, {{{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {250, 250, 10}}})
+            << size << Quadrants{qRgb(200, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 200), qRgb(250, 250, 10)};
+        QTest::newRow("RGB, 16 bits")
+            << writePng("rgb16.png", size, PNG_COLOR_TYPE_RGB, 16, false,
+                        {{{0xc8c8, 0x1e1e, 0x1e1e}, {0, 0xffff, 0}, {0x0101, 0x0202, 0xfefe}, {0x7f7f, 0x7f7f, 0x7f7f}}})
+            << size << Quadrants{qRgb(200, 30, 30), qRgb(0, 255, 0), qRgb(1, 2, 254), qRgb(127, 127, 127)};
+        QTest::newRow("grey, 16 bits")
+            << writePng("grey16.png", size, PNG_COLOR_TYPE_GRAY, 16, false, {{{0}, {0xffff}, {0x4040}, {0xa0a0}}})
+            << size << Quadrants{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(64, 64, 64), qRgb(160, 160, 160)};
+        QTest::newRow("grey, 1 bit")
+            << writePng("grey1.png", size, PNG_COLOR_TYPE_GRAY, 1, false, {{{0}, {1}, {1}, {0}}})
+            << size << Quadrants{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 0)};
+        QTest::newRow("grey and alpha, 8 bits")
+            << writePng("grey-alpha.png", size, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {{{0, 255}, {0, 0}, {0, 128}, {200, 255}}})
+            << size << Quadrants{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(127, 127, 127), qRgb(200, 200, 200)};
+        QTest::newRow("palette, 4 bits, a colour half transparent")
+            << writePng("palette4.png", size, PNG_COLOR_TYPE_PALETTE, 4, false, {{{3}, {0}, {1}, {2}}},
+                        {qRgb(220, 20, 60), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgba(0, 0, 0, 128)})
+            << size << Quadrants{qRgb(127, 127, 127), qRgb(220, 20, 60), qRgb(0, 128, 0), qRgb(0, 0, 255)};
+        // An odd size: the passes' last columns and rows are short.
+        QTest::newRow("RGBA, 8 bits, interlaced, 61 by 45")
+            << writePng("rgba-interlaced.png", QSize(61, 45), PNG_COLOR_TYPE_RGB_ALPHA, 8, true,
+                        {{{255, 0, 0, 255}, {0, 0, 255, 64}, {0, 200, 0, 255}, {10, 20, 30, 0}}})
+            << QSize(61, 45) << Quadrants{qRgb(255, 0, 0), qRgb(191, 191, 255), qRgb(0, 200, 0), qRgb(255, 255, 255)};
+        QTest::newRow("grey, 2 bits, interlaced")
+            << writePng("grey2-interlaced.png", QSize(37, 29), PNG_COLOR_TYPE_GRAY, 2, true, {{{0}, {1}, {2}, {3}}})
+            << QSize(37, 29) << Quadrants{qRgb(0, 0, 0), qRgb(85, 85, 85), qRgb(170, 170, 170), qRgb(255, 255, 255)};
+        // Stored 64 by 48, with each orientation mark: shown as the mark says (5 to 8 turned a quarter).
+        const Quadrants s{qRgb(200, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 200), qRgb(250, 250, 10)};
+        const struct {
+            int mark;
+            const char* name;
+            Quadrants shown;
+        } orientations[] = {
+            {ORIENTATION_TOPRIGHT, "mirrored", {s[1], s[0], s[3], s[2]}},
+            {ORIENTATION_BOTRIGHT, "upside down", {s[3], s[2], s[1], s[0]}},
+            {ORIENTATION_BOTLEFT, "flipped", {s[2], s[3], s[0], s[1]}},
+            {ORIENTATION_LEFTTOP, "across its diagonal", {s[0], s[2], s[1], s[3]}},
+            {ORIENTATION_RIGHTTOP, "turned right", {s[2], s[0], s[3], s[1]}},
+            {ORIENTATION_RIGHTBOT, "across its other diagonal", {s[3], s[1], s[2], s[0]}},
+            {ORIENTATION_LEFTBOT, "turned left", {s[1], s[3], s[0], s[2]}},
+        };
+        for (const auto& o : orientations) {
+            QTest::newRow(qPrintable(QStringLiteral("TIFF page stored %1").arg(QLatin1String(o.name))))
+                << writeTiff(QStringLiteral("orientation-%1.tif").arg(o.mark), size, s, o.mark)
+                << (o.mark >= ORIENTATION_LEFTTOP ? size.transposed() : size) << o.shown;
+        }
+    }
+
+    void picturesAreShownInTheirColours() {
+        QFETCH(QString, file);
+        QFETCH(QSize, shown);
+        QFETCH(Quadrants, colours);
+        preview::PictureFile picture;
+        QVERIFY(picture.open(file));
+        QCOMPARE(picture.pageCount(), 1);
+        QCOMPARE(picture.pageSize(0), shown);
+
+        QSize natural;
+        const QImage whole = picture.readPage(0, 1000, &natural);
+        QCOMPARE(natural, shown);
+        QCOMPARE(whole.size(), shown);
+        QCOMPARE(whole.format(), QImage::Format_RGB32);
+        const QString wrong = wrongQuadrant(whole, colours);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        const QImage plugin = readWhole(file);
+        QCOMPARE(plugin.size(), shown);
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                QVERIFY2(near(whole.pixel(x, y), plugin.pixel(x, y)),
+                         qPrintable(QStringLiteral("(%1, %2): %3, the plugin %4").arg(x).arg(y).arg(named(whole.pixel(x, y)), named(plugin.pixel(x, y)))));
+            }
+        }
+
+        const QImage scaled = picture.readPage(0, shown.width() / 3);
+        QCOMPARE(scaled.width(), shown.width() / 3);
+        QVERIFY(qAbs(scaled.height() * shown.width() - shown.height() * scaled.width()) <= shown.width());
+        const QString wrongScaled = wrongQuadrant(scaled, colours);
+        QVERIFY2(wrongScaled.isEmpty(), qPrintable(wrongScaled));
+    }
+
+    // A broken or hostile picture is refused, at once or when its page is read, without a crash and
+    // without a word on standard error; a sound one reads as ever after it.
+    void brokenPicturesAreRefused_data() {
+        QTest::addColumn<QString>("file");
+
+        const QString sound = writePng("sound.png", QSize(300, 200), PNG_COLOR_TYPE_RGB, 8, false,
+                                       {{{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {250, 250, 10}}});
+        QFile soundFile(sound);
+        QVERIFY(soundFile.open(QIODevice::ReadOnly));
+        const QByteArray png = soundFile.readAll();
+        QTest::newRow("PNG cut in its data") << writeBytes("cut.png", png.left(png.size() / 2));
+        QTest::newRow("PNG cut in its header") << writeBytes("cut-header.png", png.left(20));
+        QByteArray corrupt = png;
+        corrupt[png.size() / 2] = char(corrupt[png.size() / 2] ^ 0x55);
+        QTest::newRow("PNG with a byte of its data changed") << writeBytes("corrupt.png", corrupt);
+
+        // 9,000,000 pixels a side and no data at all, or nothing but a chunk's end.
+        QTest::newRow("PNG of 9,000,000 a side and no data") << writeBytes("huge-nothing.png", test::PngHeaderOnly(9'000'000) + png.right(12));
+        QTest::newRow("PNG of 2,000,000,000 a side") << writeBytes("beyond.png", test::PngHeaderOnly(2'000'000'000) + png.mid(33));
+        QTest::newRow("PNG of 9,000,000 a side, another's data")
+            << writeBytes("huge-other-data.png", test::PngHeaderOnly(9'000'000) + png.mid(33));
+
+        // A striped page whose strips start past the end of the file, or whose counts run past it.
+        const QString tiff = path(QStringLiteral("sound.tif"));
+        QVERIFY(test::WriteLargeTiff(tiff, 300, 200, qRgb(200, 30, 30), 100, qRgb(30, 30, 200), false));
+        QFile tiffFile(tiff);
+        QVERIFY(tiffFile.open(QIODevice::ReadOnly));
+        const QByteArray tiffBytes = tiffFile.readAll();
+        const auto patched = [&](int tag, quint32 value) { return test::TiffWithTag(tiffBytes, tag, value); };
+        QTest::newRow("TIFF strips past the end") << writeBytes("strips-beyond.tif", patched(TIFFTAG_STRIPOFFSETS, 0x7fff0000));
+        QTest::newRow("TIFF strips running past the end") << writeBytes("counts-beyond.tif", patched(TIFFTAG_STRIPBYTECOUNTS, 0x10000000));
+        QTest::newRow("TIFF of 9,000,000 a side, a few strips")
+            << writeBytes("huge.tif", patched(TIFFTAG_IMAGELENGTH, 9'000'000));
+        QTest::newRow("TIFF cut in its strips") << writeBytes("cut.tif", tiffBytes.left(tiffBytes.size() / 3));
+    }
+
+    void brokenPicturesAreRefused() {
+        QFETCH(QString, file);
+        StandardError error;
+        {
+            preview::PictureFile picture;
+            if (picture.open(file)) {
+                QCOMPARE(picture.pageCount(), 1);
+                QVERIFY(picture.readPage(0, 400).isNull());
+            }
+        }
+        QCOMPARE(error.written(), QByteArray());
+        preview::PictureFile sound;
+        QVERIFY(sound.open(path(QStringLiteral("sound.png"))));
+        QCOMPARE(sound.readPage(0, 400).size(), QSize(300, 200));
+    }
+};
+
+QTEST_MAIN(TestPlatformPicture)
+#include "tst_platform_picture.moc"
