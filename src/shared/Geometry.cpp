@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -29,6 +30,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QWidget>
+#include <QtMath>
 #include <algorithm>
 
 namespace vantrel::shared {
@@ -121,6 +123,8 @@ Qt::Alignment alignmentOf(const QWidget* w) {
 bool placedByLayout(const QWidget* w) { return w->parentWidget() && w->parentWidget()->layout(); }
 
 constexpr const char* kFollowed = "vantrelFollowsText";
+// Set on a column header: the columns the user sized by hand.
+constexpr const char* kUserSized = "vantrelUserSized";
 // Set on what the rule made larger than its twips: the window's own layout code may move it later.
 constexpr const char* kGrown = "vantrelGrownForText";
 bool isFixed(const QWidget* w) { return w->minimumSize() == w->maximumSize(); }
@@ -326,7 +330,7 @@ QRect standClear(const QWidget* control, const QRect& before, QRect box, bool ga
 // style once for each kind of item (scrolling measures every row shown again).
 class ItemRoom {
 public:
-    explicit ItemRoom(const QAbstractItemView* view) : view_(view), metrics_(view->fontMetrics()) {}
+    explicit ItemRoom(const QAbstractItemView* view) : view_(view), metrics_(view->font()) {}
 
     int width(const QModelIndex& index, const QString& text) {
         QStyleOptionViewItem option;
@@ -349,18 +353,20 @@ public:
         auto besides = besides_.find(int(option.features));
         if (besides == besides_.end()) {
             option.text = QStringLiteral("x");
-            besides = besides_.insert(int(option.features), measured(option) - metrics_.horizontalAdvance(option.text));
+            besides = besides_.insert(int(option.features), measured(option) - textWidth(option.text));
         }
-        return metrics_.horizontalAdvance(text) + *besides;
+        return textWidth(text) + *besides;
     }
 
 private:
+    // A text is elided where its width, to the fraction of a pixel, exceeds its room.
+    int textWidth(const QString& text) const { return qCeil(metrics_.horizontalAdvance(text)); }
     int measured(const QStyleOptionViewItem& option) const {
         return view_->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view_).width();
     }
 
     const QAbstractItemView* view_;
-    QFontMetrics metrics_;
+    QFontMetricsF metrics_;
     QHash<int, int> besides_;
 };
 
@@ -411,7 +417,7 @@ int listWider(const QWidget* control) {
 
 // Widens the columns whose header or values shown do not fit: a grid's columns fit their header and
 // values as far as they need, and the grid scrolls sideways where together they are wider than it.
-// Hidden columns stay hidden; columns only widen. A last column stretched to the view's edge cannot
+// Hidden columns stay hidden; columns only widen, and not those the user sized by hand. A last column stretched to the view's edge cannot
 // be widened by itself: the view needs that much more width for its header, which is returned; for
 // a value it stops stretching and is made as wide as the value.
 int fitHeaders(QWidget* view, bool& changed) {
@@ -424,8 +430,9 @@ int fitHeaders(QWidget* view, bool& changed) {
         for (int v = header->count() - 1; v >= 0 && last < 0; --v) {
             if (!header->isSectionHidden(header->logicalIndex(v))) last = header->logicalIndex(v);
         }
+        const QVariantList userSized = header->property(kUserSized).toList();
         for (int i = 0; i < header->count(); ++i) {
-            if (header->isSectionHidden(i)) continue;
+            if (header->isSectionHidden(i) || userSized.contains(i)) continue;
             const int title = header->sectionSizeHint(i);
             const int needed = std::max(title, values.value(i));
             if (header->sectionSize(i) >= needed) continue;
@@ -496,9 +503,16 @@ public:
             const auto again = [this, owner] {
                 if (owner) schedule(owner);
             };
+            header->viewport()->installEventFilter(this);
             connect(header, &QHeaderView::sectionCountChanged, this, again);
             connect(header, &QHeaderView::geometriesChanged, this, again);
-            connect(header, &QHeaderView::sectionResized, this, [this, owner](int, int before, int now) {
+            connect(header, &QHeaderView::sectionResized, this, [this, owner, header](int section, int before, int now) {
+                // A column the user sizes by hand stays as the user leaves it.
+                if (header->viewport()->property(kPressed).toBool()) {
+                    QVariantList sized = header->property(kUserSized).toList();
+                    if (!sized.contains(section)) header->setProperty(kUserSized, sized << section);
+                    return;
+                }
                 if (owner && now < before) schedule(owner);
             });
             followModel(header, again);
@@ -526,6 +540,12 @@ protected:
             }
             if (watched->property(kFollowed).toBool()) schedule(static_cast<QWidget*>(watched));
             break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            // On a header: whether the user holds a column's edge.
+            if (qobject_cast<QHeaderView*>(watched->parent())) watched->setProperty(kPressed, event->type() != QEvent::MouseButtonRelease);
+            break;
         case QEvent::Move:
             if (watched->property(kGrown).toBool()) {
                 moved_.insert(watched);
@@ -540,6 +560,7 @@ protected:
 
 private:
     static constexpr const char* kOwner = "vantrelTextOwner";
+    static constexpr const char* kPressed = "vantrelMousePressed";
 
     template <typename Again>
     void followModel(QHeaderView* header, const Again& again) {
