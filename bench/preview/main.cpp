@@ -10,7 +10,8 @@
 // pictures: large pictures and a TIFF of 20,000 pages in the case window's preview size; the twin
 // reads the same page at the same size in this process, as the render process does.
 // pages: pages 2 to 20 of a PDF in a 1600 by 1000 window, against the twin drawing the same pages.
-// ahead: the first page of a plain PDF in a preview whose render process was started ahead.
+// ahead: the first page of a plain PDF in a preview whose render process was started ahead, to the
+// page in the window and to it painted; the twin draws it as the render process does and paints it.
 // The paired measures run in rounds, the twin first in every other round.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,6 +27,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
+#include <tuple>
 #include <vector>
 
 #include "platform/preview/DocumentPreview.h"
@@ -283,11 +286,11 @@ void benchPictures(const QTemporaryDir& dir, int rounds) {
                                    .topRows = 2340, .depth = 16})) {
         pictures.push_back({"11700x11700 PNG, 16 bits a sample", deep});
     }
-    for (const bool tiled : {false, true}) {
-        const QString tiff = dir.filePath(tiled ? QStringLiteral("tiles.tif") : QStringLiteral("strips.tif"));
-        if (test::WriteLargeTiff(tiff, 12000, 9000, qRgb(30, 30, 160), 1800, qRgb(200, 40, 40), tiled)) {
-            pictures.push_back({tiled ? "12000x9000 TIFF page in tiles" : "12000x9000 TIFF page in strips", tiff});
-        }
+    for (const auto& [name, file, layout] : {std::tuple{"12000x9000 TIFF page in strips", "strips.tif", test::TiffLayout::Strips},
+                                             std::tuple{"12000x9000 TIFF page in one strip", "one-strip.tif", test::TiffLayout::OneStrip},
+                                             std::tuple{"12000x9000 TIFF page in tiles", "tiles.tif", test::TiffLayout::Tiles}}) {
+        const QString tiff = dir.filePath(QLatin1String(file));
+        if (test::WriteLargeTiff(tiff, 12000, 9000, qRgb(30, 30, 160), 1800, qRgb(200, 40, 40), layout)) pictures.push_back({name, tiff});
     }
 
     printPairHeader();
@@ -419,33 +422,106 @@ void benchLargeWindowPages(const QTemporaryDir& dir, int rounds) {
 
 // --- ahead: the first page with the process started ahead ---
 
+// The twin's page, painted as the preview paints its pages: on the view's dark ground, at the margin.
+class TwinPage final : public QWidget {
+public:
+    QImage page;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(8, 8, page);
+    }
+};
+
+// Each round gives two figures on each side: the page's pixels in the window, and the page painted.
 void benchAhead(const QTemporaryDir& dir, int rounds) {
     const QString file = dir.filePath(QStringLiteral("plain.pdf"));
     if (!test::WriteBytes(file, test::PdfOfPages(3))) return;
-    // The twin's engine is warm too: as the process started ahead has it.
-    QPdfDocument warm;
-    warm.load(file);
+    // The twin keeps its memory from page to page, as the render process does.
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
     printPairHeader();
     const auto preview = newPreview(QSize(800, 1000));
     if (!preview) return;
-    int width = 0;
-    const Pair pair = pairedRounds(
-        rounds,
-        [&](double& held) {
-            const double took = timedShow(*preview, file, held);
-            width = preview->pdfPages()->viewport()->width() - 16;
-            return took;
-        },
-        [&] {
-            QElapsedTimer clock;
-            clock.start();
-            QPdfDocument pdf;
-            pdf.load(file);
-            QImage picture = pdf.render(0, preview::FitPicture(pdf.pagePointSize(0), qMax(1, width)));
-            preview::OnWhitePaper(picture);
-            return msSince(clock);
+    preview::PdfPagesView* view = preview->pdfPages();
+
+    // The preview: from showDocument() to its first page in the window (the render process's
+    // answer read, the page's memory mapped), then painted.
+    const auto inPreview = [&](double& drawn, double& painted, double& held) {
+        preview->clear();
+        waitForSpare();
+        drawn = painted = -1;
+        QEventLoop loop;
+        QElapsedTimer clock;
+        QObject::connect(preview.get(), &DocumentPreview::pdfPageDrawn, &loop, [&](int page) {
+            if (page != 0 || drawn >= 0) return;
+            drawn = msSince(clock);
+            view->viewport()->repaint();
+            painted = msSince(clock);
+            loop.quit();
         });
-    printPair("first page of a plain PDF, started ahead", pair);
+        QObject::connect(preview.get(), &DocumentPreview::viewChanged, &loop, [&](DocumentPreview::View shown) {
+            if (shown == DocumentPreview::View::File || shown == DocumentPreview::View::Message) loop.exit(1);
+        });
+        QTimer::singleShot(g_limit + 60000, &loop, [&] { loop.exit(1); });
+        test::LoopGaps gaps;
+        clock.start();
+        preview->showDocument(file);
+        loop.exec();
+        held = double(gaps.longest());
+    };
+    // The twin: the same file opened and its first page drawn at the same width the way the render
+    // process draws it (the engine's picture laid on white in one pass into memory drawn in
+    // before), then painted in a widget as large as the preview's pages.
+    TwinPage twinPage;
+    twinPage.setBackgroundRole(QPalette::Dark);
+    twinPage.setAutoFillBackground(true);
+    const auto inTwin = [&](double& drawn, double& painted) {
+        waitForSpare();  // the machine as the preview finds it
+        QElapsedTimer clock;
+        clock.start();
+        QPdfDocument pdf;
+        pdf.load(file);
+        const QSize size = preview::FitPicture(pdf.pagePointSize(0), qMax(1, view->viewport()->width() - 16));
+        if (twinPage.page.size() != size) twinPage.page = QImage(size, QImage::Format_RGB32);
+        const QImage picture = pdf.render(0, size);
+        QPainter painter(&twinPage.page);
+        painter.fillRect(twinPage.page.rect(), Qt::white);
+        painter.drawImage(0, 0, picture);
+        painter.end();
+        drawn = msSince(clock);
+        twinPage.repaint();
+        painted = msSince(clock);
+    };
+
+    // A round of each, untimed: the preview lays out, the twin's widget is shown at its size.
+    double drawn = 0, painted = 0, held = 0;
+    inPreview(drawn, painted, held);
+    twinPage.resize(view->viewport()->size());
+    twinPage.show();
+    if (!QTest::qWaitForWindowExposed(&twinPage)) return;
+    inTwin(drawn, painted);
+
+    Pair inWindow, shown;
+    for (int round = 0; round < rounds; ++round) {
+        double twinDrawn = 0, twinPainted = 0;
+        if (round % 2) inTwin(twinDrawn, twinPainted);
+        inPreview(drawn, painted, held);
+        if (!(round % 2)) inTwin(twinDrawn, twinPainted);
+        if (drawn < 0) {
+            std::fprintf(stderr, "the first page never came\n");
+            return;
+        }
+        inWindow.preview.push_back(drawn);
+        inWindow.twin.push_back(twinDrawn);
+        inWindow.held.push_back(held);
+        shown.preview.push_back(painted);
+        shown.twin.push_back(twinPainted);
+        shown.held.push_back(held);
+    }
+    printPair("first page, started ahead: in the window", inWindow);
+    printPair("first page, started ahead: painted", shown);
 }
 
 }  // namespace

@@ -108,22 +108,80 @@ class TestPlatformPicture : public QObject {
         return file.fileName();
     }
 
-    // A TIFF page of this size stored in four colours, with this orientation mark.
-    QString writeTiff(const QString& name, QSize size, const Quadrants& stored, int orientation) const {
+    // A TIFF page of this size in four quadrants, deflated, its samples as the kind has them.
+    struct TiffKind {
+        int photometric = PHOTOMETRIC_RGB;
+        int bits = 8;
+        int perPixel = 3;
+        int extra = -1;  // what the last sample is (EXTRASAMPLE_...), if it is more than the colour
+        int orientation = ORIENTATION_TOPLEFT;
+        bool tiled = false;
+        std::vector<QRgb> palette = {};
+    };
+    QString writeTiff(const QString& name, QSize size, const TiffKind& kind, const QuadrantSamples& samples) const {
         const QString file = path(name);
-        TIFF* tiff = test::NewRgbTiff(file, size.width(), size.height());
+        TIFF* tiff = TIFFOpen(QFile::encodeName(file).constData(), "w");
         if (!tiff) qFatal("cannot write %s", qPrintable(name));
-        TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 5);
-        std::vector<uchar> row(size_t(size.width()) * 3);
-        for (int y = 0; y < size.height(); ++y) {
-            for (int x = 0; x < size.width(); ++x) {
-                const QRgb colour = stored[quadrantOf(size, x, y)];
-                row[size_t(x) * 3] = uchar(qRed(colour));
-                row[size_t(x) * 3 + 1] = uchar(qGreen(colour));
-                row[size_t(x) * 3 + 2] = uchar(qBlue(colour));
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, quint32(size.width()));
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, quint32(size.height()));
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, kind.bits);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, kind.perPixel);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, kind.photometric);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        TIFFSetField(tiff, TIFFTAG_ORIENTATION, kind.orientation);
+        if (kind.extra >= 0) {
+            const quint16 extra = quint16(kind.extra);
+            TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
+        }
+        if (kind.photometric == PHOTOMETRIC_SEPARATED) TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_CMYK);
+        std::vector<quint16> map[3];
+        if (!kind.palette.empty()) {
+            for (int i = 0; i < (1 << kind.bits); ++i) {
+                const QRgb colour = kind.palette[size_t(std::min<int>(i, int(kind.palette.size()) - 1))];
+                // 16 bits an entry, the colour in the high byte
+                map[0].push_back(quint16(qRed(colour) << 8 | 0x80));
+                map[1].push_back(quint16(qGreen(colour) << 8 | 0x80));
+                map[2].push_back(quint16(qBlue(colour) << 8 | 0x80));
             }
-            TIFFWriteScanline(tiff, row.data(), quint32(y), 0);
+            TIFFSetField(tiff, TIFFTAG_COLORMAP, map[0].data(), map[1].data(), map[2].data());
+        }
+        // The whole page, packed as the depth has it: high bits first, 16 bits in this machine's order.
+        const size_t rowBytes = (size_t(size.width()) * size_t(kind.perPixel) * size_t(kind.bits) + 7) / 8;
+        std::vector<uchar> page(rowBytes * size_t(size.height()));
+        for (int y = 0; y < size.height(); ++y) {
+            uchar* row = page.data() + rowBytes * size_t(y);
+            for (int x = 0; x < size.width(); ++x) {
+                const auto& pixel = samples[size_t(quadrantOf(size, x, y))];
+                for (int c = 0; c < kind.perPixel; ++c) {
+                    const size_t at = size_t(x) * size_t(kind.perPixel) + size_t(c);
+                    if (kind.bits == 16) {
+                        reinterpret_cast<quint16*>(row)[at] = pixel[size_t(c)];
+                    } else {
+                        const size_t bit = at * size_t(kind.bits);
+                        row[bit / 8] |= uchar(pixel[size_t(c)] << (8 - kind.bits - int(bit % 8)));
+                    }
+                }
+            }
+        }
+        if (kind.tiled) {
+            constexpr int kTile = 16;
+            TIFFSetField(tiff, TIFFTAG_TILEWIDTH, kTile);
+            TIFFSetField(tiff, TIFFTAG_TILELENGTH, kTile);
+            const size_t pixelBytes = size_t(kind.perPixel) * size_t(kind.bits) / 8;
+            std::vector<uchar> tile(size_t(kTile) * kTile * pixelBytes);
+            for (int y = 0; y < size.height(); y += kTile) {
+                for (int x = 0; x < size.width(); x += kTile) {
+                    for (int r = 0; r < kTile && y + r < size.height(); ++r) {
+                        const uchar* from = page.data() + rowBytes * size_t(y + r) + size_t(x) * pixelBytes;
+                        std::copy_n(from, size_t(std::min(kTile, size.width() - x)) * pixelBytes, tile.begin() + std::ptrdiff_t(size_t(r) * kTile * pixelBytes));
+                    }
+                    TIFFWriteTile(tiff, tile.data(), quint32(x), quint32(y), 0, 0);
+                }
+            }
+        } else {
+            TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 7);
+            for (int y = 0; y < size.height(); ++y) TIFFWriteScanline(tiff, page.data() + rowBytes * size_t(y), quint32(y), 0);
         }
         TIFFClose(tiff);
         return file;
@@ -166,36 +224,64 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QSize>("shown");
         QTest::addColumn<Quadrants>("colours");  // on white
+        QTest::addColumn<bool>("asPlugin");      // the image plugin reads it right too
 
         const QSize size(64, 48);
         QTest::newRow("RGB, 8 bits")
             << writePng("rgb8.png", size, PNG_COLOR_TYPE_RGB, 8, false, {{{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {250, 250, 10}}})
-            << size << Quadrants{qRgb(200, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 200), qRgb(250, 250, 10)};
+            << size << Quadrants{qRgb(200, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 200), qRgb(250, 250, 10)} << true;
         QTest::newRow("RGB, 16 bits")
             << writePng("rgb16.png", size, PNG_COLOR_TYPE_RGB, 16, false,
                         {{{0xc8c8, 0x1e1e, 0x1e1e}, {0, 0xffff, 0}, {0x0101, 0x0202, 0xfefe}, {0x7f7f, 0x7f7f, 0x7f7f}}})
-            << size << Quadrants{qRgb(200, 30, 30), qRgb(0, 255, 0), qRgb(1, 2, 254), qRgb(127, 127, 127)};
+            << size << Quadrants{qRgb(200, 30, 30), qRgb(0, 255, 0), qRgb(1, 2, 254), qRgb(127, 127, 127)} << true;
         QTest::newRow("grey, 16 bits")
             << writePng("grey16.png", size, PNG_COLOR_TYPE_GRAY, 16, false, {{{0}, {0xffff}, {0x4040}, {0xa0a0}}})
-            << size << Quadrants{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(64, 64, 64), qRgb(160, 160, 160)};
+            << size << Quadrants{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(64, 64, 64), qRgb(160, 160, 160)} << true;
         QTest::newRow("grey, 1 bit")
             << writePng("grey1.png", size, PNG_COLOR_TYPE_GRAY, 1, false, {{{0}, {1}, {1}, {0}}})
-            << size << Quadrants{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 0)};
+            << size << Quadrants{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 0)} << true;
         QTest::newRow("grey and alpha, 8 bits")
             << writePng("grey-alpha.png", size, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {{{0, 255}, {0, 0}, {0, 128}, {200, 255}}})
-            << size << Quadrants{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(127, 127, 127), qRgb(200, 200, 200)};
+            << size << Quadrants{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(127, 127, 127), qRgb(200, 200, 200)} << true;
         QTest::newRow("palette, 4 bits, a colour half transparent")
             << writePng("palette4.png", size, PNG_COLOR_TYPE_PALETTE, 4, false, {{{3}, {0}, {1}, {2}}},
                         {qRgb(220, 20, 60), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgba(0, 0, 0, 128)})
-            << size << Quadrants{qRgb(127, 127, 127), qRgb(220, 20, 60), qRgb(0, 128, 0), qRgb(0, 0, 255)};
+            << size << Quadrants{qRgb(127, 127, 127), qRgb(220, 20, 60), qRgb(0, 128, 0), qRgb(0, 0, 255)} << true;
         // An odd size: the passes' last columns and rows are short.
         QTest::newRow("RGBA, 8 bits, interlaced, 61 by 45")
             << writePng("rgba-interlaced.png", QSize(61, 45), PNG_COLOR_TYPE_RGB_ALPHA, 8, true,
                         {{{255, 0, 0, 255}, {0, 0, 255, 64}, {0, 200, 0, 255}, {10, 20, 30, 0}}})
-            << QSize(61, 45) << Quadrants{qRgb(255, 0, 0), qRgb(191, 191, 255), qRgb(0, 200, 0), qRgb(255, 255, 255)};
+            << QSize(61, 45) << Quadrants{qRgb(255, 0, 0), qRgb(191, 191, 255), qRgb(0, 200, 0), qRgb(255, 255, 255)} << true;
         QTest::newRow("grey, 2 bits, interlaced")
             << writePng("grey2-interlaced.png", QSize(37, 29), PNG_COLOR_TYPE_GRAY, 2, true, {{{0}, {1}, {2}, {3}}})
-            << QSize(37, 29) << Quadrants{qRgb(0, 0, 0), qRgb(85, 85, 85), qRgb(170, 170, 170), qRgb(255, 255, 255)};
+            << QSize(37, 29) << Quadrants{qRgb(0, 0, 0), qRgb(85, 85, 85), qRgb(170, 170, 170), qRgb(255, 255, 255)} << true;
+        // Read a row at a time, and (tiles, CMYK) through the library's own conversion.
+        QTest::newRow("TIFF, bilevel, white as 0")
+            << writeTiff("bilevel.tif", size, {.photometric = PHOTOMETRIC_MINISWHITE, .bits = 1, .perPixel = 1}, {{{0}, {1}, {1}, {0}}})
+            << size << Quadrants{qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(255, 255, 255)} << true;
+        QTest::newRow("TIFF, palette, 4 bits")
+            << writeTiff("palette.tif", size,
+                         {.photometric = PHOTOMETRIC_PALETTE, .bits = 4, .perPixel = 1,
+                          .palette = {qRgb(220, 20, 60), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgb(128, 128, 128)}},
+                         {{{3}, {0}, {1}, {2}}})
+            << size << Quadrants{qRgb(128, 128, 128), qRgb(220, 20, 60), qRgb(0, 128, 0), qRgb(0, 0, 255)} << true;
+        QTest::newRow("TIFF, RGBA, 16 bits, alpha apart")
+            << writeTiff("rgba16.tif", size, {.bits = 16, .perPixel = 4, .extra = EXTRASAMPLE_UNASSALPHA},
+                         {{{0xffff, 0, 0, 0xffff}, {0, 0, 0xffff, 0x4040}, {0, 0xc8c8, 0, 0xffff}, {0x1010, 0x2020, 0x3030, 0}}})
+            << size << Quadrants{qRgb(255, 0, 0), qRgb(191, 191, 255), qRgb(0, 200, 0), qRgb(255, 255, 255)} << true;
+        QTest::newRow("TIFF, grey and alpha multiplied in")
+            << writeTiff("grey-alpha.tif", size, {.photometric = PHOTOMETRIC_MINISBLACK, .perPixel = 2, .extra = EXTRASAMPLE_ASSOCALPHA},
+                         {{{0, 255}, {0, 0}, {64, 128}, {200, 255}}})
+            << size << Quadrants{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(191, 191, 191), qRgb(200, 200, 200)}
+            << false;  // the plugin reads the grey and drops the alpha
+        QTest::newRow("TIFF in tiles, RGBA")
+            << writeTiff("tiles.tif", size, {.perPixel = 4, .extra = EXTRASAMPLE_UNASSALPHA, .tiled = true},
+                         {{{255, 0, 0, 255}, {0, 0, 255, 64}, {0, 200, 0, 255}, {10, 20, 30, 0}}})
+            << size << Quadrants{qRgb(255, 0, 0), qRgb(191, 191, 255), qRgb(0, 200, 0), qRgb(255, 255, 255)} << true;
+        QTest::newRow("TIFF, CMYK")
+            << writeTiff("cmyk.tif", size, {.photometric = PHOTOMETRIC_SEPARATED, .perPixel = 4},
+                         {{{0, 0, 0, 0}, {0, 255, 255, 0}, {255, 255, 255, 0}, {0, 0, 0, 128}}})
+            << size << Quadrants{qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(0, 0, 0), qRgb(127, 127, 127)} << true;
         // Stored 64 by 48, with each orientation mark: shown as the mark says (5 to 8 turned a quarter).
         const Quadrants s{qRgb(200, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 200), qRgb(250, 250, 10)};
         const struct {
@@ -211,10 +297,15 @@ private slots:
             {ORIENTATION_RIGHTBOT, "across its other diagonal", {s[3], s[1], s[2], s[0]}},
             {ORIENTATION_LEFTBOT, "turned left", {s[1], s[3], s[0], s[2]}},
         };
+        const auto samplesOf = [](const Quadrants& colours) {
+            QuadrantSamples samples{};
+            for (size_t q = 0; q < 4; ++q) samples[q] = {quint16(qRed(colours[q])), quint16(qGreen(colours[q])), quint16(qBlue(colours[q]))};
+            return samples;
+        };
         for (const auto& o : orientations) {
             QTest::newRow(qPrintable(QStringLiteral("TIFF page stored %1").arg(QLatin1String(o.name))))
-                << writeTiff(QStringLiteral("orientation-%1.tif").arg(o.mark), size, s, o.mark)
-                << (o.mark >= ORIENTATION_LEFTTOP ? size.transposed() : size) << o.shown;
+                << writeTiff(QStringLiteral("orientation-%1.tif").arg(o.mark), size, {.orientation = o.mark}, samplesOf(s))
+                << (o.mark >= ORIENTATION_LEFTTOP ? size.transposed() : size) << o.shown << true;
         }
     }
 
@@ -222,6 +313,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QSize, shown);
         QFETCH(Quadrants, colours);
+        QFETCH(bool, asPlugin);
         preview::PictureFile picture;
         QVERIFY(picture.open(file));
         QCOMPARE(picture.pageCount(), 1);
@@ -236,7 +328,7 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         const QImage plugin = readWhole(file);
         QCOMPARE(plugin.size(), shown);
-        for (int y = 0; y < shown.height(); ++y) {
+        for (int y = 0; asPlugin && y < shown.height(); ++y) {
             for (int x = 0; x < shown.width(); ++x) {
                 QVERIFY2(near(whole.pixel(x, y), plugin.pixel(x, y)),
                          qPrintable(QStringLiteral("(%1, %2): %3, the plugin %4").arg(x).arg(y).arg(named(whole.pixel(x, y)), named(plugin.pixel(x, y)))));
@@ -274,7 +366,7 @@ private slots:
 
         // A striped page whose strips start past the end of the file, or whose counts run past it.
         const QString tiff = path(QStringLiteral("sound.tif"));
-        QVERIFY(test::WriteLargeTiff(tiff, 300, 200, qRgb(200, 30, 30), 100, qRgb(30, 30, 200), false));
+        QVERIFY(test::WriteLargeTiff(tiff, 300, 200, qRgb(200, 30, 30), 100, qRgb(30, 30, 200), test::TiffLayout::Strips));
         QFile tiffFile(tiff);
         QVERIFY(tiffFile.open(QIODevice::ReadOnly));
         const QByteArray tiffBytes = tiffFile.readAll();

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <csignal>
 #include <memory>
+#include <utility>
 #include <sys/stat.h>
 
 #include "support/Controls.h"
@@ -27,6 +28,7 @@
 #include "platform/preview/DocumentFile.h"
 #include "platform/preview/DocumentPreview.h"
 #include "platform/preview/PdfPages.h"
+#include "platform/preview/RenderProtocol.h"
 #include "support/PdfFixtures.h"
 #include "support/PictureFixtures.h"
 #include "support/PreviewChecks.h"
@@ -90,6 +92,20 @@ qint64 ordinaryHold(DocumentPreview& preview, const QString& pdf, const QString&
 
 // Within a few times what an ordinary document holds the window: never a fixed time, which load can break.
 qint64 holdBound(qint64 ordinary) { return qMax<qint64>(150, 4 * ordinary); }
+
+// The most of one render process's page memory mapped in this process, in bytes.
+qint64 mappedPageMemory() {
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly)) return -1;
+    qint64 most = 0;
+    bool pages = false;
+    for (const QByteArray& line : maps.readAll().split('\n')) {  // a /proc file has no size: read it whole
+        // A mapping's first line starts with its address range; its figures follow, one a line.
+        if (line.left(line.indexOf(' ')).contains('-')) pages = line.contains("memfd:VantrelPreviewPage");
+        if (pages && line.startsWith("Rss:")) most = qMax(most, line.mid(4).trimmed().split(' ').first().toLongLong() * 1024);
+    }
+    return most;
+}
 
 QByteArray zipBytes() { return QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(200, '\0') + "word/document.xml"; }
 
@@ -180,8 +196,9 @@ private slots:
         const QByteArray photoBytes = photo.readAll();
         write(QStringLiteral("cut.png"), photoBytes.left(photoBytes.size() / 2));
         write(QStringLiteral("huge-nothing.png"), test::PngHeaderOnly(9'000'000) + photoBytes.right(12));
-        QVERIFY(test::WriteLargeTiff(path(QStringLiteral("strips.tif")), 300, 200, qRgb(200, 30, 30), 100, qRgb(30, 30, 200), false));
-        QFile strips(path(QStringLiteral("strips.tif")));
+        QVERIFY(test::WriteLargeTiff(path(QStringLiteral("small-strips.tif")), 300, 200, qRgb(200, 30, 30), 100, qRgb(30, 30, 200),
+                                     test::TiffLayout::Strips));
+        QFile strips(path(QStringLiteral("small-strips.tif")));
         QVERIFY(strips.open(QIODevice::ReadOnly));
         write(QStringLiteral("strips-beyond.tif"), test::TiffWithTag(strips.readAll(), TIFFTAG_STRIPOFFSETS, 0x7fff0000));
         write(QStringLiteral("run.sh"), "#!/bin/sh\necho started\n");
@@ -408,9 +425,9 @@ private slots:
         QVERIFY(test::WriteLargePng(path(QStringLiteral("interlaced.png")),
                                     {.width = 6000, .height = 4000, .rest = qRgba(0, 139, 139, 255), .top = qRgba(200, 40, 40, 128),
                                      .topRows = 800, .alpha = true, .interlaced = true}));
-        for (const bool tiled : {false, true}) {
-            QVERIFY(test::WriteLargeTiff(path(tiled ? QStringLiteral("tiles.tif") : QStringLiteral("strips.tif")), 12000, 9000,
-                                         qRgb(30, 30, 160), 1800, qRgb(200, 40, 40), tiled));
+        for (const auto& [file, layout] : {std::pair{"strips.tif", test::TiffLayout::Strips}, std::pair{"one-strip.tif", test::TiffLayout::OneStrip},
+                                           std::pair{"tiles.tif", test::TiffLayout::Tiles}}) {
+            QVERIFY(test::WriteLargeTiff(path(QLatin1String(file)), 12000, 9000, qRgb(30, 30, 160), 1800, qRgb(200, 40, 40), layout));
         }
         QImage photo(5000, 3500, QImage::Format_RGB32);
         photo.fill(QColor(200, 40, 40));
@@ -429,6 +446,7 @@ private slots:
         QTest::newRow("interlaced PNG, transparent in part")
             << "interlaced.png" << QSize(6000, 4000) << QColor(227, 147, 147) << teal << true;
         QTest::newRow("TIFF page of 12000 by 9000 in strips") << "strips.tif" << QSize(12000, 9000) << blue << red << true;
+        QTest::newRow("TIFF page of 12000 by 9000 in one strip") << "one-strip.tif" << QSize(12000, 9000) << blue << red << true;
         QTest::newRow("TIFF page of 12000 by 9000 in tiles") << "tiles.tif" << QSize(12000, 9000) << blue << red << true;
         QTest::newRow("progressive JPEG") << "progressive.jpg" << QSize(5000, 3500) << blue << red << false;
     }
@@ -539,6 +557,9 @@ private slots:
             QTRY_VERIFY(DocumentPreview::spareRenderProcess() != 0);
             const qint64 ahead = DocumentPreview::spareRenderProcess();
             QCOMPARE(test::RenderProcesses(), QList<qint64>{ahead});
+            // Once it is warm, the memory its first page will be drawn in is mapped here too.
+            QTRY_VERIFY2_WITH_TIMEOUT(mappedPageMemory() >= preview::render::kWarmBytes,
+                                      qPrintable(QStringLiteral("%1 bytes mapped").arg(mappedPageMemory())), kWaitMs);
             {
                 DocumentPreview other;
                 QTest::qWait(50);
@@ -661,6 +682,63 @@ private slots:
             preview.showDocument(path(QStringLiteral("report.pdf")));
             QTRY_COMPARE_WITH_TIMEOUT(preview.view(), View::File, kWaitMs);
             QVERIFY(shownTexts(preview).contains(QStringLiteral("This document cannot be shown here.")));
+        }
+        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+    }
+
+    // A PDF's first page is asked for with the document, at the width it will be shown, so that it
+    // costs no round trip of its own; where that width was guessed wrong (one wide page needs no
+    // scroll bar), the page is asked for again at the width shown.
+    void firstPageIsAskedForWithTheDocument_data() {
+        QTest::addColumn<QSize>("page");  // points
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("asked");  // times page 1 is asked for
+        QTest::newRow("pages taller than the view") << QSize(612, 792) << 3 << QSize(400, 300) << 1;
+        QTest::newRow("one wide page") << QSize(792, 612) << 1 << QSize(400, 600) << 2;
+    }
+
+    void firstPageIsAskedForWithTheDocument() {
+        QFETCH(QSize, page);
+        QFETCH(int, pages);
+        QFETCH(QSize, size);
+        QFETCH(int, asked);
+        QTemporaryDir here;
+        const QString log = here.filePath(QStringLiteral("requests"));
+        const QString stand = here.filePath(QStringLiteral("VantrelPreviewRender"));
+        // Notes whether a page was asked for already when the document was read, then answers every
+        // page (its pixels are whatever the memory holds).
+        const QByteArray w = QByteArray::number(page.width());
+        const QByteArray h = QByteArray::number(page.height());
+        QVERIFY(test::WriteBytes(stand, "#!/bin/bash\nread -r document\nif read -t 0; then echo with; else echo after; fi >> '" +
+                                            QFile::encodeName(log) + "'\necho open " + QByteArray::number(pages) + ' ' + w + ' ' + h +
+                                            "\nwhile read -r word index width slot; do\n  echo \"$index $width\" >> '" +
+                                            QFile::encodeName(log) + "'\n  echo \"image $index " + w + ' ' + h +
+                                            " $width $((width * " + h + " / " + w + "))\"\ndone\n"));
+        QFile::setPermissions(stand, QFile::ReadOwner | QFile::ExeOwner);
+        {
+            DocumentPreview preview;
+            preview.setRenderProgram(stand);
+            preview.setTimeLimit(kWaitMs);
+            preview.resize(size);
+            preview.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&preview));
+            preview.showDocument(path(QStringLiteral("report.pdf")));
+            QTRY_VERIFY_WITH_TIMEOUT(preview.settled(), kWaitMs);
+            QCOMPARE(preview.view(), View::Pdf);
+            const QByteArray shown = "0 " + QByteArray::number(preview.pdfPages()->viewport()->width() - 16);
+            const auto requests = [&] {
+                QFile file(log);
+                return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(requests().contains(shown), kWaitMs);
+            QTest::qWait(100);  // and nothing more of it
+            const QList<QByteArray> lines = requests();
+            QCOMPARE(lines.value(0), QByteArray("with"));
+            QList<QByteArray> first;
+            std::copy_if(lines.begin(), lines.end(), std::back_inserter(first), [](const QByteArray& line) { return line.startsWith("0 "); });
+            QCOMPARE(first.size(), asked);
+            QCOMPARE(first.last(), shown);
         }
         QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
     }

@@ -239,9 +239,12 @@ inline TIFF* NewRgbTiff(const QString& path, int width, int height) {
     return tiff;
 }
 
+// How a TIFF page is cut: in strips of 32 rows, in one strip, or in tiles of 256 by 256.
+enum class TiffLayout { Strips, OneStrip, Tiles };
+
 // A large TIFF page in two colours (RGB, deflated): the first topRows rows in top, the rest in
-// rest; in strips of 32 rows written a row at a time, or in tiles of 256 by 256 written one by one.
-inline bool WriteLargeTiff(const QString& path, int width, int height, QRgb top, int topRows, QRgb rest, bool tiled) {
+// rest; its strips written a row at a time, or its tiles one by one.
+inline bool WriteLargeTiff(const QString& path, int width, int height, QRgb top, int topRows, QRgb rest, TiffLayout layout) {
     TIFF* tiff = NewRgbTiff(path, width, height);
     if (!tiff) return false;
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
@@ -255,8 +258,8 @@ inline bool WriteLargeTiff(const QString& path, int width, int height, QRgb top,
         }
     };
     bool ok = true;
-    if (!tiled) {
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 32);
+    if (layout != TiffLayout::Tiles) {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, layout == TiffLayout::Strips ? 32 : height);
         std::vector<uchar> row(size_t(width) * 3);
         for (int y = 0; ok && y < height; ++y) {
             fill(row, y, width);

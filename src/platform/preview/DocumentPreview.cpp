@@ -209,8 +209,12 @@ QVBoxLayout* DocumentPreview::addPanel(QWidget*& panel, const QString& name, int
 }
 
 void DocumentPreview::showDocument(const QString& path) {
-    clear();
+    stopRenderer();
     document_ = ClassifyDocument(path);
+    // A document's render process is asked before anything here changes: it opens the document
+    // while the window lays out.
+    if (document_.kind == DocumentKind::Pdf || document_.kind == DocumentKind::Image) startRenderer();
+    clearShown();
     switch (document_.kind) {
     case DocumentKind::Missing:
         showMessage(QStringLiteral("The file %1 cannot be found.").arg(quotedPath(path)));
@@ -223,7 +227,10 @@ void DocumentPreview::showDocument(const QString& path) {
         break;
     case DocumentKind::Pdf:
     case DocumentKind::Image:
-        startRenderer();
+        if (!renderer_) break;  // it failed at once, and says so
+        findChild<QLabel*>(QStringLiteral("openingText"))
+            ->setText(QStringLiteral("Opening %1...").arg(QFileInfo(document_.path).fileName()));
+        showPage(View::Opening, openingPanel_);
         break;
     case DocumentKind::Text:
         showText();
@@ -237,13 +244,16 @@ void DocumentPreview::showDocument(const QString& path) {
 void DocumentPreview::clear() {
     document_ = DocumentFile();
     stopRenderer();
+    clearShown();
+    showPage(View::Blank, blankPanel_);
+}
+
+void DocumentPreview::clearShown() {
     imageView_->clearPicture();
     imagePage_ = 0;
     imagePageCount_ = 0;
-    imagePending_ = false;
     imageNatural_ = QSize();
     textView_->clear();
-    showPage(View::Blank, blankPanel_);
 }
 
 bool DocumentPreview::settled() const {
@@ -276,10 +286,12 @@ void DocumentPreview::showMessage(const QString& text) {
 
 void DocumentPreview::startRenderer() {
     const bool pdf = document_.kind == DocumentKind::Pdf;
+    // A PDF's first page is asked for with it, at the width it will be shown.
+    const int firstPageWidth = pdf ? pdfPages_->firstPageWidth(pages_->contentsRect().size()) : 0;
     renderer_ = new PageRenderer(renderProgram_, timeLimitMs_, this);
-    connect(renderer_, &PageRenderer::opened, this, [this, pdf](int pages, QSizeF firstPage) {
+    connect(renderer_, &PageRenderer::opened, this, [this, pdf, firstPageWidth](int pages, QSizeF firstPage) {
         if (pdf) {
-            pdfPages_->setDocument(pages, firstPage);
+            pdfPages_->setDocument(pages, firstPage, firstPageWidth);
             showPage(View::Pdf, pdfPages_);
             return;
         }
@@ -315,10 +327,7 @@ void DocumentPreview::startRenderer() {
             break;
         }
     });
-    findChild<QLabel*>(QStringLiteral("openingText"))
-        ->setText(QStringLiteral("Opening %1...").arg(QFileInfo(document_.path).fileName()));
-    showPage(View::Opening, openingPanel_);
-    renderer_->start(pdf ? PageRenderer::Kind::Pdf : PageRenderer::Kind::Picture, document_.path);
+    renderer_->start(pdf ? PageRenderer::Kind::Pdf : PageRenderer::Kind::Picture, document_.path, firstPageWidth);
 }
 
 void DocumentPreview::stopRenderer() {

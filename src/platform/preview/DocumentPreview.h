@@ -81,6 +81,8 @@ public slots:
 private:
     void build();
     QVBoxLayout* addPanel(QWidget*& panel, const QString& name, int margin);
+    // What the last document left shown goes (but not the page of the stack shown).
+    void clearShown();
     void showPage(View view, QWidget* page);
     void showFile(const QString& note);
     void showMessage(const QString& text);

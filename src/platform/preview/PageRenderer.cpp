@@ -68,17 +68,20 @@ public:
         return kSlots - 1;
     }
 
+    // Maps the first bytes of a slot, in one call rather than a fault for each of its pages as it
+    // is first painted.
+    void map(int slot, qint64 bytes) {
+        qint64& mapped = mapped_bytes_[size_t(slot)];
+        if (bytes <= mapped) return;
+        ::madvise(const_cast<uchar*>(mapped_ + qint64(slot) * kSlotBytes), size_t(bytes), MADV_POPULATE_READ);
+        mapped = bytes;
+    }
+
     // The slot's pixels as a picture of this size; null when it cannot be made.
     static QImage picture(const std::shared_ptr<PageMemory>& memory, int slot, QSize size) {
         if (!memory || slot < 0 || slot >= kSlots || qint64(size.width()) * size.height() > kMaxPixels) return {};
         const uchar* pixels = memory->mapped_ + qint64(slot) * kSlotBytes;
-        const qint64 bytes = qint64(size.width()) * size.height() * 4;
-        // Mapped in one call rather than a fault for each of its pages as it is first painted.
-        qint64& mapped = memory->mapped_bytes_[size_t(slot)];
-        if (bytes > mapped) {
-            ::madvise(const_cast<uchar*>(pixels), size_t(bytes), MADV_POPULATE_READ);
-            mapped = bytes;
-        }
+        memory->map(slot, qint64(size.width()) * size.height() * 4);
         if (slot == kSlots - 1 || memory->held_[size_t(slot)].exchange(true)) {
             return QImage(pixels, size.width(), size.height(), size.width() * 4, QImage::Format_RGB32).copy();
         }
@@ -137,7 +140,7 @@ private:
     std::shared_ptr<PageMemory> memory_;
 };
 
-QProcess* newRenderProcess(const QString& program, QObject* parent) { return new RenderProcess(program, parent); }
+RenderProcess* newRenderProcess(const QString& program, QObject* parent) { return new RenderProcess(program, parent); }
 
 // Not waited for here: the process goes when the kill reaches it, reaped by whoever holds it then
 // (holder's QProcess children are killed and waited for at the latest when it goes).
@@ -190,14 +193,23 @@ void SpareRenderProcess::fill(const QString& program) {
     if (s.process && s.program == program) return;
     dropSpare();
     s.program = program;
-    s.process = newRenderProcess(program, nullptr);
-    QProcess* process = s.process;
+    RenderProcess* process = newRenderProcess(program, nullptr);
+    s.process = process;
     // A spare that cannot start, or ends by itself, is no spare.
     const auto gone = [process] {
         if (spare().process == process) dropSpare();
     };
     QObject::connect(process, &QProcess::errorOccurred, process, gone);
     QObject::connect(process, &QProcess::finished, process, gone);
+    // Once it has taken the first page's memory, the window maps it too, while nobody waits. Only
+    // that line is read here: anything else is for the document's renderer to judge.
+    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process] {
+        static constexpr char kReady[] = "ready\n";
+        if (process->peek(sizeof kReady - 1) != kReady) return;
+        process->read(sizeof kReady - 1);
+        // The first page goes to the first slot.
+        if (process->memory()) process->memory()->map(0, kWarmBytes);
+    });
     process->start();
 }
 
@@ -224,10 +236,9 @@ PageRenderer::~PageRenderer() { stopProcess(); }
 
 qint64 PageRenderer::processId() const { return process_ ? process_->processId() : 0; }
 
-void PageRenderer::start(Kind kind, const QString& path) {
+void PageRenderer::start(Kind kind, const QString& path, int firstPageWidth) {
     stopProcess();
-    const QByteArray request =
-        (kind == Kind::Pdf ? "pdf " : "picture ") + path.toUtf8().toPercentEncoding() + '\n';
+    QByteArray request = (kind == Kind::Pdf ? "pdf " : "picture ") + path.toUtf8().toPercentEncoding() + '\n';
     if (request.size() >= kMaxRequest) {
         fail(Failure::Unfinished);
         return;
@@ -238,6 +249,9 @@ void PageRenderer::start(Kind kind, const QString& path) {
     watch();
     waitingFor_ = Waiting::Open;
     limit_.start(timeLimitMs_);
+    // Both lines in one write: the process finds the page asked for as soon as it has opened.
+    firstAsked_ = firstPageWidth > 0;
+    if (firstAsked_) request += pageRequest(0, firstPageWidth);
     if (!ahead) process_->start();
     if (process_) {
         process_->write(request);
@@ -261,16 +275,21 @@ void PageRenderer::watch() {
 
 bool PageRenderer::requestPage(int page, int widthPx) {
     if (waitingFor_ != Waiting::Nothing || !process_) return false;
+    process_->write(pageRequest(page, widthPx));
+    waitingFor_ = Waiting::Page;
+    limit_.start(timeLimitMs_);
+    sendNow();
+    return true;
+}
+
+// The request for a page, into a slot that no page shown holds; that page is the one awaited.
+QByteArray PageRenderer::pageRequest(int page, int widthPx) {
     const std::shared_ptr<PageMemory>& memory = static_cast<RenderProcess*>(process_)->memory();
     pageAsked_ = page;
     widthAsked_ = qBound(1, widthPx, kMaxWidth);
     slotAsked_ = memory ? memory->freeSlot() : 0;
-    waitingFor_ = Waiting::Page;
-    limit_.start(timeLimitMs_);
-    process_->write("page " + QByteArray::number(page) + ' ' + QByteArray::number(widthAsked_) + ' ' +
-                    QByteArray::number(slotAsked_) + '\n');
-    sendNow();
-    return true;
+    return "page " + QByteArray::number(page) + ' ' + QByteArray::number(widthAsked_) + ' ' +
+           QByteArray::number(slotAsked_) + '\n';
 }
 
 // A process's input is written when the event loop next runs; the request goes now instead (a
@@ -291,6 +310,8 @@ void PageRenderer::readOutput() {
             return;
         }
         line.chop(1);
+        // A process started ahead says when it is warm; the document's answer follows.
+        if (waitingFor_ == Waiting::Open && line == "ready") continue;
         const QList<QByteArray> words = line.split(' ');
         if (waitingFor_ == Waiting::Open && words.size() == 2 && words[0] == "error") {
             fail(words[1] == "password" ? Failure::Password : Failure::Broken);
@@ -303,8 +324,13 @@ void PageRenderer::readOutput() {
                 fail(Failure::Broken);
                 return;
             }
-            waitingFor_ = Waiting::Nothing;
-            limit_.stop();
+            // The page asked for with the document has its own time from now.
+            waitingFor_ = firstAsked_ ? Waiting::Page : Waiting::Nothing;
+            if (firstAsked_) {
+                limit_.start(timeLimitMs_);
+            } else {
+                limit_.stop();
+            }
             emit opened(qMin(pages, kMaxPages), *first);
             continue;
         }

@@ -28,7 +28,9 @@ public:
     PageRenderer(const QString& program, int timeLimitMs, QObject* parent);
     ~PageRenderer() override;
 
-    void start(Kind kind, const QString& path);
+    // firstPageWidth: the first page is asked for with the document, drawn that many pixels wide
+    // (0: it is asked for once the document is open).
+    void start(Kind kind, const QString& path, int firstPageWidth = 0);
     // Asks for one page drawn widthPx wide; false while another page is on its way, or after a failure.
     bool requestPage(int page, int widthPx);
     bool busy() const { return waitingFor_ != Waiting::Nothing; }
@@ -49,6 +51,7 @@ private:
     enum class Waiting { Nothing, Open, Page, Ended };
     void watch();
     void readOutput();
+    QByteArray pageRequest(int page, int widthPx);
     void sendNow();
     void fail(Failure failure);
     void stopProcess();
@@ -61,6 +64,8 @@ private:
     int pageAsked_ = -1;
     int widthAsked_ = 0;
     int slotAsked_ = 0;
+    // The page asked for with the document: once it is open, that page is on its way.
+    bool firstAsked_ = false;
 };
 
 // At most one render process started ahead of the document that will need it, while any preview

@@ -15,6 +15,8 @@ namespace {
 // Extreme shapes are drawn as the nearest sensible one: a page is never a line.
 double pageAspect(QSizeF points) { return std::clamp(points.height() / points.width(), 0.02, 50.0); }
 
+int pixels(int width, double ratio) { return qBound(1, int(std::lround(width * ratio)), render::kMaxWidth); }
+
 }  // namespace
 
 // --- PdfPagesView ---
@@ -39,19 +41,27 @@ void PdfPagesView::clearDocument() {
     viewport()->update();
 }
 
-void PdfPagesView::setDocument(int pages, QSizeF firstPage) {
+void PdfPagesView::setDocument(int pages, QSizeF firstPage, int firstPageWidth) {
     clearDocument();
     sizes_.assign(size_t(qBound(0, pages, render::kMaxPages)), firstPage);
     layoutPages();
     verticalScrollBar()->setValue(0);
     asking_ = true;
+    if (firstPageWidth > 0 && !sizes_.empty()) {
+        asked_ = 0;
+        askedWidth_ = firstPageWidth;
+    }
     askLater();
 }
 
 int PdfPagesView::pageWidth() const { return qMax(16, viewport()->width() - 2 * kSpacing); }
 
-int PdfPagesView::wantedWidth() const {
-    return qBound(1, int(std::lround(pageWidth() * devicePixelRatioF())), render::kMaxWidth);
+int PdfPagesView::wantedWidth() const { return pixels(pageWidth(), devicePixelRatioF()); }
+
+// With the scroll bar: a page as wide as the view is taller than it, unless it is one wide page.
+int PdfPagesView::firstPageWidth(QSize area) const {
+    const int viewportWidth = area.width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width();
+    return pixels(qMax(16, viewportWidth - 2 * kSpacing), devicePixelRatioF());
 }
 
 qint64 PdfPagesView::scrolled() const { return qint64(verticalScrollBar()->value()) * scrollUnit_; }

@@ -16,8 +16,12 @@ class PdfPagesView final : public QAbstractScrollArea {
 public:
     explicit PdfPagesView(QWidget* parent);
 
-    // Every page is taken to be as large as the first until it is drawn.
-    void setDocument(int pages, QSizeF firstPage);
+    // Every page is taken to be as large as the first until it is drawn. firstPageWidth: the first
+    // page has been asked for already, that many pixels wide (0: not yet).
+    void setDocument(int pages, QSizeF firstPage, int firstPageWidth = 0);
+    // The width the first page will be wanted at once a document is shown in an area of this size,
+    // before the document is known: asked for with the document, it costs no round trip of its own.
+    int firstPageWidth(QSize area) const;
     void clearDocument();
     void setPage(int page, QSizeF points, const QImage& picture);
     // The page that was asked for is not coming; no page is asked for until the next setDocument().

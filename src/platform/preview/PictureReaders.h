@@ -56,8 +56,10 @@ private:
     bool read_ = false;
 };
 
-// One page of a TIFF, its directory at the offset given, read a band of strips or tiles at a time,
-// scaled as it is read. The library sees the file with that page as its first, so it never walks
+struct TiffSamples;
+
+// One page of a TIFF, its directory at the offset given, read a row, a strip or a row of tiles at a
+// time, scaled as it is read. The library sees the file with that page as its first, so it never walks
 // the list of pages to reach it.
 class TiffPageReader {
 public:
@@ -82,6 +84,9 @@ public:
     int patchLength = 4;
 
 private:
+    QImage readRows(QSize target, const TiffSamples& how);
+    QImage readBands(QSize target);
+
     tiff* tiff_ = nullptr;
     QSize size_;
     int orientation_ = 1;

@@ -47,8 +47,6 @@ bool usable(QSizeF size) {
 // The memory the window reads pages from (descriptor 3), and its size.
 uchar* g_page = nullptr;
 qint64 g_pageBytes = 0;
-// A Letter page drawn 1600 pixels wide.
-constexpr qint64 kWarmBytes = 16 << 20;
 
 void mapPageMemory() {
     struct stat status {};
@@ -139,8 +137,8 @@ bool touch(void* memory, qint64 bytes) {
 // Opens and runs once what every document needs, so that the document does not wait for it: the PDF
 // engine (pdf holds it open) draws a blank page, and each usual picture format reads a small
 // picture scaled, as the first page of a document would be. Then, until the document is asked for,
-// the memory its pages will be drawn in is taken.
-void warmUp() {
+// the memory its pages will be drawn in is taken. False when the document came first.
+bool warmUp() {
     // The engine's picture of a page is as large as the page: its memory is taken once and kept,
     // rather than given back and taken again a piece at a time for every page.
     ::mallopt(M_MMAP_THRESHOLD, int(kWarmBytes) * 2);
@@ -171,11 +169,13 @@ void warmUp() {
         OnWhitePaper(read);
     }
     // The first page's slot and the engine's picture of it, as large as a page usually is.
-    if (g_page && !touch(g_page, qMin(g_pageBytes, kWarmBytes))) return;
+    if (g_page && !touch(g_page, qMin(g_pageBytes, kWarmBytes))) return false;
+    bool done = true;
     if (void* engine = std::malloc(size_t(kWarmBytes))) {
-        touch(engine, kWarmBytes);
+        done = touch(engine, kWarmBytes);
         std::free(engine);
     }
+    return done;
 }
 
 }  // namespace
@@ -190,7 +190,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     QPdfDocument pdf;
-    warmUp();
+    if (warmUp() && g_page) {
+        writeAll("ready\n");
+        std::fflush(stdout);
+    }
 
     static char line[kMaxRequest];
     if (!readRequest(line)) return 0;

@@ -5,14 +5,19 @@
 // What the preview window and its render process (VantrelPreviewRender) say to each other.
 //
 // The window starts the process without arguments, often before it knows the document, so that the
-// start is not paid while the user waits. The process reads one document request on its standard
-// input, its path percent-encoded (UTF-8):
+// start is not paid while the user waits. A process that has opened its engines and taken the first
+// page's memory (kWarmBytes of slot 0) before it is asked for a document says so:
+//   ready
+// and the window then maps that memory too, so that neither side pays for it while the user waits.
+// The process reads one document request on its standard input, its path percent-encoded (UTF-8):
 //   pdf <path> | picture <path>
 // and answers on its standard output with one line:
 //   open <pages> <width> <height>      the first page's size: points for a PDF, pixels for a picture
 //   error password | error broken
 // It then reads requests, one a line:
 //   page <index> <width px> <slot>
+// (the window may send the first page's with the document's, before the answer: it waits in the
+// pipe until the document is open, and the page is drawn without another round trip)
 // each answered by a line once the page's pixels - rows of 32-bit RGB, top first, without padding -
 // are in that slot of the memory the window shares with the process as its descriptor 3 (kSlots
 // slots of kSlotBytes, side by side):
@@ -38,6 +43,8 @@ inline constexpr qint64 kMaxPixels = 16 * 1024 * 1024;
 // page shown holds: a page is never copied on its way to the screen.
 inline constexpr int kSlots = 16;
 inline constexpr qint64 kSlotBytes = kMaxPixels * 4;
+// The memory taken ahead of the first page: a Letter page drawn 1600 pixels wide.
+inline constexpr qint64 kWarmBytes = 16 << 20;
 // Pages after these are not shown.
 inline constexpr int kMaxPages = 1'000'000;
 // The most memory one picture may take while it is read, in MB, where its format cannot be read

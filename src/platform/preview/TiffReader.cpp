@@ -12,6 +12,20 @@
 
 namespace vantrel::preview {
 
+// How the samples of a page stored in strips become pixels, read a row at a time: the usual scans
+// and pictures (grey, bilevel, palette, RGB; 8 or 16 bits, or fewer for grey and palettes; with
+// or without alpha). Others are read through the library's own conversion, a band at a time.
+struct TiffSamples {
+    enum class Kind { Grey, Palette, Rgb } kind = Kind::Grey;
+    int bits = 8;
+    int perPixel = 1;
+    int alpha = -1;  // the sample that is alpha, if any
+    bool associated = false;
+    bool whiteIsZero = false;
+    const quint16* map[3] = {};
+    int mapShift = 0;  // colour maps of 16 bits are read by their high byte
+};
+
 namespace {
 
 // The most a band of the page may take, read: a page kept in one strip is read whole, as large as
@@ -79,6 +93,109 @@ void onWhite(quint32* pixels, quint32 count) {
     }
 }
 
+bool readableByRows(TIFF* tiff, TiffSamples& how) {
+    quint16 planar = PLANARCONFIG_CONTIG;
+    quint16 compression = COMPRESSION_NONE;
+    quint16 photometric = 0;
+    quint16 bits = 1;
+    quint16 perPixel = 1;
+    quint16 format = SAMPLEFORMAT_UINT;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &perPixel);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    // JPEG's colours are the library's to convert.
+    if (TIFFIsTiled(tiff) || planar != PLANARCONFIG_CONTIG || compression == COMPRESSION_JPEG ||
+        compression == COMPRESSION_OJPEG || format != SAMPLEFORMAT_UINT || !TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric)) {
+        return false;
+    }
+    int colours = 0;
+    switch (photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+        how.kind = TiffSamples::Kind::Grey;
+        how.whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
+        colours = 1;
+        if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16) return false;
+        break;
+    case PHOTOMETRIC_PALETTE: {
+        how.kind = TiffSamples::Kind::Palette;
+        colours = 1;
+        quint16* red = nullptr;
+        quint16* green = nullptr;
+        quint16* blue = nullptr;
+        if ((bits != 1 && bits != 2 && bits != 4 && bits != 8) || !TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue)) return false;
+        how.map[0] = red;
+        how.map[1] = green;
+        how.map[2] = blue;
+        bool wide = false;
+        for (int c = 0; c < 3; ++c) {
+            for (int i = 0; i < (1 << bits); ++i) wide = wide || how.map[c][i] > 255;
+        }
+        how.mapShift = wide ? 8 : 0;
+        break;
+    }
+    case PHOTOMETRIC_RGB:
+        how.kind = TiffSamples::Kind::Rgb;
+        colours = 3;
+        if (bits != 8 && bits != 16) return false;
+        break;
+    default: return false;
+    }
+    if (perPixel < colours || perPixel > colours + 1 || (perPixel > colours && bits < 8)) return false;
+    how.bits = bits;
+    how.perPixel = perPixel;
+    if (perPixel > colours) {
+        quint16 count = 0;
+        quint16* kinds = nullptr;
+        if (TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) && count == 1 && kinds &&
+            kinds[0] != EXTRASAMPLE_UNSPECIFIED) {
+            how.alpha = colours;
+            how.associated = kinds[0] == EXTRASAMPLE_ASSOCALPHA;
+        }
+    }
+    return true;
+}
+
+// Sample i of a row, 8 bits.
+int sampleAt(const uchar* row, size_t i, int bits) {
+    switch (bits) {
+    case 8: return row[i];
+    case 16: return (reinterpret_cast<const quint16*>(row)[i] * 255 + 32767) / 65535;
+    default: {
+        const size_t bit = i * size_t(bits);
+        const int value = (row[bit / 8] >> (8 - bits - int(bit % 8))) & ((1 << bits) - 1);
+        return value * 255 / ((1 << bits) - 1);
+    }
+    }
+}
+
+// A row as stored, laid on white as R, G, B, x bytes.
+void rowOnWhite(const TiffSamples& how, const uchar* row, quint32 width, uchar* out) {
+    for (quint32 x = 0; x < width; ++x, out += 4) {
+        const size_t first = size_t(x) * size_t(how.perPixel);
+        int rgb[3];
+        if (how.kind == TiffSamples::Kind::Palette) {
+            const size_t bit = first * size_t(how.bits);
+            const int index = how.bits == 8 ? row[first] : (row[bit / 8] >> (8 - how.bits - int(bit % 8))) & ((1 << how.bits) - 1);
+            for (int c = 0; c < 3; ++c) rgb[c] = how.map[c][index] >> how.mapShift;
+        } else if (how.kind == TiffSamples::Kind::Grey) {
+            const int grey = sampleAt(row, first, how.bits);
+            rgb[0] = rgb[1] = rgb[2] = how.whiteIsZero ? 255 - grey : grey;
+        } else {
+            for (int c = 0; c < 3; ++c) rgb[c] = sampleAt(row, first + size_t(c), how.bits);
+        }
+        if (how.alpha >= 0) {
+            const int alpha = sampleAt(row, first + size_t(how.alpha), how.bits);
+            for (int& c : rgb) c = how.associated ? std::min(255, c + 255 - alpha) : (c * alpha + 255 * (255 - alpha) + 127) / 255;
+        }
+        out[0] = uchar(rgb[0]);
+        out[1] = uchar(rgb[1]);
+        out[2] = uchar(rgb[2]);
+    }
+}
+
 }  // namespace
 
 TiffPageReader::TiffPageReader(PictureBytes& file, quint64 directory, bool bigTiff, bool bigEndian) : bytes(file) {
@@ -113,8 +230,37 @@ TiffPageReader::~TiffPageReader() {
 }
 
 QImage TiffPageReader::read(QSize target) {
+    if (!tiff_ || size_.isEmpty() || target.isEmpty()) return {};
+    TiffSamples how;
+    return readableByRows(tiff_, how) ? readRows(target, how) : readBands(target);
+}
+
+// A row at a time, however the strips are cut: the library decodes each strip as it goes.
+QImage TiffPageReader::readRows(QSize target, const TiffSamples& how) {
+    const auto width = quint32(size_.width());
+    std::vector<uchar> row;
+    std::vector<uchar> pixels;
+    try {
+        row.resize(size_t(TIFFScanlineSize64(tiff_)));
+        pixels.resize(size_t(width) * 4);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    if (row.size() < (size_t(width) * size_t(how.perPixel) * size_t(how.bits) + 7) / 8) return {};
+    AreaScaler scaler(size_, target, true);
+    if (!scaler.isValid()) return {};
+    for (int y = 0; y < size_.height(); ++y) {
+        if (TIFFReadScanline(tiff_, row.data(), quint32(y), 0) < 0) return {};
+        rowOnWhite(how, row.data(), width, pixels.data());
+        scaler.addRow(y, pixels.data());
+    }
+    return scaler.result();
+}
+
+// Through the library's conversion of any kind of page, a strip or a row of tiles at a time.
+QImage TiffPageReader::readBands(QSize target) {
     char message[1024];
-    if (!tiff_ || size_.isEmpty() || target.isEmpty() || !TIFFRGBAImageOK(tiff_, message)) return {};
+    if (!TIFFRGBAImageOK(tiff_, message)) return {};
     // A band is a row of tiles or a strip, so that each is decoded once.
     quint32 band = 0;
     if (TIFFIsTiled(tiff_) ? !TIFFGetField(tiff_, TIFFTAG_TILELENGTH, &band)
