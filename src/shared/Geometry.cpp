@@ -493,7 +493,8 @@ public:
             connect(model, &QAbstractItemModel::rowsInserted, this, again);
             connect(model, &QAbstractItemModel::modelReset, this, again);
             connect(model, &QAbstractItemModel::layoutChanged, this, again);
-            connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, again);
+            // A list's every item is measured; a grid's rows when they show.
+            if (!qobject_cast<QListView*>(view)) connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, again);
             if (auto* tree = qobject_cast<QTreeView*>(view)) connect(tree, &QTreeView::expanded, this, again);
         }
         for (QHeaderView* header : control->findChildren<QHeaderView*>()) {
