@@ -1,9 +1,10 @@
 // Small repaints in a window full of grids (a row under the mouse, a cursor), each control followed
-// by the layout helper's fit rule: what the rule adds to painting. A whole repaint of the window is
-// timed too. Run by hand with QT_QPA_PLATFORM=offscreen (see ../README.md).
+// by the layout helper's fit rule: what the rule adds to painting. A whole repaint of the window and
+// scrolling each grid by a row (which the rule follows: other values show) are timed too. Run by hand with QT_QPA_PLATFORM=offscreen (see ../README.md).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
@@ -53,5 +54,14 @@ int main(int argc, char** argv) {
         for (QTreeWidget* view : views) view->viewport()->repaint(QRect(0, 0, 40, 4));
     });
     time("the whole window repainted", [&] { window.repaint(); });
+    // Scrolling shows other rows, whose values the rule measures.
+    int step = 0;
+    time("each grid scrolled by a row", [&] {
+        ++step;
+        for (QTreeWidget* view : views) {
+            QScrollBar* bar = view->verticalScrollBar();
+            bar->setValue(step % (bar->maximum() + 1));
+        }
+    });
     return 0;
 }

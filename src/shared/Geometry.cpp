@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -29,6 +30,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QWidget>
+#include <QtMath>
 #include <algorithm>
 
 namespace vantrel::shared {
@@ -121,6 +123,8 @@ Qt::Alignment alignmentOf(const QWidget* w) {
 bool placedByLayout(const QWidget* w) { return w->parentWidget() && w->parentWidget()->layout(); }
 
 constexpr const char* kFollowed = "vantrelFollowsText";
+// Set on a column header: the columns the user sized by hand.
+constexpr const char* kUserSized = "vantrelUserSized";
 // Set on what the rule made larger than its twips: the window's own layout code may move it later.
 constexpr const char* kGrown = "vantrelGrownForText";
 bool isFixed(const QWidget* w) { return w->minimumSize() == w->maximumSize(); }
@@ -321,25 +325,50 @@ QRect standClear(const QWidget* control, const QRect& before, QRect box, bool ga
     return box;
 }
 
-// What a view's item needs to show its text whole: the style's margins either side of it, and
-// the check box or picture beside it.
-int itemWidth(const QAbstractItemView* view, const QModelIndex& index, const QString& text) {
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.widget = view;
-    option.text = text;
-    option.features = QStyleOptionViewItem::HasDisplay;
-    const QVariant font = index.data(Qt::FontRole);
-    if (font.isValid()) option.font = font.value<QFont>();
-    option.fontMetrics = QFontMetrics(option.font);
-    if (index.data(Qt::CheckStateRole).isValid()) option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    if (index.data(Qt::DecorationRole).isValid()) {
-        option.features |= QStyleOptionViewItem::HasDecoration;
-        const int side = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
-        option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(side, side);
+// What a view's items need to show their text whole: the text, the style's margins either side of
+// it, and the check box or picture beside it. What an item needs besides its text is measured by the
+// style once for each kind of item (scrolling measures every row shown again).
+class ItemRoom {
+public:
+    explicit ItemRoom(const QAbstractItemView* view) : view_(view), metrics_(view->font()) {}
+
+    int width(const QModelIndex& index, const QString& text) {
+        QStyleOptionViewItem option;
+        option.initFrom(view_);
+        option.widget = view_;
+        option.features = QStyleOptionViewItem::HasDisplay;
+        if (index.data(Qt::CheckStateRole).isValid()) option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        if (index.data(Qt::DecorationRole).isValid()) {
+            option.features |= QStyleOptionViewItem::HasDecoration;
+            const int side = view_->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view_);
+            option.decorationSize = view_->iconSize().isValid() ? view_->iconSize() : QSize(side, side);
+        }
+        const QVariant font = index.data(Qt::FontRole);
+        if (font.isValid()) {
+            option.font = font.value<QFont>();
+            option.fontMetrics = QFontMetrics(option.font);
+            option.text = text;
+            return measured(option);
+        }
+        auto besides = besides_.find(int(option.features));
+        if (besides == besides_.end()) {
+            option.text = QStringLiteral("x");
+            besides = besides_.insert(int(option.features), measured(option) - textWidth(option.text));
+        }
+        return textWidth(text) + *besides;
     }
-    return view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view).width();
-}
+
+private:
+    // A text is elided where its width, to the fraction of a pixel, exceeds its room.
+    int textWidth(const QString& text) const { return qCeil(metrics_.horizontalAdvance(text)); }
+    int measured(const QStyleOptionViewItem& option) const {
+        return view_->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view_).width();
+    }
+
+    const QAbstractItemView* view_;
+    QFontMetricsF metrics_;
+    QHash<int, int> besides_;
+};
 
 // What the values in the rows a tree view shows now need, by column. Rows scrolled to later are
 // measured when they show; a row holding a widget of its own (a child band) is that widget's.
@@ -353,6 +382,7 @@ QHash<int, int> valuesNeed(const QTreeView* view) {
     }
     if (first < 0) return needs;
     const int bottom = view->viewport()->height();
+    ItemRoom room(view);
     for (QModelIndex row = view->indexAt(QPoint(1, 1)).siblingAtColumn(0); row.isValid(); row = view->indexBelow(row)) {
         const QRect place = view->visualRect(row.siblingAtColumn(first));
         if (place.top() >= bottom) break;
@@ -364,7 +394,7 @@ QHash<int, int> valuesNeed(const QTreeView* view) {
             if (text.isEmpty()) continue;
             // The tree's own column also holds the row's indent and its branch.
             const int indent = view->visualRect(index).left() - header->sectionViewportPosition(c);
-            needs[c] = std::max(needs.value(c), itemWidth(view, index, text) + std::max(0, indent));
+            needs[c] = std::max(needs.value(c), room.width(index, text) + std::max(0, indent));
         }
     }
     return needs;
@@ -375,18 +405,19 @@ int listWider(const QWidget* control) {
     const auto* list = qobject_cast<const QListView*>(control);
     if (!list || !list->model() || list->viewMode() != QListView::ListMode || list->isWrapping()) return 0;
     int widest = 0;
+    ItemRoom room(list);
     const QModelIndex root = list->rootIndex();
     for (int r = 0; r < list->model()->rowCount(root); ++r) {
         const QModelIndex index = list->model()->index(r, list->modelColumn(), root);
         const QString text = index.data(Qt::DisplayRole).toString();
-        if (!text.isEmpty()) widest = std::max(widest, itemWidth(list, index, text) + 2 * list->spacing());
+        if (!text.isEmpty()) widest = std::max(widest, room.width(index, text) + 2 * list->spacing());
     }
     return std::max(0, widest - list->viewport()->width());
 }
 
 // Widens the columns whose header or values shown do not fit: a grid's columns fit their header and
 // values as far as they need, and the grid scrolls sideways where together they are wider than it.
-// Hidden columns stay hidden; columns only widen. A last column stretched to the view's edge cannot
+// Hidden columns stay hidden; columns only widen, and not those the user sized by hand. A last column stretched to the view's edge cannot
 // be widened by itself: the view needs that much more width for its header, which is returned; for
 // a value it stops stretching and is made as wide as the value.
 int fitHeaders(QWidget* view, bool& changed) {
@@ -399,8 +430,9 @@ int fitHeaders(QWidget* view, bool& changed) {
         for (int v = header->count() - 1; v >= 0 && last < 0; --v) {
             if (!header->isSectionHidden(header->logicalIndex(v))) last = header->logicalIndex(v);
         }
+        const QVariantList userSized = header->property(kUserSized).toList();
         for (int i = 0; i < header->count(); ++i) {
-            if (header->isSectionHidden(i)) continue;
+            if (header->isSectionHidden(i) || userSized.contains(i)) continue;
             const int title = header->sectionSizeHint(i);
             const int needed = std::max(title, values.value(i));
             if (header->sectionSize(i) >= needed) continue;
@@ -461,7 +493,8 @@ public:
             connect(model, &QAbstractItemModel::rowsInserted, this, again);
             connect(model, &QAbstractItemModel::modelReset, this, again);
             connect(model, &QAbstractItemModel::layoutChanged, this, again);
-            connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, again);
+            // A list's every item is measured; a grid's rows when they show.
+            if (!qobject_cast<QListView*>(view)) connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, again);
             if (auto* tree = qobject_cast<QTreeView*>(view)) connect(tree, &QTreeView::expanded, this, again);
         }
         for (QHeaderView* header : control->findChildren<QHeaderView*>()) {
@@ -471,9 +504,16 @@ public:
             const auto again = [this, owner] {
                 if (owner) schedule(owner);
             };
+            header->viewport()->installEventFilter(this);
             connect(header, &QHeaderView::sectionCountChanged, this, again);
             connect(header, &QHeaderView::geometriesChanged, this, again);
-            connect(header, &QHeaderView::sectionResized, this, [this, owner](int, int before, int now) {
+            connect(header, &QHeaderView::sectionResized, this, [this, owner, header](int section, int before, int now) {
+                // A column the user sizes by hand stays as the user leaves it.
+                if (header->viewport()->property(kPressed).toBool()) {
+                    QVariantList sized = header->property(kUserSized).toList();
+                    if (!sized.contains(section)) header->setProperty(kUserSized, sized << section);
+                    return;
+                }
                 if (owner && now < before) schedule(owner);
             });
             followModel(header, again);
@@ -501,6 +541,12 @@ protected:
             }
             if (watched->property(kFollowed).toBool()) schedule(static_cast<QWidget*>(watched));
             break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            // On a header: whether the user holds a column's edge.
+            if (qobject_cast<QHeaderView*>(watched->parent())) watched->setProperty(kPressed, event->type() != QEvent::MouseButtonRelease);
+            break;
         case QEvent::Move:
             if (watched->property(kGrown).toBool()) {
                 moved_.insert(watched);
@@ -515,6 +561,7 @@ protected:
 
 private:
     static constexpr const char* kOwner = "vantrelTextOwner";
+    static constexpr const char* kPressed = "vantrelMousePressed";
 
     template <typename Again>
     void followModel(QHeaderView* header, const Again& again) {

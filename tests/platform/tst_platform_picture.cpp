@@ -353,6 +353,11 @@ private slots:
         QVERIFY(soundFile.open(QIODevice::ReadOnly));
         const QByteArray png = soundFile.readAll();
         QTest::newRow("PNG cut in its data") << writeBytes("cut.png", png.left(png.size() / 2));
+        QFile interlacedFile(writePng("sound-interlaced.png", QSize(300, 200), PNG_COLOR_TYPE_RGB_ALPHA, 8, true,
+                                      {{{200, 30, 30, 255}, {30, 200, 30, 100}, {30, 30, 200, 0}, {250, 250, 10, 255}}}));
+        QVERIFY(interlacedFile.open(QIODevice::ReadOnly));
+        const QByteArray interlaced = interlacedFile.readAll();
+        QTest::newRow("interlaced PNG cut in its last pass") << writeBytes("cut-interlaced.png", interlaced.left(interlaced.size() * 3 / 4));
         QTest::newRow("PNG cut in its header") << writeBytes("cut-header.png", png.left(20));
         QByteArray corrupt = png;
         corrupt[png.size() / 2] = char(corrupt[png.size() / 2] ^ 0x55);
@@ -375,6 +380,11 @@ private slots:
         QTest::newRow("TIFF strips running past the end") << writeBytes("counts-beyond.tif", patched(TIFFTAG_STRIPBYTECOUNTS, 0x10000000));
         QTest::newRow("TIFF of 9,000,000 a side, a few strips")
             << writeBytes("huge.tif", patched(TIFFTAG_IMAGELENGTH, 9'000'000));
+        const QString tiles = path(QStringLiteral("sound-tiles.tif"));
+        QVERIFY(test::WriteLargeTiff(tiles, 600, 500, qRgb(200, 30, 30), 100, qRgb(30, 30, 200), test::TiffLayout::Tiles));
+        QFile tilesFile(tiles);
+        QVERIFY(tilesFile.open(QIODevice::ReadOnly));
+        QTest::newRow("TIFF tiles past the end") << writeBytes("tiles-beyond.tif", test::TiffWithTag(tilesFile.readAll(), TIFFTAG_TILEOFFSETS, 0x7fff0000));
         QTest::newRow("TIFF cut in its strips") << writeBytes("cut.tif", tiffBytes.left(tiffBytes.size() / 3));
     }
 

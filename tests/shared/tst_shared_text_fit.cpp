@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -159,6 +161,31 @@ private slots:
             const QStringList misfits = test::TextsThatDoNotFit(&window);
             QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(u'\n')));
         }
+    }
+
+    // A column the user makes narrower by hand stays so: its value is reachable by widening it again.
+    void columnSizedByHand() {
+        QWidget window;
+        auto* rows = shared::MakeControl<QTreeWidget>(&window, QStringLiteral("lstRows"), {120, 120, 4500, 1500});
+        rows->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("ID")});
+        new QTreeWidgetItem(rows, {QStringLiteral("Sample Mutual Life Insurance Company"), QStringLiteral("1")});
+        window.resize(shared::Twips(4800), shared::Twips(1800));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        QHeaderView* header = rows->header();
+        const int fitted = header->sectionSize(0);
+        QVERIFY(fitted >= rows->fontMetrics().horizontalAdvance(QStringLiteral("Sample Mutual Life Insurance Company")));
+        const int y = header->height() / 2;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(fitted - 1, y));
+        QTest::mouseMove(header->viewport(), QPoint(fitted / 2, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(fitted / 2, y));
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        QVERIFY2(header->sectionSize(0) < fitted, qPrintable(QString::number(header->sectionSize(0))));
+        rows->verticalScrollBar()->setValue(0);
+        window.resize(window.width() + 10, window.height());
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        QVERIFY(header->sectionSize(0) < fitted);
     }
 
     void mainProgram() {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
+#include <QtMath>
 
 #include "platform/grid/DataGrid.h"
 
@@ -220,7 +222,7 @@ inline void CheckItems(const QAbstractItemView* view, QStringList& found) {
     const auto* tree = qobject_cast<const QTreeView*>(view);
     const bool list = qobject_cast<const QListView*>(view) != nullptr;
     if (!tree && !list) return;
-    const QFontMetrics fm = view->fontMetrics();
+    const QFontMetricsF fmf(view->font());
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
     const int columns = tree ? tree->header()->count() : 1;
     for (const QModelIndex& row : RowsShown(view)) {
@@ -231,7 +233,8 @@ inline void CheckItems(const QAbstractItemView* view, QStringList& found) {
             if (text.isEmpty()) continue;
             const QRect room = ItemTextRect(view, index, text);
             const int has = list ? std::min(room.right(), view->viewport()->rect().right()) - room.left() + 1 : room.width();
-            const int needs = fm.horizontalAdvance(text) + 2 * margin;
+            // The text is elided where its width, to the fraction of a pixel, exceeds the room.
+            const int needs = qCeil(fmf.horizontalAdvance(text)) + 2 * margin;
             if (needs > has) found << Describe(view, text, needs, has, list ? "list item" : "cell value");
         }
     }

@@ -48,7 +48,8 @@ inline constexpr qint64 kWarmBytes = 16 << 20;
 // Pages after these are not shown.
 inline constexpr int kMaxPages = 1'000'000;
 // The most memory one picture may take while it is read, in MB, where its format cannot be read
-// scaled: a scan or photo of any usual size fits, a bomb does not.
+// scaled (and one band of a TIFF page that is not read a row at a time): a scan or photo of any
+// usual size fits, a bomb does not.
 inline constexpr int kMaxDecodeMb = 1024;
 
 }  // namespace vantrel::preview::render

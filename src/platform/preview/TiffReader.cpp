@@ -173,6 +173,21 @@ int sampleAt(const uchar* row, size_t i, int bits) {
 
 // A row as stored, laid on white as R, G, B, x bytes.
 void rowOnWhite(const TiffSamples& how, const uchar* row, quint32 width, uchar* out) {
+    // The usual scans, without a step for each sample.
+    if (how.bits == 8 && how.alpha < 0 && how.kind != TiffSamples::Kind::Palette) {
+        const size_t step = size_t(how.perPixel);
+        if (how.kind == TiffSamples::Kind::Rgb) {
+            for (quint32 x = 0; x < width; ++x, out += 4, row += step) {
+                out[0] = row[0];
+                out[1] = row[1];
+                out[2] = row[2];
+            }
+        } else {
+            const uchar flip = how.whiteIsZero ? 0xff : 0;
+            for (quint32 x = 0; x < width; ++x, out += 4, row += step) out[0] = out[1] = out[2] = uchar(row[0] ^ flip);
+        }
+        return;
+    }
     for (quint32 x = 0; x < width; ++x, out += 4) {
         const size_t first = size_t(x) * size_t(how.perPixel);
         int rgb[3];
