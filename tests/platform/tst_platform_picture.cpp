@@ -117,10 +117,11 @@ class TestPlatformPicture : public QObject {
         int orientation = ORIENTATION_TOPLEFT;
         bool tiled = false;
         std::vector<QRgb> palette = {};
+        bool bigEndian = false;  // the file's numbers high byte first, whatever this machine's order
     };
     QString writeTiff(const QString& name, QSize size, const TiffKind& kind, const QuadrantSamples& samples) const {
         const QString file = path(name);
-        TIFF* tiff = TIFFOpen(QFile::encodeName(file).constData(), "w");
+        TIFF* tiff = TIFFOpen(QFile::encodeName(file).constData(), kind.bigEndian ? "wb" : "wl");
         if (!tiff) qFatal("cannot write %s", qPrintable(name));
         TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, quint32(size.width()));
         TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, quint32(size.height()));
@@ -269,6 +270,48 @@ private slots:
             << writeTiff("rgba16.tif", size, {.bits = 16, .perPixel = 4, .extra = EXTRASAMPLE_UNASSALPHA},
                          {{{0xffff, 0, 0, 0xffff}, {0, 0, 0xffff, 0x4040}, {0, 0xc8c8, 0, 0xffff}, {0x1010, 0x2020, 0x3030, 0}}})
             << size << Quadrants{qRgb(255, 0, 0), qRgb(191, 191, 255), qRgb(0, 200, 0), qRgb(255, 255, 255)} << true;
+        QTest::newRow("TIFF, RGB, 16 bits, high byte first")
+            << writeTiff("rgb16-big.tif", size, {.bits = 16, .bigEndian = true},
+                         {{{0xc8c8, 0x1e1e, 0x1e1e}, {0, 0xffff, 0x0080}, {0x0101, 0x0202, 0xfefe}, {0x7f7f, 0x807f, 0x0180}}})
+            << size << Quadrants{qRgb(200, 30, 30), qRgb(0, 255, 0), qRgb(1, 2, 254), qRgb(127, 128, 1)} << true;
+        QTest::newRow("TIFF, RGBA, 16 bits, alpha multiplied in")
+            << writeTiff("rgba16-multiplied.tif", size, {.bits = 16, .perPixel = 4, .extra = EXTRASAMPLE_ASSOCALPHA},
+                         {{{0xffff, 0, 0, 0xffff}, {0, 0, 0x4040, 0x4040}, {0, 0x6464, 0, 0x8080}, {0, 0, 0, 0}}})
+            << size << Quadrants{qRgb(255, 0, 0), qRgb(191, 191, 255), qRgb(127, 227, 127), qRgb(255, 255, 255)} << true;
+        QTest::newRow("TIFF, RGBA, 8 bits, alpha apart")
+            << writeTiff("rgba8.tif", size, {.perPixel = 4, .extra = EXTRASAMPLE_UNASSALPHA},
+                         {{{255, 0, 0, 255}, {0, 0, 255, 64}, {0, 200, 0, 128}, {10, 20, 30, 0}}})
+            << size << Quadrants{qRgb(255, 0, 0), qRgb(191, 191, 255), qRgb(127, 227, 127), qRgb(255, 255, 255)} << true;
+        // A fourth sample of no stated use (or none said at all) is shown as alpha apart, as the plugin does.
+        const QuadrantSamples loose{{{255, 0, 0, 255}, {0, 200, 0, 128}, {0, 0, 255, 64}, {10, 20, 30, 0}}};
+        const Quadrants looseOnWhite{qRgb(255, 0, 0), qRgb(127, 227, 127), qRgb(191, 191, 255), qRgb(255, 255, 255)};
+        QTest::newRow("TIFF, RGB and a sample of no stated use")
+            << writeTiff("rgb-unspecified.tif", size, {.perPixel = 4, .extra = EXTRASAMPLE_UNSPECIFIED}, loose) << size << looseOnWhite << true;
+        QTest::newRow("TIFF, RGB and a sample of no stated use, 16 bits")
+            << writeTiff("rgb16-unspecified.tif", size, {.bits = 16, .perPixel = 4, .extra = EXTRASAMPLE_UNSPECIFIED},
+                         {{{0xffff, 0, 0, 0xffff}, {0, 0xc8c8, 0, 0x8080}, {0, 0, 0xffff, 0x4040}, {0x0a0a, 0x1414, 0x1e1e, 0}}})
+            << size << looseOnWhite << true;
+        QTest::newRow("TIFF, RGB and a fourth sample not said")
+            << writeTiff("rgb-fourth.tif", size, {.perPixel = 4}, loose) << size << looseOnWhite << true;
+        QTest::newRow("TIFF in tiles, RGB and a sample of no stated use")
+            << writeTiff("tiles-unspecified.tif", size, {.perPixel = 4, .extra = EXTRASAMPLE_UNSPECIFIED, .tiled = true}, loose)
+            << size << looseOnWhite << true;
+        QTest::newRow("TIFF, grey, 16 bits")
+            << writeTiff("grey16.tif", size, {.photometric = PHOTOMETRIC_MINISBLACK, .bits = 16, .perPixel = 1},
+                         {{{0}, {0xffff}, {0x4040}, {0xa0a0}}})
+            << size << Quadrants{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(64, 64, 64), qRgb(160, 160, 160)} << true;
+        QTest::newRow("TIFF, grey, 16 bits, white as 0, high byte first")
+            << writeTiff("grey16-white.tif", size, {.photometric = PHOTOMETRIC_MINISWHITE, .bits = 16, .perPixel = 1, .bigEndian = true},
+                         {{{0}, {0xffff}, {0x4040}, {0xa0a0}}})
+            << size << Quadrants{qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(191, 191, 191), qRgb(95, 95, 95)} << true;
+        QTest::newRow("TIFF, grey, 8 bits, white as 0")
+            << writeTiff("grey8-white.tif", size, {.photometric = PHOTOMETRIC_MINISWHITE, .perPixel = 1}, {{{0}, {255}, {64}, {160}}})
+            << size << Quadrants{qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(191, 191, 191), qRgb(95, 95, 95)} << true;
+        QTest::newRow("TIFF, grey and alpha, 16 bits, alpha apart")
+            << writeTiff("grey-alpha16.tif", size, {.photometric = PHOTOMETRIC_MINISBLACK, .bits = 16, .perPixel = 2, .extra = EXTRASAMPLE_UNASSALPHA},
+                         {{{0, 0xffff}, {0, 0}, {0x4040, 0x8080}, {0xc8c8, 0xffff}}})
+            << size << Quadrants{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(160, 160, 160), qRgb(200, 200, 200)}
+            << false;  // the plugin reads the grey and drops the alpha
         QTest::newRow("TIFF, grey and alpha multiplied in")
             << writeTiff("grey-alpha.tif", size, {.photometric = PHOTOMETRIC_MINISBLACK, .perPixel = 2, .extra = EXTRASAMPLE_ASSOCALPHA},
                          {{{0, 255}, {0, 0}, {64, 128}, {200, 255}}})

@@ -81,16 +81,38 @@ void tiffUnmaps(thandle_t, void*, toff_t) {}
 // A hostile file can make the library complain on every strip: nothing of it reaches the terminal.
 int tiffSilent(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-// The library's packed pixel (alpha multiplied in) laid on white, as R, G, B, x bytes in place.
-void onWhite(quint32* pixels, quint32 count) {
+// Colour on white: alpha apart ((colour * alpha + 255 * (255 - alpha)) / 255, rounded, by shifts),
+// or multiplied in.
+inline unsigned laidOnWhite(unsigned colour, unsigned alpha, bool associated) {
+    if (associated) return std::min(255u, colour + 255 - alpha);
+    const unsigned sum = colour * alpha + 255 * (255 - alpha) + 127;
+    return (sum + 1 + (sum >> 8)) >> 8;
+}
+
+// The library's packed pixel laid on white, as R, G, B, x bytes in place: its alpha multiplied in,
+// or apart (see looseAlpha).
+void onWhite(quint32* pixels, quint32 count, bool apart) {
     auto* out = reinterpret_cast<uchar*>(pixels);
     for (quint32 i = 0; i < count; ++i, out += 4) {
         const quint32 pixel = pixels[i];
-        const int paper = 255 - int(TIFFGetA(pixel));
-        out[0] = uchar(std::min(255, int(TIFFGetR(pixel)) + paper));
-        out[1] = uchar(std::min(255, int(TIFFGetG(pixel)) + paper));
-        out[2] = uchar(std::min(255, int(TIFFGetB(pixel)) + paper));
+        const unsigned alpha = TIFFGetA(pixel);
+        out[0] = uchar(laidOnWhite(TIFFGetR(pixel), alpha, !apart));
+        out[1] = uchar(laidOnWhite(TIFFGetG(pixel), alpha, !apart));
+        out[2] = uchar(laidOnWhite(TIFFGetB(pixel), alpha, !apart));
     }
+}
+
+// An RGB page's fourth sample of no stated use is alpha: the library's conversion takes it so, and
+// hands it on as it is, and the image plugins show it as alpha apart, which is what was shown.
+bool looseAlpha(TIFF* tiff) {
+    quint16 photometric = 0;
+    quint16 perPixel = 1;
+    quint16 count = 0;
+    quint16* kinds = nullptr;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &perPixel);
+    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) || photometric != PHOTOMETRIC_RGB || perPixel != 4) return false;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds);
+    return count == 0 || !kinds || kinds[0] == EXTRASAMPLE_UNSPECIFIED;
 }
 
 bool readableByRows(TIFF* tiff, TiffSamples& how) {
@@ -149,20 +171,26 @@ bool readableByRows(TIFF* tiff, TiffSamples& how) {
     if (perPixel > colours) {
         quint16 count = 0;
         quint16* kinds = nullptr;
-        if (TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) && count == 1 && kinds &&
+        if (TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) && count >= 1 && kinds &&
             kinds[0] != EXTRASAMPLE_UNSPECIFIED) {
             how.alpha = colours;
             how.associated = kinds[0] == EXTRASAMPLE_ASSOCALPHA;
+        } else if (looseAlpha(tiff)) {
+            how.alpha = colours;
         }
     }
     return true;
 }
 
+// A sample of 8 or 16 bits, as 8 bits.
+inline unsigned eightBits(quint8 value) { return value; }
+inline unsigned eightBits(quint16 value) { return (value + 128u) / 257; }  // value * 255 / 65535, rounded
+
 // Sample i of a row, 8 bits.
 int sampleAt(const uchar* row, size_t i, int bits) {
     switch (bits) {
     case 8: return row[i];
-    case 16: return (reinterpret_cast<const quint16*>(row)[i] * 255 + 32767) / 65535;
+    case 16: return eightBits(reinterpret_cast<const quint16*>(row)[i]);
     default: {
         const size_t bit = i * size_t(bits);
         const int value = (row[bit / 8] >> (8 - bits - int(bit % 8))) & ((1 << bits) - 1);
@@ -171,23 +199,34 @@ int sampleAt(const uchar* row, size_t i, int bits) {
     }
 }
 
-// A row as stored, laid on white as R, G, B, x bytes.
-void rowOnWhite(const TiffSamples& how, const uchar* row, quint32 width, uchar* out) {
-    // The usual scans, without a step for each sample.
-    if (how.bits == 8 && how.alpha < 0 && how.kind != TiffSamples::Kind::Palette) {
-        const size_t step = size_t(how.perPixel);
-        if (how.kind == TiffSamples::Kind::Rgb) {
-            for (quint32 x = 0; x < width; ++x, out += 4, row += step) {
-                out[0] = row[0];
-                out[1] = row[1];
-                out[2] = row[2];
-            }
-        } else {
-            const uchar flip = how.whiteIsZero ? 0xff : 0;
-            for (quint32 x = 0; x < width; ++x, out += 4, row += step) out[0] = out[1] = out[2] = uchar(row[0] ^ flip);
+enum class Alpha { None, Apart, MultipliedIn };
+
+// The usual scans and pictures, grey or RGB of 8 or 16 bits, with or without alpha: one loop for
+// each kind, without a step for each sample.
+template <typename Sample, bool Rgb, Alpha alpha_>
+void samplesOnWhite(const TiffSamples& how, const uchar* bytes, quint32 width, uchar* out) {
+    const auto* row = reinterpret_cast<const Sample*>(bytes);
+    const size_t step = size_t(how.perPixel);
+    const unsigned flip = how.whiteIsZero ? 0xff : 0;
+    for (quint32 x = 0; x < width; ++x, out += 4, row += step) {
+        unsigned red = eightBits(row[0]) ^ (Rgb ? 0 : flip);
+        unsigned green = Rgb ? eightBits(row[1]) : red;
+        unsigned blue = Rgb ? eightBits(row[2]) : red;
+        if constexpr (alpha_ != Alpha::None) {
+            const unsigned alpha = eightBits(row[Rgb ? 3 : 1]);
+            constexpr bool associated = alpha_ == Alpha::MultipliedIn;
+            red = laidOnWhite(red, alpha, associated);
+            green = Rgb ? laidOnWhite(green, alpha, associated) : red;
+            blue = Rgb ? laidOnWhite(blue, alpha, associated) : red;
         }
-        return;
+        out[0] = uchar(red);
+        out[1] = uchar(green);
+        out[2] = uchar(blue);
     }
+}
+
+// Any other row as stored (palettes, grey of fewer than 8 bits), laid on white as R, G, B, x bytes.
+void rowOnWhite(const TiffSamples& how, const uchar* row, quint32 width, uchar* out) {
     for (quint32 x = 0; x < width; ++x, out += 4) {
         const size_t first = size_t(x) * size_t(how.perPixel);
         int rgb[3];
@@ -195,20 +234,33 @@ void rowOnWhite(const TiffSamples& how, const uchar* row, quint32 width, uchar* 
             const size_t bit = first * size_t(how.bits);
             const int index = how.bits == 8 ? row[first] : (row[bit / 8] >> (8 - how.bits - int(bit % 8))) & ((1 << how.bits) - 1);
             for (int c = 0; c < 3; ++c) rgb[c] = how.map[c][index] >> how.mapShift;
-        } else if (how.kind == TiffSamples::Kind::Grey) {
+        } else {
             const int grey = sampleAt(row, first, how.bits);
             rgb[0] = rgb[1] = rgb[2] = how.whiteIsZero ? 255 - grey : grey;
-        } else {
-            for (int c = 0; c < 3; ++c) rgb[c] = sampleAt(row, first + size_t(c), how.bits);
         }
         if (how.alpha >= 0) {
             const int alpha = sampleAt(row, first + size_t(how.alpha), how.bits);
-            for (int& c : rgb) c = how.associated ? std::min(255, c + 255 - alpha) : (c * alpha + 255 * (255 - alpha) + 127) / 255;
+            for (int& c : rgb) c = int(laidOnWhite(unsigned(c), unsigned(alpha), how.associated));
         }
         out[0] = uchar(rgb[0]);
         out[1] = uchar(rgb[1]);
         out[2] = uchar(rgb[2]);
     }
+}
+
+using RowOnWhite = void (*)(const TiffSamples&, const uchar*, quint32, uchar*);
+
+template <typename Sample, bool Rgb>
+RowOnWhite samplesOnWhite(const TiffSamples& how) {
+    if (how.alpha < 0) return samplesOnWhite<Sample, Rgb, Alpha::None>;
+    return how.associated ? samplesOnWhite<Sample, Rgb, Alpha::MultipliedIn> : samplesOnWhite<Sample, Rgb, Alpha::Apart>;
+}
+
+RowOnWhite rowsOnWhite(const TiffSamples& how) {
+    if (how.kind == TiffSamples::Kind::Palette || (how.bits != 8 && how.bits != 16)) return rowOnWhite;
+    const bool rgb = how.kind == TiffSamples::Kind::Rgb;
+    if (how.bits == 8) return rgb ? samplesOnWhite<quint8, true>(how) : samplesOnWhite<quint8, false>(how);
+    return rgb ? samplesOnWhite<quint16, true>(how) : samplesOnWhite<quint16, false>(how);
 }
 
 }  // namespace
@@ -264,9 +316,10 @@ QImage TiffPageReader::readRows(QSize target, const TiffSamples& how) {
     if (row.size() < (size_t(width) * size_t(how.perPixel) * size_t(how.bits) + 7) / 8) return {};
     AreaScaler scaler(size_, target, true);
     if (!scaler.isValid()) return {};
+    const RowOnWhite layOnWhite = rowsOnWhite(how);
     for (int y = 0; y < size_.height(); ++y) {
         if (TIFFReadScanline(tiff_, row.data(), quint32(y), 0) < 0) return {};
-        rowOnWhite(how, row.data(), width, pixels.data());
+        layOnWhite(how, row.data(), width, pixels.data());
         scaler.addRow(y, pixels.data());
     }
     return scaler.result();
@@ -299,6 +352,7 @@ QImage TiffPageReader::readBands(QSize target) {
     if (!TIFFRGBAImageBegin(&image, tiff_, 1, message)) return {};
     // Rows as they are stored: the page is turned once it is small.
     image.req_orientation = image.orientation;
+    const bool apart = looseAlpha(tiff_);
     bool read = true;
     for (quint32 row = 0; read && row < height; row += band) {
         const quint32 rows = std::min(band, height - row);
@@ -307,7 +361,7 @@ QImage TiffPageReader::readBands(QSize target) {
         read = TIFFRGBAImageGet(&image, raster.data(), width, rows) != 0;
         for (quint32 r = 0; read && r < rows; ++r) {
             quint32* pixels = raster.data() + size_t(r) * width;
-            onWhite(pixels, width);
+            onWhite(pixels, width, apart);
             scaler.addRow(int(row + r), reinterpret_cast<const uchar*>(pixels));
         }
     }
