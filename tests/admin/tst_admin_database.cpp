@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 #include <unistd.h>
@@ -54,6 +55,9 @@ int insertRows(int argc, char* argv[]) {
     connection.open(fileString(database), QDir::currentPath());
     for (int i = 0; i < 1000000 && !QFileInfo::exists(stopFile); ++i) {
         connection.execute("INSERT INTO Labels (FieldName, lIndex, FieldValue) VALUES ('lblLoad', ?, 'row')", {i});
+        // A pause between writes, as a program makes: a writer that takes the lock again at once
+        // can keep another program's transaction out past its busy timeout on a loaded machine.
+        QThread::usleep(500);
         if (i == 20) {
             std::fputs("ready\n", stdout);
             std::fflush(stdout);
