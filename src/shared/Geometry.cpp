@@ -32,6 +32,7 @@
 #include <QWidget>
 #include <QtMath>
 #include <algorithm>
+#include <functional>
 
 namespace vantrel::shared {
 
@@ -190,14 +191,20 @@ void pushNeighbours(QWidget* control, const QRect& before, bool gapsKnown = true
     for (QWidget* w : std::as_const(moved)) holdInParents(w);
 }
 
+// The tab control whose page this is; null for any other widget.
+const QTabWidget* tabsOfPage(const QWidget* page) {
+    const QWidget* stack = page->parentWidget();
+    if (!stack || !qobject_cast<const QStackedWidget*>(stack)) return nullptr;
+    return qobject_cast<const QTabWidget*>(stack->parentWidget());
+}
+
 // How far a container's frame reaches into its edges, as what it holds sees it: a group's frame
 // line; for a page of a tab control, which may lie over the control's frame, that frame. The top
 // is the title's or the strip's, under which the form places its controls itself.
 QMargins frameEdges(const QWidget* container) {
     if (const auto* group = qobject_cast<const QGroupBox*>(container)) return group->isFlat() ? QMargins() : QMargins(1, 0, 1, 1);
-    const QWidget* stack = container->parentWidget();
-    const auto* tabs = stack ? qobject_cast<const QTabWidget*>(stack->parentWidget()) : nullptr;
-    if (!tabs || tabs->documentMode() || !qobject_cast<const QStackedWidget*>(stack)) return QMargins();
+    const QTabWidget* tabs = tabsOfPage(container);
+    if (!tabs || tabs->documentMode()) return QMargins();
     const int frame = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
     const QPoint start = container->mapTo(tabs, QPoint(0, 0));
     const QPoint end = container->mapTo(tabs, QPoint(container->width(), container->height()));
@@ -215,9 +222,8 @@ int leftmost(const QWidget* control) {
 // The topmost a control may stand in its container: on a tab control's page, below the strip.
 int topmost(const QWidget* control) {
     const QWidget* page = control->parentWidget();
-    const QWidget* stack = page ? page->parentWidget() : nullptr;
-    const auto* tabs = stack ? qobject_cast<const QTabWidget*>(stack->parentWidget()) : nullptr;
-    if (!tabs || !qobject_cast<const QStackedWidget*>(stack)) return 0;
+    const QTabWidget* tabs = page ? tabsOfPage(page) : nullptr;
+    if (!tabs) return 0;
     return std::max(0, tabs->tabBar()->geometry().bottom() + 1 - page->mapTo(tabs, QPoint(0, 0)).y());
 }
 
@@ -484,10 +490,7 @@ public:
         for (QAbstractItemView* view : views) {
             if (qobject_cast<QHeaderView*>(view) || view->property(kOwner).isValid() || !view->model()) continue;
             view->setProperty(kOwner, QVariant::fromValue(static_cast<QObject*>(control)));
-            QPointer<QWidget> owner(control);
-            const auto again = [this, owner] {
-                if (owner) schedule(owner);
-            };
+            const auto again = checkAgain(control);
             QAbstractItemModel* model = view->model();
             connect(model, &QAbstractItemModel::dataChanged, this, again);
             connect(model, &QAbstractItemModel::rowsInserted, this, again);
@@ -501,9 +504,7 @@ public:
             if (header->orientation() != Qt::Horizontal || header->property(kOwner).isValid()) continue;
             header->setProperty(kOwner, QVariant::fromValue(static_cast<QObject*>(control)));
             QPointer<QWidget> owner(control);
-            const auto again = [this, owner] {
-                if (owner) schedule(owner);
-            };
+            const auto again = checkAgain(control);
             header->viewport()->installEventFilter(this);
             connect(header, &QHeaderView::sectionCountChanged, this, again);
             connect(header, &QHeaderView::geometriesChanged, this, again);
@@ -562,6 +563,13 @@ protected:
 private:
     static constexpr const char* kOwner = "vantrelTextOwner";
     static constexpr const char* kPressed = "vantrelMousePressed";
+
+    // Checks the control again later, if it is still there.
+    std::function<void()> checkAgain(QWidget* control) {
+        return [this, owner = QPointer<QWidget>(control)] {
+            if (owner) schedule(owner);
+        };
+    }
 
     template <typename Again>
     void followModel(QHeaderView* header, const Again& again) {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <algorithm>
 #include <memory>
 
 struct png_struct_def;
@@ -28,6 +29,14 @@ private:
     quint64 size_ = 0;
     uchar* mapped_ = nullptr;
 };
+
+// Colour on white: alpha apart ((colour * alpha + 255 * (255 - alpha)) / 255, rounded, by shifts),
+// or multiplied in.
+inline unsigned laidOnWhite(unsigned colour, unsigned alpha, bool associated) {
+    if (associated) return std::min(255u, colour + 255 - alpha);
+    const unsigned sum = colour * alpha + 255 * (255 - alpha) + 127;
+    return (sum + 1 + (sum >> 8)) >> 8;
+}
 
 // The largest side a picture may have: the window takes no larger size.
 inline constexpr int kMaxPictureSide = 9'999'999;

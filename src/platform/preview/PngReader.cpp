@@ -47,7 +47,7 @@ void onWhite(uchar* p, int count) {
     for (int i = 0; i < count; ++i, p += 4) {
         const int alpha = p[3];
         if (alpha == 255) continue;
-        for (int c = 0; c < 3; ++c) p[c] = uchar((p[c] * alpha + 255 * (255 - alpha) + 127) / 255);
+        for (int c = 0; c < 3; ++c) p[c] = uchar(laidOnWhite(p[c], unsigned(alpha), false));
     }
 }
 

@@ -81,14 +81,6 @@ void tiffUnmaps(thandle_t, void*, toff_t) {}
 // A hostile file can make the library complain on every strip: nothing of it reaches the terminal.
 int tiffSilent(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-// Colour on white: alpha apart ((colour * alpha + 255 * (255 - alpha)) / 255, rounded, by shifts),
-// or multiplied in.
-inline unsigned laidOnWhite(unsigned colour, unsigned alpha, bool associated) {
-    if (associated) return std::min(255u, colour + 255 - alpha);
-    const unsigned sum = colour * alpha + 255 * (255 - alpha) + 127;
-    return (sum + 1 + (sum >> 8)) >> 8;
-}
-
 // The library's packed pixel laid on white, as R, G, B, x bytes in place: its alpha multiplied in,
 // or apart (see looseAlpha).
 void onWhite(quint32* pixels, quint32 count, bool apart) {
