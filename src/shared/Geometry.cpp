@@ -151,7 +151,7 @@ QList<QWidget*> neighboursOf(const QWidget* w) {
     return found;
 }
 
-void holdInParents(QWidget* control);
+void holdInParents(QWidget* control, QSize grew = QSize(0, 0));
 
 // A control grown from `before` to its box now covers neighbours it left clear: what lies after it
 // in its row moves right, what lies below it in its column moves down, each with the others that
@@ -250,13 +250,16 @@ QWidget* sizerOf(QWidget* container) {
 
 // Grows the containers a control overruns, up to the window, and moves what they then cover. A
 // container that a layout places grows by making the control that sizes it larger; where there is
-// none, what overruns it moves back inside it.
-void holdInParents(QWidget* control) {
+// none, what overruns it moves back inside it. A container that grew (by `grew`) keeps the room its
+// own container left around it, as the window's layout code does when it next places it.
+void holdInParents(QWidget* control, QSize grew) {
     QWidget* child = control;
     for (QWidget* parent = control->parentWidget(); parent; child = parent, parent = parent->parentWidget()) {
         const QRect room = child->geometry();
-        const QSize wanted = sizeHolding(parent, room);
+        QSize wanted = sizeHolding(parent, room);
         if (wanted == parent->size()) return;
+        if (wanted.width() > parent->width()) wanted.setWidth(std::max(wanted.width(), parent->width() + grew.width()));
+        if (wanted.height() > parent->height()) wanted.setHeight(std::max(wanted.height(), parent->height() + grew.height()));
         if (placedByLayout(parent) && !isFixed(parent) && !parent->isWindow()) {
             QWidget* sizer = sizerOf(parent);
             if (!sizer) {
@@ -275,7 +278,7 @@ void holdInParents(QWidget* control) {
             sizer->setProperty(kGrown, true);
             if (sizer->isWindow()) return;
             pushNeighbours(sizer, before);
-            holdInParents(sizer);
+            holdInParents(sizer, sizer->size() - before.size());
             return;
         }
         const QRect before = parent->geometry();
@@ -287,6 +290,7 @@ void holdInParents(QWidget* control) {
         }
         parent->setProperty(kGrown, true);
         if (parent->isWindow() || placedByLayout(parent)) return;
+        grew = parent->size() - before.size();
         pushNeighbours(parent, before);
     }
 }

@@ -20,6 +20,7 @@
 #include "console/cases/dialogs/frmAddRow.h"
 #include "console/cases/dialogs/frmChgAppNum.h"
 #include "console/startup/Main.h"
+#include "console/startup/PictureButton.h"
 #include "fixtures/report/ReportFixture.h"
 #include "platform/os/Clock.h"
 #include "platform/report/Report.h"
@@ -29,6 +30,7 @@
 #include "shared/frmLogin.h"
 #include "shared/Geometry.h"
 #include "shared/frmReport.h"
+#include "support/ProgramDatabase.h"
 #include "support/TextFit.h"
 
 using namespace vantrel;
@@ -186,6 +188,32 @@ private slots:
         window.resize(window.width() + 10, window.height());
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
         QVERIFY(header->sectionSize(0) < fitted);
+    }
+
+    // The case window as a user of a new installation first meets it: opened from the main menu,
+    // before any plan or case is set up. The window is made once in a program, so this comes
+    // before every other look at it.
+    void caseWindowFromTheMenu() {
+        dbsetup::Options options = test::TestDatabase::sampleOptions();
+        options.sampleData = false;
+        test::ProgramDatabase db(QStringLiteral("sqlite"), test::ProgramDatabase::Config::NamesTheDatabase, options);
+        prompt::ScriptedPrompter script;
+        prompt::ScopedPrompter scope{script};
+        data::CurrentUser() = data::User();
+        data::CurrentUser().UserName = QStringLiteral("test.admin");
+        data::CurrentUser().AccessLevel = schema::access::kCaseAdministrator;
+        startup::Main menu;
+        menu.Form_Load();
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QTest::mouseClick(menu.picCaseManagement, Qt::LeftButton);
+        cases::CaseMgt& window = cases::CaseMgt::instance();
+        QVERIFY(window.isVisible());
+        look(&window, "case window from the main menu");
+        QVERIFY(script.unexpected().isEmpty());
+        window.close();
+        data::CurrentUser() = data::User();
+        report("case window from the main menu");
     }
 
     void mainProgram() {

@@ -600,6 +600,8 @@ void ApplicantTab::LayOut(const TabArea& area) {
     using namespace twips;
     // The lists at the documents frame's foot end above its lower line, which they would hide.
     constexpr int kAboveFrameLine = 45;
+    // Between the documents frame and the applicant frame beside it, as the form has them.
+    constexpr int kBesideDocuments = 105;
     const int TW = area.tabsWidth;
     const int TH = area.tabsHeight;
     QWidget* info = fraAppInfo[0];
@@ -620,8 +622,9 @@ void ApplicantTab::LayOut(const TabArea& area) {
         setTop(lvImpairments, heightOf(documents) / 2.0 + 350);
         setHeight(lvImpairments, heightOf(documents) / 2.0 - 350 - kAboveFrameLine);
     } else {
-        setLeft(info, TW - widthOf(info) - 30);
+        // Beside the documents frame, grown wider than the form drew it: the window grows with it.
         setLeft(documents, 120);
+        setLeft(info, std::max(TW - widthOf(info) - 30, leftOf(documents) + widthOf(documents) + kBesideDocuments));
         setHeight(documents, 2295);
         setTop(documents, TH - 2295 - 135);
         setWidth(viewer, leftOf(info) - 285);
@@ -631,8 +634,9 @@ void ApplicantTab::LayOut(const TabArea& area) {
     }
     setTop(txtReferTo, topOf(lvImpairments));
     setHeight(txtReferTo, heightOf(lvImpairments));
-    setTop(impairmentsLabel, topOf(lvImpairments) - 225);
-    setTop(referToLabel, topOf(lvImpairments) - 225);
+    // The captions stand on the lists, as the form draws them, however tall their font makes them.
+    setTop(impairmentsLabel, topOf(lvImpairments) - heightOf(impairmentsLabel));
+    setTop(referToLabel, topOf(lvImpairments) - heightOf(referToLabel));
     setHeight(documentGrid, topOf(impairmentsLabel) - topOf(documentGrid) - 30);
 }
 

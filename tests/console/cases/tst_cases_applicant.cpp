@@ -188,12 +188,18 @@ private slots:
     }
 
     void controlsStandWhereTheTabPutsThem() {
-        QCOMPARE(Find<QGroupBox>("fraAppInfo_0")->geometry(), shared::Twips(5880, 375, 3495, 5775));
-        // The window's layout puts the documents frame at the foot of the tab; its size and left
-        // edge are the tab's.
+        // The window's layout puts the documents frame at the foot of the tab; its height and left
+        // edge are the tab's, its width at least the form's (its lists grow to their items).
         QGroupBox* documents = Find<QGroupBox>("fraAppInfo_1");
-        QCOMPARE(documents->size(), shared::Twips(120, 3870, 5655, 2295).size());
+        QCOMPARE(documents->height(), shared::Twips(2295));
+        QVERIFY(documents->width() >= shared::Twips(5655));
         QCOMPARE(documents->x(), shared::Twips(120));
+        // The applicant frame stands where the form has it, or right of a documents frame grown
+        // wider, the window grown with it.
+        const QRect info = Find<QGroupBox>("fraAppInfo_0")->geometry();
+        QCOMPARE(info.size(), shared::Twips(5880, 375, 3495, 5775).size());
+        QCOMPARE(info.top(), shared::Twips(375));
+        QCOMPARE(info.left(), std::max(shared::Twips(5880), documents->geometry().right() + 1 + shared::Twips(105)));
         for (const char* name : {"dtImage", "lvImpairments", "txtReferTo", "lblApplicant_15", "lblApplicant_16", "cmdBrowse",
                                  "chkViewImage"}) {
             QCOMPARE(Find<QWidget>(name)->parentWidget(), documents);

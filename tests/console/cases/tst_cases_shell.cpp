@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -647,19 +648,22 @@ private slots:
     void layout_data() {
         QTest::addColumn<int>("widthPx");
         QTest::addColumn<int>("heightPx");
-        QTest::newRow("645 x 538") << 645 << 538;
-        QTest::newRow("1200 x 900") << 1200 << 900;
+        // At the smallest size the window grows where what it shows needs more than the form drew.
+        QTest::addColumn<bool>("mayGrow");
+        QTest::newRow("645 x 538") << 645 << 538 << true;
+        QTest::newRow("1200 x 900") << 1200 << 900 << false;
     }
     void layout() {
         QFETCH(int, widthPx);
         QFETCH(int, heightPx);
+        QFETCH(bool, mayGrow);
         World w("sqlite", 1, configWith({{"CustomFields", "0"}}));
         w.open();
         CaseMgt& m = w.window;
         m.resize(widthPx, heightPx);
         QTRY_COMPARE(m.size(), QSize(widthPx, heightPx));
-        const int W = widthPx * 15, H = heightPx * 15;
-        const int TW = W - 270, TH = H - 1815;
+        // The window's size and its tab control's, in twips, as the tab shown last left them.
+        int W = 0, H = 0, TW = 0, TH = 0;
         QStringList absent;
         // A control's place on its container in twips, as the window keeps it (whole pixels).
         const auto twips = [](const QWidget* c, char what) {
@@ -690,6 +694,10 @@ private slots:
                 QVERIFY2(twips(c, 't') >= strip, qPrintable(where + QStringLiteral(": under the tab strip")));
                 QVERIFY2(twips(c, 't') + twips(c, 'h') <= TH && twips(c, 'l') + twips(c, 'w') <= TW,
                          qPrintable(where + QStringLiteral(": beyond the page")));
+                for (const QWidget* other : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                    QVERIFY2(other == c || other->isHidden() || !other->geometry().intersects(c->geometry()),
+                             qPrintable(where + QStringLiteral(": over ") + other->objectName()));
+                }
                 if (!qobject_cast<const QGroupBox*>(c)) continue;
                 for (const QWidget* inner : c->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
                     if (inner->isHidden()) continue;
@@ -702,7 +710,16 @@ private slots:
             w.showTab(tab);
             m.Form_Resize();
             m.Form_Resize();
-            QCOMPARE(m.size(), QSize(widthPx, heightPx));
+            for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+            if (mayGrow) {
+                QVERIFY(m.width() >= widthPx && m.height() >= heightPx);
+            } else {
+                QCOMPARE(m.size(), QSize(widthPx, heightPx));
+            }
+            W = m.width() * 15;
+            H = m.height() * 15;
+            TW = W - 270;
+            TH = H - 1815;
             readsWhole(tab);
         };
 
@@ -728,7 +745,8 @@ private slots:
             expect("lvImpairments", 'h', get("fraAppInfo_1", 'h') / 2.0 - 350 - 45);  // above the frame's line
         } else {
             QCOMPARE(widthPx, 645);  // the short arrangement up to a height of 10365 twips
-            expect("fraAppInfo_0", 'l', TW - get("fraAppInfo_0", 'w') - 30);
+            // Beside the documents frame, however wide that has grown.
+            expect("fraAppInfo_0", 'l', std::max(TW - get("fraAppInfo_0", 'w') - 30, 120 + get("fraAppInfo_1", 'w') + 105));
             expect("fraAppInfo_1", 'l', 120);
             expect("fraAppInfo_1", 'h', 2295);
             expect("fraAppInfo_1", 't', TH - 2295 - 135);
