@@ -155,8 +155,8 @@ void holdInParents(QWidget* control, QSize grew = QSize(0, 0));
 
 // A control grown from `before` to its box now covers neighbours it left clear: what lies after it
 // in its row moves right, what lies below it in its column moves down, each with the others that
-// start at the same edge (a column of boxes stays a column), and so on for what those then cover.
-// Containers the moved ones overrun grow.
+// start at the same edge (a column of boxes stays a column), a row moving down with the captions
+// before it, and so on for what those then cover. Containers the moved ones overrun grow.
 void pushNeighbours(QWidget* control, const QRect& before, bool gapsKnown = true) {
     struct Moved {
         QWidget* widget;
@@ -164,6 +164,8 @@ void pushNeighbours(QWidget* control, const QRect& before, bool gapsKnown = true
     };
     QList<Moved> work{{control, before}};
     QList<QWidget*> moved;
+    QHash<const QWidget*, QRect> start;
+    for (const QWidget* n : neighboursOf(control)) start.insert(n, n->geometry());
     for (int step = 0; !work.isEmpty() && step < 1000; ++step) {
         const Moved m = work.takeFirst();
         const QRect now = m.widget->geometry();
@@ -179,9 +181,27 @@ void pushNeighbours(QWidget* control, const QRect& before, bool gapsKnown = true
             } else {
                 continue;
             }
+            QList<QWidget*> going;
             for (QWidget* other : neighbours) {
+                if (by.x() > 0 ? other->x() == r.left() : other->y() == r.top()) going << other;
+            }
+            // A row moving down takes the captions before it in its row along, as the rows stood
+            // when the push began.
+            if (by.y() > 0) {
+                for (QWidget* other : QList<QWidget*>(going)) {
+                    const QRect o = start.value(other, other->geometry());
+                    for (QWidget* caption : neighbours) {
+                        if (going.contains(caption) || !start.contains(caption)) continue;
+                        const QRect c = start.value(caption);
+                        if (c.right() < o.left() && c.height() <= o.height() &&
+                            spanOverlaps(c.center().y(), c.center().y(), o.top(), o.bottom())) {
+                            going << caption;
+                        }
+                    }
+                }
+            }
+            for (QWidget* other : std::as_const(going)) {
                 const QRect o = other->geometry();
-                if (by.x() > 0 ? o.left() != r.left() : o.top() != r.top()) continue;
                 work << Moved{other, o};
                 other->move(o.topLeft() + by);
                 if (!moved.contains(other)) moved << other;

@@ -146,6 +146,38 @@ private slots:
         QVERIFY(!beside->geometry().intersects(items->geometry()));
     }
 
+    // A box grown taller pushes the boxes below it down: each caption moves with its box, so no
+    // caption stands beside another row's box.
+    void captionsKeepTheirRows() {
+        QWidget window;
+        QList<QLabel*> captions;
+        QList<QLineEdit*> boxes;
+        for (int row = 0; row < 4; ++row) {
+            const int top = 120 + row * 360;
+            captions << shared::MakeControl<QLabel>(&window, QStringLiteral("lblRow_%1").arg(row), {120, top + 30, 1000, 255},
+                                                    QStringLiteral("Row %1:").arg(row));
+            boxes << shared::MakeControl<QLineEdit>(&window, QStringLiteral("txtRow_%1").arg(row), {1200, top, 1500, 315});
+        }
+        window.resize(shared::Twips(3000), shared::Twips(3000));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QFont large = boxes[1]->font();
+        large.setPointSizeF(large.pointSizeF() * 2.5);
+        boxes[1]->setFont(large);
+        boxes[1]->setText(QStringLiteral("Tall"));
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        QVERIFY(boxes[1]->height() > shared::Twips(315));
+        for (int row = 0; row < 4; ++row) {
+            const QRect box = boxes[row]->geometry();
+            const int middle = captions[row]->geometry().center().y();
+            QVERIFY2(middle >= box.top() && middle <= box.bottom(),
+                     qPrintable(QStringLiteral("row %1: caption's middle at %2, its box from %3 to %4")
+                                    .arg(row).arg(middle).arg(box.top()).arg(box.bottom())));
+        }
+        const QStringList misfits = test::TextsThatDoNotFit(&window);
+        QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(u'\n')));
+    }
+
     // What the user types in a box scrolls there: the box keeps its width, at any font; the
     // same text set by the program would grow it.
     void typedTextScrolls() {
