@@ -1,7 +1,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -106,23 +105,10 @@ class TestPlatformPicture : public QObject {
                                       kLimitBytes + (64 << 20));
     }
 
-    // A 6000 by 4000 photo-like JPEG: lines of text and a block of colour.
+    // A 6000 by 4000 photo-like JPEG, written once.
     QString ordinaryPhoto(bool progressive = false) const {
         const QString file = path(progressive ? QStringLiteral("photo-progressive.jpg") : QStringLiteral("photo.jpg"));
-        if (QFile::exists(file)) return file;
-        QImage image(6000, 4000, QImage::Format_RGB32);
-        image.fill(QColor(250, 250, 245));
-        QPainter painter(&image);
-        painter.setPen(QPen(Qt::black, 4));
-        for (int y = 200; y < 3600; y += 40) painter.drawLine(500, y, 5500, y);
-        QLinearGradient gradient(0, 0, 6000, 4000);
-        gradient.setColorAt(0, QColor(20, 90, 160));
-        gradient.setColorAt(1, QColor(200, 120, 40));
-        painter.fillRect(QRect(3000, 500, 2000, 1000), gradient);
-        painter.end();
-        QImageWriter writer(file, "jpeg");
-        writer.setProgressiveScanWrite(progressive);
-        if (!writer.write(image)) qFatal("cannot write %s", qPrintable(file));
+        if (!QFile::exists(file) && !test::WriteOrdinaryPhoto(file, progressive)) qFatal("cannot write %s", qPrintable(file));
         return file;
     }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
 #include <QRgb>
 #include <QString>
 #include <QtEndian>
@@ -370,6 +371,23 @@ inline bool WriteManyPageTiff(const QString& path, int pages) {
         qToLittleEndian<quint32>(next, ifd + 2 + kEntries * 12);
     }
     return file.write(bytes) == bytes.size();
+}
+
+// An ordinary photo-like JPEG of 6000 by 4000: lines of text and a block of colour.
+inline bool WriteOrdinaryPhoto(const QString& path, bool progressive) {
+    QImage image(6000, 4000, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 245));
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::black, 4));
+    for (int y = 200; y < 3600; y += 40) painter.drawLine(500, y, 5500, y);
+    QLinearGradient gradient(0, 0, 6000, 4000);
+    gradient.setColorAt(0, QColor(20, 90, 160));
+    gradient.setColorAt(1, QColor(200, 120, 40));
+    painter.fillRect(QRect(3000, 500, 2000, 1000), gradient);
+    painter.end();
+    QImageWriter writer(path, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    return writer.write(image);
 }
 
 // A progressive JPEG that declares this size (at most 65,535 a side) but holds the scans of a
