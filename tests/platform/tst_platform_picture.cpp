@@ -495,21 +495,26 @@ private slots:
             << QByteArray("error broken") << true;
         const QString texts = path(QStringLiteral("texts.png"));
         QVERIFY(test::WritePngWithTextChunks(texts, 300));
-        QTest::newRow("PNG of 64 a side with 300 compressed text chunks") << QByteArray("picture") << texts << QByteArray("image 0 64.00 64.00 64 64") << true;
+        QTest::newRow("PNG of 64 a side with 300 compressed text chunks")
+            << QByteArray("picture") << texts << QByteArray("image 0 64.00 64.00 64 64") << true;
         const QString tile = path(QStringLiteral("one-tile.tif"));
         QVERIFY(test::WriteOneTileTiff(tile, 16384, qRgb(30, 120, 200)));
-        QTest::newRow("TIFF page in one deflated tile of 16384 a side") << QByteArray("picture") << tile << QByteArray("missing 0") << true;
+        QTest::newRow("TIFF page in one deflated tile of 16384 a side")
+            << QByteArray("picture") << tile << QByteArray("missing 0") << true;
 
-        QTest::newRow("ordinary photo") << QByteArray("picture") << ordinaryPhoto() << QByteArray("image 0 6000.00 4000.00 600 400") << false;
+        QTest::newRow("ordinary photo")
+            << QByteArray("picture") << ordinaryPhoto() << QByteArray("image 0 6000.00 4000.00 600 400") << false;
         QTest::newRow("ordinary progressive photo")
             << QByteArray("picture") << ordinaryPhoto(true) << QByteArray("image 0 6000.00 4000.00 600 400") << false;
         QTest::newRow("ordinary PNG")
             << QByteArray("picture")
-            << writePng("ordinary.png", QSize(1200, 800), PNG_COLOR_TYPE_RGB, 8, false, {{{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {250, 250, 10}}})
+            << writePng("ordinary.png", QSize(1200, 800), PNG_COLOR_TYPE_RGB, 8, false,
+                        {{{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {250, 250, 10}}})
             << QByteArray("image 0 1200.00 800.00 600 400") << false;
         const QString tiff = path(QStringLiteral("ordinary-tiles.tif"));
         QVERIFY(test::WriteLargeTiff(tiff, 5000, 4000, qRgb(30, 30, 160), 800, qRgb(200, 40, 40), test::TiffLayout::Tiles));
-        QTest::newRow("ordinary TIFF page in tiles") << QByteArray("picture") << tiff << QByteArray("image 0 5000.00 4000.00 600 480") << false;
+        QTest::newRow("ordinary TIFF page in tiles")
+            << QByteArray("picture") << tiff << QByteArray("image 0 5000.00 4000.00 600 480") << false;
         const QString pdf = path(QStringLiteral("ordinary.pdf"));
         QVERIFY(test::WriteBytes(pdf, test::PdfOfPages(3)));
         QTest::newRow("ordinary PDF") << QByteArray("pdf") << pdf << QByteArray("image 0 612.00 792.00 600 776") << false;

@@ -73,25 +73,22 @@ quint64 progressiveJpegBytes(PictureBytes& bytes) {
         const quint64 width = qFromBigEndian<quint16>(head + 3);
         const int count = head[5];
         if (count == 0 || !bytes.read(offset + 10, quint64(count) * 3, head + 6)) return 0;
+        const auto across = [&](int c) { return quint64(head[6 + 3 * c + 1] >> 4); };
+        const auto down = [&](int c) { return quint64(head[6 + 3 * c + 1] & 15); };
         quint64 hMax = 1;
         quint64 vMax = 1;
         for (int c = 0; c < count; ++c) {
-            const int h = head[6 + 3 * c + 1] >> 4;
-            const int v = head[6 + 3 * c + 1] & 15;
-            if (h < 1 || h > 4 || v < 1 || v > 4) return 0;
-            hMax = qMax(hMax, quint64(h));
-            vMax = qMax(vMax, quint64(v));
+            if (across(c) < 1 || across(c) > 4 || down(c) < 1 || down(c) > 4) return 0;
+            hMax = qMax(hMax, across(c));
+            vMax = qMax(vMax, down(c));
         }
+        // A component's blocks, rounded up to whole groups of its sampling.
         const auto blocks = [](quint64 pixels, quint64 sampling, quint64 most) {
             const quint64 count = (pixels * sampling + 8 * most - 1) / (8 * most);
             return (count + sampling - 1) / sampling * sampling;
         };
         quint64 total = 0;
-        for (int c = 0; c < count; ++c) {
-            const quint64 h = head[6 + 3 * c + 1] >> 4;
-            const quint64 v = head[6 + 3 * c + 1] & 15;
-            total += blocks(width, h, hMax) * blocks(height, v, vMax) * 128;
-        }
+        for (int c = 0; c < count; ++c) total += blocks(width, across(c), hMax) * blocks(height, down(c), vMax) * 128;
         return total;
     }
     return 0;
