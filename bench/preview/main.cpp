@@ -1,7 +1,7 @@
 // What the document preview costs the user: PDFs, pictures and TIFF pages shown through the render
 // process, each against an in-process twin that draws the same page. See README.md, "Document preview".
 //
-//   VantrelBenchPreview [--repeat 7] [--limit 10000] [--only pdf|pictures|pages|ahead]
+//   VantrelBenchPreview [--repeat 7] [--limit 10000] [--only pdf|pictures|pages|ahead|hostile]
 //
 // pdf: three generated PDFs (3 pages, 100,000 pages, a page tree that holds itself, which only the
 // time limit, --limit ms, ends), each shown --repeat times in a fresh preview: time from
@@ -12,6 +12,11 @@
 // pages: pages 2 to 20 of a PDF in a 1600 by 1000 window, against the twin drawing the same pages.
 // ahead: the first page of a plain PDF in a preview whose render process was started ahead, to the
 // page in the window and to it painted; the twin draws it as the render process does and paints it.
+// hostile: files that would take a reader gigabytes (a progressive JPEG declaring a huge size, a PNG
+// of many compressed text chunks, a TIFF page in one huge tile), beside an ordinary photo: the
+// render program run on each from a small process of its own (its high-water mark, the time from the
+// request to its answer; killed past 3 GB or at 30 s), and the same file in the case window's
+// preview (the time to what is shown, the longest hold of the loop), unless the process was killed.
 // The paired measures run in rounds, the twin first in every other round.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,6 +42,7 @@
 #include "support/PdfFixtures.h"
 #include "support/PictureFixtures.h"
 #include "support/PreviewChecks.h"
+#include "support/RenderProcessRun.h"
 
 using namespace vantrel;
 using preview::DocumentPreview;
@@ -524,6 +530,65 @@ void benchAhead(const QTemporaryDir& dir, int rounds) {
     printPair("first page, started ahead: painted", shown);
 }
 
+// --- hostile: files that would take a reader gigabytes ---
+
+void benchHostile(const QTemporaryDir& dir, int rounds) {
+    struct File {
+        const char* name;
+        QString file;
+    };
+    std::vector<File> files;
+    const auto bytes = [&](const char* name, const char* fileName, const QByteArray& content) {
+        const QString file = dir.filePath(QLatin1String(fileName));
+        if (test::WriteBytes(file, content)) files.push_back({name, file});
+    };
+    const QString ordinary = dir.filePath(QStringLiteral("hostile-ordinary.jpg"));
+    if (test::WriteOrdinaryPhoto(ordinary, false)) files.push_back({"ordinary 6000x4000 JPEG", ordinary});
+    bytes("progressive JPEG 65,500x65,500, grey", "huge-progressive.jpg", test::ProgressiveJpegOfSize(65500, 65500, true));
+    bytes("progressive JPEG 20,000x20,000, colour", "large-progressive.jpg", test::ProgressiveJpegOfSize(20000, 20000, false));
+    const QString texts = dir.filePath(QStringLiteral("texts.png"));
+    if (test::WritePngWithTextChunks(texts, 300)) files.push_back({"64x64 PNG, 300 compressed text chunks", texts});
+    const QString tile = dir.filePath(QStringLiteral("one-tile.tif"));
+    if (test::WriteOneTileTiff(tile, 16384, qRgb(30, 120, 200))) files.push_back({"TIFF, one deflated 16384x16384 tile", tile});
+
+    constexpr qint64 kCeiling = qint64(3) << 30;
+    std::printf("%-40s %9s %22s %10s %30s %10s %s\n", "file", "size", "render process: answer", "at most", "in the preview: shown", "loop held",
+                "answer");
+    for (const File& file : files) {
+        std::vector<double> answered;
+        qint64 peak = 0;
+        bool killed = false;
+        QByteArray answer;
+        for (int round = 0; round < rounds && !killed; ++round) {
+            const test::RenderRun run = test::RunRenderProcess(QStringLiteral(VANTREL_PEAK_OF_CHILD), QStringLiteral(VANTREL_PREVIEW_RENDER),
+                                                               "picture", file.file, kPictureView.width(), kCeiling);
+            killed = run.killed;
+            peak = qMax(peak, run.peakBytes);
+            answer = !killed ? run.answer() : run.peakBytes > kCeiling ? QByteArray("killed past 3 GB") : QByteArray("killed at 30 s");
+            if (!killed) answered.push_back(run.ms);
+        }
+        std::vector<double> shown;
+        std::vector<double> held;
+        QString view;
+        if (!killed) {
+            const auto preview = newPreview(kPictureView);
+            if (!preview) return;
+            for (int round = 0; round < rounds; ++round) {
+                double hold = 0;
+                shown.push_back(timedShow(*preview, file.file, hold));
+                held.push_back(hold);
+            }
+            view = QVariant::fromValue(preview->view()).toString();
+        }
+        const qint64 length = QFileInfo(file.file).size();
+        const QString size = length < 10240 ? QStringLiteral("%1 B").arg(length) : QStringLiteral("%1 KB").arg(length / 1024);
+        const QString inPreview = killed ? QStringLiteral("not tried")
+                                         : QStringLiteral("%1 ms (%2-%3) %4").arg(median(shown), 0, 'f', 1).arg(lowest(shown), 0, 'f', 1).arg(highest(shown), 0, 'f', 1).arg(view);
+        std::printf("%-40s %9s %13.1f ms %9lld MB %30s %7.0f ms %s\n", file.name, qPrintable(size), killed ? -1.0 : median(answered),
+                    peak >> 20, qPrintable(inPreview), highest(held), answer.constData());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -541,5 +606,6 @@ int main(int argc, char** argv) {
     if (only.isEmpty() || only == QLatin1String("ahead")) benchAhead(dir, repeat);
     if (only.isEmpty() || only == QLatin1String("pages")) benchLargeWindowPages(dir, repeat);
     if (only.isEmpty() || only == QLatin1String("pictures")) benchPictures(dir, repeat);
+    if (only.isEmpty() || only == QLatin1String("hostile")) benchHostile(dir, qMin(repeat, 3));
     return 0;
 }

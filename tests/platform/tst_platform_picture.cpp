@@ -9,7 +9,10 @@
 
 #include "platform/preview/AreaScaler.h"
 #include "platform/preview/PictureFile.h"
+#include "platform/preview/RenderProtocol.h"
+#include "support/PdfFixtures.h"
 #include "support/PictureFixtures.h"
+#include "support/RenderProcessRun.h"
 
 using namespace vantrel;
 using Quadrants = QList<QRgb>;  // top left, top right, bottom left, bottom right
@@ -90,6 +93,34 @@ class TestPlatformPicture : public QObject {
     QTemporaryDir dir_;
 
     QString path(const QString& name) const { return dir_.filePath(name); }
+
+    // The render process's memory limit: what it has resident never goes past it.
+    static constexpr qint64 kLimitBytes = qint64(preview::render::kMaxProcessMb) << 20;
+
+    // The render program beside this test, on a document, its first page asked for 600 pixels wide;
+    // killed past its limit.
+    test::RenderRun runRender(const QByteArray& kind, const QString& file) const {
+        return test::RunRenderProcess(QStringLiteral(VANTREL_PEAK_OF_CHILD),
+                                      QCoreApplication::applicationDirPath() + QStringLiteral("/VantrelPreviewRender"), kind, file, 600,
+                                      kLimitBytes + (64 << 20));
+    }
+
+    // A 6000 by 4000 photo-like JPEG, written once.
+    QString ordinaryPhoto(bool progressive = false) const {
+        const QString file = path(progressive ? QStringLiteral("photo-progressive.jpg") : QStringLiteral("photo.jpg"));
+        if (!QFile::exists(file) && !test::WriteOrdinaryPhoto(file, progressive)) qFatal("cannot write %s", qPrintable(file));
+        return file;
+    }
+
+    // The time to an ordinary photo's first page through the render program: the median of three.
+    double ordinaryMs() {
+        if (ordinaryMs_ > 0) return ordinaryMs_;
+        std::vector<double> times;
+        for (int i = 0; i < 3; ++i) times.push_back(runRender("picture", ordinaryPhoto()).ms);
+        std::sort(times.begin(), times.end());
+        return ordinaryMs_ = times[1];
+    }
+    double ordinaryMs_ = 0;
 
     QString writePng(const QString& name, QSize size, int type, int depth, bool interlaced, const QuadrantSamples& samples,
                      const std::vector<QRgb>& palette = {}) const {
@@ -445,6 +476,82 @@ private slots:
         preview::PictureFile sound;
         QVERIFY(sound.open(path(QStringLiteral("sound.png"))));
         QCOMPARE(sound.readPage(0, 400).size(), QSize(300, 200));
+    }
+
+    // The render program, run as the window runs it, on files that would take its readers gigabytes:
+    // each ends as the one message (or, where the picture is sound, shows) as soon as an ordinary
+    // photo does, within the process's memory limit; ordinary pictures and PDFs show within it too.
+    void renderProcessStaysWithinItsLimit_data() {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("answer");  // how the first page's answer starts
+        QTest::addColumn<bool>("hostile");       // timed against the ordinary photo
+
+        QTest::newRow("progressive JPEG of 65,500 a side, grey")
+            << QByteArray("picture") << writeBytes("progressive-huge.jpg", test::ProgressiveJpegOfSize(65500, 65500, true))
+            << QByteArray("error broken") << true;
+        QTest::newRow("progressive JPEG of 20,000 a side, colour")
+            << QByteArray("picture") << writeBytes("progressive-large.jpg", test::ProgressiveJpegOfSize(20000, 20000, false))
+            << QByteArray("error broken") << true;
+        const QString texts = path(QStringLiteral("texts.png"));
+        QVERIFY(test::WritePngWithTextChunks(texts, 300));
+        QTest::newRow("PNG of 64 a side with 300 compressed text chunks")
+            << QByteArray("picture") << texts << QByteArray("image 0 64.00 64.00 64 64") << true;
+        const QString tile = path(QStringLiteral("one-tile.tif"));
+        QVERIFY(test::WriteOneTileTiff(tile, 16384, qRgb(30, 120, 200)));
+        QTest::newRow("TIFF page in one deflated tile of 16384 a side")
+            << QByteArray("picture") << tile << QByteArray("missing 0") << true;
+
+        QTest::newRow("ordinary photo")
+            << QByteArray("picture") << ordinaryPhoto() << QByteArray("image 0 6000.00 4000.00 600 400") << false;
+        QTest::newRow("ordinary progressive photo")
+            << QByteArray("picture") << ordinaryPhoto(true) << QByteArray("image 0 6000.00 4000.00 600 400") << false;
+        QTest::newRow("ordinary PNG")
+            << QByteArray("picture")
+            << writePng("ordinary.png", QSize(1200, 800), PNG_COLOR_TYPE_RGB, 8, false,
+                        {{{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {250, 250, 10}}})
+            << QByteArray("image 0 1200.00 800.00 600 400") << false;
+        const QString tiff = path(QStringLiteral("ordinary-tiles.tif"));
+        QVERIFY(test::WriteLargeTiff(tiff, 5000, 4000, qRgb(30, 30, 160), 800, qRgb(200, 40, 40), test::TiffLayout::Tiles));
+        QTest::newRow("ordinary TIFF page in tiles")
+            << QByteArray("picture") << tiff << QByteArray("image 0 5000.00 4000.00 600 480") << false;
+        const QString pdf = path(QStringLiteral("ordinary.pdf"));
+        QVERIFY(test::WriteBytes(pdf, test::PdfOfPages(3)));
+        QTest::newRow("ordinary PDF") << QByteArray("pdf") << pdf << QByteArray("image 0 612.00 792.00 600 776") << false;
+    }
+
+    void renderProcessStaysWithinItsLimit() {
+        QFETCH(QByteArray, kind);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, hostile);
+        const test::RenderRun run = runRender(kind, file);
+        QVERIFY2(!run.killed, qPrintable(QStringLiteral("killed at %1 MB").arg(run.peakBytes >> 20)));
+        QVERIFY2(run.answer().startsWith(answer), run.lines.join(" | ").constData());
+        QVERIFY2(run.peakBytes <= kLimitBytes, qPrintable(QStringLiteral("%1 MB at most").arg(run.peakBytes >> 20)));
+        // Its private memory bounded, and a process that fails leaves no core to be written.
+        const QByteArray limit = QByteArray::number(kLimitBytes);
+        QVERIFY2(run.limits.contains("Max data size " + limit + ' ' + limit + " bytes"), run.limits.join(" | ").constData());
+        QVERIFY2(run.limits.contains("Max core file size 0 0 bytes"), run.limits.join(" | ").constData());
+        if (!hostile) return;
+        const double ordinary = ordinaryMs();
+        QVERIFY2(run.ms <= 4 * ordinary, qPrintable(QStringLiteral("%1 ms, the ordinary photo %2 ms").arg(run.ms).arg(ordinary)));
+    }
+
+    // An animated picture is one picture, its first frame: no page count that later pages cannot keep.
+    void animatedPictureIsOnePicture() {
+        const QString gif = writeBytes("animated.gif", test::AnimatedGif(10));
+        QCOMPARE(QImageReader(gif).imageCount(), 10);
+        preview::PictureFile picture;
+        QVERIFY(picture.open(gif));
+        QCOMPARE(picture.pageCount(), 1);
+        const QImage first = picture.readPage(0, 100);
+        QCOMPARE(first.size(), QSize(2, 2));
+        QCOMPARE(named(first.pixel(0, 0)), named(qRgb(0, 0, 0)));
+
+        const test::RenderRun run = runRender("picture", gif);
+        QCOMPARE(run.lines.value(run.lines.size() - 2), QByteArray("open 1 2.00 2.00"));
+        QCOMPARE(run.answer(), QByteArray("image 0 2.00 2.00 2 2"));
     }
 };
 

@@ -2,9 +2,15 @@
 
 // Picture files for the preview's tests and benchmarks, written without holding them in memory: a
 // PNG or a TIFF page of any size in two colours (which compress to almost nothing), small PNGs of
-// every colour type, and a TIFF of any number of small pages.
+// every colour type, and a TIFF of any number of small pages; and small files that would take a
+// reader gigabytes: a progressive JPEG declaring a huge size, a PNG of many compressed text chunks, a
+// TIFF page in one huge tile, and an animated GIF.
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
 #include <QRgb>
 #include <QString>
 #include <QtEndian>
@@ -365,6 +371,137 @@ inline bool WriteManyPageTiff(const QString& path, int pages) {
         qToLittleEndian<quint32>(next, ifd + 2 + kEntries * 12);
     }
     return file.write(bytes) == bytes.size();
+}
+
+// An ordinary photo-like JPEG of 6000 by 4000: lines of text and a block of colour.
+inline bool WriteOrdinaryPhoto(const QString& path, bool progressive) {
+    QImage image(6000, 4000, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 245));
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::black, 4));
+    for (int y = 200; y < 3600; y += 40) painter.drawLine(500, y, 5500, y);
+    QLinearGradient gradient(0, 0, 6000, 4000);
+    gradient.setColorAt(0, QColor(20, 90, 160));
+    gradient.setColorAt(1, QColor(200, 120, 40));
+    painter.fillRect(QRect(3000, 500, 2000, 1000), gradient);
+    painter.end();
+    QImageWriter writer(path, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    return writer.write(image);
+}
+
+// A progressive JPEG that declares this size (at most 65,535 a side) but holds the scans of a
+// picture of 16 by 16, grey (one component) or in colour (three, the colour halved each way).
+inline QByteArray ProgressiveJpegOfSize(int width, int height, bool grey) {
+    QImage small(16, 16, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    small.fill(QColor(30, 120, 200));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(small)) return {};
+    QByteArray bytes = buffer.data();
+    // The frame's header: FF C2, its length, the precision, then the height and the width.
+    const qsizetype frame = bytes.indexOf(QByteArray("\xff\xc2", 2));
+    if (frame < 0 || frame + 9 > bytes.size()) return {};
+    qToBigEndian<quint16>(quint16(height), bytes.data() + frame + 5);
+    qToBigEndian<quint16>(quint16(width), bytes.data() + frame + 7);
+    return bytes;
+}
+
+// A zlib stream of this many bytes of one letter.
+inline QByteArray DeflatedLetters(qsizetype count) {
+    const QByteArray letters(count, 'a');
+    uLongf length = compressBound(uLong(count));
+    QByteArray out(qsizetype(length), '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(letters.constData()),
+                  uLong(count), 9) != Z_OK) {
+        return {};
+    }
+    out.resize(qsizetype(length));
+    return out;
+}
+
+// A grey 64 by 64 PNG with this many compressed text chunks (zTXt and iTXt in turn) and a colour
+// profile before its data, each inflating to nearly 8 MB.
+inline bool WritePngWithTextChunks(const QString& path, int chunks) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(64, header.data());
+    qToBigEndian<quint32>(64, header.data() + 4);
+    header[8] = 8;
+    header[9] = 0;  // grey
+    detail::PngChunk(file, "IHDR", header);
+    const QByteArray text = DeflatedLetters((8 << 20) - 4096);
+    detail::PngChunk(file, "iCCP", QByteArray("profile\0\0", 9) + text);
+    for (int i = 0; i < chunks; ++i) {
+        if (i % 2) {
+            // keyword, compressed, method 0, no language, no translated keyword
+            detail::PngChunk(file, "iTXt", QByteArray("Comment\0\1\0\0\0", 12) + text);
+        } else {
+            detail::PngChunk(file, "zTXt", QByteArray("Comment\0\0", 9) + text);
+        }
+    }
+    QByteArray rows;
+    for (int y = 0; y < 64; ++y) rows += QByteArray(1, '\0') + QByteArray(64, char(y * 4));
+    uLongf length = compressBound(uLong(rows.size()));
+    QByteArray data(qsizetype(length), '\0');
+    compress2(reinterpret_cast<Bytef*>(data.data()), &length, reinterpret_cast<const Bytef*>(rows.constData()), uLong(rows.size()), 9);
+    data.resize(qsizetype(length));
+    detail::PngChunk(file, "IDAT", data);
+    detail::PngChunk(file, "IEND", QByteArray());
+    return file.error() == QFile::NoError && !text.isEmpty();
+}
+
+// An RGB TIFF page of side by side pixels in one tile, deflated (a few hundred KB for 16384), in
+// one colour.
+inline bool WriteOneTileTiff(const QString& path, int side, QRgb colour) {
+    TIFF* tiff = NewRgbTiff(path, side, side);
+    if (!tiff) return false;
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tiff, TIFFTAG_TILEWIDTH, quint32(side));
+    TIFFSetField(tiff, TIFFTAG_TILELENGTH, quint32(side));
+    QByteArray row;
+    for (int x = 0; x < side; ++x) row += QByteArray(1, char(qRed(colour))) + char(qGreen(colour)) + char(qBlue(colour));
+    detail::PngRowStream stream;
+    for (int y = 0; y < side; ++y) stream.add(row);
+    QByteArray tile = stream.finish();
+    const bool ok = !tile.isEmpty() && TIFFWriteRawTile(tiff, 0, tile.data(), tmsize_t(tile.size())) == tmsize_t(tile.size());
+    TIFFClose(tiff);
+    return ok;
+}
+
+// An animated GIF of this many frames, 2 by 2 pixels each, black and white in turn, looping.
+inline QByteArray AnimatedGif(int frames) {
+    QByteArray gif("GIF89a\x02\x00\x02\x00\x80\x00\x00", 13);  // 2x2, a table of two colours
+    gif += QByteArray("\x00\x00\x00\xff\xff\xff", 6);
+    gif += QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    for (int f = 0; f < frames; ++f) {
+        gif += QByteArray("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8);  // a tenth of a second each
+        gif += QByteArray("\x2c\x00\x00\x00\x00\x02\x00\x02\x00\x00", 10);
+        // Codes of 3 bits, a clear code before each two pixels so that they stay of 3 bits: clear,
+        // p, p, clear, p, p, end.
+        const quint32 p = quint32(f % 2);
+        const quint32 codes[] = {4, p, p, 4, p, p, 5};
+        quint32 bits = 0;
+        int count = 0;
+        QByteArray data;
+        for (const quint32 code : codes) {
+            bits |= code << count;
+            count += 3;
+            while (count >= 8) {
+                data += char(bits & 0xff);
+                bits >>= 8;
+                count -= 8;
+            }
+        }
+        if (count > 0) data += char(bits & 0xff);
+        gif += char(2);  // the codes' first size, less one
+        gif += char(data.size()) + data + char(0);
+    }
+    return gif + ';';
 }
 
 }  // namespace vantrel::test

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/preview/PictureReaders.h"
 #include "platform/preview/RenderProtocol.h"
@@ -40,7 +41,65 @@ QImage onWhite(QImage image) {
     return image;
 }
 
+// The memory the JPEG library takes for a picture's coefficients before it shows any of it: all of
+// them, whatever size it is read at, for a progressive file (128 bytes a block of 8 by 8 of each
+// component, the blocks of a component counted as the library counts them); 0 for one decoded as it
+// is read, or a file the library would refuse.
+quint64 progressiveJpegBytes(PictureBytes& bytes) {
+    uchar at[4];
+    if (!bytes.read(0, 2, at) || at[0] != 0xff || at[1] != 0xd8) return 0;
+    quint64 offset = 2;
+    while (bytes.read(offset, 4, at) && at[0] == 0xff) {
+        const int marker = at[1];
+        if (marker == 0xff) {  // fill
+            ++offset;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {  // markers without a length
+            offset += 2;
+            continue;
+        }
+        if (marker == 0xda || marker == 0xd9) return 0;  // a scan, or the end, before any frame
+        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (!frame) {
+            offset += 2 + qFromBigEndian<quint16>(at + 2);
+            continue;
+        }
+        if (marker != 0xc2 && marker != 0xc6 && marker != 0xca && marker != 0xce) return 0;
+        // precision, height, width, the count of components, then each one's number, sampling and table
+        uchar head[6 + 3 * 255];
+        if (!bytes.read(offset + 4, 6, head)) return 0;
+        const quint64 height = qFromBigEndian<quint16>(head + 1);
+        const quint64 width = qFromBigEndian<quint16>(head + 3);
+        const int count = head[5];
+        if (count == 0 || !bytes.read(offset + 10, quint64(count) * 3, head + 6)) return 0;
+        const auto across = [&](int c) { return quint64(head[6 + 3 * c + 1] >> 4); };
+        const auto down = [&](int c) { return quint64(head[6 + 3 * c + 1] & 15); };
+        quint64 hMax = 1;
+        quint64 vMax = 1;
+        for (int c = 0; c < count; ++c) {
+            if (across(c) < 1 || across(c) > 4 || down(c) < 1 || down(c) > 4) return 0;
+            hMax = qMax(hMax, across(c));
+            vMax = qMax(vMax, down(c));
+        }
+        // A component's blocks, rounded up to whole groups of its sampling.
+        const auto blocks = [](quint64 pixels, quint64 sampling, quint64 most) {
+            const quint64 count = (pixels * sampling + 8 * most - 1) / (8 * most);
+            return (count + sampling - 1) / sampling * sampling;
+        };
+        quint64 total = 0;
+        for (int c = 0; c < count; ++c) total += blocks(width, across(c), hMax) * blocks(height, down(c), vMax) * 128;
+        return total;
+    }
+    return 0;
+}
+
 }  // namespace
+
+PictureFile::PictureFile() = default;
+PictureFile::~PictureFile() = default;
+PictureFile::PictureFile(PictureFile&&) noexcept = default;
+PictureFile& PictureFile::operator=(PictureFile&&) noexcept = default;
 
 PictureBytes::PictureBytes(const QString& path) : file_(path) {
     if (!file_.open(QIODevice::ReadOnly)) return;
@@ -94,6 +153,16 @@ QSize ShownPictureSize(QSize natural, int widthPx) {
 }
 
 bool PictureFile::open(const QString& path) {
+    // Memory past the process's limit ends the reading, not the process.
+    try {
+        if (openFile(path)) return true;
+    } catch (const std::bad_alloc&) {
+    }
+    pageCount_ = 0;
+    return false;
+}
+
+bool PictureFile::openFile(const QString& path) {
     QImageReader::setAllocationLimit(kMaxDecodeMb);
     path_ = path;
     QImageReader reader(path);
@@ -103,13 +172,19 @@ bool PictureFile::open(const QString& path) {
     if (format_ == "png") {
         kind_ = Kind::Png;
         bytes_ = std::make_shared<PictureBytes>(path);
-        natural_ = PngReader(*bytes_).size();
+        png_ = std::make_unique<PngReader>(*bytes_);
+        natural_ = png_->size();
         pageCount_ = natural_.isEmpty() ? 0 : 1;
         return pageCount_ > 0;
     }
     if (format_ != "tiff") {
+        if (format_ == "jpeg") {
+            PictureBytes bytes(path);
+            if (progressiveJpegBytes(bytes) > quint64(kMaxDecodeMb) << 20) return false;
+        }
         kind_ = Kind::Other;
-        pageCount_ = qBound(1, reader.imageCount(), kMaxPages);
+        // An animation is shown as its first frame: its frames are not pages that can be turned to.
+        pageCount_ = reader.supportsAnimation() ? 1 : qBound(1, reader.imageCount(), kMaxPages);
         return true;
     }
 
@@ -175,12 +250,22 @@ QSize PictureFile::pageSize(int page) const {
 }
 
 QImage PictureFile::readPage(int page, int widthPx, QSize* natural) const {
+    try {
+        return readPageOf(page, widthPx, natural);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+QImage PictureFile::readPageOf(int page, int widthPx, QSize* natural) const {
     if (page < 0 || page >= pageCount_) return {};
     // PNG and TIFF: read a band at a time into the size shown, never whole.
     if (kind_ == Kind::Png) {
-        PngReader reader(*bytes_);
-        if (reader.size() != natural_) return {};
-        QImage image = reader.read(ShownPictureSize(natural_, widthPx));
+        // The first read goes on from the header read when the file was opened.
+        std::unique_ptr<PngReader> reader = std::move(png_);
+        if (!reader) reader = std::make_unique<PngReader>(*bytes_);
+        if (reader->size() != natural_) return {};
+        QImage image = reader->read(ShownPictureSize(natural_, widthPx));
         if (natural && !image.isNull()) *natural = natural_;
         return image;
     }

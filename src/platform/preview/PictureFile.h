@@ -12,6 +12,7 @@ class QImageReader;
 namespace vantrel::preview {
 
 class PictureBytes;
+class PngReader;
 
 // A picture file read page by page (several pages for a TIFF of scanned pages), each page read
 // scaled to the size it is shown at while it is read: a PNG a row at a time, a TIFF page a strip
@@ -20,7 +21,13 @@ class PictureBytes;
 // what the second does.
 class PictureFile {
 public:
-    // False when no image plugin reads the file.
+    PictureFile();
+    ~PictureFile();
+    PictureFile(PictureFile&&) noexcept;
+    PictureFile& operator=(PictureFile&&) noexcept;
+
+    // False when no image plugin reads the file, or when reading it would take more memory than one
+    // picture may (a progressive JPEG of a huge declared size).
     bool open(const QString& path);
     int pageCount() const { return pageCount_; }
     // The page's size as shown (turned as its orientation mark says); invalid when its header says none.
@@ -31,6 +38,8 @@ public:
 
 private:
     enum class Kind { Png, Tiff, Other };
+    bool openFile(const QString& path);
+    QImage readPageOf(int page, int widthPx, QSize* natural) const;
     // Another format: an image plugin's reader at the page, reading file.
     bool readerFor(int page, QFile& file, QImageReader& reader) const;
 
@@ -38,9 +47,11 @@ private:
     QByteArray format_;
     Kind kind_ = Kind::Other;
     int pageCount_ = 0;
-    // PNG and TIFF: the file's bytes, mapped once; a PNG's size.
+    // PNG and TIFF: the file's bytes, mapped once; a PNG's size, and the reader that read its header
+    // when it was opened, for its first read.
     std::shared_ptr<PictureBytes> bytes_;
     QSize natural_;
+    mutable std::unique_ptr<PngReader> png_;
     // TIFF: where each page's directory starts, and how the file writes its numbers.
     bool bigTiff_ = false;
     bool bigEndian_ = false;

@@ -87,7 +87,10 @@ PngReader::PngReader(PictureBytes& file) : bytes(file) {
     if (!info_) return;
     png_set_read_fn(png_, this, pngReads);
     png_set_user_limits(png_, kMaxPictureSide, kMaxPictureSide);
-    // Text and profile chunks are not read here: a large one is not held.
+    // Text and profile chunks are passed over, never inflated or kept: a file of many small ones that
+    // inflate to megabytes each costs no more than its bytes. Any other chunk is held to a bound.
+    static const png_byte skipped[] = "tEXt\0zTXt\0iTXt\0iCCP";
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, skipped, 4);
     png_set_chunk_malloc_max(png_, 8 << 20);
     // Each chunk's own checksum is still checked; the stream's second one costs a tenth of the read.
     png_set_option(png_, PNG_IGNORE_ADLER32, PNG_OPTION_ON);

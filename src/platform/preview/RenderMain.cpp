@@ -18,6 +18,7 @@
 #include <malloc.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -178,9 +179,29 @@ bool warmUp() {
     return done;
 }
 
+// Bounds this process's memory before anything is read: an allocation past the limit fails (and the
+// reader that asked for it gives up) rather than taking the machine's memory. The pages shared with
+// the window are not counted (they are not private data). A process that fails on the way leaves no
+// core to be written. The JPEG library's own memory (a progressive file's coefficients) is bounded
+// as one picture read whole is.
+void limitMemory() {
+    const auto lower = [](int resource, rlim_t most) {
+        rlimit limit{};
+        if (::getrlimit(resource, &limit) != 0) return;
+        limit.rlim_cur = qMin(limit.rlim_cur, most);
+        limit.rlim_max = qMin(limit.rlim_max, most);
+        ::setrlimit(resource, &limit);
+    };
+    lower(RLIMIT_DATA, rlim_t(kMaxProcessMb) << 20);
+    lower(RLIMIT_CORE, 0);
+    // In thousands of bytes.
+    ::setenv("JPEGMEM", QByteArray::number((qint64(kMaxDecodeMb) << 20) / 1000).constData(), 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    limitMemory();
     // Never outlive the window that asked (it also sets this before the program starts).
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     QCoreApplication app(argc, argv);

@@ -52,4 +52,11 @@ inline constexpr int kMaxPages = 1'000'000;
 // usual size fits, a bomb does not.
 inline constexpr int kMaxDecodeMb = 1024;
 
+// The render process's own memory limit, in MB, set before it reads anything: its private memory
+// (not the pages it shares with the window) may not grow past it, so that whatever a document makes
+// a decoder ask for, the machine keeps its memory. Room for one picture read at the most above, and
+// for the engines, their caches and a page drawn beside it (the process holds about 90 MB of its own
+// once it is ready).
+inline constexpr int kMaxProcessMb = kMaxDecodeMb + 512;
+
 }  // namespace vantrel::preview::render

@@ -28,8 +28,8 @@ struct TiffSamples {
 
 namespace {
 
-// The most a band of the page may take, read: a page kept in one strip is read whole, as large as
-// any picture may be read whole.
+// The most a band of the page may take, read, with the library's own decoded tile or strip: a page
+// kept in one strip is read whole, as large as any picture may be read whole.
 constexpr quint64 kMaxBandBytes = quint64(render::kMaxDecodeMb) << 20;
 
 TiffPageReader* readerOf(thandle_t handle) { return static_cast<TiffPageReader*>(handle); }
@@ -330,7 +330,13 @@ QImage TiffPageReader::readBands(QSize target) {
     const auto width = quint32(size_.width());
     const auto height = quint32(size_.height());
     band = std::clamp<quint32>(band, 1, height);
-    if (quint64(width) * band * 4 > kMaxBandBytes) return {};
+    // The library decodes a whole tile or strip (each plane of a page in planes) beside the band
+    // it is laid into: the two are bounded together.
+    quint16 planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tiff_, TIFFTAG_PLANARCONFIG, &planar);
+    const quint64 decoded = quint64(TIFFIsTiled(tiff_) ? TIFFTileSize64(tiff_) : TIFFStripSize64(tiff_)) *
+                            (planar == PLANARCONFIG_SEPARATE ? 4 : 1);
+    if (quint64(width) * band * 4 + decoded > kMaxBandBytes) return {};
     std::vector<quint32> raster;
     try {
         raster.resize(size_t(width) * band);
