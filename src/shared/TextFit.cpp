@@ -78,8 +78,9 @@ QSize lineEditRoom(const QLineEdit* edit) {
     const QFontMetrics fm = edit->fontMetrics();
     const QMargins tm = edit->textMargins();
     const QMargins cm = edit->contentsMargins();
-    // A line edit keeps 2 pixels either side of its text.
-    const QSize content(fm.horizontalAdvance(text) + 4 + tm.left() + tm.right() + cm.left() + cm.right(),
+    // A line edit keeps 2 pixels either side of its text, and lays the text out one pixel wider
+    // for its cursor: a text without that pixel scrolls by it.
+    const QSize content(fm.horizontalAdvance(text) + 1 + 4 + tm.left() + tm.right() + cm.left() + cm.right(),
                         fm.height() + tm.top() + tm.bottom() + cm.top() + cm.bottom());
     return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, edit);
 }
