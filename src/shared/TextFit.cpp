@@ -4,11 +4,10 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
-#include <QApplication>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
@@ -153,6 +153,34 @@ QList<QWidget*> neighboursOf(const QWidget* w) {
 }
 
 void holdInParents(QWidget* control, QSize grew = QSize(0, 0));
+
+// A value the program shows in a box: it takes the room it needs only as far as its window stays
+// within its screen's available area; past that it scrolls in the room it has. Captions, column
+// headers and list items are not values: they always get their room.
+bool isValue(const QWidget* w) { return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w); }
+
+// The window a value is being fitted in, while it is, and whether the fit would take it past its
+// screen.
+struct ValueFit {
+    const QWidget* window = nullptr;
+    bool pastScreen = false;
+};
+ValueFit valueFit;
+
+// Whether the rule may give a window that size: a value's fit never takes it past its screen's
+// available area (where it already stands past it, no further); the value scrolls instead. The
+// captions grow the window as they need.
+bool mayResizeWindow(QWidget* window, QSize wanted) {
+    if (window != valueFit.window) return true;
+    const QScreen* screen = window->screen();
+    if (!screen) return true;
+    const QSize frame = window->frameGeometry().size() - window->size();
+    const QSize room = screen->availableGeometry().size() - frame;
+    const bool past = (wanted.width() > room.width() && wanted.width() > window->width()) ||
+                      (wanted.height() > room.height() && wanted.height() > window->height());
+    if (past) valueFit.pastScreen = true;
+    return !past;
+}
 
 // A control grown from `before` to its box now covers neighbours it left clear: what lies after it
 // in its row moves right, what lies below it in its column moves down, each with the others that
@@ -291,6 +319,7 @@ void holdInParents(QWidget* control, QSize grew) {
             const QSize more = wanted - parent->size();
             const QRect before = sizer->geometry();
             const QSize grown = sizer->size() + more;
+            if (sizer->isWindow() && !mayResizeWindow(sizer, grown)) return;
             if (isFixed(sizer)) {
                 sizer->setFixedSize(grown);
             } else {
@@ -303,6 +332,7 @@ void holdInParents(QWidget* control, QSize grew) {
             return;
         }
         const QRect before = parent->geometry();
+        if (parent->isWindow() && !mayResizeWindow(parent, wanted)) return;
         if (isFixed(parent)) {
             // A container of fixed size keeps a fixed size; its layout, if any, makes room for it.
             parent->setFixedSize(wanted);
@@ -546,6 +576,17 @@ public:
         }
     }
 
+    // The grown controls moved since the last check, to be cleared of their neighbours.
+    QSet<const QObject*>& moves() { return moved_; }
+
+    // Every control of the window that the rule follows, checked again.
+    void checkAll(QWidget* window) {
+        if (window->property(kFollowed).toBool()) schedule(window);
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (w->window() == window && w->property(kFollowed).toBool()) schedule(w);
+        }
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
@@ -643,9 +684,8 @@ private:
     QSet<const QObject*> moved_;
 };
 
-}  // namespace
-
-bool FitTextSize(QWidget* control) {
+// Grows the control to what its text needs, pushing its neighbours and growing its containers.
+bool growToText(QWidget* control) {
     bool changed = false;
     const int wider = std::max(fitHeaders(control, changed), listWider(control));
     QSize needed = textRoom(control);
@@ -688,6 +728,185 @@ bool FitTextSize(QWidget* control) {
         pushNeighbours(control, before);
         holdInParents(control);
     }
+    return changed;
+}
+
+// Where the widgets of a window stand, to put them back: a value's fit that would take the window
+// past its screen, or the values that grew the window emptied again.
+class Placement {
+public:
+    Placement() = default;
+    explicit Placement(QWidget* window) : window_(window), size_(window->size()) {
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (w->window() != window) continue;
+            places_ << Place{w, w->geometry(), w->minimumSize(), w->maximumSize(), w->property(kGrown)};
+        }
+    }
+
+    QSize windowSize() const { return size_; }
+
+    void restore() const {
+        if (!window_) return;
+        const bool resized = window_->size() != size_;
+        if (resized) window_->resize(size_);
+        // Containers before what they hold, as they were found.
+        for (const Place& p : places_) {
+            if (!p.widget) continue;
+            p.widget->setMinimumSize(p.min);
+            p.widget->setMaximumSize(p.max);
+            p.widget->setGeometry(p.geometry);
+            p.widget->setProperty(kGrown, p.grown);
+        }
+        if (!resized) {
+            // The window's own code places what it holds at its size again.
+            QResizeEvent again(size_, size_);
+            QCoreApplication::sendEvent(window_, &again);
+        }
+    }
+
+private:
+    struct Place {
+        QPointer<QWidget> widget;
+        QRect geometry;
+        QSize min, max;
+        QVariant grown;
+    };
+    QPointer<QWidget> window_;
+    QSize size_;
+    QList<Place> places_;
+};
+
+// The values that grew a window, each with how the window stood before it first did, in the order
+// they grew it: while the rule alone has sized the window since, an emptied one takes it back to
+// how it stood before that value, and those after it grow again.
+struct ValueGrowth {
+    struct Grown {
+        QPointer<QWidget> box;
+        Placement before;
+    };
+    QList<Grown> values;
+    QSize sizeAfter;
+
+    qsizetype indexOf(const QWidget* box) const {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (values.at(i).box == box) return i;
+        }
+        return -1;
+    }
+};
+QHash<const QWidget*, ValueGrowth>& valueGrowths() {
+    static QHash<const QWidget*, ValueGrowth> growths;
+    return growths;
+}
+
+// The tooltip the rule set, and what did not fit: the value, the window's size and the box's.
+constexpr const char* kWholeValueTip = "vantrelWholeValueTip";
+constexpr const char* kScrolledFor = "vantrelValueScrolledFor";
+constexpr const char* kValuesWatched = "vantrelValuesWatched";
+
+QString valueOf(const QWidget* control) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->text();
+    if (const auto* combo = qobject_cast<const QComboBox*>(control)) return combo->currentText();
+    return QString();
+}
+
+void showWholeInTip(QWidget* control) {
+    // A password never shows in clear.
+    const auto* edit = qobject_cast<const QLineEdit*>(control);
+    if (edit && edit->echoMode() != QLineEdit::Normal) return;
+    const QString set = control->property(kWholeValueTip).toString();
+    if (!control->toolTip().isEmpty() && control->toolTip() != set) return;
+    control->setToolTip(valueOf(control));
+    control->setProperty(kWholeValueTip, valueOf(control));
+}
+
+void dropWholeValueTip(QWidget* control) {
+    const QVariant set = control->property(kWholeValueTip);
+    if (!set.isValid()) return;
+    if (control->toolTip() == set.toString()) control->setToolTip(QString());
+    control->setProperty(kWholeValueTip, QVariant());
+    control->setProperty(kScrolledFor, QVariant());
+}
+
+bool fitValue(QWidget* control) {
+    QWidget* window = control->window();
+    auto& growths = valueGrowths();
+    auto grown = growths.find(window);
+    const qsizetype index = grown != growths.end() ? grown->indexOf(control) : -1;
+    if (index >= 0 && valueOf(control).isEmpty()) {
+        // A value that grew the window is emptied: the window goes back to how it stood before it,
+        // and every control is fitted again, the values after it among them.
+        dropWholeValueTip(control);
+        if (window->size() != grown->sizeAfter) {
+            growths.erase(grown);
+            return false;
+        }
+        const Placement before = grown->values.at(index).before;
+        grown->values.resize(index);
+        before.restore();
+        grown->sizeAfter = window->size();
+        if (grown->values.isEmpty()) growths.erase(grown);
+        TextFollower::instance().checkAll(window);
+        return true;
+    }
+    const QSize needed = textRoom(control);
+    if (needed.width() <= control->width()) {
+        // Its length fits; a taller font is the font's, as for a caption.
+        dropWholeValueTip(control);
+        return growToText(control);
+    }
+    // Kept by a hash: a box's value is no property to read back.
+    const QString scrolledFor = QStringLiteral("%1|%2x%3|%4x%5")
+                                    .arg(qHash(valueOf(control)))
+                                    .arg(window->width())
+                                    .arg(window->height())
+                                    .arg(control->width())
+                                    .arg(control->height());
+    if (control->property(kScrolledFor).toString() == scrolledFor) return false;
+    Placement before(window);
+    const QSet<const QObject*> moves = TextFollower::instance().moves();
+    valueFit = ValueFit{window, false};
+    growToText(control);
+    const bool pastScreen = valueFit.pastScreen;
+    valueFit = ValueFit{};
+    if (pastScreen) {
+        // It keeps its room and scrolls; its tooltip holds it whole. Putting back what the fit moved
+        // is no move of the window's code to answer.
+        before.restore();
+        TextFollower::instance().moves() = moves;
+        control->setProperty(kScrolledFor, scrolledFor);
+        showWholeInTip(control);
+        return false;
+    }
+    dropWholeValueTip(control);
+    grown = growths.find(window);
+    // Sized since by something else (the user): the values before that are its own now.
+    if (grown != growths.end() && grown->sizeAfter != before.windowSize()) {
+        growths.erase(grown);
+        grown = growths.end();
+    }
+    if (grown == growths.end()) {
+        grown = growths.insert(window, ValueGrowth{});
+        if (!window->property(kValuesWatched).toBool()) {
+            window->setProperty(kValuesWatched, true);
+            QObject::connect(window, &QObject::destroyed, &TextFollower::instance(), [window] { valueGrowths().remove(window); });
+        }
+    }
+    if (grown->indexOf(control) < 0) grown->values << ValueGrowth::Grown{control, std::move(before)};
+    grown->sizeAfter = window->size();
+    return true;
+}
+
+}  // namespace
+
+bool FitTextSize(QWidget* control) {
+    // The rule alone sizing a window that values grew keeps it in their account.
+    const QWidget* window = control->window();
+    auto grown = valueGrowths().find(window);
+    const bool followed = grown != valueGrowths().end() && window->size() == grown->sizeAfter;
+    const bool changed = control->isWindow() || !isValue(control) ? growToText(control) : fitValue(control);
+    grown = valueGrowths().find(window);
+    if (followed && grown != valueGrowths().end()) grown->sizeAfter = window->size();
     return changed;
 }
 
