@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <utility>
 
+#include "shared/TextFit.h"
+
 namespace vantrel::shared {
 
 // Positions and sizes given in twips become pixels at 15 twips a pixel.
@@ -18,15 +20,6 @@ constexpr int Twips(int length) { return length / kTwipsPerPixel; }
 struct TwipsBox {
     int left, top, width, height;
 };
-
-// The twips were drawn for other fonts: a control whose caption, shown value or column headers do
-// not fit at its font grows to the font's measured size (from its aligned edge, so a right-aligned
-// caption keeps its right edge), and a container it then overruns grows with it. Controls only
-// grow, and only as far as their text needs; it is checked again whenever the control is shown or
-// painted, so a value shown later or a larger font is followed too.
-void FollowTextSize(QWidget* control);
-// Grows the control now; true when it changed.
-bool FitTextSize(QWidget* control);
 
 // Creates a control of a window: the system's control name becomes its objectName, so code and
 // tests find it by that name, and its place is given in twips, grown where its text needs more.

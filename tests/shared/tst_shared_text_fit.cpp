@@ -197,6 +197,53 @@ private slots:
         }
     }
 
+    // A line edit lays its text out one pixel wider than the text, for its cursor: in a box one
+    // pixel short the text scrolls by that pixel. The rule gives a shown value that pixel, and the
+    // measure of what does not fit counts it.
+    void shownValueKeepsTheCursorPixel_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("application number") << "LP-2024-000117";
+        QTest::newRow("date") << "03/31/2027";
+        QTest::newRow("name") << "Sample Mutual Life Insurance Company";
+    }
+    void shownValueKeepsTheCursorPixel() {
+        QFETCH(QString, text);
+        QWidget window;
+        auto* box = shared::MakeControl<QLineEdit>(&window, QStringLiteral("txtShown"), {120, 120, 300, 330});
+        // Boxes the rule does not follow: one as wide as the rule leaves the box but a pixel less,
+        // and one far wider, where the text stands unscrolled.
+        auto* shorter = new QLineEdit(&window);
+        shorter->setObjectName(QStringLiteral("txtShorter"));
+        auto* wide = new QLineEdit(&window);
+        for (QLineEdit* edit : {box, shorter, wide}) {
+            edit->setReadOnly(true);
+            edit->setText(text);
+        }
+        window.resize(shared::Twips(12000), shared::Twips(1800));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        test::Settle(&window);
+        shorter->setGeometry(0, box->geometry().bottom() + 10, box->width() - 1, box->height());
+        wide->setGeometry(0, shorter->geometry().bottom() + 10, box->width() + 200, box->height());
+        test::Settle(&window);
+        // Where the text's first letter is drawn in its box.
+        const auto inkLeft = [](QLineEdit* edit) {
+            const QImage image = edit->grab().toImage();
+            for (int x = 3; x < image.width() - 3; ++x) {
+                for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y) {
+                    if (qGray(image.pixel(x, y)) < 128) return x;
+                }
+            }
+            return -1;
+        };
+        QVERIFY(inkLeft(wide) >= 0);
+        QCOMPARE(inkLeft(box), inkLeft(wide));
+        QVERIFY2(inkLeft(shorter) != inkLeft(wide), "a box one pixel short shows its text unscrolled");
+        QStringList misfits = test::TextsThatDoNotFit(&window);
+        QCOMPARE(misfits.size(), 1);
+        QVERIFY2(misfits.first().startsWith(QStringLiteral("QLineEdit txtShorter")), qPrintable(misfits.first()));
+    }
+
     // A column the user makes narrower by hand stays so: its value is reachable by widening it again.
     void columnSizedByHand() {
         QWidget window;

@@ -357,7 +357,8 @@ inline QStringList TextsThatDoNotFit(QWidget* window) {
                                     .marginsRemoved(edit->textMargins())
                                     .adjusted(2, 0, -2, 0);
             const int frame = edit->width() - inner.width();
-            check(edit, edit->displayText(), QSize(fm.horizontalAdvance(edit->displayText()) + frame, fm.height()),
+            // Qt lays the text out one pixel wider, for the cursor: without that pixel it scrolls.
+            check(edit, edit->displayText(), QSize(fm.horizontalAdvance(edit->displayText()) + 1 + frame, fm.height()),
                   "shown value", inner);
         } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
             for (int i = 0; i < tabs->count(); ++i) {

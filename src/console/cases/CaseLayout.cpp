@@ -48,7 +48,9 @@ void CaseMgt::Form_Resize() {
     client_->setGeometry(0, menuHeight, widthPx, std::max(0, heightPx - menuHeight));
 
     setWidth(CaseTabs, W - 270);
-    setHeight(CaseTabs, H - 1815);
+    // The form's height counted its title bar: the tab control ends inside the client area below
+    // the menu bar, or the window grown to hold it would lay it out taller again.
+    setHeight(CaseTabs, std::min(H - 1815, tw(std::max(0, heightPx - menuHeight)) - topOf(CaseTabs)));
     const int TW = widthOf(CaseTabs);
     const int TH = heightOf(CaseTabs);
 
