@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "admin/clsVantrelUser.h"
+#include "admin/data/ConfigSettings.h"
 #include "admin/data/mdlDatabase.h"
 #include "platform/os/LogonName.h"
 #include "platform/prompt/ScriptedPrompter.h"
