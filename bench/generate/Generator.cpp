@@ -541,10 +541,10 @@ FROM (SELECT x.c, x.r, x.k, x.Domain, '555-' || substr(CAST(10000 + 4000 + x.c A
     // Active contacts of active reinsurers.
     step(QStringLiteral("PlanContacts"), QStringLiteral("PlanContacts"), QStringLiteral(
         "INSERT INTO PlanContacts (PlanID, ContactID) VALUES (1, 2), (1, 3), (1, 55), (1, 108), (2, 4), (2, 6), (2, 59)"));
+    // The mail server and printer of the send jobs, in the delivered settings rows.
     step(QStringLiteral("ConfigInfo"), QStringLiteral("ConfigInfo"), QStringLiteral(
-        "INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES "
-        "('Email', 'smtp.cedingco.example.test', 0), ('SenderApp_PrinterPath', '//printserver/underwriting', 0), "
-        "('ProxyIP', '', 0), ('ProxyUsername', '', 0), ('ProxyPassword', '', 0), ('LoginScreenEnabled', '', 1)"));
+        "UPDATE ConfigInfo SET TextValue = CASE ConfigKey WHEN 'Email' THEN 'smtp.cedingco.example.test' "
+        "ELSE '//printserver/underwriting' END WHERE ConfigKey IN ('Email', 'SenderApp_PrinterPath')"));
 }
 
 // --- Cases --------------------------------------------------------------------------------------

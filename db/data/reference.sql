@@ -2,7 +2,6 @@
 -- Plain INSERTs that run unchanged on SQLite and PostgreSQL.
 -- No program writes these tables except ReceiveMethod (extranet rows from 6 up)
 -- and the Labels captions, which the administration program edits in place.
--- ConfigInfo is left empty: the programs create their rows when they first need them.
 -- CountryRef is filled by the setup tool from the ISO 3166 data.
 
 -- Delivery methods. The names are matched by the send job and the contacts tab,
@@ -271,3 +270,23 @@ INSERT INTO Labels (FieldName, lIndex, FieldValue) VALUES
     ('lblResponse', 12, 'User Def. Num:'),
     ('lblResponse', 13, 'Response Date:'),
     ('lblResponse', 14, 'Reinsurer''s Comments:');
+
+-- The settings the programs read, with the values their windows show until a save, in the
+-- order a first start would add them: a start finds no setting empty. The program paths hold
+-- no value until one is chosen. A send job needs the mail server and printer rows, empty or not.
+INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('LoginScreenEnabled', NULL, 1);
+INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('SenderApp_Path', NULL, NULL);
+INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('SendingEnabled', NULL, 0);
+INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('SenderApp_StartTime', '', NULL);
+INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('SenderApp_Interval', NULL, 20);
+INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('SenderApp_Threads', NULL, 1);
+INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('SenderApp_PrinterPath', '', NULL);
+INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('ResponseApp_Path', NULL, NULL);
+INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('ResponseApp_StartTime', NULL, 6);
+INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('ResponseApp_StopTime', NULL, 18);
+INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('ResponseApp_Interval', NULL, 30);
+INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('ResponseApp_Retries', NULL, 24);
+INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('ProxyIP', '', 0);
+INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('ProxyUsername', '', 0);
+INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('ProxyPassword', '', 0);
+INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('Email', '', NULL);

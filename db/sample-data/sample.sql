@@ -123,7 +123,6 @@ INSERT INTO PlanContacts (PlanID, ContactID) VALUES
     ((SELECT PlanID FROM Plans WHERE PlanName = 'Sample Term 20'),
      (SELECT ReinsurerContactID FROM ReinsurerContact WHERE Email = 'priya.samplesen@halvorsen-re.example.test'));
 
--- Both rows must exist before a send job can be built.
-INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES
-    ('Email', 'smtp.example.test', 0),
-    ('SenderApp_PrinterPath', '//printserver/underwriting', 0);
+-- The mail server and printer of the send jobs, in the delivered rows.
+UPDATE ConfigInfo SET TextValue = 'smtp.example.test' WHERE ConfigKey = 'Email';
+UPDATE ConfigInfo SET TextValue = '//printserver/underwriting' WHERE ConfigKey = 'SenderApp_PrinterPath';

@@ -48,7 +48,12 @@ void LoadBoxSetting(const BoxSetting& setting) {
     try {
         const std::optional<QVariant> value = data::ConfigValue(setting.key, column);
         if (!value) {
-            data::InsertConfigKey(setting.key);
+            // A row made with its default, so that the next start does not find it empty.
+            if (key && key->missing == schema::config_key::WhenMissing::CreatedWithValue) {
+                data::InsertConfigValue(setting.key, column, key->created);
+            } else {
+                data::InsertConfigKey(setting.key);
+            }
             setting.box->setText(key ? key->shown.toString() : QString());
         } else if (value->isNull()) {
             if (column == Column::LongValue) throw Error(error_number::kInvalidUseOfNull, kEmptyNumber);

@@ -21,8 +21,8 @@ void ShowLoaderError(const QString& description, const QString& loaderText);
 inline const QString kEmptyNumber = QStringLiteral("Invalid use of Null");
 // A whole number read from text as the settings boxes take it; false for text that is not a number.
 bool IsNumber(const QString& text, double* value = nullptr);
-// One setting shown in a box, loaded by the common rule: a missing row is made with the key alone
-// and the box shows the key's default; a stored value is shown as text; an empty number is an
+// One setting shown in a box, loaded by the common rule: a missing row is made with the key's
+// default (the key alone where it has none) and the box shows the default; a stored value is shown as text; an empty number is an
 // error, shown with the loader's text, and the box keeps what it held.
 struct BoxSetting {
     QString key;

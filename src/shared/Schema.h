@@ -138,7 +138,7 @@ enum class Column { TextValue, LongValue };
 
 // What happens when a key's row is missing.
 enum class WhenMissing {
-    CreatedWithValue,      // the first reader inserts it with `created`
+    CreatedWithValue,      // the first reader inserts it with `created`, the value its box shows
     KeyOnly,               // the first reader inserts the key with both values empty; its box shows `shown`
     ProxyRowsRecreated,    // fewer than three proxy rows: all are deleted and the three made with "" and 0
     FirstCoverLetterSave,  // made by the first save of the cover letter and mail server
@@ -160,14 +160,14 @@ inline const QVector<Key> kKeys = {
     {kSenderAppPath, Column::TextValue, WhenMissing::KeyOnly, {}, QString()},
     {kSendingEnabled, Column::LongValue, WhenMissing::CreatedWithValue, 0, {}},
     {kSenderAppStartTime, Column::TextValue, WhenMissing::CreatedWithValue, QString(), {}},
-    {kSenderAppInterval, Column::LongValue, WhenMissing::KeyOnly, {}, 20},
-    {kSenderAppThreads, Column::LongValue, WhenMissing::KeyOnly, {}, 1},
-    {kSenderPrinterPath, Column::TextValue, WhenMissing::KeyOnly, {}, QString()},
+    {kSenderAppInterval, Column::LongValue, WhenMissing::CreatedWithValue, 20, 20},
+    {kSenderAppThreads, Column::LongValue, WhenMissing::CreatedWithValue, 1, 1},
+    {kSenderPrinterPath, Column::TextValue, WhenMissing::CreatedWithValue, QString(), QString()},
     {kResponseAppPath, Column::TextValue, WhenMissing::KeyOnly, {}, QString()},
     {kResponseAppStartTime, Column::LongValue, WhenMissing::CreatedWithValue, 6, {}},
     {kResponseAppStopTime, Column::LongValue, WhenMissing::CreatedWithValue, 18, {}},
-    {kResponseAppInterval, Column::LongValue, WhenMissing::KeyOnly, {}, 30},
-    {kResponseAppRetries, Column::LongValue, WhenMissing::KeyOnly, {}, 24},
+    {kResponseAppInterval, Column::LongValue, WhenMissing::CreatedWithValue, 30, 30},
+    {kResponseAppRetries, Column::LongValue, WhenMissing::CreatedWithValue, 24, 24},
     {kProxyIP, Column::TextValue, WhenMissing::ProxyRowsRecreated, QString(), {}},
     {kProxyUsername, Column::TextValue, WhenMissing::ProxyRowsRecreated, QString(), {}},
     {kProxyPassword, Column::TextValue, WhenMissing::ProxyRowsRecreated, QString(), {}},

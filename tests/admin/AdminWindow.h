@@ -25,7 +25,7 @@ public:
 
     explicit AdminWindow(const QString& engine, const QVector<admin::TabFactory>& tabs = admin::RegisteredTabs())
         : db(engine, ProgramDatabase::Config::NamesTheDatabase, options()) {
-        db.connection().execute("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('LoginScreenEnabled', 0)");
+        ReplaceSetting(db.connection(), "LoginScreenEnabled", "LongValue", 0);
         window = std::make_unique<admin::frmAdminSettings>(tabs);
         window->setCommandLine(QString());
         window->Form_Load();

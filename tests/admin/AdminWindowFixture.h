@@ -24,7 +24,7 @@ public:
         dbsetup::Options options = TestDatabase::sampleOptions();
         options.adminUser = os::LogonUserName();
         db = std::make_unique<ProgramDatabase>(engine, ProgramDatabase::Config::NamesTheDatabase, options);
-        db->connection().execute("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('LoginScreenEnabled', 0)");
+        ReplaceSetting(db->connection(), "LoginScreenEnabled", "LongValue", 0);
     }
     ~AdminWindowFixture() {
         window.reset();

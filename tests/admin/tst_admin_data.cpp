@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "admin/clsVantrelUser.h"
+#include "admin/data/ConfigSettings.h"
 #include "admin/data/mdlDatabase.h"
 #include "platform/os/LogonName.h"
 #include "platform/prompt/ScriptedPrompter.h"
@@ -152,8 +153,10 @@ private slots:
         const key::Key* interval = key::FindKey(key::kSenderAppInterval);
         QVERIFY(interval);
         QCOMPARE(key::ColumnName(interval->column), QStringLiteral("LongValue"));
-        QCOMPARE(interval->missing, key::WhenMissing::KeyOnly);
+        QCOMPARE(interval->missing, key::WhenMissing::CreatedWithValue);
+        QCOMPARE(interval->created.toInt(), 20);
         QCOMPARE(interval->shown.toInt(), 20);
+        QCOMPARE(key::FindKey(key::kSenderAppPath)->missing, key::WhenMissing::KeyOnly);
         QCOMPARE(key::FindKey(key::kResponseAppStopTime)->created.toInt(), 18);
         QCOMPARE(key::FindKey(key::kFaxDialOutNumber)->missing, key::WhenMissing::NeverCreated);
     }
@@ -167,7 +170,7 @@ private slots:
         QVERIFY(mdl::ConnectDatabase());
         auto& c = db.connection();
         const QString logon = os::LogonUserName();
-        c.execute("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('LoginScreenEnabled', 0)");
+        test::ReplaceSetting(c, "LoginScreenEnabled", "LongValue", 0);
         // Two active rows of one user name, as a database upgraded with them holds them.
         c.executeRaw("DROP INDEX UX_CedingContact_ActiveUsername");
         const auto add = [&](const QString& name, int level, int active) {

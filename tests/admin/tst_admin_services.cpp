@@ -32,6 +32,15 @@ namespace {
 
 const QString kNull = QStringLiteral("Invalid use of Null");
 
+// The settings rows of a new database, as a first start of the administration window would make
+// them: every number with the value its box shows, so that no start finds one empty.
+const QStringList kDeliveredSettings = {
+    "LoginScreenEnabled=null/1", "SenderApp_Path=null/null", "SendingEnabled=null/0", "SenderApp_StartTime=/null",
+    "SenderApp_Interval=null/20", "SenderApp_Threads=null/1", "SenderApp_PrinterPath=/null", "ResponseApp_Path=null/null",
+    "ResponseApp_StartTime=null/6", "ResponseApp_StopTime=null/18", "ResponseApp_Interval=null/30", "ResponseApp_Retries=null/24",
+    "ProxyIP=/0", "ProxyUsername=/0", "ProxyPassword=/0", "Email=/null",
+};
+
 // A service program as the dialogs find it: a file in a folder of its own.
 QString fakeProgram(const QString& base, const QString& folder, const QString& name) {
     const QString dir = QDir(base).filePath(folder);
@@ -49,8 +58,8 @@ void leaveBox(QWidget* box) {
 }
 
 void setPaths(test::AdminDatabase& fx, const QString& sender, const QString& response) {
-    fx.connection().execute("INSERT INTO ConfigInfo (ConfigKey, TextValue) VALUES ('SenderApp_Path', ?)", {sender});
-    fx.connection().execute("INSERT INTO ConfigInfo (ConfigKey, TextValue) VALUES ('ResponseApp_Path', ?)", {response});
+    test::ReplaceSetting(fx.connection(), "SenderApp_Path", "TextValue", sender);
+    test::ReplaceSetting(fx.connection(), "ResponseApp_Path", "TextValue", response);
 }
 
 // Makes a folder that this process cannot write into; false when it still can (a superuser on a
@@ -74,9 +83,44 @@ class TestAdminServices : public QObject {
     Q_OBJECT
 
 private slots:
+    // The delivered database, plain or with the sample parties, holds every setting the window
+    // reads, with the value its box shows: started twice, it shows no message and changes no row.
+    void deliveredSettings_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("sample");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "delivered") << false;
+            test::EngineRow(e, "with the sample parties") << true;
+        }
+    }
+    void deliveredSettings() {
+        QFETCH(QString, engine);
+        QFETCH(bool, sample);
+        test::AdminDatabase fx(engine, sample);
+        QStringList delivered = kDeliveredSettings;
+        if (sample) {
+            delivered.replace(delivered.indexOf("SenderApp_PrinterPath=/null"), "SenderApp_PrinterPath=//printserver/underwriting/null");
+            delivered.replace(delivered.indexOf("Email=/null"), "Email=smtp.example.test/null");
+        }
+        const QStringList before = fx.configRows();
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        for (int start = 1; start <= 2; ++start) {
+            auto window = fx.start();
+            QVERIFY(!window->quitRequested());
+            QVERIFY2(script.seen().isEmpty(), qPrintable(QStringLiteral("start %1: %2").arg(start).arg(script.messages().join('|'))));
+            QCOMPARE(Control<QLineEdit>(*window, "txtSendInterval")->text(), QStringLiteral("20"));
+            QCOMPARE(Control<QLineEdit>(*window, "txtThreadCount")->text(), QStringLiteral("1"));
+            QCOMPARE(Control<QLineEdit>(*window, "txtPollInterval")->text(), QStringLiteral("30"));
+            QCOMPARE(Control<QLineEdit>(*window, "txtRetries")->text(), QStringLiteral("24"));
+        }
+        QCOMPARE(fx.configRows(), before);
+        QCOMPARE(before, delivered);
+    }
+
     // On an empty table, one identification and one start make the rows of every service key in
-    // this order with their defaults, and the boxes show theirs; a second start without a save shows
-    // the messages of the numbers never stored.
+    // this order with their defaults, the delivered rows but the mail server's, and the boxes show
+    // theirs; a second start shows nothing. Numbers stored empty still show their loaders' messages.
     void emptyConfigInfo_data() { test::AddEngineRows(); }
     void emptyConfigInfo() {
         QFETCH(QString, engine);
@@ -87,13 +131,7 @@ private slots:
         auto window = fx.start();
         QVERIFY(!window->quitRequested());
         QVERIFY(script.seen().isEmpty());
-        QCOMPARE(fx.configRows(), (QStringList{
-                                      "LoginScreenEnabled=null/1", "SenderApp_Path=null/null", "SendingEnabled=null/0",
-                                      "SenderApp_StartTime=/null", "SenderApp_Interval=null/null", "SenderApp_Threads=null/null",
-                                      "SenderApp_PrinterPath=null/null", "ResponseApp_Path=null/null", "ResponseApp_StartTime=null/6",
-                                      "ResponseApp_StopTime=null/18", "ResponseApp_Interval=null/null", "ResponseApp_Retries=null/null",
-                                      "ProxyIP=/0", "ProxyUsername=/0", "ProxyPassword=/0",
-                                  }));
+        QCOMPARE(fx.configRows(), kDeliveredSettings.mid(0, kDeliveredSettings.size() - 1));
         QCOMPARE(Control<QComboBox>(*window, "cboSendTime")->currentText(), QString());
         QCOMPARE(Control<QLineEdit>(*window, "txtSendInterval")->text(), QStringLiteral("20"));
         QCOMPARE(Control<QLineEdit>(*window, "txtThreadCount")->text(), QStringLiteral("1"));
@@ -110,6 +148,15 @@ private slots:
         }
         window.reset();
 
+        const QStringList made = fx.configRows();
+        window = fx.start();
+        QVERIFY2(script.seen().isEmpty(), qPrintable(script.messages().join('|')));
+        QCOMPARE(fx.configRows(), made);
+        window.reset();
+
+        for (const char* key : {"SenderApp_Interval", "SenderApp_Threads", "ResponseApp_Interval", "ResponseApp_Retries"}) {
+            fx.connection().execute("UPDATE ConfigInfo SET LongValue = NULL WHERE ConfigKey = ?", {QString::fromLatin1(key)});
+        }
         const QStringList rows = fx.configRows();
         script.answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
         window = fx.start();
@@ -211,7 +258,7 @@ private slots:
         QCOMPARE(fx.configRows("SenderApp_Threads"), QStringList{"SenderApp_Threads=null/3"});
         QCOMPARE(fx.configRows("SenderApp_StartTime"), QStringList{"SenderApp_StartTime=/null"});
         QCOMPARE(fx.configRows("SenderApp_PrinterPath"),
-                 (QStringList{"SenderApp_PrinterPath=//print/it's/0"}));  // the sample row, updated
+                 (QStringList{"SenderApp_PrinterPath=//print/it's/null"}));  // the sample row, updated
         QCOMPARE(fx.configRows("SenderApp_Path"), QStringList{"SenderApp_Path=" + sender + "/null"});
 
         // The document of the Part's form beside both programs, mode 0640.
@@ -393,9 +440,9 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(bool, hoursMessage);
         test::AdminDatabase fx(QStringLiteral("sqlite"));
-        fx.connection().execute("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('ResponseApp_StartTime', ?)", {start});
-        fx.connection().execute("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('ResponseApp_StopTime', 20)");
-        fx.connection().execute("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('ResponseApp_Interval', 15)");
+        test::ReplaceSetting(fx.connection(), "ResponseApp_StartTime", "LongValue", start);
+        test::ReplaceSetting(fx.connection(), "ResponseApp_StopTime", "LongValue", 20);
+        test::ReplaceSetting(fx.connection(), "ResponseApp_Interval", "LongValue", 15);
         ScriptedPrompter script;
         if (hoursMessage) script.answer(Answer::Ok);
         prompt::ScopedPrompter scope(script);
@@ -427,7 +474,7 @@ private slots:
         QCOMPARE(fx.configRows("ResponseApp_StartTime").first(), QStringLiteral("ResponseApp_StartTime=null/") + (start.isNull() ? "null" : start.toString()));
         QCOMPARE(fx.configRows("ResponseApp_StopTime"), QStringList{"ResponseApp_StopTime=null/19"});
         QCOMPARE(fx.configRows("ResponseApp_Interval"), QStringList{"ResponseApp_Interval=null/15"});
-        QCOMPARE(fx.configRows("ResponseApp_Retries"), QStringList{"ResponseApp_Retries=null/null"});
+        QCOMPARE(fx.configRows("ResponseApp_Retries"), QStringList{"ResponseApp_Retries=null/24"});  // as delivered
 
         Control<QLineEdit>(*window, "txtRetries")->setText(QStringLiteral("12.5"));
         shared::SelectComboIndex(startList, 24);
@@ -456,7 +503,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, afterLoad);
         test::AdminDatabase fx(QStringLiteral("sqlite"));
-        if (stored.isValid()) fx.connection().execute("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('SendingEnabled', ?)", {stored});
+        test::ReplaceSetting(fx.connection(), "SendingEnabled", "LongValue", stored);
         ScriptedPrompter script;
         prompt::ScopedPrompter scope(script);
         auto window = fx.start();
@@ -495,6 +542,7 @@ private slots:
         QFETCH(QStringList, boxes);
         QFETCH(QStringList, after);
         test::AdminDatabase fx(QStringLiteral("sqlite"));
+        fx.connection().execute("DELETE FROM ConfigInfo WHERE ConfigKey LIKE 'Proxy%'");
         for (const QString& row : rows) {
             fx.connection().execute("INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES (?, ?, 0)",
                                     {row.section('=', 0, 0), row.section('=', 1)});

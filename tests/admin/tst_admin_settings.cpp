@@ -129,9 +129,8 @@ class TestAdminSettings : public QObject {
         dbsetup::Options options = test::TestDatabase::sampleOptions();
         options.adminUser = logon_;
         db_ = std::make_unique<test::ProgramDatabase>(QStringLiteral("sqlite"), test::ProgramDatabase::Config::Delivered, options);
-        if (loginScreen >= 0) {
-            db_->connection().execute("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('LoginScreenEnabled', ?)", {loginScreen});
-        }
+        test::ReplaceSetting(db_->connection(), "LoginScreenEnabled", "LongValue",
+                             loginScreen >= 0 ? QVariant(loginScreen) : QVariant());
     }
     void addContact(const QString& name, int level, const QString& password) {
         db_->connection().execute(

@@ -70,7 +70,7 @@ dbsetup::Options logonAdministrator() {
 
 struct World {
     explicit World(const QString& engine) : db(engine, test::ProgramDatabase::Config::NamesTheDatabase, logonAdministrator()) {
-        db.connection().execute(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('LoginScreenEnabled', 0)"));
+        test::ReplaceSetting(db.connection(), QStringLiteral("LoginScreenEnabled"), "LongValue", 0);
         for (db::Recordset rs = db.connection().query(
                  QStringLiteral("SELECT ReinsurerContactID FROM ReinsurerContact WHERE Active = 1 ORDER BY ReinsurerContactID"));
              !rs.eof() && contacts.size() < 3; rs.moveNext()) {

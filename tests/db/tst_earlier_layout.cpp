@@ -95,7 +95,7 @@ private slots:
         QFETCH(bool, duplicates);
         test::ProgramDatabase db(engine, test::ProgramDatabase::Config::NamesTheDatabase, logonAdministrator());
         db::Connection& c = db.connection();
-        c.execute(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES ('LoginScreenEnabled', 0)"));
+        test::ReplaceSetting(c, QStringLiteral("LoginScreenEnabled"), "LongValue", 0);
         c.execute(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES "
                                  "('Zeta', 'z', NULL), ('Email', 'mail.example', NULL), ('email', NULL, 7), ('Omega', 'o', NULL)"));
         test::MakeEarlierLayout(c);

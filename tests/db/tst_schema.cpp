@@ -200,7 +200,9 @@ private slots:
         QCOMPARE(admin.value("Active").toInt(), 1);
         QVERIFY(shared::VerifyPassword("s3cret", admin.value("PasswordHash").toString()));
 
-        QCOMPARE(names("SELECT count(*) FROM ConfigInfo"), QStringList{"0"});
+        // One row for each setting the programs read (their values: the administration tests).
+        QCOMPARE(names("SELECT count(*) FROM ConfigInfo"), QStringList{"16"});
+        QCOMPARE(names("SELECT count(DISTINCT ConfigKey) FROM ConfigInfo"), QStringList{"16"});
         QCOMPARE(names("SELECT count(*) FROM Reinsurer"), QStringList{"0"});
     }
 

@@ -17,13 +17,15 @@ namespace vantrel::test {
 // and no printer unless a test installs one.
 class AdminDatabase {
 public:
-    explicit AdminDatabase(const QString& engine)
-        : db_(std::make_unique<ProgramDatabase>(engine, ProgramDatabase::Config::NamesTheDatabase, LogonAdministrator())) {}
+    explicit AdminDatabase(const QString& engine, bool sampleData = true)
+        : db_(std::make_unique<ProgramDatabase>(engine, ProgramDatabase::Config::NamesTheDatabase,
+                                                LogonAdministrator(sampleData))) {}
 
-    // The delivered rows and the sample data, administered by the logon user.
-    static dbsetup::Options LogonAdministrator() {
+    // The delivered rows and (unless asked otherwise) the sample data, administered by the logon user.
+    static dbsetup::Options LogonAdministrator(bool sampleData = true) {
         dbsetup::Options options = TestDatabase::sampleOptions();
         options.adminUser = os::LogonUserName();
+        options.sampleData = sampleData;
         return options;
     }
     ProgramDatabase& db() { return *db_; }

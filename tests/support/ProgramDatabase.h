@@ -9,7 +9,8 @@ namespace vantrel::test {
 
 // A fresh database that the program's own connection (data::dbConn) opens: the test's folder is
 // the program folder, and its config.xml leads to the database. When it goes, the program's
-// connection is closed and the program folder reset, so nothing of it reaches the next test.
+// connection is closed and the program folder is the one it found again (a test's own database
+// that outlives it, or none), so nothing of it reaches the next test.
 class ProgramDatabase : public TestDatabase {
 public:
     // What config.xml holds: this database's connection string, or the text a new installation
@@ -22,6 +23,9 @@ public:
 
     // Rows written straight into its tables.
     CaseFixture rows{*this};
+
+private:
+    QString previousFolder_;
 };
 
 }  // namespace vantrel::test

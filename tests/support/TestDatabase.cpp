@@ -27,6 +27,13 @@ QTestData& EngineRow(const QString& engine, const char* name) {
     return QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(name))) << engine;
 }
 
+void ReplaceSetting(db::Connection& connection, const QString& key, const char* column, const QVariant& value) {
+    connection.execute(QStringLiteral("DELETE FROM ConfigInfo WHERE ConfigKey = ?"), {key});
+    if (!value.isValid()) return;
+    connection.execute(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, %1) VALUES (?, ?)").arg(QLatin1String(column)),
+                       {key, value});
+}
+
 dbsetup::Options TestDatabase::sampleOptions() {
     dbsetup::Options options;
     options.adminUser = QStringLiteral("test.admin");

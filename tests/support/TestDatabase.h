@@ -20,6 +20,10 @@ void AddEngineRows();
 // A data row of a table whose first column is "engine", named after the engine and the case.
 QTestData& EngineRow(const QString& engine, const char* name);
 
+// A settings row as a test wants it in place of the delivered one: the key's rows removed and,
+// unless the value is invalid, one row with the value in the column ("TextValue" or "LongValue").
+void ReplaceSetting(db::Connection& connection, const QString& key, const char* column, const QVariant& value = {});
+
 // A fresh database with the schema and delivered rows, removed again when the object goes.
 class TestDatabase {
 public:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "admin/data/mdlDatabase.h"
+#include "platform/core/Error.h"
 
 namespace vantrel::admin::data {
 
@@ -21,6 +22,15 @@ QVariant stored(Column c, const QVariant& value) {
         return QStringLiteral("");
     }
     return value;
+}
+
+bool run(const QString& sql, const QVariantList& params) {
+    try {
+        ExecuteSQL(sql, params);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -68,6 +78,24 @@ QVector<ConfigRow> ProxyRows() {
 
 void InsertProxyRow(const QString& key) {
     ExecuteSQL(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES (?, '', 0)"), {key});
+}
+
+bool UpdateConfigText(const QString& key, const QString& value) {
+    return run(QStringLiteral("UPDATE ConfigInfo SET TextValue = ? WHERE ConfigKey = ?"), {value, key});
+}
+
+bool UpdateConfigLong(const QString& key, const QString& value) {
+    const std::optional<qint64> number = WholeNumber(value);
+    return number && run(QStringLiteral("UPDATE ConfigInfo SET LongValue = ? WHERE ConfigKey = ?"), {*number, key});
+}
+
+bool InsertConfigText(const QString& key, const QString& value) {
+    return run(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, TextValue) VALUES (?, ?)"), {key, value});
+}
+
+bool InsertConfigLong(const QString& key, const QString& value) {
+    const std::optional<qint64> number = WholeNumber(value);
+    return number && run(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES (?, ?)"), {key, *number});
 }
 
 std::optional<qint64> WholeNumber(const QString& text) {

@@ -36,6 +36,14 @@ QVector<ConfigRow> ProxyRows();
 // A proxy row with "" and 0.
 void InsertProxyRow(const QString& key);
 
+// One statement each on ConfigInfo, by exact key. True when it ran, also when an update matched no
+// row; false on any error, shown to no one. The long writers take the number as text: a number
+// that is not whole is rounded to the nearest (halves away from zero); anything else is refused.
+bool UpdateConfigText(const QString& key, const QString& value);
+bool UpdateConfigLong(const QString& key, const QString& value);
+bool InsertConfigText(const QString& key, const QString& value);
+bool InsertConfigLong(const QString& key, const QString& value);
+
 // The whole number a typed setting stores: rounded to the nearest, halves away from zero; none
 // for text that is not a number.
 std::optional<qint64> WholeNumber(const QString& text);

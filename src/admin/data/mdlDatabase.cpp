@@ -1,8 +1,5 @@
 #include "admin/data/mdlDatabase.h"
 
-#include <optional>
-
-#include "admin/data/ConfigSettings.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
@@ -29,15 +26,6 @@ template <typename Work>
 decltype(auto) checked(Work&& work) {
     if (dbConn().inTransaction() || !HasWriteCheck()) return std::forward<Work>(work)();
     return InTransaction(std::forward<Work>(work));
-}
-
-bool run(const QString& sql, const QVariantList& params) {
-    try {
-        ExecuteSQL(sql, params);
-        return true;
-    } catch (const Error&) {
-        return false;
-    }
 }
 
 }  // namespace
@@ -89,24 +77,6 @@ bool ConnectDatabase() {
 void CloseDatabase() { dbConn().close(); }
 
 QString CurrentConnectionString() { return currentString(); }
-
-bool UpdateConfigText(const QString& key, const QString& value) {
-    return run(QStringLiteral("UPDATE ConfigInfo SET TextValue = ? WHERE ConfigKey = ?"), {value, key});
-}
-
-bool UpdateConfigLong(const QString& key, const QString& value) {
-    const std::optional<qint64> number = WholeNumber(value);
-    return number && run(QStringLiteral("UPDATE ConfigInfo SET LongValue = ? WHERE ConfigKey = ?"), {*number, key});
-}
-
-bool InsertConfigText(const QString& key, const QString& value) {
-    return run(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, TextValue) VALUES (?, ?)"), {key, value});
-}
-
-bool InsertConfigLong(const QString& key, const QString& value) {
-    const std::optional<qint64> number = WholeNumber(value);
-    return number && run(QStringLiteral("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES (?, ?)"), {key, *number});
-}
 
 void SaveConnectionString(const QString& connectionString) {
     try {

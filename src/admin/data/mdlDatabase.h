@@ -78,14 +78,6 @@ void CloseDatabase();
 // The string the connection was last opened with (or is being tried).
 QString CurrentConnectionString();
 
-// One statement each on ConfigInfo, by exact key. True when it ran, also when an update matched no
-// row; false on any error, shown to no one. The long writers take the number as text: a number
-// that is not whole is rounded to the nearest (halves away from zero); anything else is refused.
-bool UpdateConfigText(const QString& key, const QString& value);
-bool UpdateConfigLong(const QString& key, const QString& value);
-bool InsertConfigText(const QString& key, const QString& value);
-bool InsertConfigLong(const QString& key, const QString& value);
-
 // Stores the string in config.xml; silently nothing when the file is missing or cannot be written
 // (this program never creates it).
 void SaveConnectionString(const QString& connectionString);

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 #include "console/cases/ApplicantTab.h"
 #include "console/cases/CaseDocuments.h"
@@ -158,6 +159,9 @@ class TestCasesApplicant : public QObject {
     Q_OBJECT
 
     QTemporaryDir files_;
+    // The window is first shown on a delivered database of the test's own, never on what the
+    // program keeps in its folder: the form's places are checked with values that fit them.
+    std::unique_ptr<test::ProgramDatabase> shownOn_;
 
     // A world of one test: the program's database, the prompts answered from a script, a user of level 2.
     struct World {
@@ -177,8 +181,17 @@ class TestCasesApplicant : public QObject {
     QString file(const QString& name) const { return files_.filePath(name); }
 
 private slots:
+    void cleanupTestCase() {
+        Window().hide();
+        shownOn_.reset();
+    }
+
     void initTestCase() {
         QVERIFY(files_.isValid());
+        dbsetup::Options delivered = test::TestDatabase::sampleOptions();
+        delivered.sampleData = false;
+        shownOn_ = std::make_unique<test::ProgramDatabase>(QStringLiteral("sqlite"), test::ProgramDatabase::Config::Delivered,
+                                                           delivered);
         Window().show();
         Window().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&Window()));

@@ -515,7 +515,8 @@ private slots:
         QCOMPARE(date.kind, grid::CellKind::DateTime);
 
         for (const auto page : {MyCasesTab::kSubmissions, MyCasesTab::kReplies}) {
-            const QString delivered = QDir(QStringLiteral(VANTREL_BIN_DIR)).filePath(QFileInfo(MyCasesTab::LayoutPath(page)).fileName());
+            const QString delivered =
+                QDir(QStringLiteral(VANTREL_CASES_SOURCE "/layouts")).filePath(QFileInfo(MyCasesTab::LayoutPath(page)).fileName());
             const grid::LayoutLoad load = grid::ReadLayoutFile(delivered, {});
             QCOMPARE(load.source, grid::LayoutSource::File);
             QCOMPARE(load.layout, page == MyCasesTab::kReplies ? MyCasesTab::RepliesLayout() : MyCasesTab::SubmissionsLayout());

@@ -116,6 +116,7 @@ class TestDataSubmission : public QObject {
             rows.addRequest(4, 1, 5);
             c.execute("UPDATE Request SET RequestDate = '2026-03-06 14:07:09', SpecificComments = ? WHERE ContactID = 5",
                       {"Rush <please>"});
+            c.execute("DELETE FROM ConfigInfo WHERE ConfigKey LIKE 'Proxy%'");
             c.execute("INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES ('ProxyIP', '10.0.0.1:8080', 0), "
                       "('ProxyUsername', 'proxy.user', 0), ('ProxyPassword', 'p&ss', 0)");
         }

@@ -117,10 +117,8 @@ class TestConsoleStartup : public QObject {
         options.adminUser = logon_;
         db_ = std::make_unique<test::ProgramDatabase>(QStringLiteral("sqlite"), test::ProgramDatabase::Config::Delivered,
                                                       options);
-        if (loginScreen >= 0) {
-            db_->connection().execute("INSERT INTO ConfigInfo (ConfigKey, TextValue, LongValue) VALUES (?, '', ?)",
-                                      {"LoginScreenEnabled", loginScreen});
-        }
+        test::ReplaceSetting(db_->connection(), "LoginScreenEnabled", "LongValue",
+                             loginScreen >= 0 ? QVariant(loginScreen) : QVariant());
         data::CurrentUser() = data::User();
     }
 
