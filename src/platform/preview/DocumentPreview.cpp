@@ -18,54 +18,12 @@
 #include <climits>
 #include <functional>
 
+#include "platform/preview/ImageView.h"
 #include "platform/preview/PageRenderer.h"
 #include "platform/preview/PdfPages.h"
 #include "platform/preview/RenderProtocol.h"
 
 namespace vantrel::preview {
-
-// A picture as wide as the view, never wider than it is: a scanned page reads without scrolling sideways.
-// The picture comes drawn at about the view's width; a view grown wider than it asks for it again.
-class ImageView final : public QScrollArea {
-public:
-    explicit ImageView(QWidget* parent) : QScrollArea(parent), label_(new QLabel) {
-        label_->setObjectName(QStringLiteral("imageLabel"));
-        label_->setScaledContents(true);
-        setWidget(label_);
-        setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    void setPicture(QSize natural, QImage picture) {
-        natural_ = natural;
-        label_->setPixmap(QPixmap::fromImage(std::move(picture)));
-        fit();
-    }
-    void clearPicture() {
-        natural_ = QSize();
-        label_->clear();
-        label_->resize(0, 0);
-    }
-    std::function<void()> grown;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QScrollArea::resizeEvent(event);
-        fit();
-        const int shown = label_->pixmap().width();
-        if (grown && shown > 0 && shown < natural_.width() && shown < viewport()->width() * devicePixelRatioF()) grown();
-    }
-
-private:
-    void fit() {
-        if (natural_.isEmpty()) return;
-        const int width = qMin(natural_.width(), qMax(1, viewport()->width()));
-        const qint64 height = qint64(natural_.height()) * width / qMax(1, natural_.width());
-        label_->resize(width, int(qBound(qint64(1), height, qint64(INT_MAX))));
-    }
-
-    QLabel* label_;
-    QSize natural_;
-};
 
 namespace {
 
@@ -106,6 +64,13 @@ void DocumentPreview::setRenderProgram(const QString& program) {
 
 DocumentPreview::DocumentPreview(QWidget* parent) : QWidget(parent), timeLimitMs_(g_defaultTimeLimitMs) {
     renderProgram_ = QCoreApplication::applicationDirPath() + u'/' + QLatin1String(render::kProgramName);
+    reader_ = new DocumentReader(this);
+    readLimit_.setSingleShot(true);
+    connect(&readLimit_, &QTimer::timeout, this, [this] {
+        reader_->cancel();
+        document_.kind = DocumentKind::Unreadable;
+        showMessage(QStringLiteral("The file %1 cannot be read.").arg(quotedPath(document_.path)));
+    });
     build();
     clear();
     SpareRenderProcess::attach();
@@ -159,7 +124,7 @@ void DocumentPreview::build() {
     barLayout->addWidget(imageNext_);
     barLayout->addStretch();
     imageLayout->addWidget(imageBar_);
-    imageView_->grown = [this] {
+    imageView_->wanted = [this] {
         if (!imagePending_) askImagePage();
     };
     connect(imagePrevious_, &QToolButton::clicked, this, [this] { showImagePage(imagePage_ - 1); });
@@ -210,11 +175,27 @@ QVBoxLayout* DocumentPreview::addPanel(QWidget*& panel, const QString& name, int
 
 void DocumentPreview::showDocument(const QString& path) {
     stopRenderer();
-    document_ = ClassifyDocument(path);
+    clearShown();
+    document_ = DocumentFile();
+    document_.path = path;
+    // What the file is, and a text's first part, are found on a reader's thread: a file on a slow
+    // share, or one swapped for a pipe, cannot hold this one. It has the time limit a render process has.
+    findChild<QLabel*>(QStringLiteral("openingText"))
+        ->setText(QStringLiteral("Opening %1...").arg(QFileInfo(path).fileName()));
+    showPage(View::Opening, openingPanel_);
+    readLimit_.start(timeLimitMs_);
+    reader_->read(path, kTextLimit, [this](const DocumentRead& read) {
+        readLimit_.stop();
+        showRead(read);
+    });
+}
+
+void DocumentPreview::showRead(const DocumentRead& read) {
+    document_ = read.file;
     // A document's render process is asked before anything here changes: it opens the document
     // while the window lays out.
     if (document_.kind == DocumentKind::Pdf || document_.kind == DocumentKind::Image) startRenderer();
-    clearShown();
+    const QString path = document_.path;
     switch (document_.kind) {
     case DocumentKind::Missing:
         showMessage(QStringLiteral("The file %1 cannot be found.").arg(quotedPath(path)));
@@ -225,15 +206,14 @@ void DocumentPreview::showDocument(const QString& path) {
     case DocumentKind::Unreadable:
         showMessage(QStringLiteral("The file %1 cannot be read.").arg(quotedPath(path)));
         break;
+    case DocumentKind::Empty:
+        showMessage(QStringLiteral("The file %1 is empty.").arg(quotedPath(path)));
+        break;
     case DocumentKind::Pdf:
     case DocumentKind::Image:
-        if (!renderer_) break;  // it failed at once, and says so
-        findChild<QLabel*>(QStringLiteral("openingText"))
-            ->setText(QStringLiteral("Opening %1...").arg(QFileInfo(document_.path).fileName()));
-        showPage(View::Opening, openingPanel_);
-        break;
+        break;  // opening, or it failed at once and says so
     case DocumentKind::Text:
-        showText();
+        showText(read.text);
         break;
     case DocumentKind::Other:
         showFile(QStringLiteral("This kind of file is not shown here."));
@@ -242,6 +222,8 @@ void DocumentPreview::showDocument(const QString& path) {
 }
 
 void DocumentPreview::clear() {
+    reader_->cancel();
+    readLimit_.stop();
     document_ = DocumentFile();
     stopRenderer();
     clearShown();
@@ -395,8 +377,7 @@ void DocumentPreview::showPicturePage(int page, QSize natural, const QImage& pic
     emit imagePageShown(page);
 }
 
-bool DocumentPreview::showText() {
-    const std::optional<DocumentText> text = ReadDocumentText(document_.path, kTextLimit);
+bool DocumentPreview::showText(const std::optional<DocumentText>& text) {
     if (!text) {
         showMessage(QStringLiteral("The file %1 cannot be read.").arg(quotedPath(document_.path)));
         return false;

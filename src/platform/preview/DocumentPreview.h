@@ -41,7 +41,8 @@ public:
     explicit DocumentPreview(QWidget* parent = nullptr);
     ~DocumentPreview() override;
 
-    // Shows a local file; what it shows is decided by the file's content (ClassifyDocument).
+    // Shows a local file; what it shows is decided by the file's content (ReadDocument), found on
+    // another thread: until it is known, the preview is opening.
     void showDocument(const QString& path);
     // The blank page: nothing to preview.
     void clear();
@@ -91,9 +92,13 @@ private:
     void showPicturePage(int page, QSize natural, const QImage& picture);
     void askImagePage();
     int imageWidth(QSize natural) const;
-    bool showText();
+    void showRead(const DocumentRead& read);
+    bool showText(const std::optional<DocumentText>& text);
 
     DocumentFile document_;
+    DocumentReader* reader_ = nullptr;
+    // How long the file may take to be found and read.
+    QTimer readLimit_;
     View view_ = View::Blank;
     int imagePage_ = 0;
     int imagePageCount_ = 0;
