@@ -787,8 +787,8 @@ private slots:
             QVERIFY(warmSpare());
 
             const qint64 spare = DocumentPreview::spareRenderProcess();
+            // Just before the document is shown: the spare's process has not been reaped yet.
             QCOMPARE(::kill(pid_t(spare), signal), 0);
-            QTest::qWait(20);
             const qint64 took = timedShow(QStringLiteral("report.pdf"));
             QCOMPARE(preview.view(), View::Pdf);
             QVERIFY2(took >= 0 && took < qMax<qint64>(4 * ordinary, kWaitMs / 10),
@@ -829,7 +829,7 @@ private slots:
             preview.resize(600, 500);
             preview.show();
             QVERIFY(QTest::qWaitForWindowExposed(&preview));
-            QTest::qWait(1000);  // the one started ahead talks
+            QTest::qWait(2000);  // the one started ahead talks
             QElapsedTimer clock;
             clock.start();
             const qint64 held = longestHold(preview, path(QStringLiteral("report.pdf")));
@@ -837,7 +837,7 @@ private slots:
             QCOMPARE(preview.view(), View::File);
             QVERIFY(shownTexts(preview).contains(QStringLiteral("This document cannot be shown here.")));
             const qint64 growth = memory.growth();
-            QVERIFY2(growth < qMax<qint64>(32 << 20, 4 * ordinaryGrowth),
+            QVERIFY2(growth < qMax<qint64>(16 << 20, 4 * ordinaryGrowth),
                      qPrintable(QStringLiteral("the window grew %1 MB, with an ordinary picture %2 MB").arg(growth >> 20).arg(ordinaryGrowth >> 20)));
             QVERIFY2(held < holdBound(ordinary), qPrintable(QStringLiteral("held %1 ms, an ordinary document %2 ms").arg(held).arg(ordinary)));
         }
