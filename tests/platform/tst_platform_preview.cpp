@@ -745,13 +745,21 @@ private slots:
                                                 .arg(growth >> 20).arg(ordinaryGrowth >> 20)));
         QVERIFY2(held < holdBound(ordinary), qPrintable(QStringLiteral("held %1 ms, an ordinary document %2 ms").arg(held).arg(ordinary)));
         // Its top is in view, dark, painted across the width it is shown at.
-        const auto* view = test::Control<preview::ImageView>(preview, QStringLiteral("imageView"));
+        auto* view = test::Control<preview::ImageView>(preview, QStringLiteral("imageView"));
         const QImage seen = view->viewport()->grab().toImage();
         const int left = (view->viewport()->width() - view->shownSize().width()) / 2;
         for (const int x : {left + 2, view->viewport()->width() / 2, left + view->shownSize().width() - 3}) {
             const QColor c = seen.pixelColor(x, 10);
             QVERIFY2(c.red() < 60 && c.green() < 60, qPrintable(QStringLiteral("%1 at %2").arg(c.name()).arg(x)));
         }
+        // Sharp: drawn as wide as it is shown, a band of it at a time, which follows the view.
+        QCOMPARE(view->picture().width(), view->shownSize().width());
+        QVERIFY(view->picture().height() < view->shownSize().height());
+        view->scrollTo(view->shownSize().height());
+        QTRY_VERIFY(view->coversView() && preview.settled());
+        QTest::qWait(50);
+        const QColor bottom = view->viewport()->grab().toImage().pixelColor(view->viewport()->width() / 2, view->viewport()->height() / 2);
+        QVERIFY2(bottom.red() > 200 && bottom.green() > 200, qPrintable(bottom.name()));
     }
 
     // A spare render process that has died or stopped is ended, and the document is given to a

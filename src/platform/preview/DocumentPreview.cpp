@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -50,6 +51,14 @@ int g_defaultTimeLimitMs = DocumentPreview::kTimeLimitMs;
 // The next document's process starts once the pages asked for have come and no more have been
 // asked for a while: its start would take from theirs.
 constexpr int kSpareQuietMs = 300;
+
+// A band of a long picture is this many views high.
+constexpr int kBandViews = 4;
+
+// Whether a picture this wide comes whole: it is no taller or larger than a picture may be.
+bool ShownFits(int width, qint64 height) {
+    return height <= render::kMaxHeight && qint64(width) * height <= render::kMaxPixels;
+}
 
 }  // namespace
 
@@ -282,14 +291,15 @@ void DocumentPreview::startRenderer() {
         showImagePage(0);
     });
     if (pdf) {
-        connect(pdfPages_, &PdfPagesView::pageWanted, renderer_, &PageRenderer::requestPage);
+        PageRenderer* renderer = renderer_;
+        connect(pdfPages_, &PdfPagesView::pageWanted, renderer_, [renderer](int page, int widthPx) { renderer->requestPage(page, widthPx); });
     }
-    connect(renderer_, &PageRenderer::pageRendered, this, [this, pdf](int page, QSizeF size, const QImage& picture) {
+    connect(renderer_, &PageRenderer::pageRendered, this, [this, pdf](int page, QSizeF size, const QImage& picture, int bandTop) {
         if (pdf) {
             pdfPages_->setPage(page, size, picture);
             emit pdfPageDrawn(page);
         } else {
-            showPicturePage(page, size.toSize(), picture);
+            showPicturePage(page, size.toSize(), picture, bandTop);
         }
         spareLater_.start();
     });
@@ -340,7 +350,20 @@ void DocumentPreview::showImagePage(int page) {
 // when that one comes.
 void DocumentPreview::askImagePage() {
     if (!renderer_ || renderer_->busy()) return;
-    renderer_->requestPage(imagePage_, imageWidth(imageNatural_));
+    const int width = imageWidth(imageNatural_);
+    // A picture too long to come whole at the view's width comes as the band of it in view, and
+    // those about it, at that width: sharp, and no more of it held than a few views' worth.
+    const int shownWidth = qMin(width, imageNatural_.width());
+    const qint64 full = render::FullHeight(shownWidth, QSizeF(imageNatural_));
+    if (imageNatural_.isEmpty() || ShownFits(shownWidth, full)) {
+        renderer_->requestPage(imagePage_, width);
+        return;
+    }
+    const int viewRows = qMax(1, int(imageView_->viewport()->height() * devicePixelRatioF()));
+    const int rows = int(std::min<qint64>({kBandViews * qint64(viewRows), full, render::kMaxHeight, render::kMaxPixels / shownWidth}));
+    const auto [first, last] = imageView_->rowsInView(full);
+    const qint64 top = std::clamp<qint64>(first - (rows - (last - first)) / 2, 0, full - rows);
+    renderer_->requestPage(imagePage_, shownWidth, int(top), rows);
 }
 
 // The view's width in pixels, less the scroll bar's when a picture of this shape is taller than the view.
@@ -354,7 +377,7 @@ int DocumentPreview::imageWidth(QSize natural) const {
     return qMax(1, int(width * devicePixelRatioF()));
 }
 
-void DocumentPreview::showPicturePage(int page, QSize natural, const QImage& picture) {
+void DocumentPreview::showPicturePage(int page, QSize natural, const QImage& picture, int bandTop) {
     if (page != imagePage_) {
         askImagePage();
         return;
@@ -371,10 +394,13 @@ void DocumentPreview::showPicturePage(int page, QSize natural, const QImage& pic
             QStringLiteral("Page %1 of %2 cannot be shown").arg(page + 1).arg(imagePageCount_));
     } else {
         imageNatural_ = natural;
-        imageView_->setPicture(natural, picture);
+        imageView_->setPicture(natural, picture, qMax(0, bandTop),
+                               bandTop >= 0 ? render::FullHeight(picture.width(), QSizeF(natural)) : picture.height());
     }
     showPage(View::Image, imagePanel_);
     emit imagePageShown(page);
+    // Scrolled past the band while it came.
+    if (!picture.isNull() && !imageView_->coversView()) askImagePage();
 }
 
 bool DocumentPreview::showText(const std::optional<DocumentText>& text) {

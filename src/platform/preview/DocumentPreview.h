@@ -89,7 +89,7 @@ private:
     void showMessage(const QString& text);
     void startRenderer();
     void stopRenderer();
-    void showPicturePage(int page, QSize natural, const QImage& picture);
+    void showPicturePage(int page, QSize natural, const QImage& picture, int bandTop = -1);
     void askImagePage();
     int imageWidth(QSize natural) const;
     void showRead(const DocumentRead& read);

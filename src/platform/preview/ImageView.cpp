@@ -50,7 +50,7 @@ std::pair<qint64, qint64> ImageView::rowsInView(qint64 fullHeight) const {
     return {top * fullHeight / shown.height(), (bottom * fullHeight + shown.height() - 1) / shown.height()};
 }
 
-bool ImageView::bandCoversView() const {
+bool ImageView::coversView() const {
     if (picture_.isNull()) return true;
     const auto [first, last] = rowsInView(fullHeight_);
     return first >= top_ && last <= qint64(top_) + picture_.height();
@@ -68,12 +68,12 @@ void ImageView::resizeEvent(QResizeEvent* event) {
     layoutPicture();
     const int drawn = picture_.width();
     const bool narrow = drawn > 0 && drawn < natural_.width() && drawn < viewport()->width() * devicePixelRatioF();
-    if (wanted && (narrow || !bandCoversView())) wanted();
+    if (wanted && (narrow || !coversView())) wanted();
 }
 
 void ImageView::scrollContentsBy(int, int) {
     viewport()->update();
-    if (wanted && !bandCoversView()) wanted();
+    if (wanted && !coversView()) wanted();
 }
 
 void ImageView::paintEvent(QPaintEvent* event) {

@@ -27,6 +27,8 @@ public:
     // The first row of the page in view, of the shown size.
     int scrolledTo() const;
     void scrollTo(int y);
+    // The page's rows in view are in the picture it has.
+    bool coversView() const;
 
     // The view was made wider than the picture was drawn, or scrolled past the band it has.
     std::function<void()> wanted;
@@ -38,7 +40,6 @@ protected:
 
 private:
     void layoutPicture();
-    bool bandCoversView() const;
 
     QSize natural_;
     QImage picture_;

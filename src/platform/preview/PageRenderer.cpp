@@ -379,9 +379,9 @@ void PageRenderer::watch() {
     });
 }
 
-bool PageRenderer::requestPage(int page, int widthPx) {
+bool PageRenderer::requestPage(int page, int widthPx, int top, int rows) {
     if (waitingFor_ != Waiting::Nothing || !process_) return false;
-    process_->write(pageRequest(page, widthPx));
+    process_->write(pageRequest(page, widthPx, top, rows));
     waitingFor_ = Waiting::Page;
     limit_.start(timeLimitMs_);
     sendNow();
@@ -389,13 +389,18 @@ bool PageRenderer::requestPage(int page, int widthPx) {
 }
 
 // The request for a page, into a slot that no page shown holds; that page is the one awaited.
-QByteArray PageRenderer::pageRequest(int page, int widthPx) {
+QByteArray PageRenderer::pageRequest(int page, int widthPx, int top, int rows) {
     const std::shared_ptr<PageMemory>& memory = static_cast<RenderProcess*>(process_)->memory();
     pageAsked_ = page;
     widthAsked_ = qBound(1, widthPx, kMaxWidth);
     slotAsked_ = memory ? memory->freeSlot() : 0;
+    // A band is never larger than a picture may be.
+    rowsAsked_ = top >= 0 ? qBound(0, rows, int(qMin<qint64>(kMaxHeight, kMaxPixels / widthAsked_))) : 0;
+    topAsked_ = rowsAsked_ > 0 ? top : 0;
+    const QByteArray band =
+        rowsAsked_ > 0 ? ' ' + QByteArray::number(topAsked_) + ' ' + QByteArray::number(rowsAsked_) : QByteArray();
     return "page " + QByteArray::number(page) + ' ' + QByteArray::number(widthAsked_) + ' ' +
-           QByteArray::number(slotAsked_) + '\n';
+           QByteArray::number(slotAsked_) + band + '\n';
 }
 
 // A process's input is written when the event loop next runs; the request goes now instead (a
@@ -447,13 +452,17 @@ void PageRenderer::readOutput() {
             emit pageMissing(pageAsked_);
             continue;
         }
-        if (waitingFor_ == Waiting::Page && words.size() == 6 && words[0] == "image") {
+        // A band only where one was asked for: as wide as asked, no more rows than asked, where asked.
+        const bool band = words.size() == 7 && rowsAsked_ > 0;
+        if (waitingFor_ == Waiting::Page && (words.size() == 6 || band) && words[0] == "image") {
             bool numbered = false;
             const int page = words[1].toInt(&numbered);
             const std::optional<QSizeF> size = pageSize(words[2], words[3]);
             const int width = positive(words[4], widthAsked_);
-            const int height = positive(words[5], kMaxHeight);
-            if (numbered && page == pageAsked_ && size && width && height && qint64(width) * height <= kMaxPixels) {
+            const int height = positive(words[5], band ? rowsAsked_ : kMaxHeight);
+            const bool placed = !band || (width == widthAsked_ && words[6] == QByteArray::number(topAsked_) && size &&
+                                          qint64(topAsked_) + height <= FullHeight(width, *size));
+            if (numbered && page == pageAsked_ && size && width && height && placed && qint64(width) * height <= kMaxPixels) {
                 const QImage picture =
                     PageMemory::picture(static_cast<RenderProcess*>(process_)->memory(), slotAsked_, QSize(width, height));
                 if (picture.isNull()) {
@@ -462,7 +471,7 @@ void PageRenderer::readOutput() {
                 }
                 waitingFor_ = Waiting::Nothing;
                 limit_.stop();
-                emit pageRendered(page, *size, picture);
+                emit pageRendered(page, *size, picture, band ? topAsked_ : -1);
                 continue;
             }
         }

@@ -34,8 +34,10 @@ public:
     // firstPageWidth: the first page is asked for with the document, drawn that many pixels wide
     // (0: it is asked for once the document is open).
     void start(Kind kind, const QString& path, int firstPageWidth = 0);
-    // Asks for one page drawn widthPx wide; false while another page is on its way, or after a failure.
-    bool requestPage(int page, int widthPx);
+    // Asks for one page drawn widthPx wide, or the band of its rows [top, top + rows) (at most
+    // rows: a picture's page may come whole instead); false while another page is on its way, or
+    // after a failure.
+    bool requestPage(int page, int widthPx, int top = 0, int rows = 0);
     bool busy() const { return waitingFor_ != Waiting::Nothing; }
     // Kills the process; nothing more is emitted.
     void stop();
@@ -44,8 +46,9 @@ public:
 signals:
     // The first page's size: points for a PDF, pixels for a picture.
     void opened(int pages, QSizeF firstPage);
-    // size: the page's own size, points for a PDF, pixels for a picture. The picture is 32-bit RGB.
-    void pageRendered(int page, QSizeF size, const QImage& picture);
+    // size: the page's own size, points for a PDF, pixels for a picture. The picture is 32-bit RGB;
+    // bandTop: the first row of the page it holds when it is a band of the page, else -1.
+    void pageRendered(int page, QSizeF size, const QImage& picture, int bandTop);
     // A page of a picture file that cannot be read; the others may be.
     void pageMissing(int page);
     void failed(vantrel::preview::PageRenderer::Failure failure);
@@ -54,7 +57,7 @@ private:
     enum class Waiting { Nothing, Open, Page, Ended };
     void watch();
     void readOutput();
-    QByteArray pageRequest(int page, int widthPx);
+    QByteArray pageRequest(int page, int widthPx, int top = 0, int rows = 0);
     void sendNow();
     bool tryAgain();
     void fail(Failure failure);
@@ -68,6 +71,8 @@ private:
     int pageAsked_ = -1;
     int widthAsked_ = 0;
     int slotAsked_ = 0;
+    int topAsked_ = 0;
+    int rowsAsked_ = 0;
     // The page asked for with the document: once it is open, that page is on its way.
     bool firstAsked_ = false;
     // The process was started ahead; it has said it is warm; it has answered the document.
