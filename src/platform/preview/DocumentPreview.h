@@ -24,6 +24,7 @@ class PdfPagesView;
 // A PDF or a picture is opened and drawn by a process of its own, page by page as they are shown, at
 // the size they are shown at; one that it cannot open or draw within the time limit shows "This
 // document cannot be shown here." instead. A render process is started ahead of the next document.
+// The file itself is looked at and read on a reader's thread (DocumentReader), never on the window's.
 class DocumentPreview final : public QWidget {
     Q_OBJECT
 public:
