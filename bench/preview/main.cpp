@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/preview/DocumentPreview.h"
+#include "platform/preview/ImageView.h"
 #include "platform/preview/PdfPages.h"
 #include "platform/preview/PictureFile.h"
 #include "support/PdfFixtures.h"
@@ -240,8 +241,8 @@ void printPairHeader() {
 
 // The width of the picture page shown: the twin reads its page at that width.
 int shownWidth(DocumentPreview& preview) {
-    const QLabel* label = preview.findChild<QLabel*>(QStringLiteral("imageLabel"));
-    return label ? label->pixmap().width() : 0;
+    const auto* view = preview.findChild<preview::ImageView*>(QStringLiteral("imageView"));
+    return view ? view->picture().width() : 0;
 }
 
 // The size of the case window's preview (5595 by 3330 twips).

@@ -250,6 +250,70 @@ private slots:
         QVERIFY(short_.result().isNull());
     }
 
+    // A band of a long picture is the same rows as the picture drawn whole, made without the rest:
+    // by the scaler, in order or by passes, and through a PNG read a band at a time.
+    void aBandIsThoseRowsOfTheWholePicture_data() {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("interlaced");
+        for (const bool interlaced : {false, true}) {
+            const QByteArray passes = interlaced ? ", interlaced" : "";
+            QTest::newRow("the first rows" + passes) << 0 << 40 << interlaced;
+            QTest::newRow("rows in the middle" + passes) << 333 << 57 << interlaced;
+            QTest::newRow("the last rows" + passes) << 1460 << 40 << interlaced;
+        }
+    }
+
+    void aBandIsThoseRowsOfTheWholePicture() {
+        QFETCH(int, first);
+        QFETCH(int, count);
+        QFETCH(bool, interlaced);
+        const QSize source(40, 3000);
+        const QSize target(20, 1500);
+        const auto sample = [](int x, int y, quint16* pixel) {
+            pixel[0] = quint16((x * 7 + y) % 256);
+            pixel[1] = quint16((y * 3) % 256);
+            pixel[2] = quint16((x * y) % 256);
+        };
+        std::vector<uchar> rows(size_t(source.width()) * size_t(source.height()) * 4);
+        for (int y = 0; y < source.height(); ++y) {
+            for (int x = 0; x < source.width(); ++x) {
+                quint16 pixel[4] = {};
+                sample(x, y, pixel);
+                uchar* at = rows.data() + (size_t(y) * size_t(source.width()) + size_t(x)) * 4;
+                for (int c = 0; c < 3; ++c) at[c] = uchar(pixel[c]);
+            }
+        }
+        const auto scaled = [&](bool inOrder) {
+            preview::AreaScaler scaler(source, target, inOrder);
+            for (int y = 0; y < source.height(); ++y) scaler.addRow(inOrder ? y : source.height() - 1 - y, rows.data() + size_t(inOrder ? y : source.height() - 1 - y) * size_t(source.width()) * 4);
+            return scaler.result();
+        };
+        const QImage whole = scaled(!interlaced);
+        QCOMPARE(whole.size(), target);
+        {
+            const preview::AreaScaler::Band band(first, count);
+            const QImage part = scaled(!interlaced);
+            QCOMPARE(part, whole.copy(0, first, target.width(), count));
+        }
+        // The band goes with its scope.
+        QCOMPARE(scaled(!interlaced), whole);
+
+        const QString file = path(QStringLiteral("long%1.png").arg(interlaced));
+        QVERIFY(test::WritePng(file, source.width(), source.height(), PNG_COLOR_TYPE_RGB, 8, interlaced,
+                               [&](int x, int y, quint16* pixel) { sample(x, y, pixel); }));
+        preview::PictureFile picture;
+        QVERIFY(picture.open(file));
+        const QImage page = picture.readPage(0, target.width());
+        QCOMPARE(page.size(), target);
+        int top = -2;
+        QSize natural;
+        const QImage part = picture.readBand(0, target.width(), first, count, &natural, &top);
+        QCOMPARE(top, first);
+        QCOMPARE(natural, source);
+        QCOMPARE(part, page.copy(0, first, target.width(), count));
+    }
+
     // Every colour type and depth of PNG, interlaced or not, and a TIFF page stored turned, are
     // shown in their colours on white: whole as their image plugin reads them, and scaled.
     void picturesAreShownInTheirColours_data() {

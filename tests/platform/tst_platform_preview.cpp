@@ -17,7 +17,11 @@
 #include <QToolButton>
 #include <QtTest>
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 #include <memory>
 #include <utility>
 #include <sys/stat.h>
@@ -27,6 +31,7 @@
 #include "platform/os/DesktopOpener.h"
 #include "platform/preview/DocumentFile.h"
 #include "platform/preview/DocumentPreview.h"
+#include "platform/preview/ImageView.h"
 #include "platform/preview/PdfPages.h"
 #include "platform/preview/RenderProtocol.h"
 #include "support/PdfFixtures.h"
@@ -105,6 +110,13 @@ qint64 mappedPageMemory() {
         if (pages && line.startsWith("Rss:")) most = qMax(most, line.mid(4).trimmed().split(' ').first().toLongLong() * 1024);
     }
     return most;
+}
+
+// A stand-in for the render program, in this folder; empty when it cannot be written.
+QString writeStandIn(const QTemporaryDir& here, const QByteArray& script) {
+    const QString stand = here.filePath(QStringLiteral("VantrelPreviewRender"));
+    if (!test::WriteBytes(stand, script) || !QFile::setPermissions(stand, QFile::ReadOwner | QFile::ExeOwner)) return {};
+    return stand;
 }
 
 QByteArray zipBytes() { return QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(200, '\0') + "word/document.xml"; }
@@ -202,6 +214,7 @@ private slots:
         QVERIFY(strips.open(QIODevice::ReadOnly));
         write(QStringLiteral("strips-beyond.tif"), test::TiffWithTag(strips.readAll(), TIFFTAG_STRIPOFFSETS, 0x7fff0000));
         write(QStringLiteral("run.sh"), "#!/bin/sh\necho started\n");
+        write(QStringLiteral("empty.txt"), QByteArray());
         write(QStringLiteral("launcher.desktop"), "[Desktop Entry]\nType=Application\nExec=xterm\n");
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("folder")));
         QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0600), 0);
@@ -247,6 +260,7 @@ private slots:
         QTest::newRow("missing") << "gone.pdf" << View::Message << "messagePage" << "gone.pdf\" cannot be found." << none;
         QTest::newRow("folder") << "folder" << View::Message << "messagePage" << "folder\" is not a file." << none;
         QTest::newRow("pipe") << "pipe" << View::Message << "messagePage" << "pipe\" is not a file." << none;
+        QTest::newRow("empty file") << "empty.txt" << View::Message << "messagePage" << "empty.txt\" is empty." << none;
     }
 
     void showsEachKindOfFileOnItsPage() {
@@ -269,9 +283,9 @@ private slots:
         shown += test::Control<QPlainTextEdit>(preview, QStringLiteral("textView"))->toPlainText();
         QVERIFY2(shown.contains(says), qPrintable(shown));
         if (pixmap.isValid()) {
-            const QLabel* picture = test::Control<QLabel>(preview, QStringLiteral("imageLabel"));
-            QCOMPARE(picture->pixmap().size(), pixmap);
-            QCOMPARE(picture->size(), pixmap);  // small pictures are not blown up
+            const auto* picture = test::Control<preview::ImageView>(preview, QStringLiteral("imageView"));
+            QCOMPARE(picture->picture().size(), pixmap);
+            QCOMPARE(picture->shownSize(), pixmap);  // small pictures are not blown up
         }
         QVERIFY(opener.opened().isEmpty());  // nothing is handed on unasked
     }
@@ -467,12 +481,12 @@ private slots:
         QVERIFY2(held >= 0, "the picture never settled");
         QVERIFY2(held < holdBound(ordinary), qPrintable(QStringLiteral("held %1 ms, an ordinary document %2 ms").arg(held).arg(ordinary)));
         QCOMPARE(preview.view(), View::Image);
-        const QPixmap shown = test::Control<QLabel>(preview, QStringLiteral("imageLabel"))->pixmap();
-        const int viewWidth = test::Control<QScrollArea>(preview, QStringLiteral("imageView"))->viewport()->width();
+        const QImage shown = test::Control<preview::ImageView>(preview, QStringLiteral("imageView"))->picture();
+        const int viewWidth = test::Control<preview::ImageView>(preview, QStringLiteral("imageView"))->viewport()->width();
         QVERIFY2(shown.width() <= viewWidth + 1 && shown.width() >= viewWidth - 20,
                  qPrintable(QStringLiteral("%1 wide in a view %2 wide").arg(shown.width()).arg(viewWidth)));
         QVERIFY(qAbs(qint64(shown.width()) * natural.height() - qint64(shown.height()) * natural.width()) <= natural.width());
-        const QImage image = shown.toImage();
+        const QImage& image = shown;
         const auto near = [](QColor seen, QColor want) {
             return qAbs(seen.red() - want.red()) + qAbs(seen.green() - want.green()) + qAbs(seen.blue() - want.blue()) < 40;
         };
@@ -496,7 +510,7 @@ private slots:
         DocumentPreview preview;
         const qint64 ordinary = showOrdinary(preview);
         QVERIFY(ordinary >= 0);
-        const QLabel* picture = test::Control<QLabel>(preview, QStringLiteral("imageLabel"));
+        const auto* picture = test::Control<preview::ImageView>(preview, QStringLiteral("imageView"));
 
         qint64 held = 0;
         // How long a turn to the page takes until it is shown; the window's longest hold meanwhile into held.
@@ -527,10 +541,10 @@ private slots:
         std::vector<qint64> far;
         for (int round = 0; round < 7; ++round) {
             second.push_back(turn(1));
-            QCOMPARE(picture->pixmap().width(), test::ManyPageTiffWidth(1));
+            QCOMPARE(picture->picture().width(), test::ManyPageTiffWidth(1));
             const int page = kPages - 1 - round * 37;
             far.push_back(turn(page));
-            QCOMPARE(picture->pixmap().width(), test::ManyPageTiffWidth(page));
+            QCOMPARE(picture->picture().width(), test::ManyPageTiffWidth(page));
             QCOMPARE(test::Control<QLabel>(preview, QStringLiteral("imagePageNumber"))->text(),
                      QStringLiteral("Page %1 of %2").arg(page + 1).arg(kPages));
         }
@@ -606,7 +620,8 @@ private slots:
         QCOMPARE(preview.view(), View::Pdf);
         QTRY_COMPARE(test::DocumentProcesses().size(), 1);
         QTRY_COMPARE(test::RenderProcesses().size(), 2);
-        QTRY_VERIFY2(test::OpenDescriptors() <= descriptors,
+        // Each thread that reads documents holds its event dispatcher's descriptor, whatever it reads.
+        QTRY_VERIFY2(test::OpenDescriptors() <= descriptors + preview::DocumentReader::kThreads,
                      qPrintable(QStringLiteral("%1 descriptors, %2 before").arg(test::OpenDescriptors()).arg(descriptors)));
     }
 
@@ -641,9 +656,9 @@ private slots:
         QProcess holder;
         holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), loop});
         QVERIFY(holder.waitForStarted());
-        // Its document's process and the one it started ahead.
+        // Its document's process (the one it started ahead, taken by the document once it was read).
         QList<qint64> held;
-        QTRY_VERIFY_WITH_TIMEOUT((held = test::RenderProcesses(holder.processId())).size() == 2, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!(held = test::RenderProcesses(holder.processId())).isEmpty(), kWaitMs);
         ::kill(pid_t(holder.processId()), SIGKILL);
         QVERIFY(holder.waitForFinished());
         const auto allEnded = [&] { return std::all_of(held.begin(), held.end(), test::ProcessEnded); };
@@ -655,35 +670,278 @@ private slots:
     }
 
     // A render process that is missing, or says what no render process says, is a document not shown.
+    // ...at once, not at the time limit.
     void renderProcessThatFailsShowsTheMessage_data() {
         QTest::addColumn<QByteArray>("program");  // a stand-in for the render process; empty: none
-        QTest::newRow("missing") << QByteArray();
-        QTest::newRow("ends at once") << QByteArray("#!/bin/sh\nexit 0\n");
+        QTest::addColumn<QString>("document");
+        const QString pdf = QStringLiteral("report.pdf");
+        QTest::newRow("missing") << QByteArray() << pdf;
+        QTest::newRow("ends at once") << QByteArray("#!/bin/sh\nexit 0\n") << pdf;
         // Before it is asked: a process started ahead may say it at once.
-        QTest::newRow("says too much") << QByteArray("#!/bin/sh\nhead -c 100000 /dev/zero\nsleep 60\n");
+        QTest::newRow("says too much") << QByteArray("#!/bin/sh\nhead -c 100000 /dev/zero\nsleep 60\n") << pdf;
+        QTest::newRow("says a line before it is asked") << QByteArray("#!/bin/sh\necho hello\nsleep 60\n") << pdf;
+        QTest::newRow("says it is ready twice") << QByteArray("#!/bin/sh\necho ready\necho ready\nsleep 60\n") << pdf;
         QTest::newRow("too many pixels")
-            << QByteArray("#!/bin/sh\nread d\necho open 1 612 792\nread r\necho image 0 612 792 100 99999999\nsleep 60\n");
+            << QByteArray("#!/bin/sh\nread d\necho open 1 612 792\nread r\necho image 0 612 792 100 99999999\nsleep 60\n") << pdf;
         QTest::newRow("another page")
-            << QByteArray("#!/bin/sh\nread d\necho open 5 612 792\nread r\necho image 3 612 792 10 10\nsleep 60\n");
+            << QByteArray("#!/bin/sh\nread d\necho open 5 612 792\nread r\necho image 3 612 792 10 10\nsleep 60\n") << pdf;
+        QTest::newRow("a picture whose size rounds to nothing")
+            << QByteArray("#!/bin/sh\nread d\necho open 1 0.001 0.001\nread r\necho image 0 0.001 0.001 1 1\nsleep 60\n")
+            << QStringLiteral("photo.png");
     }
 
     void renderProcessThatFailsShowsTheMessage() {
         QFETCH(QByteArray, program);
+        QFETCH(QString, document);
         QTemporaryDir here;
-        const QString stand = here.filePath(QStringLiteral("VantrelPreviewRender"));
-        if (!program.isEmpty()) QVERIFY(test::WriteBytes(stand, program));
-        QFile::setPermissions(stand, QFile::ReadOwner | QFile::ExeOwner);
+        const QString stand = program.isEmpty() ? here.filePath(QStringLiteral("VantrelPreviewRender")) : writeStandIn(here, program);
+        QVERIFY(!stand.isEmpty());
         {
             DocumentPreview preview;
             preview.setRenderProgram(stand);
             preview.setTimeLimit(kWaitMs);
             preview.show();
             if (program.isEmpty()) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be started"));
-            preview.showDocument(path(QStringLiteral("report.pdf")));
-            QTRY_COMPARE_WITH_TIMEOUT(preview.view(), View::File, kWaitMs);
+            QTest::qWait(200);  // the one started ahead has had its say
+            preview.showDocument(path(document));
+            QTRY_COMPARE_WITH_TIMEOUT(preview.view(), View::File, kWaitMs / 3);
             QVERIFY(shownTexts(preview).contains(QStringLiteral("This document cannot be shown here.")));
         }
         QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+    }
+
+    // A picture of any shape takes no more of the window than an ordinary one: it is painted from
+    // the picture the render process drew, scaled as it is painted, never copied at its shape.
+    void longPicturesTakeNoMoreOfTheWindow_data() {
+        QTest::addColumn<QString>("name");
+        QVERIFY(test::WriteBitPng(path(QStringLiteral("tall.png")), 100, 4'000'000, 400'000));
+        QVERIFY(test::WriteLargePng(path(QStringLiteral("strip.png")),
+                                    {.width = 600, .height = 60000, .rest = qRgb(250, 250, 245), .top = qRgb(20, 20, 20), .topRows = 6000}));
+        QTest::newRow("1-bit PNG of 100 by 4,000,000") << "tall.png";
+        QTest::newRow("strip of 600 by 60,000") << "strip.png";
+    }
+
+    void longPicturesTakeNoMoreOfTheWindow() {
+        QFETCH(QString, name);
+        DocumentPreview preview;
+        const qint64 ordinary = showOrdinary(preview);
+        QVERIFY(ordinary >= 0);
+        preview.resize(600, 500);
+        QTest::qWait(50);
+        const auto shown = [&](const QString& file, qint64& held) {
+            preview.clear();
+            QTest::qWait(50);
+            test::MemoryGrowth memory;
+            held = longestHold(preview, path(file));
+            return memory.growth();
+        };
+        qint64 held = 0;
+        qint64 ordinaryGrowth = 0;
+        for (int round = 0; round < 2; ++round) ordinaryGrowth = qMax(ordinaryGrowth, shown(QStringLiteral("photo.png"), held));
+        const qint64 growth = shown(name, held);
+        QCOMPARE(preview.view(), View::Image);
+        const qint64 bound = qMax<qint64>(32 << 20, 4 * ordinaryGrowth);
+        QVERIFY2(growth < bound, qPrintable(QStringLiteral("the window grew %1 MB, with an ordinary picture %2 MB")
+                                                .arg(growth >> 20).arg(ordinaryGrowth >> 20)));
+        QVERIFY2(held < holdBound(ordinary), qPrintable(QStringLiteral("held %1 ms, an ordinary document %2 ms").arg(held).arg(ordinary)));
+        // Its top is in view, dark, painted across the width it is shown at.
+        auto* view = test::Control<preview::ImageView>(preview, QStringLiteral("imageView"));
+        const QImage seen = view->viewport()->grab().toImage();
+        const int left = (view->viewport()->width() - view->shownSize().width()) / 2;
+        for (const int x : {left + 2, view->viewport()->width() / 2, left + view->shownSize().width() - 3}) {
+            const QColor c = seen.pixelColor(x, 10);
+            QVERIFY2(c.red() < 60 && c.green() < 60, qPrintable(QStringLiteral("%1 at %2").arg(c.name()).arg(x)));
+        }
+        // Sharp: drawn as wide as it is shown, a band of it at a time, which follows the view.
+        QCOMPARE(view->picture().width(), view->shownSize().width());
+        QVERIFY(view->picture().height() < view->shownSize().height());
+        view->scrollTo(view->shownSize().height());
+        QTRY_VERIFY(view->coversView() && preview.settled());
+        QTest::qWait(50);
+        const QColor bottom = view->viewport()->grab().toImage().pixelColor(view->viewport()->width() / 2, view->viewport()->height() / 2);
+        QVERIFY2(bottom.red() > 200 && bottom.green() > 200, qPrintable(bottom.name()));
+    }
+
+    // A spare render process that has died or stopped is ended, and the document is given to a
+    // process of its own: it is shown as ever.
+    void spareThatCannotAnswerIsReplaced_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("killed") << int(SIGKILL);
+        QTest::newRow("stopped") << int(SIGSTOP);
+    }
+
+    void spareThatCannotAnswerIsReplaced() {
+        QFETCH(int, signal);
+        {
+            DocumentPreview preview;
+            preview.setTimeLimit(kWaitMs);
+            preview.resize(600, 500);
+            preview.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&preview));
+            const auto timedShow = [&](const QString& name) -> qint64 {
+                QElapsedTimer clock;
+                clock.start();
+                preview.showDocument(path(name));
+                return settledPromptly(preview) ? clock.elapsed() : -1;
+            };
+            const auto warmSpare = [&] {
+                return QTest::qWaitFor([] { return DocumentPreview::spareRenderProcess() != 0; }, kWaitMs) &&
+                       QTest::qWaitFor([] { return mappedPageMemory() >= preview::render::kWarmBytes; }, kWaitMs);
+            };
+            QVERIFY(warmSpare());
+            const qint64 ordinary = timedShow(QStringLiteral("report.pdf"));
+            QCOMPARE(preview.view(), View::Pdf);
+            preview.clear();
+            QVERIFY(warmSpare());
+
+            const qint64 spare = DocumentPreview::spareRenderProcess();
+            // Just before the document is shown: the spare's process has not been reaped yet.
+            QCOMPARE(::kill(pid_t(spare), signal), 0);
+            const qint64 took = timedShow(QStringLiteral("report.pdf"));
+            QCOMPARE(preview.view(), View::Pdf);
+            QVERIFY2(took >= 0 && took < qMax<qint64>(4 * ordinary, kWaitMs / 10),
+                     qPrintable(QStringLiteral("shown after %1 ms, with a sound spare %2 ms").arg(took).arg(ordinary)));
+            QTRY_VERIFY(test::ProcessEnded(spare));
+        }
+        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+    }
+
+    // A render program that talks without end takes no more of the window than one line of it, and
+    // holds its thread no longer than an ordinary document.
+    void renderProgramThatTalksWithoutEndHoldsNothing_data() {
+        QTest::addColumn<QByteArray>("program");
+        QTest::newRow("endless ready lines") << QByteArray("#!/bin/sh\nexec yes ready\n");
+        QTest::newRow("text without a line break") << QByteArray("#!/bin/sh\nexec cat /dev/zero\n");
+    }
+
+    void renderProgramThatTalksWithoutEndHoldsNothing() {
+        QFETCH(QByteArray, program);
+        QTemporaryDir here;
+        const QString stand = writeStandIn(here, program);
+        QVERIFY(!stand.isEmpty());
+        qint64 ordinary = 0;
+        qint64 ordinaryGrowth = 0;
+        {
+            DocumentPreview preview;
+            ordinary = showOrdinary(preview);
+            QVERIFY(ordinary >= 0);
+            test::MemoryGrowth memory;
+            longestHold(preview, path(QStringLiteral("photo.png")));
+            ordinaryGrowth = memory.growth();
+        }
+        {
+            test::MemoryGrowth memory;
+            DocumentPreview preview;
+            preview.setRenderProgram(stand);
+            preview.setTimeLimit(kWaitMs);
+            preview.resize(600, 500);
+            preview.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&preview));
+            QTest::qWait(2000);  // the one started ahead talks
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 held = longestHold(preview, path(QStringLiteral("report.pdf")));
+            QVERIFY2(held >= 0 && clock.elapsed() < kWaitMs / 3, "the document was not judged at once");
+            QCOMPARE(preview.view(), View::File);
+            QVERIFY(shownTexts(preview).contains(QStringLiteral("This document cannot be shown here.")));
+            const qint64 growth = memory.growth();
+            QVERIFY2(growth < qMax<qint64>(16 << 20, 4 * ordinaryGrowth),
+                     qPrintable(QStringLiteral("the window grew %1 MB, with an ordinary picture %2 MB").arg(growth >> 20).arg(ordinaryGrowth >> 20)));
+            QVERIFY2(held < holdBound(ordinary), qPrintable(QStringLiteral("held %1 ms, an ordinary document %2 ms").arg(held).arg(ordinary)));
+        }
+        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+    }
+
+    // Whatever a render process starts ends with it: what stays in its group, and what leaves it for
+    // a session of its own once its parent has gone.
+    void renderProcessEndsWithAllItStarted() {
+        QTemporaryDir here;
+        const QByteArray inGroup = "3000." + QByteArray::number(::getpid()) + "1";
+        const QByteArray ownSession = "3000." + QByteArray::number(::getpid()) + "2";
+        const QString stand =
+            writeStandIn(here, "#!/bin/sh\nsleep " + inGroup + " &\n(setsid sleep " + ownSession + " &)\nread d\nsleep 600\n");
+        QVERIFY(!stand.isEmpty());
+        {
+            DocumentPreview preview;
+            preview.setRenderProgram(stand);
+            preview.setTimeLimit(kWaitMs);
+            preview.show();
+            preview.showDocument(path(QStringLiteral("report.pdf")));
+            QTRY_VERIFY(!test::DocumentProcesses().isEmpty());
+            QTRY_VERIFY(!test::ProcessesNamedBy(inGroup).isEmpty() && !test::ProcessesNamedBy(ownSession).isEmpty());
+            preview.showDocument(path(QStringLiteral("notes.txt")));
+            QTRY_COMPARE(test::DocumentProcesses(), QList<qint64>());
+        }
+        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+        const bool ended = QTest::qWaitFor([&] { return test::ProcessesNamedBy(inGroup).isEmpty() && test::ProcessesNamedBy(ownSession).isEmpty(); }, 5000);
+        for (const QByteArray& word : {inGroup, ownSession}) {
+            for (const qint64 pid : test::ProcessesNamedBy(word)) ::kill(pid_t(pid), SIGKILL);
+        }
+        QVERIFY(ended);
+    }
+
+    // Opening a document and drawing the page asked for with it share one time limit.
+    void openingAndTheFirstPageShareTheTimeLimit() {
+        QTemporaryDir here;
+        const QString stand = writeStandIn(here, "#!/bin/sh\nread d\nsleep 2\necho open 1 612 792\nread r\nsleep 2\n"
+                                        "echo image 0 612 792 100 129\nsleep 60\n");
+        QVERIFY(!stand.isEmpty());
+        DocumentPreview preview;
+        preview.setRenderProgram(stand);
+        preview.setTimeLimit(3000);
+        preview.resize(400, 300);
+        preview.show();
+        preview.showDocument(path(QStringLiteral("report.pdf")));
+        QTRY_VERIFY_WITH_TIMEOUT(preview.view() == View::File, kWaitMs);
+        QVERIFY(preview.pdfPages()->drawnPages().isEmpty());
+    }
+
+    // A file swapped for a pipe while it is looked at, on a share where each open of a pipe takes a
+    // second, holds the window no longer than a plain text does.
+    void fileSwappedForAPipeNeverHoldsTheWindow() {
+        QTemporaryDir here;
+        const QString text = write(QStringLiteral("swapped-text.txt"), "Blood pressure 120/80\n");
+        const QByteArray fifo = QFile::encodeName(here.filePath(QStringLiteral("fifo")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const QString shown = here.filePath(QStringLiteral("notes.txt"));
+        QVERIFY(QFile::copy(text, shown));
+        DocumentPreview preview;
+        preview.setTimeLimit(kWaitMs);
+        preview.resize(500, 400);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        qint64 ordinary = 0;
+        for (int round = 0; round < 4; ++round) ordinary = qMax(ordinary, longestHold(preview, path(QStringLiteral("notes.txt"))));
+
+        std::atomic<bool> stop = false;
+        // The name is now the text, now the pipe; the pipe's reader is let go a second after it waits.
+        std::thread swapper([&] {
+            const QByteArray name = QFile::encodeName(shown);
+            const QByteArray file = QFile::encodeName(text);
+            const QByteArray next = name + ".next";
+            for (bool pipe = false; !stop; pipe = !pipe) {
+                ::link(pipe ? fifo.constData() : file.constData(), next.constData());
+                ::rename(next.constData(), name.constData());
+                ::usleep(100);
+            }
+        });
+        std::thread share([&] {
+            while (!stop) {
+                for (int i = 0; i < 20 && !stop; ++i) ::usleep(50'000);
+                const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+            }
+        });
+        qint64 held = 0;
+        for (int round = 0; round < 30 && held >= 0; ++round) {
+            const qint64 once = longestHold(preview, shown);
+            held = once < 0 ? -1 : qMax(held, once);
+        }
+        stop = true;
+        swapper.join();
+        share.join();
+        QVERIFY2(held >= 0, "the document never settled");
+        QVERIFY2(held < holdBound(ordinary), qPrintable(QStringLiteral("held %1 ms, a plain text %2 ms").arg(held).arg(ordinary)));
     }
 
     // A PDF's first page is asked for with the document, at the width it will be shown, so that it
@@ -705,17 +963,16 @@ private slots:
         QFETCH(int, asked);
         QTemporaryDir here;
         const QString log = here.filePath(QStringLiteral("requests"));
-        const QString stand = here.filePath(QStringLiteral("VantrelPreviewRender"));
         // Notes whether a page was asked for already when the document was read, then answers every
         // page (its pixels are whatever the memory holds).
         const QByteArray w = QByteArray::number(page.width());
         const QByteArray h = QByteArray::number(page.height());
-        QVERIFY(test::WriteBytes(stand, "#!/bin/bash\nread -r document\nif read -t 0; then echo with; else echo after; fi >> '" +
+        const QString stand = writeStandIn(here, "#!/bin/bash\nread -r document\nif read -t 0; then echo with; else echo after; fi >> '" +
                                             QFile::encodeName(log) + "'\necho open " + QByteArray::number(pages) + ' ' + w + ' ' + h +
                                             "\nwhile read -r word index width slot; do\n  echo \"$index $width\" >> '" +
                                             QFile::encodeName(log) + "'\n  echo \"image $index " + w + ' ' + h +
-                                            " $width $((width * " + h + " / " + w + "))\"\ndone\n"));
-        QFile::setPermissions(stand, QFile::ReadOwner | QFile::ExeOwner);
+                                            " $width $((width * " + h + " / " + w + "))\"\ndone\n");
+        QVERIFY(!stand.isEmpty());
         {
             DocumentPreview preview;
             preview.setRenderProgram(stand);
@@ -747,7 +1004,7 @@ private slots:
         DocumentPreview preview;
         preview.resize(400, 300);
         preview.show();
-        const QLabel* picture = test::Control<QLabel>(preview, QStringLiteral("imageLabel"));
+        const auto* picture = test::Control<preview::ImageView>(preview, QStringLiteral("imageView"));
         QToolButton* previous = test::Control<QToolButton>(preview, QStringLiteral("imagePrevious"));
         QToolButton* next = test::Control<QToolButton>(preview, QStringLiteral("imageNext"));
         const QLabel* number = test::Control<QLabel>(preview, QStringLiteral("imagePageNumber"));
@@ -758,37 +1015,37 @@ private slots:
         QVERIFY(test::Control<QWidget>(preview, QStringLiteral("imageBar"))->isVisible());
         QCOMPARE(preview.imagePageCount(), 3);
         QCOMPARE(number->text(), QStringLiteral("Page 1 of 3"));
-        QCOMPARE(picture->pixmap().size(), QSize(40, 30));
+        QCOMPARE(picture->picture().size(), QSize(40, 30));
         QVERIFY(!previous->isEnabled());
 
         const QList<QSize> sizes{QSize(50, 20), QSize(60, 10)};
         for (const QSize& size : sizes) {
             QTest::mouseClick(next, Qt::LeftButton);
             QTRY_VERIFY(preview.settled());
-            QCOMPARE(picture->pixmap().size(), size);
+            QCOMPARE(picture->picture().size(), size);
         }
         QCOMPARE(number->text(), QStringLiteral("Page 3 of 3"));
         QVERIFY(!next->isEnabled());
         QTest::mouseClick(previous, Qt::LeftButton);
         QCOMPARE(preview.imagePage(), 1);
-        QTRY_COMPARE(picture->pixmap().size(), QSize(50, 20));
+        QTRY_COMPARE(picture->picture().size(), QSize(50, 20));
 
         // A picture wider than the view is drawn at the view's width, in proportion.
         writeImage(QStringLiteral("wide.png"), QSize(2000, 1000), "png");
         preview.showDocument(path(QStringLiteral("wide.png")));
         QTRY_VERIFY(preview.settled());
         QVERIFY(!test::Control<QWidget>(preview, QStringLiteral("imageBar"))->isVisible());
-        const int viewWidth = test::Control<QScrollArea>(preview, QStringLiteral("imageView"))->viewport()->width();
-        QVERIFY2(picture->pixmap().width() <= viewWidth + 1 && picture->pixmap().width() >= viewWidth - 20,
-                 qPrintable(QStringLiteral("%1 in %2").arg(picture->pixmap().width()).arg(viewWidth)));
-        QVERIFY(qAbs(picture->pixmap().width() - 2 * picture->pixmap().height()) <= 2);
-        QVERIFY(picture->width() <= viewWidth);
-        QVERIFY(qAbs(picture->width() - 2 * picture->height()) <= 1);
+        const int viewWidth = picture->viewport()->width();
+        QVERIFY2(picture->picture().width() <= viewWidth + 1 && picture->picture().width() >= viewWidth - 20,
+                 qPrintable(QStringLiteral("%1 in %2").arg(picture->picture().width()).arg(viewWidth)));
+        QVERIFY(qAbs(picture->picture().width() - 2 * picture->picture().height()) <= 2);
+        QVERIFY(picture->shownSize().width() <= viewWidth);
+        QVERIFY(qAbs(picture->shownSize().width() - 2 * picture->shownSize().height()) <= 1);
 
         // A wider view asks for it again, wider.
-        const int before = picture->pixmap().width();
+        const int before = picture->picture().width();
         preview.resize(800, 300);
-        QTRY_VERIFY(picture->pixmap().width() > before + 300);
+        QTRY_VERIFY(picture->picture().width() > before + 300);
     }
 
     void textIsReadInItsEncoding_data() {
@@ -849,12 +1106,13 @@ private slots:
         DocumentPreview preview;
         preview.show();
         preview.showDocument(path(QStringLiteral("long.log")));
-        QCOMPARE(preview.view(), View::Text);
+        QTRY_COMPARE(preview.view(), View::Text);
         QCOMPARE(test::Control<QPlainTextEdit>(preview, QStringLiteral("textView"))->toPlainText().size(),
                  DocumentPreview::kTextLimit);
         QVERIFY(test::Control<QLabel>(preview, QStringLiteral("textNote"))->isVisible());
 
         preview.showDocument(path(QStringLiteral("notes.txt")));
+        QTRY_VERIFY(preview.settled());
         QVERIFY(!test::Control<QLabel>(preview, QStringLiteral("textNote"))->isVisible());
     }
 
@@ -918,6 +1176,7 @@ private slots:
         preview.resize(400, 300);
         preview.show();
         preview.showDocument(file);
+        QTRY_VERIFY(preview.settled());
         QVERIFY(preview.view() != View::Text);
         QPushButton* open = test::Control<QPushButton>(preview, QStringLiteral("cmdOpen"));
         if (preview.view() == View::File) {
@@ -940,6 +1199,7 @@ private slots:
         QPushButton* open = test::Control<QPushButton>(preview, QStringLiteral("cmdOpen"));
 
         preview.showDocument(path(QStringLiteral("shortcut.docx")));
+        QTRY_VERIFY(preview.settled());
         QCOMPARE(test::Control<QLabel>(preview, QStringLiteral("fileName"))->text(), QStringLiteral("shortcut.docx"));
         QVERIFY(opener.opened().isEmpty());
         QVERIFY(open->isEnabled());
@@ -955,6 +1215,7 @@ private slots:
 
         // Files shown inside the window are not handed on by the Open action.
         preview.showDocument(path(QStringLiteral("report.pdf")));
+        QTRY_VERIFY(preview.settled());
         QVERIFY(!preview.openDocument());
         QCOMPARE(opener.opened(), (QStringList{real, real}));
     }

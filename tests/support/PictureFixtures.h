@@ -165,6 +165,27 @@ inline bool WriteLargePng(const QString& path, const LargePng& picture) {
     return file.error() == QFile::NoError;
 }
 
+// A long PNG of one bit a pixel, black over its first topRows rows and white below: a few kilobytes
+// for millions of rows.
+inline bool WriteBitPng(const QString& path, int width, int height, int topRows) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(width), header.data());
+    qToBigEndian<quint32>(quint32(height), header.data() + 4);
+    header[8] = 1;  // grey, one bit
+    detail::PngChunk(file, "IHDR", header);
+    const qsizetype bytes = (width + 7) / 8;
+    const QByteArray black = '\0' + QByteArray(bytes, '\0');
+    const QByteArray white = '\0' + QByteArray(bytes, '\xff');
+    detail::PngRowStream stream;
+    for (int y = 0; y < height; ++y) stream.add(y < topRows ? black : white);
+    detail::PngChunk(file, "IDAT", stream.finish());
+    detail::PngChunk(file, "IEND", QByteArray());
+    return file.error() == QFile::NoError;
+}
+
 namespace detail {
 
 inline int ChannelsOf(int colourType) {

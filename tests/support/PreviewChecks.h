@@ -69,6 +69,43 @@ inline bool ProcessEnded(qint64 pid) {
     return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
 }
 
+// How much more memory this process has had resident at most, from now on (its high-water mark is
+// set back to what it has now).
+class MemoryGrowth {
+public:
+    MemoryGrowth() {
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (reset.open(QIODevice::WriteOnly)) reset.write("5");
+        base_ = figure("VmRSS:");
+    }
+    qint64 growth() const { return qMax<qint64>(0, figure("VmHWM:") - base_); }
+
+private:
+    static qint64 figure(const QByteArray& name) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) return 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(name)) return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+        return 0;
+    }
+    qint64 base_ = 0;
+};
+
+// The processes whose command line holds this word, and that have not ended.
+inline QList<qint64> ProcessesNamedBy(const QByteArray& word) {
+    QList<qint64> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numbered = false;
+        const qint64 pid = entry.toLongLong(&numbered);
+        if (!numbered) continue;
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!command.open(QIODevice::ReadOnly)) continue;
+        if (command.read(4096).split('\0').contains(word) && !ProcessEnded(pid)) found << pid;
+    }
+    return found;
+}
+
 // The longest time the event loop went without running a timer, from now on.
 class LoopGaps {
 public:

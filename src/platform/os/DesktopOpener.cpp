@@ -58,13 +58,21 @@ Runnable RunnableReason(const QString& path) {
     if (real.isEmpty()) return Runnable::Unchecked;
     const QFileInfo target(real);
     if (!target.isFile()) return Runnable::Unchecked;
-    if (hasRunnableName(given.fileName()) || hasRunnableName(target.fileName())) return Runnable::RunnableName;
-    if (target.permissions() & (QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther)) {
-        return Runnable::ExecutableBit;
+    const bool executable = target.permissions() & (QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther);
+    // Name and permissions first: a file that is runnable by them is not opened.
+    if (hasRunnableName(given.fileName()) || hasRunnableName(target.fileName()) || executable) {
+        return RunnableReason(path, real, executable, QByteArray());
     }
     QFile file(real);
     if (!file.open(QIODevice::ReadOnly)) return Runnable::Unchecked;
-    return runnableContent(file.read(4096));
+    return RunnableReason(path, real, executable, file.read(4096));
+}
+
+Runnable RunnableReason(const QString& path, const QString& real, bool executable, const QByteArray& head) {
+    if (real.isEmpty()) return Runnable::Unchecked;
+    if (hasRunnableName(QFileInfo(path).fileName()) || hasRunnableName(QFileInfo(real).fileName())) return Runnable::RunnableName;
+    if (executable) return Runnable::ExecutableBit;
+    return runnableContent(head.left(4096));
 }
 
 DesktopOpener& currentDesktopOpener() {

@@ -21,6 +21,9 @@ enum class Runnable {
 // Looks at the file's name, the name and permissions of the file it stands for (links followed) and its
 // first bytes.
 Runnable RunnableReason(const QString& path);
+// The same judged from what has been read of the file already: its path as given, the real path of
+// the file it stands for, whether someone may execute it, and its first bytes.
+Runnable RunnableReason(const QString& path, const QString& real, bool executable, const QByteArray& head);
 
 // Starts the desktop's program for a local file.
 class DesktopOpener {

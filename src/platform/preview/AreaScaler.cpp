@@ -6,16 +6,33 @@
 
 namespace vantrel::preview {
 
+namespace {
+
+struct BandRows {
+    int first = 0;
+    int count = -1;  // all
+};
+thread_local BandRows t_band;
+
+}  // namespace
+
+AreaScaler::Band::Band(int first, int count) { t_band = {first, count}; }
+
+AreaScaler::Band::~Band() { t_band = {}; }
+
 AreaScaler::AreaScaler(QSize source, QSize target, bool inOrder)
     : source_(source), target_(target.boundedTo(source)), inOrder_(inOrder) {
     if (source_.isEmpty() || target_.isEmpty()) return;
+    first_ = t_band.count < 0 ? 0 : t_band.first;
+    rows_ = t_band.count < 0 ? target_.height() : qMin(t_band.count, target_.height() - first_);
+    if (first_ < 0 || rows_ <= 0) return;
     try {
         across_.assign(size_t(target_.width()) * 3, 0);
-        sums_.assign(size_t(inOrder_ ? 2 : target_.height()) * size_t(target_.width()) * 3, 0.0F);
+        sums_.assign(size_t(inOrder_ ? 2 : rows_) * size_t(target_.width()) * 3, 0.0F);
     } catch (const std::bad_alloc&) {
         return;
     }
-    result_ = QImage(target_, QImage::Format_RGB32);
+    result_ = QImage(target_.width(), rows_, QImage::Format_RGB32);
 }
 
 void AreaScaler::addPixels(int y, const uchar* pixels, int x0, int step, int count) {
@@ -26,7 +43,6 @@ void AreaScaler::addPixels(int y, const uchar* pixels, int x0, int step, int cou
         broken_ = true;
         return;
     }
-    sumAcross(pixels, x0, step, count);
     // The row covers [y th, (y + 1) th) of the result's rows, each sh high: its part of the first
     // of them, the rest in the next.
     const quint64 th = quint64(target_.height());
@@ -35,8 +51,12 @@ void AreaScaler::addPixels(int y, const uchar* pixels, int x0, int step, int cou
     const quint64 end = start + th;
     const int first = int(start / sh);
     const quint64 part = std::min(end, quint64(first + 1) * sh) - start;
-    addDown(first, part);
-    if (part < th) addDown(first + 1, th - part);
+    // A row that falls outside the band is counted, not summed.
+    if (inBand(first) || (part < th && inBand(first + 1))) {
+        sumAcross(pixels, x0, step, count);
+        if (inBand(first)) addDown(first, part);
+        if (part < th && inBand(first + 1)) addDown(first + 1, th - part);
+    }
     pixelsIn_ += count;
     if (!inOrder_) return;
     ++nextRow_;
@@ -95,9 +115,10 @@ void AreaScaler::addDown(int y, quint64 weight) {
 }
 
 void AreaScaler::emitRow(int y) {
+    if (!inBand(y)) return;
     float* sums = row(y);
     const double whole = double(source_.width()) * double(source_.height());
-    auto* out = reinterpret_cast<QRgb*>(result_.scanLine(y));
+    auto* out = reinterpret_cast<QRgb*>(result_.scanLine(y - first_));
     const auto channel = [whole](float sum) { return std::clamp(int(std::lround(sum / whole)), 0, 255); };
     for (int x = 0; x < target_.width(); ++x) {
         out[x] = qRgb(channel(sums[3 * x]), channel(sums[3 * x + 1]), channel(sums[3 * x + 2]));
@@ -108,7 +129,7 @@ void AreaScaler::emitRow(int y) {
 QImage AreaScaler::result() {
     if (result_.isNull() || broken_ || pixelsIn_ != qint64(source_.width()) * source_.height()) return {};
     if (!inOrder_) {
-        for (int y = 0; y < target_.height(); ++y) emitRow(y);
+        for (int y = first_; y < first_ + rows_; ++y) emitRow(y);
     }
     return std::move(result_);
 }

@@ -17,6 +17,16 @@ public:
     // are held; otherwise (the passes of an interlaced picture) every row of the result is.
     AreaScaler(QSize source, QSize target, bool inOrder);
 
+    // Only the rows [first, first + count) of the result are made, by the scalers made on this thread
+    // while it lives: a long picture is drawn a band at a time, and only the band is held.
+    class Band {
+    public:
+        Band(int first, int count);
+        ~Band();
+        Band(const Band&) = delete;
+        Band& operator=(const Band&) = delete;
+    };
+
     // False when the memory for the result cannot be had.
     bool isValid() const { return !result_.isNull(); }
 
@@ -30,13 +40,17 @@ public:
 
 private:
     void sumAcross(const uchar* pixels, int x0, int step, int count);
-    float* row(int y) { return sums_.data() + size_t(inOrder_ ? y % 2 : y) * size_t(target_.width()) * 3; }
+    float* row(int y) { return sums_.data() + size_t(inOrder_ ? y % 2 : y - first_) * size_t(target_.width()) * 3; }
+    bool inBand(int y) const { return y >= first_ && y < first_ + rows_; }
     void addDown(int y, quint64 weight);
     void emitRow(int y);
 
     QSize source_;
     QSize target_;
     bool inOrder_;
+    // The band of the result's rows made.
+    int first_ = 0;
+    int rows_ = 0;
     // A row of the picture summed across into the result's columns, in units where a pixel of the
     // picture is target width wide and one of the result source width wide.
     std::vector<quint64> across_;

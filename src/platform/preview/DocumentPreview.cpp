@@ -15,57 +15,16 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 #include <functional>
 
+#include "platform/preview/ImageView.h"
 #include "platform/preview/PageRenderer.h"
 #include "platform/preview/PdfPages.h"
 #include "platform/preview/RenderProtocol.h"
 
 namespace vantrel::preview {
-
-// A picture as wide as the view, never wider than it is: a scanned page reads without scrolling sideways.
-// The picture comes drawn at about the view's width; a view grown wider than it asks for it again.
-class ImageView final : public QScrollArea {
-public:
-    explicit ImageView(QWidget* parent) : QScrollArea(parent), label_(new QLabel) {
-        label_->setObjectName(QStringLiteral("imageLabel"));
-        label_->setScaledContents(true);
-        setWidget(label_);
-        setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    void setPicture(QSize natural, QImage picture) {
-        natural_ = natural;
-        label_->setPixmap(QPixmap::fromImage(std::move(picture)));
-        fit();
-    }
-    void clearPicture() {
-        natural_ = QSize();
-        label_->clear();
-        label_->resize(0, 0);
-    }
-    std::function<void()> grown;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QScrollArea::resizeEvent(event);
-        fit();
-        const int shown = label_->pixmap().width();
-        if (grown && shown > 0 && shown < natural_.width() && shown < viewport()->width() * devicePixelRatioF()) grown();
-    }
-
-private:
-    void fit() {
-        if (natural_.isEmpty()) return;
-        const int width = qMin(natural_.width(), qMax(1, viewport()->width()));
-        const qint64 height = qint64(natural_.height()) * width / qMax(1, natural_.width());
-        label_->resize(width, int(qBound(qint64(1), height, qint64(INT_MAX))));
-    }
-
-    QLabel* label_;
-    QSize natural_;
-};
 
 namespace {
 
@@ -93,6 +52,14 @@ int g_defaultTimeLimitMs = DocumentPreview::kTimeLimitMs;
 // asked for a while: its start would take from theirs.
 constexpr int kSpareQuietMs = 300;
 
+// A band of a long picture is this many views high.
+constexpr int kBandViews = 4;
+
+// Whether a picture this wide comes whole: it is no taller or larger than a picture may be.
+bool ShownFits(int width, qint64 height) {
+    return height <= render::kMaxHeight && qint64(width) * height <= render::kMaxPixels;
+}
+
 }  // namespace
 
 void DocumentPreview::setDefaultTimeLimit(int ms) { g_defaultTimeLimitMs = ms; }
@@ -106,6 +73,13 @@ void DocumentPreview::setRenderProgram(const QString& program) {
 
 DocumentPreview::DocumentPreview(QWidget* parent) : QWidget(parent), timeLimitMs_(g_defaultTimeLimitMs) {
     renderProgram_ = QCoreApplication::applicationDirPath() + u'/' + QLatin1String(render::kProgramName);
+    reader_ = new DocumentReader(this);
+    readLimit_.setSingleShot(true);
+    connect(&readLimit_, &QTimer::timeout, this, [this] {
+        reader_->cancel();
+        document_.kind = DocumentKind::Unreadable;
+        showMessage(QStringLiteral("The file %1 cannot be read.").arg(quotedPath(document_.path)));
+    });
     build();
     clear();
     SpareRenderProcess::attach();
@@ -159,7 +133,7 @@ void DocumentPreview::build() {
     barLayout->addWidget(imageNext_);
     barLayout->addStretch();
     imageLayout->addWidget(imageBar_);
-    imageView_->grown = [this] {
+    imageView_->wanted = [this] {
         if (!imagePending_) askImagePage();
     };
     connect(imagePrevious_, &QToolButton::clicked, this, [this] { showImagePage(imagePage_ - 1); });
@@ -210,11 +184,27 @@ QVBoxLayout* DocumentPreview::addPanel(QWidget*& panel, const QString& name, int
 
 void DocumentPreview::showDocument(const QString& path) {
     stopRenderer();
-    document_ = ClassifyDocument(path);
+    clearShown();
+    document_ = DocumentFile();
+    document_.path = path;
+    // What the file is, and a text's first part, are found on a reader's thread: a file on a slow
+    // share, or one swapped for a pipe, cannot hold this one. It has the time limit a render process has.
+    findChild<QLabel*>(QStringLiteral("openingText"))
+        ->setText(QStringLiteral("Opening %1...").arg(QFileInfo(path).fileName()));
+    showPage(View::Opening, openingPanel_);
+    readLimit_.start(timeLimitMs_);
+    reader_->read(path, kTextLimit, [this](const DocumentRead& read) {
+        readLimit_.stop();
+        showRead(read);
+    });
+}
+
+void DocumentPreview::showRead(const DocumentRead& read) {
+    document_ = read.file;
     // A document's render process is asked before anything here changes: it opens the document
     // while the window lays out.
     if (document_.kind == DocumentKind::Pdf || document_.kind == DocumentKind::Image) startRenderer();
-    clearShown();
+    const QString path = document_.path;
     switch (document_.kind) {
     case DocumentKind::Missing:
         showMessage(QStringLiteral("The file %1 cannot be found.").arg(quotedPath(path)));
@@ -225,15 +215,14 @@ void DocumentPreview::showDocument(const QString& path) {
     case DocumentKind::Unreadable:
         showMessage(QStringLiteral("The file %1 cannot be read.").arg(quotedPath(path)));
         break;
+    case DocumentKind::Empty:
+        showMessage(QStringLiteral("The file %1 is empty.").arg(quotedPath(path)));
+        break;
     case DocumentKind::Pdf:
     case DocumentKind::Image:
-        if (!renderer_) break;  // it failed at once, and says so
-        findChild<QLabel*>(QStringLiteral("openingText"))
-            ->setText(QStringLiteral("Opening %1...").arg(QFileInfo(document_.path).fileName()));
-        showPage(View::Opening, openingPanel_);
-        break;
+        break;  // opening, or it failed at once and says so
     case DocumentKind::Text:
-        showText();
+        showText(read.text);
         break;
     case DocumentKind::Other:
         showFile(QStringLiteral("This kind of file is not shown here."));
@@ -242,6 +231,8 @@ void DocumentPreview::showDocument(const QString& path) {
 }
 
 void DocumentPreview::clear() {
+    reader_->cancel();
+    readLimit_.stop();
     document_ = DocumentFile();
     stopRenderer();
     clearShown();
@@ -300,14 +291,15 @@ void DocumentPreview::startRenderer() {
         showImagePage(0);
     });
     if (pdf) {
-        connect(pdfPages_, &PdfPagesView::pageWanted, renderer_, &PageRenderer::requestPage);
+        PageRenderer* renderer = renderer_;
+        connect(pdfPages_, &PdfPagesView::pageWanted, renderer_, [renderer](int page, int widthPx) { renderer->requestPage(page, widthPx); });
     }
-    connect(renderer_, &PageRenderer::pageRendered, this, [this, pdf](int page, QSizeF size, const QImage& picture) {
+    connect(renderer_, &PageRenderer::pageRendered, this, [this, pdf](int page, QSizeF size, const QImage& picture, int bandTop) {
         if (pdf) {
             pdfPages_->setPage(page, size, picture);
             emit pdfPageDrawn(page);
         } else {
-            showPicturePage(page, size.toSize(), picture);
+            showPicturePage(page, size.toSize(), picture, bandTop);
         }
         spareLater_.start();
     });
@@ -358,7 +350,20 @@ void DocumentPreview::showImagePage(int page) {
 // when that one comes.
 void DocumentPreview::askImagePage() {
     if (!renderer_ || renderer_->busy()) return;
-    renderer_->requestPage(imagePage_, imageWidth(imageNatural_));
+    const int width = imageWidth(imageNatural_);
+    // A picture too long to come whole at the view's width comes as the band of it in view, and
+    // those about it, at that width: sharp, and no more of it held than a few views' worth.
+    const int shownWidth = qMin(width, imageNatural_.width());
+    const qint64 full = render::FullHeight(shownWidth, QSizeF(imageNatural_));
+    if (imageNatural_.isEmpty() || ShownFits(shownWidth, full)) {
+        renderer_->requestPage(imagePage_, width);
+        return;
+    }
+    const int viewRows = qMax(1, int(imageView_->viewport()->height() * devicePixelRatioF()));
+    const int rows = int(std::min<qint64>({kBandViews * qint64(viewRows), full, render::kMaxHeight, render::kMaxPixels / shownWidth}));
+    const auto [first, last] = imageView_->rowsInView(full);
+    const qint64 top = std::clamp<qint64>(first - (rows - (last - first)) / 2, 0, full - rows);
+    renderer_->requestPage(imagePage_, shownWidth, int(top), rows);
 }
 
 // The view's width in pixels, less the scroll bar's when a picture of this shape is taller than the view.
@@ -372,7 +377,7 @@ int DocumentPreview::imageWidth(QSize natural) const {
     return qMax(1, int(width * devicePixelRatioF()));
 }
 
-void DocumentPreview::showPicturePage(int page, QSize natural, const QImage& picture) {
+void DocumentPreview::showPicturePage(int page, QSize natural, const QImage& picture, int bandTop) {
     if (page != imagePage_) {
         askImagePage();
         return;
@@ -389,14 +394,16 @@ void DocumentPreview::showPicturePage(int page, QSize natural, const QImage& pic
             QStringLiteral("Page %1 of %2 cannot be shown").arg(page + 1).arg(imagePageCount_));
     } else {
         imageNatural_ = natural;
-        imageView_->setPicture(natural, picture);
+        imageView_->setPicture(natural, picture, qMax(0, bandTop),
+                               bandTop >= 0 ? render::FullHeight(picture.width(), QSizeF(natural)) : picture.height());
     }
     showPage(View::Image, imagePanel_);
     emit imagePageShown(page);
+    // Scrolled past the band while it came.
+    if (!picture.isNull() && !imageView_->coversView()) askImagePage();
 }
 
-bool DocumentPreview::showText() {
-    const std::optional<DocumentText> text = ReadDocumentText(document_.path, kTextLimit);
+bool DocumentPreview::showText(const std::optional<DocumentText>& text) {
     if (!text) {
         showMessage(QStringLiteral("The file %1 cannot be read.").arg(quotedPath(document_.path)));
         return false;

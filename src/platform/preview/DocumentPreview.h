@@ -24,6 +24,7 @@ class PdfPagesView;
 // A PDF or a picture is opened and drawn by a process of its own, page by page as they are shown, at
 // the size they are shown at; one that it cannot open or draw within the time limit shows "This
 // document cannot be shown here." instead. A render process is started ahead of the next document.
+// The file itself is looked at and read on a reader's thread (DocumentReader), never on the window's.
 class DocumentPreview final : public QWidget {
     Q_OBJECT
 public:
@@ -41,7 +42,8 @@ public:
     explicit DocumentPreview(QWidget* parent = nullptr);
     ~DocumentPreview() override;
 
-    // Shows a local file; what it shows is decided by the file's content (ClassifyDocument).
+    // Shows a local file; what it shows is decided by the file's content (ReadDocument), found on
+    // another thread: until it is known, the preview is opening.
     void showDocument(const QString& path);
     // The blank page: nothing to preview.
     void clear();
@@ -88,12 +90,16 @@ private:
     void showMessage(const QString& text);
     void startRenderer();
     void stopRenderer();
-    void showPicturePage(int page, QSize natural, const QImage& picture);
+    void showPicturePage(int page, QSize natural, const QImage& picture, int bandTop = -1);
     void askImagePage();
     int imageWidth(QSize natural) const;
-    bool showText();
+    void showRead(const DocumentRead& read);
+    bool showText(const std::optional<DocumentText>& text);
 
     DocumentFile document_;
+    DocumentReader* reader_ = nullptr;
+    // How long the file may take to be found and read.
+    QTimer readLimit_;
     View view_ = View::Blank;
     int imagePage_ = 0;
     int imagePageCount_ = 0;

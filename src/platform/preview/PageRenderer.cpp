@@ -1,5 +1,8 @@
 #include "platform/preview/PageRenderer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <array>
 #include <atomic>
@@ -24,10 +27,12 @@ std::optional<QSizeF> pageSize(const QByteArray& width, const QByteArray& height
     bool wide = false;
     bool high = false;
     const QSizeF size(width.toDouble(&wide), height.toDouble(&high));
-    // Far beyond any paper or picture, but finite: the page is drawn in proportion.
+    // Far beyond any paper or picture, but finite: the page is drawn in proportion. A page that
+    // rounds to nothing has no pixel to show.
     constexpr double kLargest = 1e7;
-    if (!wide || !high || !(size.width() > 0 && size.width() < kLargest) ||
-        !(size.height() > 0 && size.height() < kLargest)) {
+    constexpr double kSmallest = 0.5;
+    if (!wide || !high || !(size.width() >= kSmallest && size.width() < kLargest) ||
+        !(size.height() >= kSmallest && size.height() < kLargest)) {
         return std::nullopt;
     }
     return size;
@@ -131,6 +136,10 @@ public:
             // Killed when the window's program ends, however it ends; and if it has already ended, gone.
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != window) ::_exit(127);
+            // A session and group of its own, killed as one; and what it starts that leaves them is
+            // given back to it when its parent goes, so that it is still found among its descendants.
+            ::setsid();
+            ::prctl(PR_SET_CHILD_SUBREAPER, 1);
             if (pages >= 0) ::dup2(pages, 3);
         });
     }
@@ -142,6 +151,57 @@ private:
 
 RenderProcess* newRenderProcess(const QString& program, QObject* parent) { return new RenderProcess(program, parent); }
 
+// A process's state letter and its parent, from its /proc entry; nullopt when it cannot be read.
+std::optional<std::pair<char, pid_t>> processState(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) return std::nullopt;
+    // "pid (name) state ppid ...": the name may hold anything, so it is read up to the last ')'.
+    const QByteArray line = stat.read(512);
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0) return std::nullopt;
+    const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+    if (rest.size() < 2 || rest[0].isEmpty()) return std::nullopt;
+    return std::pair{rest[0].at(0), pid_t(rest[1].toInt())};
+}
+
+// The parent of each process there is.
+QHash<pid_t, pid_t> parents() {
+    QHash<pid_t, pid_t> table;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numbered = false;
+        const pid_t pid = pid_t(entry.toInt(&numbered));
+        if (!numbered) continue;
+        if (const auto state = processState(pid)) table.insert(pid, state->second);
+    }
+    return table;
+}
+
+// Whether the process runs and can answer: not stopped, traced, ended or gone.
+bool answers(qint64 pid) {
+    const auto state = processState(pid);
+    return state && (state->first == 'R' || state->first == 'S' || state->first == 'D');
+}
+
+// Kills a render process and everything it started: its descendants first, while it lives to be
+// their reaper (a second pass takes what they started meanwhile), then its group, which is it.
+void killRenderProcess(QProcess* process) {
+    const pid_t root = pid_t(process->processId());
+    if (root <= 0 || process->state() == QProcess::NotRunning) return;
+    for (int pass = 0; pass < 2; ++pass) {
+        const QHash<pid_t, pid_t> table = parents();
+        QList<pid_t> found{root};
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            for (auto it = table.cbegin(); it != table.cend(); ++it) {
+                if (it.value() == found[i] && it.key() != root) found << it.key();
+            }
+        }
+        if (found.size() == 1) break;
+        for (qsizetype i = 1; i < found.size(); ++i) ::kill(found[i], SIGKILL);
+    }
+    ::kill(-root, SIGKILL);
+    process->kill();
+}
+
 // Not waited for here: the process goes when the kill reaches it, reaped by whoever holds it then
 // (holder's QProcess children are killed and waited for at the latest when it goes).
 void endProcess(QProcess* process, QObject* holder) {
@@ -150,15 +210,20 @@ void endProcess(QProcess* process, QObject* holder) {
         process->deleteLater();
         return;
     }
-    process->kill();
+    killRenderProcess(process);
     process->setParent(holder);
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
 }
+
+constexpr char kReady[] = "ready\n";
+constexpr qsizetype kReadyLength = sizeof kReady - 1;
 
 struct Spare {
     QProcess* process = nullptr;
     QString program;
     int previews = 0;
+    // Its one line has been said (and read).
+    qsizetype said = 0;
 };
 
 Spare& spare() {
@@ -182,7 +247,7 @@ void SpareRenderProcess::detach() {
     if (!process) return;
     // The last preview is going, perhaps with the program: the spare is reaped now.
     process->disconnect();
-    process->kill();
+    killRenderProcess(process);
     process->waitForFinished(500);
     delete process;
 }
@@ -201,21 +266,40 @@ void SpareRenderProcess::fill(const QString& program) {
     };
     QObject::connect(process, &QProcess::errorOccurred, process, gone);
     QObject::connect(process, &QProcess::finished, process, gone);
-    // Once it has taken the first page's memory, the window maps it too, while nobody waits. Only
-    // that line is read here: anything else is for the document's renderer to judge.
+    // Once it has taken the first page's memory, the window maps it too, while nobody waits. It says
+    // that one line and nothing more: a spare that says anything else is no spare, and goes at once.
+    s.said = 0;
     QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process] {
-        static constexpr char kReady[] = "ready\n";
-        if (process->peek(sizeof kReady - 1) != kReady) return;
-        process->read(sizeof kReady - 1);
+        Spare& s = spare();
+        if (s.process != process) return;
+        // Its start is left for the document's renderer to read, should it come in pieces.
+        const QByteArray got = process->peek(kReadyLength);
+        const bool expected = s.said == 0 && QByteArrayView(kReady).first(got.size()) == got;
+        if (expected && got.size() == kReadyLength) {
+            process->read(kReadyLength);
+            s.said = kReadyLength;
+        }
+        if (!expected || (s.said == kReadyLength && process->bytesAvailable() > 0)) {
+            dropSpare();
+            return;
+        }
         // The first page goes to the first slot.
-        if (process->memory()) process->memory()->map(0, kWarmBytes);
+        if (s.said == kReadyLength && process->memory()) process->memory()->map(0, kWarmBytes);
     });
     process->start();
 }
 
-QProcess* SpareRenderProcess::take(const QString& program, QObject* parent) {
+QProcess* SpareRenderProcess::take(const QString& program, QObject* parent, bool* ready) {
     Spare& s = spare();
-    if (!s.process || s.program != program || s.process->state() == QProcess::NotRunning) return nullptr;
+    if (!s.process || s.program != program) return nullptr;
+    // What it has written so far is judged now; then it must still be there and able to answer.
+    if (s.process->state() == QProcess::Running) s.process->waitForReadyRead(0);
+    if (!s.process) return nullptr;
+    if (s.process->state() == QProcess::NotRunning || !answers(s.process->processId())) {
+        dropSpare();
+        return nullptr;
+    }
+    if (ready) *ready = s.said == kReadyLength;
     QProcess* process = std::exchange(s.process, nullptr);
     process->disconnect();
     process->setParent(parent);
@@ -243,27 +327,49 @@ void PageRenderer::start(Kind kind, const QString& path, int firstPageWidth) {
         fail(Failure::Unfinished);
         return;
     }
-    process_ = SpareRenderProcess::take(program_, this);
-    const bool ahead = process_ != nullptr;
-    if (!ahead) process_ = newRenderProcess(program_, this);
+    readySaid_ = false;
+    process_ = SpareRenderProcess::take(program_, this, &readySaid_);
+    ahead_ = process_ != nullptr;
+    if (!ahead_) process_ = newRenderProcess(program_, this);
     watch();
     waitingFor_ = Waiting::Open;
+    answered_ = false;
+    // Opening and the first page asked with it share one time limit.
     limit_.start(timeLimitMs_);
     // Both lines in one write: the process finds the page asked for as soon as it has opened.
     firstAsked_ = firstPageWidth > 0;
     if (firstAsked_) request += pageRequest(0, firstPageWidth);
-    if (!ahead) process_->start();
+    request_ = request;
+    if (!ahead_) process_->start();
     if (process_) {
         process_->write(request);
         sendNow();
     }
+    // What a process started ahead said before it was taken is judged now, not when it next writes.
+    if (ahead_ && process_) readOutput();
+}
+
+// A process started ahead that ends before it answers the document had failed before it was
+// asked: the document is given once more, to a process of its own, within the same time limit.
+bool PageRenderer::tryAgain() {
+    if (!ahead_ || answered_ || waitingFor_ != Waiting::Open) return false;
+    ahead_ = false;
+    stopProcess();
+    readySaid_ = false;
+    process_ = newRenderProcess(program_, this);
+    watch();
+    // The same slot as before: nothing is shown yet.
+    process_->start();
+    process_->write(request_);
+    sendNow();
+    return true;
 }
 
 void PageRenderer::watch() {
     connect(process_, &QProcess::readyReadStandardOutput, this, &PageRenderer::readOutput);
     connect(process_, &QProcess::finished, this, [this] {
         readOutput();
-        if (waitingFor_ != Waiting::Nothing) fail(Failure::Unfinished);
+        if (waitingFor_ != Waiting::Nothing && waitingFor_ != Waiting::Ended && !tryAgain()) fail(Failure::Unfinished);
     });
     connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
@@ -273,9 +379,9 @@ void PageRenderer::watch() {
     });
 }
 
-bool PageRenderer::requestPage(int page, int widthPx) {
+bool PageRenderer::requestPage(int page, int widthPx, int top, int rows) {
     if (waitingFor_ != Waiting::Nothing || !process_) return false;
-    process_->write(pageRequest(page, widthPx));
+    process_->write(pageRequest(page, widthPx, top, rows));
     waitingFor_ = Waiting::Page;
     limit_.start(timeLimitMs_);
     sendNow();
@@ -283,13 +389,18 @@ bool PageRenderer::requestPage(int page, int widthPx) {
 }
 
 // The request for a page, into a slot that no page shown holds; that page is the one awaited.
-QByteArray PageRenderer::pageRequest(int page, int widthPx) {
+QByteArray PageRenderer::pageRequest(int page, int widthPx, int top, int rows) {
     const std::shared_ptr<PageMemory>& memory = static_cast<RenderProcess*>(process_)->memory();
     pageAsked_ = page;
     widthAsked_ = qBound(1, widthPx, kMaxWidth);
     slotAsked_ = memory ? memory->freeSlot() : 0;
+    // A band is never larger than a picture may be.
+    rowsAsked_ = top >= 0 ? qBound(0, rows, int(qMin<qint64>(kMaxHeight, kMaxPixels / widthAsked_))) : 0;
+    topAsked_ = rowsAsked_ > 0 ? top : 0;
+    const QByteArray band =
+        rowsAsked_ > 0 ? ' ' + QByteArray::number(topAsked_) + ' ' + QByteArray::number(rowsAsked_) : QByteArray();
     return "page " + QByteArray::number(page) + ' ' + QByteArray::number(widthAsked_) + ' ' +
-           QByteArray::number(slotAsked_) + '\n';
+           QByteArray::number(slotAsked_) + band + '\n';
 }
 
 // A process's input is written when the event loop next runs; the request goes now instead (a
@@ -310,8 +421,12 @@ void PageRenderer::readOutput() {
             return;
         }
         line.chop(1);
-        // A process started ahead says when it is warm; the document's answer follows.
-        if (waitingFor_ == Waiting::Open && line == "ready") continue;
+        // A process started ahead says once when it is warm; the document's answer follows.
+        if (waitingFor_ == Waiting::Open && !answered_ && !readySaid_ && line == "ready") {
+            readySaid_ = true;
+            continue;
+        }
+        answered_ = true;
         const QList<QByteArray> words = line.split(' ');
         if (waitingFor_ == Waiting::Open && words.size() == 2 && words[0] == "error") {
             fail(words[1] == "password" ? Failure::Password : Failure::Broken);
@@ -324,13 +439,9 @@ void PageRenderer::readOutput() {
                 fail(Failure::Broken);
                 return;
             }
-            // The page asked for with the document has its own time from now.
+            // The page asked for with the document is still within the time the document was given.
             waitingFor_ = firstAsked_ ? Waiting::Page : Waiting::Nothing;
-            if (firstAsked_) {
-                limit_.start(timeLimitMs_);
-            } else {
-                limit_.stop();
-            }
+            if (!firstAsked_) limit_.stop();
             emit opened(qMin(pages, kMaxPages), *first);
             continue;
         }
@@ -341,13 +452,17 @@ void PageRenderer::readOutput() {
             emit pageMissing(pageAsked_);
             continue;
         }
-        if (waitingFor_ == Waiting::Page && words.size() == 6 && words[0] == "image") {
+        // A band only where one was asked for: as wide as asked, no more rows than asked, where asked.
+        const bool band = words.size() == 7 && rowsAsked_ > 0;
+        if (waitingFor_ == Waiting::Page && (words.size() == 6 || band) && words[0] == "image") {
             bool numbered = false;
             const int page = words[1].toInt(&numbered);
             const std::optional<QSizeF> size = pageSize(words[2], words[3]);
             const int width = positive(words[4], widthAsked_);
-            const int height = positive(words[5], kMaxHeight);
-            if (numbered && page == pageAsked_ && size && width && height && qint64(width) * height <= kMaxPixels) {
+            const int height = positive(words[5], band ? rowsAsked_ : kMaxHeight);
+            const bool placed = !band || (width == widthAsked_ && words[6] == QByteArray::number(topAsked_) && size &&
+                                          qint64(topAsked_) + height <= FullHeight(width, *size));
+            if (numbered && page == pageAsked_ && size && width && height && placed && qint64(width) * height <= kMaxPixels) {
                 const QImage picture =
                     PageMemory::picture(static_cast<RenderProcess*>(process_)->memory(), slotAsked_, QSize(width, height));
                 if (picture.isNull()) {
@@ -356,7 +471,7 @@ void PageRenderer::readOutput() {
                 }
                 waitingFor_ = Waiting::Nothing;
                 limit_.stop();
-                emit pageRendered(page, *size, picture);
+                emit pageRendered(page, *size, picture, band ? topAsked_ : -1);
                 continue;
             }
         }

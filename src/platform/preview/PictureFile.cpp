@@ -10,7 +10,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
+#include "platform/preview/AreaScaler.h"
 #include "platform/preview/PictureReaders.h"
 #include "platform/preview/RenderProtocol.h"
 
@@ -299,6 +301,42 @@ QImage PictureFile::readPageOf(int page, int widthPx, QSize* natural) const {
     const QSize fits = ShownPictureSize(image.size(), widthPx);
     if (fits != image.size()) image = image.scaled(fits, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return onWhite(std::move(image));
+}
+
+QImage PictureFile::readBand(int page, int widthPx, int top, int rows, QSize* natural, int* bandTop) const {
+    *bandTop = -1;
+    try {
+        return readBandOf(page, widthPx, top, rows, natural, bandTop);
+    } catch (const std::bad_alloc&) {
+        *bandTop = -1;
+        return {};
+    }
+}
+
+QImage PictureFile::readBandOf(int page, int widthPx, int top, int rows, QSize* natural, int* bandTop) const {
+    if (page < 0 || page >= pageCount_ || kind_ == Kind::Other) return readPage(page, widthPx, natural);
+    std::optional<TiffPageReader> tiff;
+    if (kind_ == Kind::Tiff) {
+        tiff.emplace(*bytes_, directories_[size_t(page)], bigTiff_, bigEndian_);
+        if (tiff->orientation() != 1) return readPage(page, widthPx, natural);
+    }
+    const QSize size = tiff ? tiff->size() : natural_;
+    if (size.isEmpty()) return {};
+    const int width = qBound(1, qMin(widthPx, size.width()), kMaxWidth);
+    const int full = FullHeight(width, QSizeF(size));
+    if (top < 0 || top >= full || rows <= 0 || qint64(width) * rows > kMaxPixels) return {};
+    const AreaScaler::Band band(top, qMin(rows, full - top));
+    QImage image;
+    if (tiff) {
+        image = tiff->read(QSize(width, full));
+    } else {
+        PngReader reader(*bytes_);
+        if (reader.size() == natural_) image = reader.read(QSize(width, full));
+    }
+    if (image.isNull()) return {};
+    if (natural) *natural = size;
+    *bandTop = top;
+    return image;
 }
 
 }  // namespace vantrel::preview

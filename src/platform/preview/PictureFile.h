@@ -35,11 +35,17 @@ public:
     // The page at most widthPx wide and never larger than it is, within the bounds a window accepts,
     // as 32-bit RGB on white paper; null when the page cannot be read. natural: the page's own size.
     QImage readPage(int page, int widthPx, QSize* natural = nullptr) const;
+    // The rows [top, top + rows) of the page drawn widthPx wide (never wider than it is) at its full
+    // height (render::FullHeight), where the page can be read a band at a time (a PNG, a TIFF page
+    // stored upright); bandTop is then top. Otherwise the whole page as readPage() draws it, and
+    // bandTop is -1.
+    QImage readBand(int page, int widthPx, int top, int rows, QSize* natural, int* bandTop) const;
 
 private:
     enum class Kind { Png, Tiff, Other };
     bool openFile(const QString& path);
     QImage readPageOf(int page, int widthPx, QSize* natural) const;
+    QImage readBandOf(int page, int widthPx, int top, int rows, QSize* natural, int* bandTop) const;
     // Another format: an image plugin's reader at the page, reading file.
     bool readerFor(int page, QFile& file, QImageReader& reader) const;
 

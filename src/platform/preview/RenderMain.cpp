@@ -68,10 +68,11 @@ QImage pageMemory(int slot, QSize size) {
     return QImage(pixels, size.width(), size.height(), size.width() * 4, QImage::Format_RGB32);
 }
 
-// The picture is in the page's memory: its header line says so.
-bool answerImage(int page, QSizeF size, QSize pixels) {
+// The picture is in the page's memory: its header line says so (and which band of the page it is).
+bool answerImage(int page, QSizeF size, QSize pixels, int bandTop = -1) {
+    const QByteArray band = bandTop >= 0 ? ' ' + QByteArray::number(bandTop) : QByteArray();
     return writeAll("image " + QByteArray::number(page) + ' ' + number(size.width()) + ' ' + number(size.height()) + ' ' +
-                    QByteArray::number(pixels.width()) + ' ' + QByteArray::number(pixels.height()) + '\n') &&
+                    QByteArray::number(pixels.width()) + ' ' + QByteArray::number(pixels.height()) + band + '\n') &&
            std::fflush(stdout) == 0;
 }
 
@@ -90,16 +91,17 @@ bool answerPdfPage(QPdfDocument& pdf, int page, int widthPx, int slot) {
     return answerImage(page, points, size);
 }
 
-bool answerPicturePage(const PictureFile& file, int page, int widthPx, int slot) {
+bool answerPicturePage(const PictureFile& file, int page, int widthPx, int slot, int top, int rows) {
     QSize natural;
-    const QImage picture = file.readPage(page, widthPx, &natural);
+    int bandTop = -1;
+    const QImage picture = rows > 0 ? file.readBand(page, widthPx, top, rows, &natural, &bandTop) : file.readPage(page, widthPx, &natural);
     QImage target = pageMemory(slot, picture.size());
     if (picture.isNull() || picture.format() != QImage::Format_RGB32 || target.isNull() ||
         picture.bytesPerLine() != target.bytesPerLine()) {
         return writeAll("missing " + QByteArray::number(page) + '\n') && std::fflush(stdout) == 0;
     }
     std::memcpy(target.bits(), picture.constBits(), size_t(picture.sizeInBytes()));
-    return answerImage(page, QSizeF(natural), picture.size());
+    return answerImage(page, QSizeF(natural), picture.size(), bandTop);
 }
 
 bool answerOpen(int pages, QSizeF first) {
@@ -252,10 +254,11 @@ int main(int argc, char** argv) {
         int page = -1;
         int width = 0;
         int slot = -1;
-        if (std::sscanf(line, "page %d %d %d", &page, &width, &slot) != 3 || page < 0 || page >= pages || width <= 0) {
-            return 3;
-        }
-        if (!(kind == "pdf" ? answerPdfPage(pdf, page, width, slot) : answerPicturePage(picture, page, width, slot))) return 4;
+        int top = 0;
+        int rows = 0;
+        const int fields = std::sscanf(line, "page %d %d %d %d %d", &page, &width, &slot, &top, &rows);
+        if ((fields != 3 && fields != 5) || page < 0 || page >= pages || width <= 0 || top < 0 || rows < 0) return 3;
+        if (!(kind == "pdf" ? answerPdfPage(pdf, page, width, slot) : answerPicturePage(picture, page, width, slot, top, rows))) return 4;
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSizeF>
 #include <QtGlobal>
+#include <cmath>
 
 // What the preview window and its render process (VantrelPreviewRender) say to each other.
 //
@@ -15,7 +17,7 @@
 //   open <pages> <width> <height>      the first page's size: points for a PDF, pixels for a picture
 //   error password | error broken
 // It then reads requests, one a line:
-//   page <index> <width px> <slot>
+//   page <index> <width px> <slot> [<top> <rows>]
 // (the window may send the first page's with the document's, before the answer: it waits in the
 // pipe until the document is open, and the page is drawn without another round trip)
 // each answered by a line once the page's pixels - rows of 32-bit RGB, top first, without padding -
@@ -25,6 +27,12 @@
 // (width and height in points for a PDF, the picture's own pixels for a picture), or, for a page of
 // a picture file that cannot be read:
 //   missing <index>
+// A long picture is asked for a band of rows at a time: with <top> and <rows>, the rows
+// [top, top + rows) of the page drawn <width px> wide (never wider than it is) at its full height
+// (FullHeight), answered, where the format is read a band at a time (a PNG, an upright TIFF page), by
+//   image <index> <width> <height> <width px> <height px> <top>
+// and otherwise by the whole page, as without them. The window checks the band as every other
+// number: its width is the one asked, its rows no more than asked, and they lie within the page.
 // The process ends when its input closes. One process serves one document. The window trusts none
 // of what it says: every number is checked.
 namespace vantrel::preview::render {
@@ -58,5 +66,11 @@ inline constexpr int kMaxDecodeMb = 1024;
 // for the engines, their caches and a page drawn beside it (the process holds about 90 MB of its own
 // once it is ready).
 inline constexpr int kMaxProcessMb = kMaxDecodeMb + 512;
+
+// The height of a page of this size drawn widthPx wide, whole: a band's rows are counted in it.
+inline int FullHeight(int widthPx, QSizeF page) {
+    if (!(page.width() > 0 && page.height() > 0)) return 0;
+    return int(qBound(1.0, std::round(double(widthPx) * page.height() / page.width()), 1e9));
+}
 
 }  // namespace vantrel::preview::render

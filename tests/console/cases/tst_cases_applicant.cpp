@@ -675,7 +675,7 @@ private slots:
             QVERIFY(grid::IsTicked(Grid().cellValue(row, CaseDocuments::kOriginal)));
             QCOMPARE(Grid().cellValue(row, CaseDocuments::kStatus).toString(), QStringLiteral("Pending"));
         }
-        QCOMPARE(Docs().wbImage->view(), View::Text);
+        QTRY_COMPARE(Docs().wbImage->view(), View::Text);
         QCOMPARE(Docs().wbImage->document().path, file("notes.txt"));
 
         // In another letter case, with a new file beside it: nothing is added.
