@@ -225,6 +225,7 @@ ReportLayout::ReportLayout(const std::shared_ptr<const Report>& report)
     double x = t_.margin;
     headingsHeight_ = boldHeight_;
     known_.resize(t_.columns.size());
+    groupTexts_.resize(t_.groups.size());
     for (int i = 0; i < t_.columns.size(); ++i) {
         columnLeft_ << x;
         x += columnWidth_.at(i);
@@ -403,12 +404,19 @@ int ReportLayout::openLevels(const Cursor& c) const {
     }
 }
 
+// Rows are asked for in order: the group values of the row after are kept for when it is the row.
 int ReportLayout::changeLevel(qsizetype row, qsizetype next) const {
-    for (int level = 0; level < t_.groups.size(); ++level) {
+    const int levels = static_cast<int>(t_.groups.size());
+    const bool kept = row == groupTextsRow_;
+    int changed = levels;
+    for (int level = 0; level < levels; ++level) {
         const int field = t_.groups.at(level).field;
-        if (report_->text(row, field) != report_->text(next, field)) return level;
+        QString after = report_->text(next, field);
+        if (changed == levels && (kept ? groupTexts_.at(level) : report_->text(row, field)) != after) changed = level;
+        groupTexts_[level] = std::move(after);
     }
-    return static_cast<int>(t_.groups.size());
+    groupTextsRow_ = next;
+    return changed;
 }
 
 void ReportLayout::advance(Cursor& c) const {
@@ -500,11 +508,11 @@ double ReportLayout::rowHeight(qsizetype row) const {
     double height = lineHeight_;
     for (int c : wrapColumns_) {
         const QString text = report_->text(row, t_.columns.at(c).field);
-        if (!text.isEmpty()) height = std::max(height, measuredText(c, text).height);
+        if (!text.isEmpty()) height = std::max(height, measuredHeight(c, text));
     }
     for (int c : unwrappedTexts_) {
         const QString text = report_->text(row, t_.columns.at(c).field);
-        if (!fitsUnmeasured(c, text)) height = std::max(height, measuredText(c, text).height);
+        if (!fitsUnmeasured(c, text)) height = std::max(height, measuredHeight(c, text));
     }
     return height;
 }
@@ -518,6 +526,14 @@ bool ReportLayout::fitsUnmeasured(int column, const QString& text) const {
         if (used > room) return false;
     }
     return true;
+}
+
+double ReportLayout::measuredHeight(int column, const QString& text) const {
+    if (remember_) {
+        const auto found = known_.at(column).constFind(text);
+        if (found != known_.at(column).constEnd()) return found->height;
+    }
+    return measuredText(column, text).height;
 }
 
 ReportLayout::Measured ReportLayout::measuredText(int column, const QString& text) const {

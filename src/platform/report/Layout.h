@@ -96,6 +96,7 @@ private:
     };
     // A text of a column broken into lines, remembered for the column (its width and font do not change).
     Measured measuredText(int column, const QString& text) const;
+    double measuredHeight(int column, const QString& text) const;
     bool fitsUnmeasured(int column, const QString& text) const;
     void giveAmountsTheirRoom(const QFontMetricsF& bold);
     QStringList textLines(const QString& text, const QFont& font, double width) const;
@@ -138,6 +139,8 @@ private:
     // Per column, the lines of each text measured in it: reports repeat a few dozen names over a
     // million rows.
     mutable QVector<QHash<QString, Measured>> known_;
+    mutable qsizetype groupTextsRow_ = -1;
+    mutable QVector<QString> groupTexts_;  // of that row, outermost group first
     mutable qsizetype measures_ = 0;
     bool remember_ = true;
     QVector<Cursor> starts_;
