@@ -10,6 +10,7 @@ packages=(
   openssl  # certificates for the tests of TLS connections
   zlib1g-dev  # the preview's tests write large pictures a row at a time
   libpng-dev libtiff-dev  # the preview reads PNG and TIFF a band at a time
+  poppler-utils  # the report tests read their PDFs back with pdftotext, as a reader's PDF viewer reads them
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -74,6 +75,71 @@ QStringList exported(ReportLayout& layout, const QTemporaryDir& dir, const QStri
     QString error;
     if (!layout.exportPdf(path, &error)) qWarning() << error;
     return test::PdfPageTexts(path);
+}
+
+
+// The k-th of a run of names no two alike, of words with apostrophes joined by hyphens, as
+// reinsurers and applicants are named ("D'Arbecin-O'Bearcin L'Ciarbecin").
+QString hyphenatedName(int k) {
+    static const QStringList heads{"D'", "O'", "L'", "N'"};
+    static const QStringList syllables{"ar", "be", "ci", "do", "el", "gu", "ha", "io", "ju", "ke", "lo", "mu"};
+    const auto word = [&](int n) {
+        QString w = syllables.at(n % 12) + syllables.at(n / 12 % 12) + syllables.at(n / 144 % 12) + QStringLiteral("n");
+        w[0] = w.at(0).toUpper();
+        return heads.at(n % 4) + w;
+    };
+    return word(3 * k) + QStringLiteral("-") + word(3 * k + 1) + QStringLiteral(" ") + word(3 * k + 2);
+}
+
+// Rows for every field a template reads, from its own column names: the largest amounts and
+// counts (and a larger amount than NUMERIC(19,4) columns usually hold), late dates, and long names.
+// Two rows to a group.
+db::Recordset largestValues(const ReportTemplate& t, int rows) {
+    static const QStringList amounts{"999999999.99", "60000000", "6543210.98", "12345678901234.5678", "-999999999.99",
+                                     "10000000.01"};
+    static const QVector<qlonglong> counts{999999999, 2147483647, 60000000, 1, 1234567890, 42};
+    static const QStringList dates{"2026-12-31 23:59:59", "2026-09-30 08:00:00", "2026-10-28 17:30:00",
+                                   "2026-11-11 11:11:11", "2026-12-01 00:00:00", "2026-08-08 08:08:08"};
+    QStringList names;
+    QVector<const report::Field*> of;
+    for (const report::Field& f : t.fields) {
+        if (f.isFormula()) continue;
+        names << f.column;
+        of << &f;
+    }
+    QVector<QVariant> cells;
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 0; i < of.size(); ++i) {
+            const report::Format& format = of.at(i)->format;
+            const bool grouped = !t.groups.isEmpty() && t.fields.at(t.groups.first().field).column == names.at(i);
+            switch (format.kind) {
+            case Format::Kind::Currency:
+            case Format::Kind::Number:
+                cells << amounts.at(r % amounts.size());
+                break;
+            case Format::Kind::Integer:
+                cells << counts.at(r % counts.size());
+                break;
+            case Format::Kind::Date:
+            case Format::Kind::DateTime:
+                cells << dates.at(r % dates.size());
+                break;
+            case Format::Kind::Text:
+                cells << hyphenatedName(grouped ? 1000 + r / 2 : r * of.size() + i);
+                break;
+            }
+        }
+    }
+    return db::Recordset::fromCells(names, std::move(cells));
+}
+
+// The lines of a PDF file's text in the order it was drawn, as pdftotext reads them.
+QStringList pdfLines(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
+                                          QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -461,6 +527,86 @@ private slots:
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         }
         QVERIFY2(printedInside(pdf, QStringLiteral("Page 1"), 36, width - 36).isEmpty(), "no page number");
+    }
+
+    // Every template, filled with the largest values: each amount, count and date is printed whole
+    // on one line, a total too, and each word of a name is printed whole unless it alone is wider
+    // than its column. Read back from the PDF as a person's PDF reader reads it.
+    void numbersAndWordsArePrintedWhole_data() {
+        QTest::addColumn<QString>("path");
+        const QString reports = QStringLiteral(VANTREL_SOURCE_DIR "/src/reports/templates/");
+        for (const char* name : {"AllCasesWithSentStatus", "AllOpenCases", "AllPlacedCases", "BestOffers", "CasesByReinsurer",
+                                 "ReplyTime", "ResponseCheck"}) {
+            QTest::newRow(name) << reports + QLatin1String(name) + QStringLiteral(".xml");
+        }
+        QTest::newRow("rptResponseQuery") << QStringLiteral(VANTREL_SOURCE_DIR "/src/console/cases/templates/rptResponseQuery.xml");
+    }
+    void numbersAndWordsArePrintedWhole() {
+        QFETCH(QString, path);
+        auto report = Report::fromTemplateFile(path);
+        const ReportTemplate& t = report->reportTemplate();
+        const int rows = 12;
+        report->setDataSource(largestValues(t, rows));
+        QVERIFY(report->missingFields().isEmpty());
+        ReportLayout layout(report);
+        // VANTREL_REPORT_PAGES names a folder that keeps the PDFs, to be looked at.
+        const QString kept = qEnvironmentVariable("VANTREL_REPORT_PAGES");
+        const QString pdf = QDir(kept.isEmpty() ? dir_.path() : kept).filePath(t.name + QStringLiteral(".pdf"));
+        QVERIFY(layout.exportPdf(pdf));
+        const QStringList lines = pdfLines(pdf);
+        QVERIFY2(lines.size() > rows, "pdftotext (poppler-utils) read nothing");
+        const auto onOneLine = [&](const QString& text) {
+            return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); });
+        };
+        QImage device(1, 1, QImage::Format_RGB32);
+        device.setDotsPerMeterX(qRound(720 / 0.0254));
+        device.setDotsPerMeterY(qRound(720 / 0.0254));
+        QFont font(QStringLiteral("Sans Serif"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        font.setPointSizeF(t.fontSize);
+        const QFontMetricsF metrics(font, &device);
+        static const QRegularExpression wordEnds(QStringLiteral("[ ]+|(?<=-)"));
+        int numbers = 0, words = 0;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < t.columns.size(); ++c) {
+                const int field = t.columns.at(c).field;
+                const QString text = report->text(r, field);
+                if (t.fields.at(field).format.kind != Format::Kind::Text) {
+                    QVERIFY2(text.isEmpty() || onOneLine(text), qPrintable(text + QStringLiteral(" is broken:\n") + lines.join('\n')));
+                    ++numbers;
+                    continue;
+                }
+                for (QString word : text.split(wordEnds, Qt::SkipEmptyParts)) {
+                    if (word.endsWith(u'-')) word.chop(1);
+                    if (metrics.horizontalAdvance(word) * 0.1 > layout.columnTextWidth(c) - 1) continue;
+                    QVERIFY2(onOneLine(word), qPrintable(QStringLiteral("%1 of \"%2\" is broken in column %3 (%4 points)")
+                                                             .arg(word, text).arg(c).arg(layout.columnTextWidth(c))));
+                    ++words;
+                }
+            }
+        }
+        QVERIFY(numbers > 0 && words > 0);
+        // Sums of amounts, of each group and of the report, stand whole in bold.
+        QStringList sums;
+        const auto sumOf = [&](const report::Total& total, int from, int to) {
+            const report::Format& format = t.fields.at(total.field).format;
+            db::Currency sum;
+            for (int r = from; r < to; ++r) sum += db::Currency::fromVariant(report->value(r, total.field));
+            sums << format.write(sum.toString());
+        };
+        for (const report::Total& total : t.totals) {
+            if (total.function == report::Total::Function::Sum && t.fields.at(total.field).format.kind == Format::Kind::Currency) {
+                sumOf(total, 0, rows);
+            }
+        }
+        for (const report::Group& g : t.groups) {
+            for (const report::Total& total : g.totals) {
+                if (total.function != report::Total::Function::Sum || t.fields.at(total.field).format.kind != Format::Kind::Currency) continue;
+                for (int r = 0; r < rows; r += 2) sumOf(total, r, r + 2);
+            }
+        }
+        for (const QString& sum : sums) QVERIFY2(onOneLine(sum), qPrintable(sum + QStringLiteral(" is broken:\n") + lines.join('\n')));
     }
 };
 

@@ -105,6 +105,36 @@ private slots:
         QCOMPARE(pageBox->text(), QStringLiteral("1"));
     }
 
+    // While pages are counted, the count shown changes a few times a second, not after every slice
+    // of the background work; the last count shows as soon as it is known.
+    void showsThePageCountAtASteadyPace() {
+        ReportViewer viewer;
+        auto* count = test::Control<QLabel>(viewer, "lblPageCount");
+        QElapsedTimer clock;
+        QVector<qint64> changes;
+        int slices = 0;
+        QString seen;
+        connect(&viewer, &ReportViewer::layoutProgress, this, [&] {
+            ++slices;
+            if (count->text() != seen) {
+                seen = count->text();
+                changes << clock.elapsed();
+            }
+        });
+        clock.start();
+        show(viewer, longReport(100000));
+        seen = count->text();
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.isPageCountKnown(), 60000);
+        QCOMPARE(count->text(), QStringLiteral("of %1").arg(viewer.pageCount()));
+        QVERIFY2(slices >= 10, qPrintable(QStringLiteral("%1 slices").arg(slices)));
+        QVERIFY(changes.size() >= 2);
+        for (int i = 1; i + 1 < changes.size(); ++i) {
+            QVERIFY2(changes.at(i) - changes.at(i - 1) >= 200,
+                     qPrintable(QStringLiteral("the count changed %1 ms after the one before, %2 changes in %3 slices")
+                                    .arg(changes.at(i) - changes.at(i - 1)).arg(changes.size()).arg(slices)));
+        }
+    }
+
     void printsThroughThePrinterServiceAsManyPagesAsItShows() {
         const QString path = dir_.filePath(QStringLiteral("printed.pdf"));
         os::PdfFilePrinters printers(path);

@@ -9,9 +9,10 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
+#include <QTextBoundaryFinder>
 #include <QtMath>
 #include <cmath>
 
@@ -69,29 +70,66 @@ bool lessThan(const Format& format, const QVariant& a, const QVariant& b) {
     return a.toString().compare(b.toString(), Qt::CaseInsensitive) < 0;
 }
 
-// Lays a text out in lines of the given width: at word boundaries, and inside a word only where
-// the word alone is longer than a line, so that every character is printed within the width.
-// Returns the height of the lines, in the device's pixels.
-double layOutLines(QTextLayout& layout, double width, int flags) {
-    QTextOption option(Qt::Alignment(flags & Qt::AlignHorizontal_Mask));
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    double y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(1.0, width));
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    return y;
+QString trimmedRight(const QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace()) --n;
+    return s.left(n);
 }
 
-// The height of a text broken into lines of that width, in points.
-double linesHeight(const QString& text, const QFont& font, double widthPoints) {
-    QTextLayout layout(text, font, measuringDevice());
-    return layOutLines(layout, widthPoints / kMeasureToPoints, Qt::AlignLeft) * kMeasureToPoints;
+// Breaks a text into lines no wider than the width (points): between words (after blanks, and after
+// a hyphen inside a name), and inside a word only where that word alone is wider than a line. The
+// breaks are found once on the measuring device and drawn as found on any device, so that a page
+// breaks its texts where its layout did.
+QStringList breakLines(const QString& text, const QFontMetricsF& metrics, double widthPoints) {
+    const double width = widthPoints / kMeasureToPoints;
+    const auto wide = [&](const QString& s) { return metrics.horizontalAdvance(trimmedRight(s)) > width; };
+    static const QRegularExpression paragraphs(QStringLiteral("\r\n|[\n\r\\x{2028}\\x{2029}]"));
+    QStringList lines;
+    for (const QString& paragraph : text.split(paragraphs)) {
+        const qsizetype n = paragraph.size();
+        QString line;
+        for (qsizetype i = 0; i < n;) {
+            qsizetype end = i;
+            while (end < n && !paragraph.at(end).isSpace()) {
+                ++end;
+                const bool hyphen = paragraph.at(end - 1) == u'-' && end - 1 > i;
+                if (hyphen && end < n && !paragraph.at(end).isSpace() && paragraph.at(end) != u'-') break;
+            }
+            while (end < n && paragraph.at(end).isSpace()) ++end;
+            const QString word = paragraph.mid(i, end - i);
+            i = end;
+            if (!wide(line + word)) {
+                line += word;
+                continue;
+            }
+            if (!line.isEmpty()) lines << trimmedRight(line);
+            line = word;
+            if (!wide(word)) continue;
+            // A word wider than a whole line: as many characters to a line as fit, at least one.
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+            qsizetype start = 0, cut = graphemes.toNextBoundary();
+            for (qsizetype next = graphemes.toNextBoundary(); next > 0; next = graphemes.toNextBoundary()) {
+                if (wide(word.mid(start, next - start))) {
+                    lines << word.mid(start, cut - start);
+                    start = cut;
+                }
+                cut = next;
+            }
+            line = word.mid(start);
+        }
+        lines << trimmedRight(line);
+    }
+    return lines;
+}
+
+// A number, an amount or a date is never broken: one that is wider than its room is printed whole
+// in a smaller size.
+QFont fontFitting(const QString& text, const QFont& font, double widthPoints) {
+    const double wide = QFontMetricsF(font, measuringDevice()).horizontalAdvance(text) * kMeasureToPoints;
+    if (wide <= widthPoints || wide <= 0) return font;
+    QFont smaller = font;
+    smaller.setPointSizeF(std::max(1.0, font.pointSizeF() * widthPoints / wide * 0.98));
+    return smaller;
 }
 
 }  // namespace
@@ -132,18 +170,20 @@ public:
     double sx() const { return sx_; }
     double sy() const { return sy_; }
 
-    void text(const QRectF& rect, int flags, const QString& text, const QFont& font, bool wrap = false) const {
-        if (!p_ || text.isEmpty()) return;
-        const QRectF r = device(rect);
+    // One line, or the lines a text was broken into, each of that height (points).
+    void text(const QRectF& rect, int flags, const QStringList& lines, const QFont& font, double lineHeight) const {
+        if (!p_) return;
         p_->setFont(font);
-        if (wrap) {
-            QTextLayout layout(text, font, p_->device());
-            layOutLines(layout, r.width(), flags);
-            layout.draw(p_, r.topLeft());
-        } else {
-            const QString shown = QFontMetricsF(font, p_->device()).elidedText(text, Qt::ElideRight, r.width());
-            p_->drawText(r, flags | Qt::TextSingleLine, shown);
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines.at(i).isEmpty()) continue;
+            const QRectF r = device(QRectF(rect.x(), rect.y() + i * lineHeight, rect.width(), lineHeight));
+            p_->drawText(r, flags | Qt::TextSingleLine | Qt::TextDontClip, lines.at(i));
         }
+    }
+    void number(const QRectF& rect, int flags, const QString& text, const QFont& font) const {
+        if (!p_ || text.isEmpty()) return;
+        p_->setFont(fontFitting(text, font, rect.width()));
+        p_->drawText(device(rect), flags | Qt::TextSingleLine | Qt::TextDontClip, text);
     }
     void line(double x1, double y, double x2, double width) const {
         if (!p_) return;
@@ -176,28 +216,80 @@ ReportLayout::ReportLayout(const std::shared_ptr<const Report>& report)
 
     double shares = 0;
     for (const Column& c : t_.columns) shares += c.width;
-    double x = t_.margin;
     const double width = page_.width() - 2 * t_.margin;
-    headingsHeight_ = boldHeight_;
-    for (int i = 0; i < t_.columns.size(); ++i) {
-        const Column& c = t_.columns.at(i);
-        columnLeft_ << x;
+    for (const Column& c : t_.columns) {
         columnWidth_ << width * c.width / shares;
-        x += columnWidth_.last();
-        if (c.wrap) wrapColumns_ << i;
-        const double used = linesHeight(t_.fields.at(c.field).heading, fonts_->bold, columnWidth_.last() - 2 * kPadX);
-        headingsHeight_ = std::max(headingsHeight_, used + 2 * kPadY);
-        // A value of a column that does not wrap is measured only when it may be too long for a line.
-        fitsUnmeasured_ << static_cast<int>((columnWidth_.last() - 2 * kPadX) / (base.maxWidth() * kMeasureToPoints));
+        numeric_ << (t_.fields.at(c.field).format.kind != Format::Kind::Text);
+    }
+    giveAmountsTheirRoom(bold);
+    double x = t_.margin;
+    headingsHeight_ = boldHeight_;
+    known_.resize(t_.columns.size());
+    groupTexts_.resize(t_.groups.size());
+    for (int i = 0; i < t_.columns.size(); ++i) {
+        columnLeft_ << x;
+        x += columnWidth_.at(i);
+        if (t_.columns.at(i).wrap) wrapColumns_ << i;
+        if (!t_.columns.at(i).wrap && !numeric_.at(i)) unwrappedTexts_ << i;
+        headingsHeight_ = std::max(headingsHeight_, textHeight(t_.fields.at(t_.columns.at(i).field).heading, fonts_->bold,
+                                                               columnTextWidth(i)));
+    }
+    // A value of a column that does not wrap is measured only when its characters' widths, added up,
+    // may not leave it room: kerning narrows a text, but a few per cent are left for what widens it.
+    for (int ch = 0; ch < 256; ++ch) {
+        const QChar c(ch);
+        advances_[ch] = c.isPrint() ? base.horizontalAdvance(c) * kMeasureToPoints * 1.03 : 1e9;
     }
     headingsHeight_ += 2;  // the rule under the headings
-    wrapHeights_.resize(wrapColumns_.size());
     headerHeight_ = reportHeaderHeight();
 
     next_ = firstCursor();
 }
 
 ReportLayout::~ReportLayout() = default;
+
+// An amount column is given the room that a nine-digit amount with cents takes in bold (its totals
+// are bold), out of the columns that wrap, the widest first (comments before names), none below the
+// widest word of its heading.
+void ReportLayout::giveAmountsTheirRoom(const QFontMetricsF& bold) {
+    const double needed = bold.horizontalAdvance(QStringLiteral("999,999,999.99")) * kMeasureToPoints + 2 * kPadX + 1;
+    const auto isAmount = [&](int i) { return t_.fields.at(t_.columns.at(i).field).format.kind == Format::Kind::Currency; };
+    QVector<double> floor(t_.columns.size(), -1.0);  // -1: gives nothing
+    double short_ = 0, spared = 0;
+    for (int i = 0; i < t_.columns.size(); ++i) {
+        if (isAmount(i)) {
+            short_ += std::max(0.0, needed - columnWidth_.at(i));
+        } else if (t_.columns.at(i).wrap) {
+            double widest = 0;
+            for (const QString& word : t_.fields.at(t_.columns.at(i).field).heading.split(u' ', Qt::SkipEmptyParts)) {
+                widest = std::max(widest, bold.horizontalAdvance(word) * kMeasureToPoints);
+            }
+            floor[i] = std::min(columnWidth_.at(i), widest + 2 * kPadX + 1);
+            spared += columnWidth_.at(i) - floor.at(i);
+        }
+    }
+    if (short_ <= 0 || spared <= 0) return;
+    const double taken = std::min(short_, spared);
+    // The width the giving columns are cut down to: found by halving, as the widths are few.
+    const auto given = [&](double level) {
+        double sum = 0;
+        for (int i = 0; i < t_.columns.size(); ++i) {
+            if (floor.at(i) >= 0) sum += std::max(0.0, columnWidth_.at(i) - std::max(level, floor.at(i)));
+        }
+        return sum;
+    };
+    double low = 0, high = page_.width();
+    for (int step = 0; step < 60; ++step) {
+        const double level = (low + high) / 2;
+        (given(level) > taken ? low : high) = level;
+    }
+    for (int i = 0; i < t_.columns.size(); ++i) {
+        if (isAmount(i)) columnWidth_[i] += std::max(0.0, needed - columnWidth_.at(i)) * taken / short_;
+        if (floor.at(i) >= 0) columnWidth_[i] = std::min(columnWidth_.at(i), std::max(high, floor.at(i)));
+    }
+}
+
+double ReportLayout::columnTextWidth(int column) const { return columnWidth_.at(column) - 2 * kPadX; }
 
 QPageLayout ReportLayout::pageLayout() const {
     return QPageLayout(QPageSize(pageSizeId(t_.pageSize)), t_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
@@ -312,12 +404,19 @@ int ReportLayout::openLevels(const Cursor& c) const {
     }
 }
 
+// Rows are asked for in order: the group values of the row after are kept for when it is the row.
 int ReportLayout::changeLevel(qsizetype row, qsizetype next) const {
-    for (int level = 0; level < t_.groups.size(); ++level) {
+    const int levels = static_cast<int>(t_.groups.size());
+    const bool kept = row == groupTextsRow_;
+    int changed = levels;
+    for (int level = 0; level < levels; ++level) {
         const int field = t_.groups.at(level).field;
-        if (report_->text(row, field) != report_->text(next, field)) return level;
+        QString after = report_->text(next, field);
+        if (changed == levels && (kept ? groupTexts_.at(level) : report_->text(row, field)) != after) changed = level;
+        groupTexts_[level] = std::move(after);
     }
-    return static_cast<int>(t_.groups.size());
+    groupTextsRow_ = next;
+    return changed;
 }
 
 void ReportLayout::advance(Cursor& c) const {
@@ -403,48 +502,70 @@ void ReportLayout::accumulate(Cursor& c, qsizetype row) const {
     for (const Total& total : t_.totals) add(total);
 }
 
+// Amounts, counts and dates take one line whatever they hold; texts take the lines they are broken
+// into, decided once for each text of a column.
 double ReportLayout::rowHeight(qsizetype row) const {
     double height = lineHeight_;
-    for (int i = 0; i < wrapColumns_.size(); ++i) {
-        const QString text = report_->text(row, t_.columns.at(wrapColumns_.at(i)).field);
-        if (!text.isEmpty()) height = std::max(height, wrappedHeight(i, text));
-    }
-    for (int c = 0; c < t_.columns.size(); ++c) {
-        if (t_.columns.at(c).wrap) continue;
+    for (int c : wrapColumns_) {
         const QString text = report_->text(row, t_.columns.at(c).field);
-        if (!fitsOneLine(c, text)) height = std::max(height, linesHeight(text, fonts_->base, columnWidth_.at(c) - 2 * kPadX) + 2 * kPadY);
+        if (!text.isEmpty()) height = std::max(height, measuredHeight(c, text));
+    }
+    for (int c : unwrappedTexts_) {
+        const QString text = report_->text(row, t_.columns.at(c).field);
+        if (!fitsUnmeasured(c, text)) height = std::max(height, measuredHeight(c, text));
     }
     return height;
 }
 
-bool ReportLayout::fitsOneLine(int column, const QString& text) const {
-    if (text.size() <= fitsUnmeasured_.at(column)) return true;
-    const QFontMetricsF metrics(fonts_->base, measuringDevice());
-    return metrics.horizontalAdvance(text) * kMeasureToPoints <= columnWidth_.at(column) - 2 * kPadX;
+bool ReportLayout::fitsUnmeasured(int column, const QString& text) const {
+    const double room = columnTextWidth(column);
+    double used = 0;
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 256) return false;
+        used += advances_[ch.unicode()];
+        if (used > room) return false;
+    }
+    return true;
 }
 
-double ReportLayout::wrappedHeight(int wrapIndex, const QString& text) const {
-    QHash<QString, double>& known = wrapHeights_[wrapIndex];
+double ReportLayout::measuredHeight(int column, const QString& text) const {
+    if (remember_) {
+        const auto found = known_.at(column).constFind(text);
+        if (found != known_.at(column).constEnd()) return found->height;
+    }
+    return measuredText(column, text).height;
+}
+
+ReportLayout::Measured ReportLayout::measuredText(int column, const QString& text) const {
+    QHash<QString, Measured>& known = known_[column];
     if (remember_) {
         const auto found = known.constFind(text);
         if (found != known.constEnd()) return found.value();
     }
     ++measures_;
-    const double height = linesHeight(text, fonts_->base, columnWidth_.at(wrapColumns_.at(wrapIndex)) - 2 * kPadX) + 2 * kPadY;
+    Measured m;
+    m.lines = breakLines(text, QFontMetricsF(fonts_->base, measuringDevice()), columnTextWidth(column));
+    m.height = m.lines.size() * (lineHeight_ - 2 * kPadY) + 2 * kPadY;
     if (remember_) {
         if (known.size() >= kRememberedHeights) known.clear();
-        known.insert(text, height);
+        known.insert(text, m);
     }
-    return height;
+    return m;
 }
 
-// The height a text takes broken into lines of that width, padding included; a text that fits a
-// line is not laid out.
-double ReportLayout::textHeight(const QString& text, const QFont& font, double width) const {
+QStringList ReportLayout::textLines(const QString& text, const QFont& font, double width) const {
     const QFontMetricsF metrics(font, measuringDevice());
-    const double line = metrics.height() * kMeasureToPoints;
-    if (metrics.horizontalAdvance(text) * kMeasureToPoints <= width) return line + 2 * kPadY;
-    return std::max(line, linesHeight(text, font, width)) + 2 * kPadY;
+    if (metrics.horizontalAdvance(text) * kMeasureToPoints <= width && !text.contains(u'\n')) return {text};
+    return breakLines(text, metrics, width);
+}
+
+double ReportLayout::lineHeightOf(const QFont& font) const {
+    return QFontMetricsF(font, measuringDevice()).height() * kMeasureToPoints;
+}
+
+// The height a text takes broken into lines of that width, padding included.
+double ReportLayout::textHeight(const QString& text, const QFont& font, double width) const {
+    return textLines(text, font, width).size() * lineHeightOf(font) + 2 * kPadY;
 }
 
 QString ReportLayout::groupHeaderText(int level, qsizetype row, bool continued) const {
@@ -480,7 +601,6 @@ ReportLayout::TotalPlace ReportLayout::totalPlace(const Total& total, const QStr
         place.labelRoom = QRectF(left + kPadX, 0, page_.width() - t_.margin - left - 2 * kPadX, 0);
     }
     place.height = textHeight(place.label, fonts_->bold, place.labelRoom.width());
-    if (!place.value.isNull()) place.height = std::max(place.height, textHeight(place.value, fonts_->bold, place.valueRoom.width()));
     place.height = std::max(place.height, boldHeight_);
     return place;
 }
@@ -562,12 +682,12 @@ void ReportLayout::drawTotals(Canvas& canvas, const QVector<Total>& totals, cons
     for (int i = 0; i < totals.size(); ++i) {
         const TotalPlace place = totalPlace(totals.at(i), totalText(totals.at(i), values[i]), indent);
         const QRectF label = place.labelRoom.translated(0, y + kPadY);
-        canvas.text(QRectF(label.x(), label.y(), label.width(), place.height - 2 * kPadY), Qt::AlignLeft | Qt::AlignTop,
-                    place.label, fonts_->bold, true);
+        canvas.text(label, Qt::AlignLeft | Qt::AlignTop, textLines(place.label, fonts_->bold, label.width()), fonts_->bold,
+                    lineHeightOf(fonts_->bold));
         if (!place.value.isNull()) {
             const QRectF value = place.valueRoom.translated(0, y + kPadY);
-            canvas.text(QRectF(value.x(), value.y(), value.width(), place.height - 2 * kPadY), place.valueFlags, place.value,
-                        fonts_->bold, true);
+            canvas.number(QRectF(value.x(), value.y(), value.width(), boldHeight_ - 2 * kPadY), place.valueFlags, place.value,
+                          fonts_->bold);
         }
         y += place.height;
     }
@@ -579,8 +699,9 @@ void ReportLayout::drawGroupHeader(Canvas& canvas, int level, qsizetype row, dou
     const double height = groupHeaderHeight(level, row, continued) - kGroupGap;
     const QRectF band(left, y + kGroupGap, page_.width() - t_.margin - left, height);
     if (level == 0) canvas.fill(band, QColor(0xe8, 0xee, 0xf4));
-    canvas.text(band.adjusted(kPadX, kPadY, -kPadX, -kPadY), Qt::AlignLeft | Qt::AlignTop, groupHeaderText(level, row, continued),
-                fonts_->bold, true);
+    const QRectF room = band.adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    canvas.text(room, Qt::AlignLeft | Qt::AlignTop, textLines(groupHeaderText(level, row, continued), fonts_->bold, room.width()),
+                fonts_->bold, lineHeightOf(fonts_->bold));
 }
 
 void ReportLayout::drawRow(Canvas& canvas, qsizetype row, double y, double height) const {
@@ -588,8 +709,14 @@ void ReportLayout::drawRow(Canvas& canvas, qsizetype row, double y, double heigh
     for (int i = 0; i < t_.columns.size(); ++i) {
         const Column& c = t_.columns.at(i);
         const QString text = report_->text(row, c.field);
-        canvas.text(QRectF(columnLeft_.at(i) + kPadX, y + kPadY, columnWidth_.at(i) - 2 * kPadX, height - 2 * kPadY),
-                    alignFlags(c.align), text, fonts_->base, c.wrap || !fitsOneLine(i, text));
+        if (text.isEmpty()) continue;
+        const QRectF room(columnLeft_.at(i) + kPadX, y + kPadY, columnTextWidth(i), height - 2 * kPadY);
+        if (numeric_.at(i)) {
+            canvas.number(room, alignFlags(c.align), text, fonts_->base);
+        } else {
+            const QStringList lines = !c.wrap && fitsUnmeasured(i, text) ? QStringList{text} : measuredText(i, text).lines;
+            canvas.text(room, alignFlags(c.align), lines, fonts_->base, lineHeight_ - 2 * kPadY);
+        }
     }
 }
 
@@ -597,8 +724,9 @@ void ReportLayout::drawHeadings(Canvas& canvas, double y) const {
     if (!canvas.drawing()) return;
     for (int i = 0; i < t_.columns.size(); ++i) {
         const Column& c = t_.columns.at(i);
-        canvas.text(QRectF(columnLeft_.at(i) + kPadX, y + kPadY, columnWidth_.at(i) - 2 * kPadX, headingsHeight_ - 2 * kPadY),
-                    alignFlags(c.align), t_.fields.at(c.field).heading, fonts_->bold, true);
+        canvas.text(QRectF(columnLeft_.at(i) + kPadX, y + kPadY, columnTextWidth(i), headingsHeight_ - 2 * kPadY), alignFlags(c.align),
+                    textLines(t_.fields.at(c.field).heading, fonts_->bold, columnTextWidth(i)), fonts_->bold,
+                    lineHeightOf(fonts_->bold));
     }
     canvas.line(t_.margin, y + headingsHeight_ - 1, page_.width() - t_.margin, 0.75);
 }
@@ -674,9 +802,10 @@ void ReportLayout::drawPageFooter(Canvas& canvas, int page) const {
     const double width = page_.width() - 2 * t_.margin;
     canvas.line(t_.margin, top - 2, page_.width() - t_.margin, 0.5);
     const QRectF room(t_.margin, top, width, footerHeight_ - 4);
-    canvas.text(QRectF(room.x(), room.y(), footerTitleWidth(), room.height()), Qt::AlignLeft | Qt::AlignTop, titleText(),
-                fonts_->footer, true);
-    canvas.text(room, Qt::AlignRight | Qt::AlignTop, QStringLiteral("Page %1").arg(page + 1), fonts_->footer);
+    canvas.text(QRectF(room.x(), room.y(), footerTitleWidth(), room.height()), Qt::AlignLeft | Qt::AlignTop,
+                textLines(titleText(), fonts_->footer, footerTitleWidth()), fonts_->footer, lineHeightOf(fonts_->footer));
+    canvas.text(room, Qt::AlignRight | Qt::AlignTop, {QStringLiteral("Page %1").arg(page + 1)}, fonts_->footer,
+                lineHeightOf(fonts_->footer));
 }
 
 void ReportLayout::drawPage(QPainter& painter, int page) const {

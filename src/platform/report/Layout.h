@@ -6,12 +6,15 @@
 #include <QPageLayout>
 #include <QRectF>
 #include <QVariant>
+#include <QStringList>
 #include <QVector>
+#include <array>
 #include <memory>
 
 #include "platform/db/Currency.h"
 #include "platform/report/Report.h"
 
+class QFontMetricsF;
 class QPainter;
 class QPagedPaintDevice;
 class QPaintDevice;
@@ -32,6 +35,8 @@ public:
     const Report& report() const { return *report_; }
     QPageLayout pageLayout() const;  // the template's paper, no margins: the pages draw their own
     QSizeF pageSize() const { return page_; }
+    // The width a column's values are printed in, in points (the column less its padding).
+    double columnTextWidth(int column) const;
 
     // Lays out further pages for about this long; true once the whole report is laid out.
     bool layoutFor(int milliseconds);
@@ -43,8 +48,8 @@ public:
     int pageCount() const { return static_cast<int>(starts_.size()); }
     qsizetype rowsLaidOut() const;
     qsizetype rowCount() const { return rows_; }
-    // How many wrapped values were measured with a text layout: a value already measured in its
-    // column is not measured again. With remembering off, every value of every row is measured.
+    // How many texts were broken into lines: a text already measured in its column is not measured
+    // again. With remembering off, every wrapped value of every row is measured.
     qsizetype textMeasures() const { return measures_; }
     void setRememberHeights(bool remember) { remember_ = remember; }
 
@@ -85,8 +90,17 @@ private:
     int changeLevel(qsizetype row, qsizetype next) const;
     double bandHeight(const Cursor& cursor) const;
     double rowHeight(qsizetype row) const;
-    double wrappedHeight(int wrapIndex, const QString& text) const;
-    bool fitsOneLine(int column, const QString& text) const;
+    struct Measured {
+        double height = 0;  // padding included
+        QStringList lines;
+    };
+    // A text of a column broken into lines, remembered for the column (its width and font do not change).
+    Measured measuredText(int column, const QString& text) const;
+    double measuredHeight(int column, const QString& text) const;
+    bool fitsUnmeasured(int column, const QString& text) const;
+    void giveAmountsTheirRoom(const QFontMetricsF& bold);
+    QStringList textLines(const QString& text, const QFont& font, double width) const;
+    double lineHeightOf(const QFont& font) const;
     struct TotalPlace {
         QString label, value;  // value null: "label: value" in the label's room
         QRectF labelRoom, valueRoom;  // left and width; the top is the band's
@@ -119,11 +133,14 @@ private:
     qsizetype rows_ = 0;
     QVector<double> columnLeft_, columnWidth_;
     double lineHeight_ = 0, boldHeight_ = 0, headingsHeight_ = 0, headerHeight_ = 0, footerHeight_ = 0;
-    QVector<int> wrapColumns_;
-    QVector<int> fitsUnmeasured_;  // per column: a value of at most this many characters fits a line
-    // Per wrapped column, the height of each text measured in it (the column's width and the font do
-    // not change): reports repeat a few dozen names over a million rows.
-    mutable QVector<QHash<QString, double>> wrapHeights_;
+    QVector<int> wrapColumns_, unwrappedTexts_;
+    QVector<bool> numeric_;  // per column: amounts, counts and dates, never broken
+    std::array<double, 256> advances_{};  // of the first 256 characters in the base font, a little widened
+    // Per column, the lines of each text measured in it: reports repeat a few dozen names over a
+    // million rows.
+    mutable QVector<QHash<QString, Measured>> known_;
+    mutable qsizetype groupTextsRow_ = -1;
+    mutable QVector<QString> groupTexts_;  // of that row, outermost group first
     mutable qsizetype measures_ = 0;
     bool remember_ = true;
     QVector<Cursor> starts_;

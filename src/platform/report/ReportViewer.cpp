@@ -29,6 +29,9 @@ namespace {
 
 constexpr int kZooms[] = {400, 300, 200, 150, 125, 100, 75, 50, 25};
 constexpr int kSliceMilliseconds = 25;
+// The page count shown while pages are counted changes at most this often: each change repaints the
+// tool bar, and a count that runs on faster than it can be read tells nothing more.
+constexpr int kCountMilliseconds = 250;
 
 // The file to export to, through the prompts seam; "" when the user cancels or names no file.
 QString askPdfFileName(const QString& title) {
@@ -162,9 +165,10 @@ int ReportViewer::pageCount() const { return layout_ ? layout_->pageCount() : 0;
 bool ReportViewer::isPageCountKnown() const { return layout_ && layout_->isComplete(); }
 
 void ReportViewer::layOutInBackground() {
-    if (!layout_ || layout_->layoutFor(kSliceMilliseconds)) background_.stop();
+    const bool done = !layout_ || layout_->layoutFor(kSliceMilliseconds);
+    if (done) background_.stop();
     if (layout_) emit layoutProgress(layout_->rowsLaidOut(), layout_->rowCount());
-    updateControls();
+    if (done || !countShown_.isValid() || countShown_.elapsed() >= kCountMilliseconds) updateControls();
 }
 
 QSize ReportViewer::sizeShowingAPage() const {
@@ -214,6 +218,7 @@ void ReportViewer::showLastPage() {
 }
 
 void ReportViewer::updateControls() {
+    countShown_.start();
     const bool shown = layout_ && page_ >= 0;
     const int count = pageCount();
     txtPage->setText(shown ? QString::number(currentPage()) : QString());

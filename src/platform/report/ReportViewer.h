@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -83,6 +84,7 @@ private:
     std::shared_ptr<Report> report_;
     std::unique_ptr<ReportLayout> layout_;
     QTimer background_;
+    QElapsedTimer countShown_;  // since the page count was last shown
     PageView* picPage;
     int zoom_ = 100;
     int page_ = -1;
