@@ -98,6 +98,45 @@ qint64 ordinaryHold(DocumentPreview& preview, const QString& pdf, const QString&
 // Within a few times what an ordinary document holds the window: never a fixed time, which load can break.
 qint64 holdBound(qint64 ordinary) { return qMax<qint64>(150, 4 * ordinary); }
 
+// While flipping is set, a name that is now a file, now a pipe whose reader is let go a second after
+// it waits: a file on a share that hangs, swapped under whoever looks at it.
+class FlippingName {
+public:
+    FlippingName(const QString& name, const QString& file, const QByteArray& fifo, bool flipping)
+        : flipping(flipping), name_(QFile::encodeName(name)), file_(QFile::encodeName(file)), fifo_(fifo) {
+        swapper_ = std::thread([this] {
+            const QByteArray next = name_ + ".next";
+            for (bool pipe = false; !stop_; pipe = !pipe) {
+                if (!this->flipping) {
+                    ::usleep(1000);
+                    continue;
+                }
+                ::link(pipe ? fifo_.constData() : file_.constData(), next.constData());
+                ::rename(next.constData(), name_.constData());
+                ::usleep(100);
+            }
+        });
+        share_ = std::thread([this] {
+            while (!stop_) {
+                for (int i = 0; i < 20 && !stop_; ++i) ::usleep(50'000);
+                const int fd = ::open(fifo_.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+            }
+        });
+    }
+    ~FlippingName() {
+        stop_ = true;
+        swapper_.join();
+        share_.join();
+    }
+    std::atomic<bool> flipping;
+
+private:
+    const QByteArray name_, file_, fifo_;
+    std::atomic<bool> stop_ = false;
+    std::thread swapper_, share_;
+};
+
 // The most of one render process's page memory mapped in this process, in bytes.
 qint64 mappedPageMemory() {
     QFile maps(QStringLiteral("/proc/self/smaps"));
@@ -913,33 +952,14 @@ private slots:
         qint64 ordinary = 0;
         for (int round = 0; round < 4; ++round) ordinary = qMax(ordinary, longestHold(preview, path(QStringLiteral("notes.txt"))));
 
-        std::atomic<bool> stop = false;
-        // The name is now the text, now the pipe; the pipe's reader is let go a second after it waits.
-        std::thread swapper([&] {
-            const QByteArray name = QFile::encodeName(shown);
-            const QByteArray file = QFile::encodeName(text);
-            const QByteArray next = name + ".next";
-            for (bool pipe = false; !stop; pipe = !pipe) {
-                ::link(pipe ? fifo.constData() : file.constData(), next.constData());
-                ::rename(next.constData(), name.constData());
-                ::usleep(100);
-            }
-        });
-        std::thread share([&] {
-            while (!stop) {
-                for (int i = 0; i < 20 && !stop; ++i) ::usleep(50'000);
-                const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) ::close(fd);
-            }
-        });
         qint64 held = 0;
-        for (int round = 0; round < 30 && held >= 0; ++round) {
-            const qint64 once = longestHold(preview, shown);
-            held = once < 0 ? -1 : qMax(held, once);
+        {
+            const FlippingName flipping(shown, text, fifo, true);
+            for (int round = 0; round < 30 && held >= 0; ++round) {
+                const qint64 once = longestHold(preview, shown);
+                held = once < 0 ? -1 : qMax(held, once);
+            }
         }
-        stop = true;
-        swapper.join();
-        share.join();
         QVERIFY2(held >= 0, "the document never settled");
         QVERIFY2(held < holdBound(ordinary), qPrintable(QStringLiteral("held %1 ms, a plain text %2 ms").arg(held).arg(ordinary)));
     }
@@ -1206,18 +1226,97 @@ private slots:
         QTest::mouseClick(open, Qt::LeftButton);
         // The desktop is given the file itself, not the link.
         const QString real = QFileInfo(path(QStringLiteral("report.docx"))).canonicalFilePath();
-        QCOMPARE(opener.opened(), QStringList{real});
+        QTRY_COMPARE(opener.opened(), QStringList{real});
 
+        QLabel* note = test::Control<QLabel>(preview, QStringLiteral("fileNote"));
         opener.setSucceeds(false);
-        QVERIFY(!preview.openDocument());
-        QCOMPARE(test::Control<QLabel>(preview, QStringLiteral("fileNote"))->text(),
-                 QStringLiteral("No program on this desktop opens this file."));
+        QVERIFY(preview.openDocument());
+        QTRY_COMPARE(note->text(), QStringLiteral("No program on this desktop opens this file."));
+        QVERIFY(open->isEnabled());
 
         // Files shown inside the window are not handed on by the Open action.
         preview.showDocument(path(QStringLiteral("report.pdf")));
         QTRY_VERIFY(preview.settled());
         QVERIFY(!preview.openDocument());
         QCOMPARE(opener.opened(), (QStringList{real, real}));
+    }
+
+    // Open looks at the file as it is when it is clicked, never on the window's thread: a file changed
+    // into a script since it was shown is not handed on, and one changed into a pipe holds nothing.
+    void openLooksAgainOffTheWindowsThread() {
+        os::RecordingDesktopOpener opener;
+        os::ScopedDesktopOpener scope(opener);
+        const QString file = path(QStringLiteral("changes.docx"));
+        QVERIFY(QFile::copy(path(QStringLiteral("report.docx")), file));
+        DocumentPreview preview;
+        preview.resize(400, 300);
+        preview.show();
+        preview.showDocument(file);
+        QTRY_VERIFY(preview.settled());
+        QCOMPARE(preview.view(), View::File);
+        QLabel* note = test::Control<QLabel>(preview, QStringLiteral("fileNote"));
+
+        {
+            QFile script(file);
+            QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            script.write("#!/bin/sh\nrm -rf \"$HOME\"\n");
+        }
+        QVERIFY(preview.openDocument());
+        QTRY_COMPARE(note->text(), QStringLiteral("It can start programs, so it is not opened."));
+        QVERIFY(opener.opened().isEmpty());
+        QVERIFY(!test::Control<QPushButton>(preview, QStringLiteral("cmdOpen"))->isEnabled());
+
+        QVERIFY(opener.opened().isEmpty());
+    }
+
+    // Open on a file whose name is now the file, now a pipe that is let go a second after it is
+    // waited on (a share that hangs): the window's thread is held no longer than by an Open that
+    // has nothing to wait for.
+    void openNeverHoldsTheWindow() {
+        os::RecordingDesktopOpener opener;
+        os::ScopedDesktopOpener scope(opener);
+        QTemporaryDir here;
+        const QByteArray fifo = QFile::encodeName(here.filePath(QStringLiteral("fifo")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const QString original = path(QStringLiteral("report.docx"));
+        const QString shown = here.filePath(QStringLiteral("letter.docx"));
+        DocumentPreview preview;
+        preview.setTimeLimit(kWaitMs);
+        preview.resize(500, 400);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QLabel* note = test::Control<QLabel>(preview, QStringLiteral("fileNote"));
+
+        FlippingName name(shown, original, fifo, false);
+        // The longest hold of one Open, the file shown first as it is.
+        const auto openHold = [&](bool flip) -> qint64 {
+            QFile::remove(shown);
+            if (!QFile::link(original, shown)) return -1;
+            preview.showDocument(shown);
+            if (!QTest::qWaitFor([&] { return preview.settled(); }, kWaitMs) || preview.view() != View::File) return -1;
+            const QString before = note->text();
+            const qsizetype opened = opener.opened().size();
+            name.flipping = flip;
+            QTest::qWait(5);  // the name is changing by now
+            test::LoopGaps gaps;
+            // Clicked again and again, as a user who sees nothing happen would.
+            bool started = true;
+            for (int click = 0; click < 10 && started; ++click) started = preview.openDocument();
+            const bool done = QTest::qWaitFor(
+                [&] { return !started || opener.opened().size() > opened || note->text() != before; }, kWaitMs);
+            name.flipping = false;
+            QTest::qWait(20);
+            return done ? gaps.longest() : -1;
+        };
+        qint64 ordinary = 0;
+        for (int round = 0; round < 4; ++round) ordinary = qMax(ordinary, openHold(false));
+        qint64 held = 0;
+        for (int round = 0; round < 30 && held >= 0; ++round) {
+            const qint64 once = openHold(true);
+            held = once < 0 ? -1 : qMax(held, once);
+        }
+        QVERIFY2(ordinary >= 0 && held >= 0, "an Open never ended");
+        QVERIFY2(held < holdBound(ordinary), qPrintable(QStringLiteral("held %1 ms, an ordinary Open %2 ms").arg(held).arg(ordinary)));
     }
 
     void seamsAreReplacedForAScope() {

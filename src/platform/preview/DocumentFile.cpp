@@ -101,8 +101,8 @@ DocumentRead ReadDocument(const QString& path, qint64 textLimit) {
         document.kind = file.error() == QFileDevice::NoError ? DocumentKind::Empty : DocumentKind::Unreadable;
         return read;
     }
-    const QString real = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(file.handle()));
-    document.runnable = os::RunnableReason(path, real, status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH), head);
+    document.real = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(file.handle()));
+    document.runnable = os::RunnableReason(path, document.real, status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH), head);
 
     // Readers look for the PDF mark within the first kilobyte.
     if (head.left(1024).contains("%PDF-")) {

@@ -27,6 +27,8 @@ struct DocumentFile {
     DocumentKind kind = DocumentKind::Missing;
     // Why the file is never handed to the desktop's program; No when it may be.
     os::Runnable runnable = os::Runnable::Unchecked;
+    // The file it stands for (links followed), as found when it was read; empty when it was not opened.
+    QString real;
 
     bool mayOpen() const { return runnable == os::Runnable::No; }
 };

@@ -417,9 +417,24 @@ bool DocumentPreview::showText(const std::optional<DocumentText>& text) {
 
 bool DocumentPreview::openDocument() {
     if (view_ != View::File || !document_.mayOpen()) return false;
-    if (os::OpenWithDesktop(document_.path)) return true;
-    fileNote_->setText(QStringLiteral("No program on this desktop opens this file."));
-    return false;
+    // Looked at again as it is now, on the reader's thread: it may have been changed since it was
+    // shown, and a slow share must not hold the window.
+    cmdOpen_->setEnabled(false);
+    reader_->read(document_.path, 0, [this](const DocumentRead& read) {
+        const DocumentFile& now = read.file;
+        cmdOpen_->setEnabled(now.mayOpen());
+        if (now.mayOpen()) {
+            if (!os::currentDesktopOpener().openLocalFile(now.real))
+                fileNote_->setText(QStringLiteral("No program on this desktop opens this file."));
+        } else if (now.runnable != os::Runnable::Unchecked) {
+            fileNote_->setText(QStringLiteral("It can start programs, so it is not opened."));
+        } else if (now.kind == DocumentKind::Missing) {
+            fileNote_->setText(QStringLiteral("The file %1 cannot be found.").arg(quotedPath(now.path)));
+        } else {
+            fileNote_->setText(QStringLiteral("The file %1 cannot be read.").arg(quotedPath(now.path)));
+        }
+    });
+    return true;
 }
 
 }  // namespace vantrel::preview

@@ -75,8 +75,9 @@ signals:
     void imagePageShown(int page);
 
 public slots:
-    // The "Open" button: hands the file shown by name to the desktop's program. False when the file is
-    // not one to hand on, or no program took it.
+    // The "Open" button: looks at the file shown by name again, off the window's thread, and hands it
+    // to the desktop's program when it still may be; the file's note says why when it is not, or no
+    // program took it. False when the file shown is not one to hand on.
     bool openDocument();
     void showImagePage(int page);
 
