@@ -534,8 +534,10 @@ private slots:
         const QColor upper = image.pixelColor(image.width() / 2, image.height() / 10);
         QVERIFY2(near(upper, top), qPrintable(upper.name()));
         if (banded) {
+            // Either may be served by a spare that took its first page's memory ahead, or by a
+            // process started for it that did not.
             const qint64 memory = test::DocumentProcessPeakMemory();
-            QVERIFY2(memory > 0 && memory < ordinaryMemory * 2,
+            QVERIFY2(memory > 0 && memory < ordinaryMemory * 2 + preview::render::kWarmBytes,
                      qPrintable(QStringLiteral("the render process took %1 MB at most, with an ordinary picture %2 MB")
                                     .arg(memory >> 20).arg(ordinaryMemory >> 20)));
         }
@@ -919,20 +921,40 @@ private slots:
         QVERIFY(ended);
     }
 
-    // Opening a document and drawing the page asked for with it share one time limit.
+    // Opening a document and drawing its first page share one time limit: a PDF's page asked for
+    // with it, and a picture's asked for once it is open.
+    void openingAndTheFirstPageShareTheTimeLimit_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("opened");
+        QTest::addColumn<QByteArray>("drawn");
+        QTest::addColumn<int>("limit");  // ms: each step takes 2 s
+        QTest::addColumn<View>("view");
+        const QByteArray pdf = "open 1 612 792", pdfPage = "image 0 612 792 100 129";
+        const QByteArray picture = "open 1 2000 2000", picturePage = "image 0 2000 2000 $w $w";
+        QTest::newRow("PDF past the limit") << QStringLiteral("report.pdf") << pdf << pdfPage << 3000 << View::File;
+        QTest::newRow("PDF within it") << QStringLiteral("report.pdf") << pdf << pdfPage << 6000 << View::Pdf;
+        QTest::newRow("picture past the limit") << QStringLiteral("photo.png") << picture << picturePage << 3000 << View::File;
+        QTest::newRow("picture within it") << QStringLiteral("photo.png") << picture << picturePage << 6000 << View::Image;
+    }
+
     void openingAndTheFirstPageShareTheTimeLimit() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, opened);
+        QFETCH(QByteArray, drawn);
+        QFETCH(int, limit);
+        QFETCH(View, view);
         QTemporaryDir here;
-        const QString stand = writeStandIn(here, "#!/bin/sh\nread d\nsleep 2\necho open 1 612 792\nread r\nsleep 2\n"
-                                        "echo image 0 612 792 100 129\nsleep 60\n");
+        const QString stand = writeStandIn(here, "#!/bin/sh\nread d\nsleep 2\necho " + opened +
+                                                     "\nread r i w s\nsleep 2\necho \"" + drawn + "\"\nsleep 60\n");
         QVERIFY(!stand.isEmpty());
         DocumentPreview preview;
         preview.setRenderProgram(stand);
-        preview.setTimeLimit(3000);
+        preview.setTimeLimit(limit);
         preview.resize(400, 300);
         preview.show();
-        preview.showDocument(path(QStringLiteral("report.pdf")));
-        QTRY_VERIFY_WITH_TIMEOUT(preview.view() == View::File, kWaitMs);
-        QVERIFY(preview.pdfPages()->drawnPages().isEmpty());
+        preview.showDocument(path(file));
+        QTRY_VERIFY_WITH_TIMEOUT(preview.settled(), kWaitMs);
+        QCOMPARE(preview.view(), view);
     }
 
     // A file swapped for a pipe while it is looked at, on a share where each open of a pipe takes a

@@ -334,8 +334,10 @@ void PageRenderer::start(Kind kind, const QString& path, int firstPageWidth) {
     watch();
     waitingFor_ = Waiting::Open;
     answered_ = false;
-    // Opening and the first page asked with it share one time limit.
+    // Opening and the first page share one time limit, whether the page is asked with it or later.
     limit_.start(timeLimitMs_);
+    sinceStart_.start();
+    firstOwed_ = firstPageWidth <= 0;
     // Both lines in one write: the process finds the page asked for as soon as it has opened.
     firstAsked_ = firstPageWidth > 0;
     if (firstAsked_) request += pageRequest(0, firstPageWidth);
@@ -383,7 +385,7 @@ bool PageRenderer::requestPage(int page, int widthPx, int top, int rows) {
     if (waitingFor_ != Waiting::Nothing || !process_) return false;
     process_->write(pageRequest(page, widthPx, top, rows));
     waitingFor_ = Waiting::Page;
-    limit_.start(timeLimitMs_);
+    limit_.start(std::exchange(firstOwed_, false) ? int(qMax<qint64>(0, timeLimitMs_ - sinceStart_.elapsed())) : timeLimitMs_);
     sendNow();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QSizeF>
@@ -75,6 +76,9 @@ private:
     int rowsAsked_ = 0;
     // The page asked for with the document: once it is open, that page is on its way.
     bool firstAsked_ = false;
+    // The first page is still to be asked for, within what is left of the document's time.
+    bool firstOwed_ = false;
+    QElapsedTimer sinceStart_;
     // The process was started ahead; it has said it is warm; it has answered the document.
     bool ahead_ = false;
     bool readySaid_ = false;
