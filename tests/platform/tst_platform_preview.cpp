@@ -315,7 +315,7 @@ private slots:
         preview.show();
 
         preview.showDocument(path(name));
-        QTRY_VERIFY(preview.settled());
+        QTRY_VERIFY_WITH_TIMEOUT(preview.settled(), kWaitMs);
         QCOMPARE(preview.view(), view);
         QCOMPARE(test::Control<QStackedWidget>(preview, QStringLiteral("previewPages"))->currentWidget()->objectName(), page);
         QString shown = shownTexts(preview);
@@ -336,15 +336,15 @@ private slots:
         preview.show();
         preview.showDocument(path(QStringLiteral("three.pdf")));
         preview::PdfPagesView* view = test::Control<preview::PdfPagesView>(preview, QStringLiteral("pdfView"));
-        QTRY_COMPARE(preview.view(), View::Pdf);
+        QTRY_COMPARE_WITH_TIMEOUT(preview.view(), View::Pdf, kWaitMs);
         QCOMPARE(view->pageCount(), 3);
-        QTRY_VERIFY(view->drawnPages().contains(0));
+        QTRY_VERIFY_WITH_TIMEOUT(view->drawnPages().contains(0), kWaitMs);
         view->scrollToPage(2);
         QCOMPARE(view->currentPage(), 2);
-        QTRY_VERIFY(view->drawnPages().contains(2));
+        QTRY_VERIFY_WITH_TIMEOUT(view->drawnPages().contains(2), kWaitMs);
 
         preview.showDocument(path(QStringLiteral("report.pdf")));
-        QTRY_COMPARE(preview.view(), View::Pdf);
+        QTRY_COMPARE_WITH_TIMEOUT(preview.view(), View::Pdf, kWaitMs);
         QCOMPARE(view->pageCount(), 2);
         QCOMPARE(view->currentPage(), 0);
 
@@ -361,10 +361,10 @@ private slots:
         preview.show();
         preview.showDocument(path(QStringLiteral("thousand.pdf")));
         preview::PdfPagesView* view = preview.pdfPages();
-        QTRY_VERIFY(view->drawnPages().contains(0));
+        QTRY_VERIFY_WITH_TIMEOUT(view->drawnPages().contains(0), kWaitMs);
         QCOMPARE(view->pageCount(), 1000);
         view->scrollToPage(700);
-        QTRY_VERIFY(view->drawnPages().contains(700));
+        QTRY_VERIFY_WITH_TIMEOUT(view->drawnPages().contains(700), kWaitMs);
         QTest::qWait(100);
         const QList<int> drawn = view->drawnPages();
         QVERIFY2(drawn.size() <= 4, qPrintable(QString::number(drawn.size())));
@@ -442,7 +442,7 @@ private slots:
                 preview::PdfPagesView* pages = preview.pdfPages();
                 QCOMPARE(pages->pageCount(), 100000);
                 pages->scrollToPage(99999);
-                QTRY_VERIFY(pages->drawnPages().contains(99999));
+                QTRY_VERIFY_WITH_TIMEOUT(pages->drawnPages().contains(99999), kWaitMs);
                 QVERIFY(pages->drawnPages().size() <= 4);
             }
             if (view == View::Text) {
@@ -455,7 +455,7 @@ private slots:
             QCOMPARE(preview.pdfPages()->pageCount(), 2);
             QVERIFY(opener.opened().isEmpty());
         }
-        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+        QTRY_COMPARE_WITH_TIMEOUT(test::RenderProcesses(), QList<qint64>(), kWaitMs);
     }
 
     // Pictures too large to read whole in the window are read scaled to the view in the render
@@ -571,7 +571,7 @@ private slots:
         };
 
         preview.showDocument(QStringLiteral(VANTREL_FIXTURES_DIR "/preview/scan-3pages.tif"));
-        QTRY_VERIFY(preview.settled());
+        QTRY_VERIFY_WITH_TIMEOUT(preview.settled(), kWaitMs);
         std::vector<qint64> shortFile;
         for (int round = 0; round < 7; ++round) shortFile.push_back(turn(1 + round % 2));
 
@@ -609,7 +609,7 @@ private slots:
             DocumentPreview preview;
             preview.resize(400, 300);
             preview.show();
-            QTRY_VERIFY(DocumentPreview::spareRenderProcess() != 0);
+            QTRY_VERIFY_WITH_TIMEOUT(DocumentPreview::spareRenderProcess() != 0, kWaitMs);
             const qint64 ahead = DocumentPreview::spareRenderProcess();
             QCOMPARE(test::RenderProcesses(), QList<qint64>{ahead});
             // Once it is warm, the memory its first page will be drawn in is mapped here too.
@@ -623,19 +623,19 @@ private slots:
             QCOMPARE(DocumentPreview::spareRenderProcess(), ahead);
 
             preview.showDocument(path(QStringLiteral("report.pdf")));
-            QTRY_VERIFY(preview.settled());
+            QTRY_VERIFY_WITH_TIMEOUT(preview.settled(), kWaitMs);
             QCOMPARE(preview.view(), View::Pdf);
-            QTRY_VERIFY(DocumentPreview::spareRenderProcess() != 0);
+            QTRY_VERIFY_WITH_TIMEOUT(DocumentPreview::spareRenderProcess() != 0, kWaitMs);
             QVERIFY(DocumentPreview::spareRenderProcess() != ahead);
             QCOMPARE(test::DocumentProcesses(), QList<qint64>{ahead});
 
             // Never used for a second document.
             preview.showDocument(path(QStringLiteral("photo.png")));
-            QTRY_VERIFY(preview.settled());
+            QTRY_VERIFY_WITH_TIMEOUT(preview.settled(), kWaitMs);
             QCOMPARE(preview.view(), View::Image);
-            QTRY_VERIFY(test::ProcessEnded(ahead));
+            QTRY_VERIFY_WITH_TIMEOUT(test::ProcessEnded(ahead), kWaitMs);
         }
-        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+        QTRY_COMPARE_WITH_TIMEOUT(test::RenderProcesses(), QList<qint64>(), kWaitMs);
     }
 
     // Fifty documents of every kind in a row, some left before they are shown, leave one process for
@@ -646,9 +646,9 @@ private slots:
         preview.resize(400, 300);
         preview.show();
         preview.showDocument(path(QStringLiteral("report.pdf")));
-        QTRY_VERIFY(preview.settled());
-        QTRY_VERIFY(DocumentPreview::spareRenderProcess() != 0);
-        QTRY_COMPARE(test::RenderProcesses().size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(preview.settled(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(DocumentPreview::spareRenderProcess() != 0, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(test::RenderProcesses().size(), 2, kWaitMs);
         const int descriptors = test::OpenDescriptors();
 
         const QStringList names{"photo.png", "scan.tif", "notes.txt", "broken.png", "broken.pdf", "report.pdf", "gone.pdf"};
@@ -657,13 +657,13 @@ private slots:
             if (i % 3 != 2) QVERIFY2(QTest::qWaitFor([&] { return preview.settled(); }, kWaitMs), qPrintable(names[i % names.size()]));
         }
         preview.showDocument(path(QStringLiteral("report.pdf")));
-        QTRY_VERIFY(preview.settled());
+        QTRY_VERIFY_WITH_TIMEOUT(preview.settled(), kWaitMs);
         QCOMPARE(preview.view(), View::Pdf);
-        QTRY_COMPARE(test::DocumentProcesses().size(), 1);
-        QTRY_COMPARE(test::RenderProcesses().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(test::DocumentProcesses().size(), 1, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(test::RenderProcesses().size(), 2, kWaitMs);
         // Each thread that reads documents holds its event dispatcher's descriptor, whatever it reads.
-        QTRY_VERIFY2(test::OpenDescriptors() <= descriptors + preview::DocumentReader::kThreads,
-                     qPrintable(QStringLiteral("%1 descriptors, %2 before").arg(test::OpenDescriptors()).arg(descriptors)));
+        QTRY_VERIFY2_WITH_TIMEOUT(test::OpenDescriptors() <= descriptors + preview::DocumentReader::kThreads,
+                     qPrintable(QStringLiteral("%1 descriptors, %2 before").arg(test::OpenDescriptors()).arg(descriptors)), kWaitMs);
     }
 
     // A document's render process goes when another document is shown, when the preview goes, and
@@ -678,20 +678,20 @@ private slots:
             preview.showDocument(loop);
             QCOMPARE(preview.view(), View::Opening);
             QVERIFY(shownTexts(preview).contains(QStringLiteral("Opening loop.pdf")));
-            QTRY_COMPARE(test::DocumentProcesses().size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(test::DocumentProcesses().size(), 1, kWaitMs);
             const qint64 first = test::DocumentProcesses().constFirst();
 
             preview.showDocument(path(QStringLiteral("report.pdf")));
-            QTRY_COMPARE(preview.view(), View::Pdf);
-            QTRY_VERIFY(test::ProcessEnded(first));
+            QTRY_COMPARE_WITH_TIMEOUT(preview.view(), View::Pdf, kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(test::ProcessEnded(first), kWaitMs);
             preview.showDocument(path(QStringLiteral("notes.txt")));
-            QTRY_COMPARE(test::DocumentProcesses(), QList<qint64>());
+            QTRY_COMPARE_WITH_TIMEOUT(test::DocumentProcesses(), QList<qint64>(), kWaitMs);
             QVERIFY(test::RenderProcesses().size() <= 1);
 
             preview.showDocument(loop);
-            QTRY_COMPARE(test::DocumentProcesses().size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(test::DocumentProcesses().size(), 1, kWaitMs);
         }
-        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+        QTRY_COMPARE_WITH_TIMEOUT(test::RenderProcesses(), QList<qint64>(), kWaitMs);
 
         // A program killed outright takes its render process with it.
         QProcess holder;
@@ -748,7 +748,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(preview.view(), View::File, kWaitMs / 3);
             QVERIFY(shownTexts(preview).contains(QStringLiteral("This document cannot be shown here.")));
         }
-        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+        QTRY_COMPARE_WITH_TIMEOUT(test::RenderProcesses(), QList<qint64>(), kWaitMs);
     }
 
     // A picture of any shape takes no more of the window than an ordinary one: it is painted from
@@ -797,7 +797,7 @@ private slots:
         QCOMPARE(view->picture().width(), view->shownSize().width());
         QVERIFY(view->picture().height() < view->shownSize().height());
         view->scrollTo(view->shownSize().height());
-        QTRY_VERIFY(view->coversView() && preview.settled());
+        QTRY_VERIFY_WITH_TIMEOUT(view->coversView() && preview.settled(), kWaitMs);
         QTest::qWait(50);
         const QColor bottom = view->viewport()->grab().toImage().pixelColor(view->viewport()->width() / 2, view->viewport()->height() / 2);
         QVERIFY2(bottom.red() > 200 && bottom.green() > 200, qPrintable(bottom.name()));
@@ -842,9 +842,9 @@ private slots:
             QCOMPARE(preview.view(), View::Pdf);
             QVERIFY2(took >= 0 && took < qMax<qint64>(4 * ordinary, kWaitMs / 10),
                      qPrintable(QStringLiteral("shown after %1 ms, with a sound spare %2 ms").arg(took).arg(ordinary)));
-            QTRY_VERIFY(test::ProcessEnded(spare));
+            QTRY_VERIFY_WITH_TIMEOUT(test::ProcessEnded(spare), kWaitMs);
         }
-        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+        QTRY_COMPARE_WITH_TIMEOUT(test::RenderProcesses(), QList<qint64>(), kWaitMs);
     }
 
     // A render program that talks without end takes no more of the window than one line of it, and
@@ -890,7 +890,7 @@ private slots:
                      qPrintable(QStringLiteral("the window grew %1 MB, with an ordinary picture %2 MB").arg(growth >> 20).arg(ordinaryGrowth >> 20)));
             QVERIFY2(held < holdBound(ordinary), qPrintable(QStringLiteral("held %1 ms, an ordinary document %2 ms").arg(held).arg(ordinary)));
         }
-        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+        QTRY_COMPARE_WITH_TIMEOUT(test::RenderProcesses(), QList<qint64>(), kWaitMs);
     }
 
     // Whatever a render process starts ends with it: what stays in its group, and what leaves it for
@@ -908,13 +908,13 @@ private slots:
             preview.setTimeLimit(kWaitMs);
             preview.show();
             preview.showDocument(path(QStringLiteral("report.pdf")));
-            QTRY_VERIFY(!test::DocumentProcesses().isEmpty());
-            QTRY_VERIFY(!test::ProcessesNamedBy(inGroup).isEmpty() && !test::ProcessesNamedBy(ownSession).isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!test::DocumentProcesses().isEmpty(), kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!test::ProcessesNamedBy(inGroup).isEmpty() && !test::ProcessesNamedBy(ownSession).isEmpty(), kWaitMs);
             preview.showDocument(path(QStringLiteral("notes.txt")));
-            QTRY_COMPARE(test::DocumentProcesses(), QList<qint64>());
+            QTRY_COMPARE_WITH_TIMEOUT(test::DocumentProcesses(), QList<qint64>(), kWaitMs);
         }
-        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
-        const bool ended = QTest::qWaitFor([&] { return test::ProcessesNamedBy(inGroup).isEmpty() && test::ProcessesNamedBy(ownSession).isEmpty(); }, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::RenderProcesses(), QList<qint64>(), kWaitMs);
+        const bool ended = QTest::qWaitFor([&] { return test::ProcessesNamedBy(inGroup).isEmpty() && test::ProcessesNamedBy(ownSession).isEmpty(); }, kWaitMs);
         for (const QByteArray& word : {inGroup, ownSession}) {
             for (const qint64 pid : test::ProcessesNamedBy(word)) ::kill(pid_t(pid), SIGKILL);
         }
@@ -1039,7 +1039,7 @@ private slots:
             QCOMPARE(first.size(), asked);
             QCOMPARE(first.last(), shown);
         }
-        QTRY_COMPARE(test::RenderProcesses(), QList<qint64>());
+        QTRY_COMPARE_WITH_TIMEOUT(test::RenderProcesses(), QList<qint64>(), kWaitMs);
     }
 
     void scannedPagesTurnOneAtATime() {
@@ -1052,7 +1052,7 @@ private slots:
         const QLabel* number = test::Control<QLabel>(preview, QStringLiteral("imagePageNumber"));
 
         preview.showDocument(QStringLiteral(VANTREL_FIXTURES_DIR "/preview/scan-3pages.tif"));
-        QTRY_VERIFY(preview.settled());
+        QTRY_VERIFY_WITH_TIMEOUT(preview.settled(), kWaitMs);
         QCOMPARE(preview.view(), View::Image);
         QVERIFY(test::Control<QWidget>(preview, QStringLiteral("imageBar"))->isVisible());
         QCOMPARE(preview.imagePageCount(), 3);
@@ -1063,19 +1063,19 @@ private slots:
         const QList<QSize> sizes{QSize(50, 20), QSize(60, 10)};
         for (const QSize& size : sizes) {
             QTest::mouseClick(next, Qt::LeftButton);
-            QTRY_VERIFY(preview.settled());
+            QTRY_VERIFY_WITH_TIMEOUT(preview.settled(), kWaitMs);
             QCOMPARE(picture->picture().size(), size);
         }
         QCOMPARE(number->text(), QStringLiteral("Page 3 of 3"));
         QVERIFY(!next->isEnabled());
         QTest::mouseClick(previous, Qt::LeftButton);
         QCOMPARE(preview.imagePage(), 1);
-        QTRY_COMPARE(picture->picture().size(), QSize(50, 20));
+        QTRY_COMPARE_WITH_TIMEOUT(picture->picture().size(), QSize(50, 20), kWaitMs);
 
         // A picture wider than the view is drawn at the view's width, in proportion.
         writeImage(QStringLiteral("wide.png"), QSize(2000, 1000), "png");
         preview.showDocument(path(QStringLiteral("wide.png")));
-        QTRY_VERIFY(preview.settled());
+        QTRY_VERIFY_WITH_TIMEOUT(preview.settled(), kWaitMs);
         QVERIFY(!test::Control<QWidget>(preview, QStringLiteral("imageBar"))->isVisible());
         const int viewWidth = picture->viewport()->width();
         QVERIFY2(picture->picture().width() <= viewWidth + 1 && picture->picture().width() >= viewWidth - 20,
@@ -1087,7 +1087,7 @@ private slots:
         // A wider view asks for it again, wider.
         const int before = picture->picture().width();
         preview.resize(800, 300);
-        QTRY_VERIFY(picture->picture().width() > before + 300);
+        QTRY_VERIFY_WITH_TIMEOUT(picture->picture().width() > before + 300, kWaitMs);
     }
 
     void textIsReadInItsEncoding_data() {
@@ -1148,13 +1148,13 @@ private slots:
         DocumentPreview preview;
         preview.show();
         preview.showDocument(path(QStringLiteral("long.log")));
-        QTRY_COMPARE(preview.view(), View::Text);
+        QTRY_COMPARE_WITH_TIMEOUT(preview.view(), View::Text, kWaitMs);
         QCOMPARE(test::Control<QPlainTextEdit>(preview, QStringLiteral("textView"))->toPlainText().size(),
                  DocumentPreview::kTextLimit);
         QVERIFY(test::Control<QLabel>(preview, QStringLiteral("textNote"))->isVisible());
 
         preview.showDocument(path(QStringLiteral("notes.txt")));
-        QTRY_VERIFY(preview.settled());
+        QTRY_VERIFY_WITH_TIMEOUT(preview.settled(), kWaitMs);
         QVERIFY(!test::Control<QLabel>(preview, QStringLiteral("textNote"))->isVisible());
     }
 
@@ -1218,7 +1218,7 @@ private slots:
         preview.resize(400, 300);
         preview.show();
         preview.showDocument(file);
-        QTRY_VERIFY(preview.settled());
+        QTRY_VERIFY_WITH_TIMEOUT(preview.settled(), kWaitMs);
         QVERIFY(preview.view() != View::Text);
         QPushButton* open = test::Control<QPushButton>(preview, QStringLiteral("cmdOpen"));
         if (preview.view() == View::File) {
@@ -1241,24 +1241,24 @@ private slots:
         QPushButton* open = test::Control<QPushButton>(preview, QStringLiteral("cmdOpen"));
 
         preview.showDocument(path(QStringLiteral("shortcut.docx")));
-        QTRY_VERIFY(preview.settled());
+        QTRY_VERIFY_WITH_TIMEOUT(preview.settled(), kWaitMs);
         QCOMPARE(test::Control<QLabel>(preview, QStringLiteral("fileName"))->text(), QStringLiteral("shortcut.docx"));
         QVERIFY(opener.opened().isEmpty());
         QVERIFY(open->isEnabled());
         QTest::mouseClick(open, Qt::LeftButton);
         // The desktop is given the file itself, not the link.
         const QString real = QFileInfo(path(QStringLiteral("report.docx"))).canonicalFilePath();
-        QTRY_COMPARE(opener.opened(), QStringList{real});
+        QTRY_COMPARE_WITH_TIMEOUT(opener.opened(), QStringList{real}, kWaitMs);
 
         QLabel* note = test::Control<QLabel>(preview, QStringLiteral("fileNote"));
         opener.setSucceeds(false);
         QVERIFY(preview.openDocument());
-        QTRY_COMPARE(note->text(), QStringLiteral("No program on this desktop opens this file."));
+        QTRY_COMPARE_WITH_TIMEOUT(note->text(), QStringLiteral("No program on this desktop opens this file."), kWaitMs);
         QVERIFY(open->isEnabled());
 
         // Files shown inside the window are not handed on by the Open action.
         preview.showDocument(path(QStringLiteral("report.pdf")));
-        QTRY_VERIFY(preview.settled());
+        QTRY_VERIFY_WITH_TIMEOUT(preview.settled(), kWaitMs);
         QVERIFY(!preview.openDocument());
         QCOMPARE(opener.opened(), (QStringList{real, real}));
     }
@@ -1274,7 +1274,7 @@ private slots:
         preview.resize(400, 300);
         preview.show();
         preview.showDocument(file);
-        QTRY_VERIFY(preview.settled());
+        QTRY_VERIFY_WITH_TIMEOUT(preview.settled(), kWaitMs);
         QCOMPARE(preview.view(), View::File);
         QLabel* note = test::Control<QLabel>(preview, QStringLiteral("fileNote"));
 
@@ -1284,7 +1284,7 @@ private slots:
             script.write("#!/bin/sh\nrm -rf \"$HOME\"\n");
         }
         QVERIFY(preview.openDocument());
-        QTRY_COMPARE(note->text(), QStringLiteral("It can start programs, so it is not opened."));
+        QTRY_COMPARE_WITH_TIMEOUT(note->text(), QStringLiteral("It can start programs, so it is not opened."), kWaitMs);
         QVERIFY(opener.opened().isEmpty());
         QVERIFY(!test::Control<QPushButton>(preview, QStringLiteral("cmdOpen"))->isEnabled());
 
