@@ -182,6 +182,19 @@ bool mayResizeWindow(QWidget* window, QSize wanted) {
     return !past;
 }
 
+// Grows a container to size, and marks it grown; false where its window may not be that size. A
+// container of fixed size keeps a fixed size; its layout, if any, makes room for it.
+bool growTo(QWidget* container, QSize size) {
+    if (container->isWindow() && !mayResizeWindow(container, size)) return false;
+    if (isFixed(container)) {
+        container->setFixedSize(size);
+    } else {
+        container->resize(size);
+    }
+    container->setProperty(kGrown, true);
+    return true;
+}
+
 // A control grown from `before` to its box now covers neighbours it left clear: what lies after it
 // in its row moves right, what lies below it in its column moves down, each with the others that
 // start at the same edge (a column of boxes stays a column), a row moving down with the captions
@@ -318,29 +331,13 @@ void holdInParents(QWidget* control, QSize grew) {
             }
             const QSize more = wanted - parent->size();
             const QRect before = sizer->geometry();
-            const QSize grown = sizer->size() + more;
-            if (sizer->isWindow() && !mayResizeWindow(sizer, grown)) return;
-            if (isFixed(sizer)) {
-                sizer->setFixedSize(grown);
-            } else {
-                sizer->resize(grown);
-            }
-            sizer->setProperty(kGrown, true);
-            if (sizer->isWindow()) return;
+            if (!growTo(sizer, sizer->size() + more) || sizer->isWindow()) return;
             pushNeighbours(sizer, before);
             holdInParents(sizer, sizer->size() - before.size());
             return;
         }
         const QRect before = parent->geometry();
-        if (parent->isWindow() && !mayResizeWindow(parent, wanted)) return;
-        if (isFixed(parent)) {
-            // A container of fixed size keeps a fixed size; its layout, if any, makes room for it.
-            parent->setFixedSize(wanted);
-        } else {
-            parent->resize(wanted);
-        }
-        parent->setProperty(kGrown, true);
-        if (parent->isWindow() || placedByLayout(parent)) return;
+        if (!growTo(parent, wanted) || parent->isWindow() || placedByLayout(parent)) return;
         grew = parent->size() - before.size();
         pushNeighbours(parent, before);
     }
