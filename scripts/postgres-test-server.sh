@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts a throwaway PostgreSQL server on loopback in a temporary folder.
-#   start [--tls]: prints "DIR PORT PASSWORD" of the running server; with --tls the server offers
-#     TLS with a certificate for localhost signed by a certificate authority made for it, whose
-#     certificate is DIR/tls/ca.crt (DIR/tls/other-ca.crt is another authority's)
+#   start [--tls] [--locale NAME]: prints "DIR PORT PASSWORD" of the running server; with --tls the
+#     server offers TLS with a certificate for localhost signed by a certificate authority made for
+#     it, whose certificate is DIR/tls/ca.crt (DIR/tls/other-ca.crt is another authority's); with
+#     --locale the cluster is made under that locale (LOCPATH may name the folder it was made in)
 #   stop DIR: stops it and removes the folder
 set -euo pipefail
 
@@ -16,6 +17,17 @@ as_pg() {
 
 case "${1:-}" in
 start)
+  shift
+  want_tls=""
+  locale_args=()
+  while [ $# -gt 0 ]; do
+    case "$1" in
+    --tls) want_tls=1 ;;
+    --locale) locale_args=("--locale=$2"); shift ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+    esac
+    shift
+  done
   dir=$(mktemp -d /tmp/vantrel-pg.XXXXXX)
   chmod 755 "$dir"
   [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
@@ -23,11 +35,11 @@ start)
   password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
   printf '%s\n' "$password" > "$dir/pw"
   [ "$(id -u)" -eq 0 ] && chown postgres "$dir/pw"
-  as_pg "$bindir/initdb" -D "$dir/data" -U vantrel_test --pwfile="$dir/pw" -A scram-sha-256 -E UTF8 >"$dir/initdb.log" 2>&1 \
+  as_pg "$bindir/initdb" -D "$dir/data" -U vantrel_test --pwfile="$dir/pw" -A scram-sha-256 -E UTF8 "${locale_args[@]}" >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
   rm -f "$dir/pw"
   tls=""
-  if [ "${2:-}" = "--tls" ]; then
+  if [ -n "$want_tls" ]; then
     t="$dir/tls"
     mkdir -p "$t"
     make_ca() {

@@ -50,9 +50,26 @@ void addAdministrator(db::Connection& connection, const Options& options) {
                        {QStringLiteral("Administrator"), user, QStringLiteral("Administrator"), user, 1, 1, hash});
 }
 
+// Text columns fold letter case by the database's LC_CTYPE whatever their collation, and only C
+// folds A to Z alone, as SQLite does: under a Turkish one "I" lowers to a dotless "ı", and a name
+// typed in the other case would match nothing.
+void requireAsciiCaseFolding(db::Connection& connection) {
+    if (connection.dialect() != db::Dialect::PostgreSQL) return;
+    const db::Recordset rs = connection.query(
+        QStringLiteral("SELECT datname, datctype FROM pg_database WHERE datname = current_database()"));
+    const QString ctype = rs.isEmpty() ? QString() : rs.value(1).toString();
+    if (ctype == QLatin1String("C") || ctype == QLatin1String("POSIX")) return;
+    throw Error(Error::kGenericFailure,
+                QStringLiteral("The database %1 folds letter case under LC_CTYPE %2, so names would not match in "
+                               "another case as they do on SQLite. Set up a database created with LC_CTYPE 'C': "
+                               "CREATE DATABASE %1 TEMPLATE template0 LC_CTYPE 'C' (its LC_COLLATE may stay as it is).")
+                    .arg(rs.isEmpty() ? QString() : rs.value(0).toString(), ctype));
+}
+
 }  // namespace
 
 void SetUpDatabase(db::Connection& connection, const Options& options) {
+    requireAsciiCaseFolding(connection);
     db::Transaction transaction(connection);
     db::RunSqlScript(connection, SchemaScript(connection));
     db::RunSqlScript(connection, ReferenceScript());

@@ -5,6 +5,7 @@
 #include <QTemporaryFile>
 #include <QtTest>
 #include <array>
+#include <functional>
 #include <unistd.h>
 
 #include "platform/preview/AreaScaler.h"
@@ -151,6 +152,11 @@ class TestPlatformPicture : public QObject {
         bool bigEndian = false;  // the file's numbers high byte first, whatever this machine's order
     };
     QString writeTiff(const QString& name, QSize size, const TiffKind& kind, const QuadrantSamples& samples) const {
+        return writeTiff(name, size, kind, [&](int x, int y) { return samples[size_t(quadrantOf(size, x, y))]; });
+    }
+    // The same with each pixel's samples as sampleOf(x, y) gives them.
+    QString writeTiff(const QString& name, QSize size, const TiffKind& kind,
+                      const std::function<std::array<quint16, 4>(int, int)>& sampleOf) const {
         const QString file = path(name);
         TIFF* tiff = TIFFOpen(QFile::encodeName(file).constData(), kind.bigEndian ? "wb" : "wl");
         if (!tiff) qFatal("cannot write %s", qPrintable(name));
@@ -178,20 +184,23 @@ class TestPlatformPicture : public QObject {
             }
             TIFFSetField(tiff, TIFFTAG_COLORMAP, map[0].data(), map[1].data(), map[2].data());
         }
-        // The whole page, packed as the depth has it: high bits first, 16 bits in this machine's order.
+        // The whole page, packed as the depth has it: high bits first (across bytes for a sample
+        // of more than 8), 16 bits in this machine's order.
         const size_t rowBytes = (size_t(size.width()) * size_t(kind.perPixel) * size_t(kind.bits) + 7) / 8;
         std::vector<uchar> page(rowBytes * size_t(size.height()));
         for (int y = 0; y < size.height(); ++y) {
             uchar* row = page.data() + rowBytes * size_t(y);
             for (int x = 0; x < size.width(); ++x) {
-                const auto& pixel = samples[size_t(quadrantOf(size, x, y))];
+                const std::array<quint16, 4> pixel = sampleOf(x, y);
                 for (int c = 0; c < kind.perPixel; ++c) {
                     const size_t at = size_t(x) * size_t(kind.perPixel) + size_t(c);
                     if (kind.bits == 16) {
                         reinterpret_cast<quint16*>(row)[at] = pixel[size_t(c)];
-                    } else {
-                        const size_t bit = at * size_t(kind.bits);
-                        row[bit / 8] |= uchar(pixel[size_t(c)] << (8 - kind.bits - int(bit % 8)));
+                        continue;
+                    }
+                    for (int b = 0; b < kind.bits; ++b) {
+                        const size_t bit = at * size_t(kind.bits) + size_t(b);
+                        if ((pixel[size_t(c)] >> (kind.bits - 1 - b)) & 1) row[bit / 8] |= uchar(0x80 >> (bit % 8));
                     }
                 }
             }
@@ -478,6 +487,64 @@ private slots:
         QVERIFY(qAbs(scaled.height() * shown.width() - shown.height() * scaled.width()) <= shown.width());
         const QString wrongScaled = wrongQuadrant(scaled, colours);
         QVERIFY2(wrongScaled.isEmpty(), qPrintable(wrongScaled));
+    }
+
+    // Grey and RGB samples of any depth up to 16 bits (a 12-bit grey scan among them) are shown as
+    // the same page reduced to 8 bits is, every value of the depth met, scaled or not.
+    void samplesOfAnyDepthAreShownAsTheirEightBitReduction_data() {
+        QTest::addColumn<int>("photometric");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("perPixel");
+        QTest::addColumn<int>("extra");
+        QTest::newRow("grey, 12 bits") << int(PHOTOMETRIC_MINISBLACK) << 12 << 1 << -1;
+        QTest::newRow("grey, 12 bits, white as 0") << int(PHOTOMETRIC_MINISWHITE) << 12 << 1 << -1;
+        QTest::newRow("grey, 10 bits") << int(PHOTOMETRIC_MINISBLACK) << 10 << 1 << -1;
+        QTest::newRow("grey, 3 bits") << int(PHOTOMETRIC_MINISBLACK) << 3 << 1 << -1;
+        QTest::newRow("grey and alpha, 12 bits") << int(PHOTOMETRIC_MINISBLACK) << 12 << 2 << int(EXTRASAMPLE_UNASSALPHA);
+        QTest::newRow("RGB, 12 bits") << int(PHOTOMETRIC_RGB) << 12 << 3 << -1;
+        QTest::newRow("RGB, 5 bits") << int(PHOTOMETRIC_RGB) << 5 << 3 << -1;
+        QTest::newRow("RGBA, 14 bits, alpha multiplied in") << int(PHOTOMETRIC_RGB) << 14 << 4 << int(EXTRASAMPLE_ASSOCALPHA);
+    }
+    void samplesOfAnyDepthAreShownAsTheirEightBitReduction() {
+        QFETCH(int, photometric);
+        QFETCH(int, bits);
+        QFETCH(int, perPixel);
+        QFETCH(int, extra);
+        // An odd width, so rows end inside a byte; every value of a depth of 12 bits or fewer.
+        const QSize size(67, 63);
+        const int most = (1 << bits) - 1;
+        const auto deep = [&](int x, int y) {
+            const int i = y * size.width() + x;
+            std::array<quint16, 4> pixel{};
+            for (int c = 0; c < 4; ++c) pixel[size_t(c)] = quint16((i * (2 * c + 1) + c * 977) % (most + 1));
+            // Alpha multiplied in holds no colour above itself.
+            if (extra == EXTRASAMPLE_ASSOCALPHA) {
+                for (int c = 0; c < perPixel - 1; ++c) pixel[size_t(c)] = std::min(pixel[size_t(c)], pixel[size_t(perPixel - 1)]);
+            }
+            return pixel;
+        };
+        const auto reduced = [&](int x, int y) {
+            std::array<quint16, 4> pixel = deep(x, y);
+            for (quint16& v : pixel) v = quint16((v * 255 + most / 2) / most);
+            return pixel;
+        };
+        const QString name = QStringLiteral("depth-%1-%2-%3-%4").arg(photometric).arg(bits).arg(perPixel).arg(extra);
+        const TiffKind kind{.photometric = photometric, .bits = bits, .perPixel = perPixel, .extra = extra};
+        TiffKind eight = kind;
+        eight.bits = 8;
+        const QString deepFile = writeTiff(name + QStringLiteral(".tif"), size, kind, deep);
+        const QString eightFile = writeTiff(name + QStringLiteral("-8.tif"), size, eight, reduced);
+        for (const int width : {size.width(), size.width() / 3}) {
+            preview::PictureFile deepPicture;
+            preview::PictureFile eightPicture;
+            QVERIFY(deepPicture.open(deepFile));
+            QVERIFY(eightPicture.open(eightFile));
+            const QImage shown = deepPicture.readPage(0, width);
+            const QImage expected = eightPicture.readPage(0, width);
+            QVERIFY(!expected.isNull());
+            QCOMPARE(shown.size(), expected.size());
+            QCOMPARE(shown, expected);
+        }
     }
 
     // A broken or hostile picture is refused, at once or when its page is read, without a crash and

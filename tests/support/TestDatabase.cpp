@@ -57,7 +57,8 @@ TestDatabase::TestDatabase(const QString& engine, const dbsetup::Options& option
         pgDatabase_ = QStringLiteral("vt_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16).toLower());
         db::Connection server;
         server.open(admin, QString());
-        server.executeRaw(QStringLiteral("CREATE DATABASE %1").arg(pgDatabase_));
+        // Letter case folds as on SQLite whatever the server's own locale.
+        server.executeRaw(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LC_CTYPE 'C'").arg(pgDatabase_));
         connectionString_ = withDatabase(admin, pgDatabase_);
         connection_->open(connectionString_, QString());
         dbsetup::SetUpDatabase(*connection_, options);

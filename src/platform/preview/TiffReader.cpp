@@ -13,8 +13,8 @@
 namespace vantrel::preview {
 
 // How the samples of a page stored in strips become pixels, read a row at a time: the usual scans
-// and pictures (grey, bilevel, palette, RGB; 8 or 16 bits, or fewer for grey and palettes; with
-// or without alpha). Others are read through the library's own conversion, a band at a time.
+// and pictures (grey or RGB of any depth up to 16 bits, bilevel, palettes of up to 8; with or
+// without alpha). Others are read through the library's own conversion, a band at a time.
 struct TiffSamples {
     enum class Kind { Grey, Palette, Rgb } kind = Kind::Grey;
     int bits = 8;
@@ -131,7 +131,7 @@ bool readableByRows(TIFF* tiff, TiffSamples& how) {
         how.kind = TiffSamples::Kind::Grey;
         how.whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
         colours = 1;
-        if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16) return false;
+        if (bits < 1 || bits > 16) return false;
         break;
     case PHOTOMETRIC_PALETTE: {
         how.kind = TiffSamples::Kind::Palette;
@@ -153,11 +153,11 @@ bool readableByRows(TIFF* tiff, TiffSamples& how) {
     case PHOTOMETRIC_RGB:
         how.kind = TiffSamples::Kind::Rgb;
         colours = 3;
-        if (bits != 8 && bits != 16) return false;
+        if (bits < 1 || bits > 16) return false;
         break;
     default: return false;
     }
-    if (perPixel < colours || perPixel > colours + 1 || (perPixel > colours && bits < 8)) return false;
+    if (perPixel < colours || perPixel > colours + 1 || (perPixel > colours && bits < 8 && how.kind == TiffSamples::Kind::Palette)) return false;
     how.bits = bits;
     how.perPixel = perPixel;
     if (perPixel > colours) {
@@ -178,15 +178,23 @@ bool readableByRows(TIFF* tiff, TiffSamples& how) {
 inline unsigned eightBits(quint8 value) { return value; }
 inline unsigned eightBits(quint16 value) { return (value + 128u) / 257; }  // value * 255 / 65535, rounded
 
-// Sample i of a row, 8 bits.
+// Sample i of a row, 8 bits. The library hands 16-bit samples in this machine's order; samples of
+// other depths stay packed as stored, high bits first, a sample of more than 8 across bytes.
 int sampleAt(const uchar* row, size_t i, int bits) {
     switch (bits) {
     case 8: return row[i];
-    case 16: return eightBits(reinterpret_cast<const quint16*>(row)[i]);
+    case 16: return int(eightBits(reinterpret_cast<const quint16*>(row)[i]));
     default: {
         const size_t bit = i * size_t(bits);
-        const int value = (row[bit / 8] >> (8 - bits - int(bit % 8))) & ((1 << bits) - 1);
-        return value * 255 / ((1 << bits) - 1);
+        const uchar* at = row + bit / 8;
+        // The sample's bytes, at most three of them for 16 bits or fewer.
+        const int span = int(bit % 8) + bits;
+        quint32 word = at[0];
+        for (int b = 8; b < span; b += 8) word = word << 8 | at[b / 8];
+        const int stored = (span + 7) / 8 * 8;
+        const int most = (1 << bits) - 1;
+        const int value = int(word >> (stored - span)) & most;
+        return (value * 255 + most / 2) / most;
     }
     }
 }
@@ -217,7 +225,8 @@ void samplesOnWhite(const TiffSamples& how, const uchar* bytes, quint32 width, u
     }
 }
 
-// Any other row as stored (palettes, grey of fewer than 8 bits), laid on white as R, G, B, x bytes.
+// Any other row as stored (palettes, grey or RGB of depths other than 8 and 16 bits), laid on white
+// as R, G, B, x bytes.
 void rowOnWhite(const TiffSamples& how, const uchar* row, quint32 width, uchar* out) {
     for (quint32 x = 0; x < width; ++x, out += 4) {
         const size_t first = size_t(x) * size_t(how.perPixel);
@@ -226,6 +235,8 @@ void rowOnWhite(const TiffSamples& how, const uchar* row, quint32 width, uchar* 
             const size_t bit = first * size_t(how.bits);
             const int index = how.bits == 8 ? row[first] : (row[bit / 8] >> (8 - how.bits - int(bit % 8))) & ((1 << how.bits) - 1);
             for (int c = 0; c < 3; ++c) rgb[c] = how.map[c][index] >> how.mapShift;
+        } else if (how.kind == TiffSamples::Kind::Rgb) {
+            for (int c = 0; c < 3; ++c) rgb[c] = sampleAt(row, first + size_t(c), how.bits);
         } else {
             const int grey = sampleAt(row, first, how.bits);
             rgb[0] = rgb[1] = rgb[2] = how.whiteIsZero ? 255 - grey : grey;
