@@ -196,6 +196,94 @@ private slots:
         QCOMPARE(cellChange.size(), 2);
     }
 
+    // The keyboard does what a click does, sent to the grid that has the focus. Space on a row with
+    // a check box ticks and unticks it, wherever the row's current cell is, with the same cell
+    // change as a click; Enter is a click on the current cell. On a row without a tick that can
+    // change, Space and Enter are clicks on the current cell and change nothing.
+    void keysActAsClicks_data() {
+        QTest::addColumn<bool>("tickable");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("ticks");
+        QTest::newRow("Space ticks") << true << int(Qt::Key_Space) << true;
+        QTest::newRow("Enter clicks") << true << int(Qt::Key_Return) << false;
+        QTest::newRow("keypad Enter clicks") << true << int(Qt::Key_Enter) << false;
+        QTest::newRow("Space on a read-only tick clicks") << false << int(Qt::Key_Space) << false;
+    }
+    void keysActAsClicks() {
+        QFETCH(bool, tickable);
+        QFETCH(int, key);
+        QFETCH(bool, ticks);
+        constexpr int kSendTo = 3;
+        DataGrid grid;
+        GridModel* m = grid.model();
+        m->setLayout(columns({"Reinsurer", "Contact", "Delivery Method", "Send To"}));
+        for (int c = 0; c < kSendTo; ++c) m->setColumnEditMode(c, kEditModeReadOnly);
+        m->setColumnKind(kSendTo, CellKind::CheckBox);
+        if (!tickable) m->setColumnEditMode(kSendTo, kEditModeReadOnly);
+        for (int i = 0; i < 3; ++i) m->addRow({QStringLiteral("Re %1").arg(i), "Ann", "Paper", 0});
+        grid.resize(600, 200);
+        grid.show();
+        grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        grid.setFocus();
+        QCOMPARE(QApplication::focusWidget(), grid.bandView(0));
+        QSignalSpy cellChange(&grid, &DataGrid::cellChange);
+        QSignalSpy cellClick(&grid, &DataGrid::cellClick);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(grid.bandView(0)->currentIndex().row(), 2);
+        QCOMPARE(grid.bandView(0)->currentIndex().column(), 0);
+        for (const int after : {1, 0}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            QCOMPARE(m->cellValue(2, kSendTo), QVariant(ticks ? after : 0));
+            QCOMPARE(m->cellValue(1, kSendTo), QVariant(0));
+            const QList<QVariantList> changed = ticks ? QList<QVariantList>{{2, kSendTo}} : QList<QVariantList>();
+            QCOMPARE(cellChange, changed);
+            QCOMPARE(cellClick, (QList<QVariantList>{{2, ticks ? kSendTo : 0}}));
+            cellChange.clear();
+            cellClick.clear();
+        }
+    }
+
+    // The rows of an open child band are reached with Up and Down, row by row, and left for the
+    // band above; a closed band is passed over. Enter on a child row is a click on it, in its band.
+    void enterOnAChildRowReachedWithArrows() {
+        BandedGrid g;
+        GridModel* m = g.grid.model();
+        g.grid.expandAllRows();
+        g.grid.collapseRow(2);
+        g.grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&g.grid));
+        for (int band : {g.bands[0], g.bands[1]}) QTRY_VERIFY(g.grid.bandView(band) && g.grid.bandView(band)->isVisible());
+        g.grid.setFocus();
+        struct Place {
+            int band, row;
+        };
+        const auto at = [&g](const Place& p) {
+            auto* view = qobject_cast<QTreeView*>(QApplication::focusWidget());
+            return view && view == g.grid.bandView(p.band) && view->currentIndex().row() == p.row;
+        };
+        QVERIFY(at({0, 0}));
+        const Place down[] = {{g.bands[0], 0}, {0, 1}, {g.bands[1], 0}, {g.bands[1], 1}, {0, 2}, {0, 2}};
+        for (const Place& p : down) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QVERIFY2(at(p), qPrintable(QStringLiteral("band %1 row %2").arg(p.band).arg(p.row)));
+        }
+        const Place up[] = {{g.bands[1], 1}, {g.bands[1], 0}, {0, 1}, {g.bands[0], 0}, {0, 0}, {0, 0}};
+        for (const Place& p : up) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            QVERIFY2(at(p), qPrintable(QStringLiteral("band %1 row %2").arg(p.band).arg(p.row)));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QSignalSpy cellClick(&g.grid, &DataGrid::cellClick);
+        m->setCurrentBand(0);
+        const int column = qobject_cast<QTreeView*>(QApplication::focusWidget())->currentIndex().column();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(cellClick.size(), 1);
+        QCOMPARE(cellClick.first(), (QVariantList{0, column}));
+        QCOMPARE(m->currentBand(), g.bands[0]);
+    }
+
     void dropDownColumnOffersItsEntries() {
         BandedGrid g;
         GridModel* m = g.grid.model();

@@ -302,6 +302,37 @@ public:
     void relayout() { scheduleDelayedItemsLayout(); }
 
 protected:
+    // The keyboard does what a click does: Space ticks the row's check box (the tick of the
+    // current cell, else the row's first tick), and Enter, or Space on a row without a tick, is a
+    // click on its current cell.
+    void keyPressEvent(QKeyEvent* event) override {
+        const QModelIndex current = currentIndex();
+        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (state() == EditingState || !plain || !current.isValid() || GridModel::isBandRow(current)) {
+            QTreeView::keyPressEvent(event);
+            return;
+        }
+        switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Select:
+            if (const QModelIndex tick = tickOf(current); tick.isValid()) {
+                const bool ticked = tick.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+                model_->setData(tick, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+                grid_->cellEvent(tick, false);
+                event->accept();
+                return;
+            }
+            grid_->cellEvent(current, false);
+            break;
+        case Qt::Key_Enter:
+        case Qt::Key_Return:
+            grid_->cellEvent(current, false);
+            break;
+        default: break;
+        }
+        QTreeView::keyPressEvent(event);
+    }
+
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
         if (!GridModel::isBandRow(index)) QTreeView::drawBranches(painter, rect, index);
     }
@@ -317,6 +348,16 @@ protected:
     }
 
 private:
+    // The check box a key ticks on the row of a cell: the cell's own, or the row's first one.
+    QModelIndex tickOf(const QModelIndex& cell) const {
+        if (cell.flags() & Qt::ItemIsUserCheckable) return cell;
+        for (int c = 0; c < model_->columnCount(cell.parent()); ++c) {
+            const QModelIndex i = cell.siblingAtColumn(c);
+            if (i.flags() & Qt::ItemIsUserCheckable) return i;
+        }
+        return QModelIndex();
+    }
+
     bool isStretched(int column) const {
         if (!header()->stretchLastSection()) return false;
         for (int v = header()->count() - 1; v >= 0; --v) {
