@@ -11,6 +11,8 @@ packages=(
   zlib1g-dev  # the preview's tests write large pictures a row at a time
   libpng-dev libtiff-dev  # the preview reads PNG and TIFF a band at a time
   poppler-utils  # the report tests read their PDFs back with pdftotext, as a reader's PDF viewer reads them
+  libcups2-dev  # the viewer asks the print system (CUPS) whether it took a job: Qt does not say
+  cups-daemon cups-client  # the print tests run a print scheduler of their own with queues made by its tools
 )
 
 missing=()

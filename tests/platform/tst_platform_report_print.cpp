@@ -1,0 +1,125 @@
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QToolButton>
+#include <QtTest>
+
+#include "fixtures/report/ReportFixture.h"
+#include "platform/os/Printers.h"
+#include "platform/prompt/ScriptedPrompter.h"
+#include "platform/report/ReportViewer.h"
+#include "support/Controls.h"
+#include "support/PrintScheduler.h"
+
+using namespace vantrel;
+using prompt::ScriptedPrompter;
+using report::Report;
+using report::ReportViewer;
+
+namespace {
+
+// The fixture's rows ten times over: a report of a few pages.
+std::shared_ptr<Report> fewPages() {
+    const db::Recordset one = test::PlacedCases();
+    QVector<QVariant> cells;
+    for (int c = 0; c < 10; ++c) {
+        for (qsizetype r = 0; r < one.recordCount(); ++r) {
+            for (int f = 0; f < one.fieldCount(); ++f) cells << one.at(r, f);
+        }
+    }
+    auto report = Report::fromTemplateFile(test::PlacedCasesTemplate());
+    report->setDataSource(db::Recordset::fromCells(one.fieldNames(), cells));
+    return report;
+}
+
+}  // namespace
+
+// Printing on the print system itself: a scheduler of the test's own with a queue that prints, one
+// that refuses jobs and one that is stopped.
+class TestPlatformReportPrint : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::PrintScheduler> cups_;
+
+    // Prints the report on the queue through the viewer's Print command, the print dialog answered
+    // with that queue (none: no dialog is expected), a message box answered when one is expected;
+    // the messages shown.
+    QStringList printOn(ReportViewer& viewer, const QString& queue, bool told) {
+        ScriptedPrompter script;
+        if (!queue.isEmpty()) {
+            script.onDialog([&](QObject* d) {
+                auto* dialog = qobject_cast<QPrintDialog*>(d);
+                if (!dialog) return int(QDialog::Rejected);
+                dialog->printer()->setPrinterName(queue);
+                return int(QDialog::Accepted);
+            });
+        }
+        if (told) script.answer(prompt::Answer::Ok);
+        prompt::ScopedPrompter usePrompter(script);
+        viewer.setZoom(100);
+        viewer.setReportSource(fewPages());
+        viewer.viewReport();
+        test::Control<QToolButton>(viewer, "cmdPrint")->click();
+        [&] {
+            QVERIFY2(script.unexpected().isEmpty(), qPrintable(script.unexpected().join('|')));
+            QCOMPARE(script.pending(), 0);
+        }();
+        return script.messages();
+    }
+
+private slots:
+    void initTestCase() {
+        cups_ = std::make_unique<test::PrintScheduler>();
+        if (!cups_->startError().isEmpty()) {
+            // CI installs and can run the scheduler: there the print tests never stand aside.
+            if (qEnvironmentVariableIsSet("CI")) QFAIL(qPrintable(cups_->startError()));
+            QSKIP(qPrintable(QStringLiteral("No print scheduler can be started here: %1").arg(cups_->startError())));
+        }
+        for (const char* queue : {"Working", "Refusing", "Stopped"}) QCOMPARE(cups_->addQueue(QString::fromLatin1(queue)), QString());
+        QCOMPARE(cups_->run(QStringLiteral("cupsreject"), {QStringLiteral("Refusing")}), QString());
+        QCOMPARE(cups_->run(QStringLiteral("cupsdisable"), {QStringLiteral("Stopped")}), QString());
+        QCOMPARE(cups_->run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("Working")}), QString());
+    }
+
+    // A report counts as printed only once the print system took the job; a refused job and a job
+    // that waits on a stopped printer are told.
+    void printedOnlyWhenThePrintSystemTookTheJob_data() {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("jobsHeld");  // where the queue keeps the job taken; "" for none
+        QTest::newRow("working queue") << "Working" << QString() << "completed";
+        QTest::newRow("stopped queue")
+            << "Stopped" << "The report was sent to Stopped, which is stopped. It will print when the printer is started."
+            << "not-completed";
+        QTest::newRow("queue rejecting jobs") << "Refusing" << "The report could not be printed on Refusing." << QString();
+    }
+    void printedOnlyWhenThePrintSystemTookTheJob() {
+        QFETCH(QString, queue);
+        QFETCH(QString, message);
+        QFETCH(QString, jobsHeld);
+        ReportViewer viewer;
+        const QStringList messages = printOn(viewer, queue, !message.isEmpty());
+        QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
+        if (jobsHeld.isEmpty()) {
+            QCOMPARE(cups_->jobs(queue, QStringLiteral("all")), QVector<int>());
+            return;
+        }
+        // The job holds every page the viewer shows.
+        QTRY_COMPARE_WITH_TIMEOUT(cups_->jobs(queue, jobsHeld).size(), 1, 20000);
+        const QStringList pages = test::PdfPageTexts(cups_->spooledDocument(cups_->jobs(queue, jobsHeld).first()));
+        QVERIFY(viewer.pageCount() > 1);
+        QCOMPARE(pages.size(), viewer.pageCount());
+        QVERIFY(pages.first().contains(QStringLiteral("Placed Cases")));
+    }
+
+    // Without a printer the user is told, and nothing reaches the print system.
+    void withoutAPrinterSaysSo() {
+        for (const char* queue : {"Working", "Refusing", "Stopped"}) {
+            QCOMPARE(cups_->run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QString::fromLatin1(queue)}), QString());
+        }
+        QVERIFY(os::printers().printerNames().isEmpty());
+        ReportViewer viewer;
+        QCOMPARE(printOn(viewer, QString(), true), QStringList{QStringLiteral("There is no printer to print the report on.")});
+    }
+};
+
+QTEST_MAIN(TestPlatformReportPrint)
+#include "tst_platform_report_print.moc"
