@@ -68,15 +68,8 @@ class TestPlatformReportPrint : public QObject {
 private slots:
     void initTestCase() {
         cups_ = std::make_unique<test::PrintScheduler>();
-        if (!cups_->startError().isEmpty()) {
-            // CI installs and can run the scheduler: there the print tests never stand aside.
-            if (qEnvironmentVariableIsSet("CI")) QFAIL(qPrintable(cups_->startError()));
-            QSKIP(qPrintable(QStringLiteral("No print scheduler can be started here: %1").arg(cups_->startError())));
-        }
-        for (const char* queue : {"Working", "Refusing", "Stopped"}) QCOMPARE(cups_->addQueue(QString::fromLatin1(queue)), QString());
-        QCOMPARE(cups_->run(QStringLiteral("cupsreject"), {QStringLiteral("Refusing")}), QString());
-        QCOMPARE(cups_->run(QStringLiteral("cupsdisable"), {QStringLiteral("Stopped")}), QString());
-        QCOMPARE(cups_->run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("Working")}), QString());
+        VANTREL_NEED_PRINT_SCHEDULER(*cups_);
+        QCOMPARE(cups_->addPrintTestQueues(), QString());
     }
 
     // A report counts as printed only once the print system took the job; a refused job and a job

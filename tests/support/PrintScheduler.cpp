@@ -1,5 +1,7 @@
 #include "support/PrintScheduler.h"
 
+#include <cups/cups.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -70,6 +72,8 @@ PrintScheduler::PrintScheduler() : dir_(QStringLiteral("/tmp/vantrel-cups-XXXXXX
         return;
     }
     qputenv("CUPS_SERVER", socket_.toLocal8Bit());
+    // The client library keeps the server it found first: it looks again now.
+    cupsSetServer(nullptr);
     // Ends with this process, whatever ends it.
     cupsd_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     cupsd_.setProcessChannelMode(QProcess::MergedChannels);
@@ -124,6 +128,21 @@ QString PrintScheduler::run(const QString& tool, const QStringList& arguments) c
 QString PrintScheduler::addQueue(const QString& name) const {
     return run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
                                            QStringLiteral("file:/dev/null"), QStringLiteral("-m"), QStringLiteral("raw")});
+}
+
+QString PrintScheduler::addPrintTestQueues() const {
+    for (const char* queue : {"Working", "Refusing", "Stopped"}) {
+        if (QString error = addQueue(QString::fromLatin1(queue)); !error.isEmpty()) return error;
+    }
+    const QVector<QPair<QString, QStringList>> steps{
+        {QStringLiteral("cupsreject"), {QStringLiteral("Refusing")}},
+        {QStringLiteral("cupsdisable"), {QStringLiteral("Stopped")}},
+        {QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("Working")}},
+    };
+    for (const auto& [tool, arguments] : steps) {
+        if (QString error = run(tool, arguments); !error.isEmpty()) return error;
+    }
+    return QString();
 }
 
 QVector<int> PrintScheduler::jobs(const QString& queue, const QString& which) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QTest>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,6 +27,9 @@ public:
     QString run(const QString& tool, const QStringList& arguments) const;
     // A queue that takes every job as it is (the document kept in the spool); "" or the error.
     QString addQueue(const QString& name) const;
+    // The queues the print tests print on: "Working", the default; "Refusing", which rejects jobs;
+    // "Stopped", which takes jobs and keeps them. "" or the error.
+    QString addPrintTestQueues() const;
     // This user's jobs on the queue: "completed" or "not-completed".
     QVector<int> jobs(const QString& queue, const QString& which) const;
     // The document a job handed over, as the scheduler spooled it.
@@ -41,3 +45,13 @@ private:
 };
 
 }  // namespace vantrel::test
+
+// Ends the test function when the scheduler did not start: a failure in CI, which installs and can
+// run it; elsewhere a skip that says why.
+#define VANTREL_NEED_PRINT_SCHEDULER(scheduler)                                                                  \
+    do {                                                                                                      \
+        if (!(scheduler).startError().isEmpty()) {                                                            \
+            if (qEnvironmentVariableIsSet("CI")) QFAIL(qPrintable((scheduler).startError()));                 \
+            QSKIP(qPrintable(QStringLiteral("No print scheduler can be started here: %1").arg((scheduler).startError()))); \
+        }                                                                                                     \
+    } while (false)
