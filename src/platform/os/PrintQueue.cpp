@@ -23,7 +23,8 @@ QueueState queueState(const QString& printerName) {
     const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     const char* printerState = cupsGetOption("printer-state", dest->num_options, dest->options);
     state.known = true;
-    state.accepting = accepting && qstrcmp(accepting, "true") == 0;
+    // A printer found on the network may not say; only a queue that says no refuses.
+    state.accepting = !accepting || qstrcmp(accepting, "false") != 0;
     state.stopped = printerState && QByteArray(printerState).toInt() == IPP_PSTATE_STOPPED;
     cupsFreeDests(1, dest);
     return state;
@@ -31,12 +32,14 @@ QueueState queueState(const QString& printerName) {
 
 std::optional<int> newestJobId(const QString& printerName) {
     const QByteArray name = queueName(printerName);
-    if (name.isEmpty()) return std::nullopt;
     cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 1, CUPS_WHICHJOBS_ALL);
+    // Asked of every queue: a printer found on the network has its queue made when it first prints.
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 1, CUPS_WHICHJOBS_ALL);
     if (count < 0) return std::nullopt;
     int newest = 0;
-    for (int i = 0; i < count; ++i) newest = std::max(newest, jobs[i].id);
+    for (int i = 0; i < count; ++i) {
+        if (name.isEmpty() || qstrcmp(jobs[i].dest, name.constData()) == 0) newest = std::max(newest, jobs[i].id);
+    }
     cupsFreeJobs(count, jobs);
     return newest;
 }

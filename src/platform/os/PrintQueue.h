@@ -15,9 +15,9 @@ struct QueueState {
 // The queue's state; a printer name may carry an instance ("queue/instance").
 QueueState queueState(const QString& printerName);
 
-// The newest of this user's jobs on the queue, in any state, finished ones included (0 for none).
-// Job numbers only grow, so a job handed over after this call has a larger one. Nothing when the
-// scheduler does not answer.
-std::optional<int> newestJobId(const QString& printerName);
+// The newest of this user's jobs on the queue ("" for any queue), in any state, finished ones
+// included (0 for none). Job numbers only grow across queues, so a job handed over after this call
+// has a larger one. Nothing when the scheduler does not answer.
+std::optional<int> newestJobId(const QString& printerName = QString());
 
 }  // namespace vantrel::os

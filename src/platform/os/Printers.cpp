@@ -26,12 +26,12 @@ private:
 
 // A print on a queue of the print system. Qt hands the job over when the painter ends and keeps
 // the scheduler's answer to itself, so the scheduler is asked: a job of this user on the queue
-// newer than any before the print is the job taken. A queue that would refuse it is told before
+// newer than any of theirs before the print is the job taken. A queue that would refuse it is told before
 // any page is drawn; one that does not answer takes no job.
 class QueueWatch final : public PrintWatch {
 public:
     explicit QueueWatch(QString printerName) : name_(std::move(printerName)) {
-        if (queueState(name_).accepting) before_ = newestJobId(name_);
+        if (const QueueState state = queueState(name_); state.known && state.accepting) before_ = newestJobId();
     }
     bool takesJobs() const override { return before_.has_value(); }
     JobFate fate() const override {
