@@ -10,6 +10,8 @@
 #include "support/Controls.h"
 #include "support/PrintScheduler.h"
 
+Q_DECLARE_METATYPE(vantrel::prompt::Icon)
+
 using namespace vantrel;
 using prompt::ScriptedPrompter;
 using report::Report;
@@ -41,8 +43,8 @@ class TestPlatformReportPrint : public QObject {
 
     // Prints the report on the queue through the viewer's Print command, the print dialog answered
     // with that queue (none: no dialog is expected), a message box answered when one is expected;
-    // the messages shown.
-    QStringList printOn(ReportViewer& viewer, const QString& queue, bool told) {
+    // the message boxes shown.
+    QVector<prompt::Prompt> printOn(ReportViewer& viewer, const QString& queue, bool told) {
         ScriptedPrompter script;
         if (!queue.isEmpty()) {
             script.onDialog([&](QObject* d) {
@@ -62,7 +64,11 @@ class TestPlatformReportPrint : public QObject {
             QVERIFY2(script.unexpected().isEmpty(), qPrintable(script.unexpected().join('|')));
             QCOMPARE(script.pending(), 0);
         }();
-        return script.messages();
+        QVector<prompt::Prompt> messages;
+        for (const prompt::Prompt& p : script.seen()) {
+            if (p.kind == prompt::Kind::Message) messages << p;
+        }
+        return messages;
     }
 
 private slots:
@@ -77,20 +83,27 @@ private slots:
     void printedOnlyWhenThePrintSystemTookTheJob_data() {
         QTest::addColumn<QString>("queue");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<prompt::Icon>("icon");
         QTest::addColumn<QString>("jobsHeld");  // where the queue keeps the job taken; "" for none
-        QTest::newRow("working queue") << "Working" << QString() << "completed";
+        QTest::newRow("working queue") << "Working" << QString() << prompt::Icon::None << "completed";
         QTest::newRow("stopped queue")
             << "Stopped" << "The report was sent to Stopped, which is stopped. It will print when the printer is started."
-            << "not-completed";
-        QTest::newRow("queue rejecting jobs") << "Refusing" << "The report could not be printed on Refusing." << QString();
+            << prompt::Icon::Information << "not-completed";
+        QTest::newRow("queue rejecting jobs") << "Refusing" << "The report could not be printed on Refusing."
+                                              << prompt::Icon::Exclamation << QString();
     }
     void printedOnlyWhenThePrintSystemTookTheJob() {
         QFETCH(QString, queue);
         QFETCH(QString, message);
+        QFETCH(prompt::Icon, icon);
         QFETCH(QString, jobsHeld);
         ReportViewer viewer;
-        const QStringList messages = printOn(viewer, queue, !message.isEmpty());
-        QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
+        const QVector<prompt::Prompt> messages = printOn(viewer, queue, !message.isEmpty());
+        QCOMPARE(messages.size(), message.isEmpty() ? 0 : 1);
+        if (!messages.isEmpty()) {
+            QCOMPARE(messages.first().text, message);
+            QCOMPARE(messages.first().icon, icon);
+        }
         if (jobsHeld.isEmpty()) {
             QCOMPARE(cups_->jobs(queue, QStringLiteral("all")), QVector<int>());
             return;
@@ -103,14 +116,16 @@ private slots:
         QVERIFY(pages.first().contains(QStringLiteral("Placed Cases")));
     }
 
-    // Without a printer the user is told, and nothing reaches the print system.
+    // Without a printer the user is told, as before.
     void withoutAPrinterSaysSo() {
         for (const char* queue : {"Working", "Refusing", "Stopped"}) {
             QCOMPARE(cups_->run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QString::fromLatin1(queue)}), QString());
         }
         QVERIFY(os::printers().printerNames().isEmpty());
         ReportViewer viewer;
-        QCOMPARE(printOn(viewer, QString(), true), QStringList{QStringLiteral("There is no printer to print the report on.")});
+        const QVector<prompt::Prompt> messages = printOn(viewer, QString(), true);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text, QStringLiteral("There is no printer to print the report on."));
     }
 };
 

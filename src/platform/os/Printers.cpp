@@ -26,8 +26,8 @@ private:
 
 // A print on a queue of the print system. Qt hands the job over when the painter ends and keeps
 // the scheduler's answer to itself, so the scheduler is asked: a job of this user on the queue
-// newer than any of theirs before the print is the job taken. A queue that would refuse it is told before
-// any page is drawn; one that does not answer takes no job.
+// newer than any of theirs before the print is the job taken. A queue that would refuse it is
+// told before any page is drawn; a scheduler that does not answer takes no job.
 class QueueWatch final : public PrintWatch {
 public:
     explicit QueueWatch(QString printerName) : name_(std::move(printerName)) {
