@@ -12,6 +12,8 @@ packages=(
   libpng-dev libtiff-dev  # the preview reads PNG and TIFF a band at a time
   poppler-utils  # the report tests read their PDFs back with pdftotext, as a reader's PDF viewer reads them
   locales  # the sources from which a test makes the Turkish locale its PostgreSQL server runs under
+  libcups2-dev  # the viewer asks the print system (CUPS) whether it took a job: Qt does not say
+  cups-daemon cups-client  # the print tests run a print scheduler of their own with queues made by its tools
 )
 
 missing=()

@@ -1,13 +1,49 @@
 #include "platform/os/Printers.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <optional>
 #include <utility>
+
+#include "platform/os/PrintQueue.h"
 
 namespace vantrel::os {
 
 namespace {
+
+// A print into a file: it is made when the file holds it.
+class FileWatch final : public PrintWatch {
+public:
+    explicit FileWatch(QString path) : path_(std::move(path)) {}
+    bool takesJobs() const override { return true; }
+    JobFate fate() const override { return QFileInfo(path_).size() > 0 ? JobFate::Taken : JobFate::Refused; }
+
+private:
+    QString path_;
+};
+
+// A print on a queue of the print system. Qt hands the job over when the painter ends and keeps
+// the scheduler's answer to itself, so the scheduler is asked: a job of this user on the queue
+// newer than any of theirs before the print is the job taken. A queue that would refuse it is
+// told before any page is drawn; a scheduler that does not answer takes no job.
+class QueueWatch final : public PrintWatch {
+public:
+    explicit QueueWatch(QString printerName) : name_(std::move(printerName)) {
+        if (const QueueState state = queueState(name_); state.known && state.accepting) before_ = newestJobId();
+    }
+    bool takesJobs() const override { return before_.has_value(); }
+    JobFate fate() const override {
+        const std::optional<int> newest = before_ ? newestJobId(name_) : std::nullopt;
+        if (!newest || *newest <= *before_) return JobFate::Refused;
+        return queueState(name_).stopped ? JobFate::Waiting : JobFate::Taken;
+    }
+
+private:
+    QString name_;
+    std::optional<int> before_;  // the newest job before the print; nothing when no job can be taken
+};
 
 // The print system's printers. Its printers render with the machine's own fonts, so those are the
 // default printer's fonts.
@@ -23,6 +59,11 @@ public:
         const QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
         if (info.isNull()) return nullptr;
         return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    }
+    std::unique_ptr<PrintWatch> watchPrint(const QPrinter& printer) const override {
+        // The print dialog's "print to file" writes the job into a file instead of the queue.
+        if (!printer.outputFileName().isEmpty()) return std::make_unique<FileWatch>(printer.outputFileName());
+        return std::make_unique<QueueWatch>(printer.printerName());
     }
 };
 
@@ -55,6 +96,10 @@ std::unique_ptr<QPrinter> PdfFilePrinters::openPrinter(const QString& name) cons
     printer->setOutputFileName(path_);
     ++opened_;
     return printer;
+}
+
+std::unique_ptr<PrintWatch> PdfFilePrinters::watchPrint(const QPrinter& printer) const {
+    return std::make_unique<FileWatch>(printer.outputFileName());
 }
 
 }  // namespace vantrel::os

@@ -10,6 +10,23 @@ class QPrinter;
 
 namespace vantrel::os {
 
+// What the print system made of a job handed to it.
+enum class JobFate {
+    Taken,    // queued, printing or printed
+    Waiting,  // taken by a stopped printer: it prints when the printer is started
+    Refused,  // no job: the print system did not take it
+};
+
+// Follows one print: made once the printer is chosen, before the pages are drawn; asked again
+// once the job was handed over.
+class PrintWatch {
+public:
+    virtual ~PrintWatch() = default;
+    // Whether the printer takes jobs now: a print that would be refused is not drawn at all.
+    virtual bool takesJobs() const = 0;
+    virtual JobFate fate() const = 0;
+};
+
 // The printers of this machine. "No printer" is a normal answer: the lists are then empty and
 // openPrinter gives nullptr. Tests install their own.
 class Printers {
@@ -21,6 +38,8 @@ public:
     virtual QStringList defaultPrinterFonts() const = 0;
     // A printer ready to print on: the named one, or the default one for "". nullptr when there is none.
     virtual std::unique_ptr<QPrinter> openPrinter(const QString& name = QString()) const = 0;
+    // Watches the print about to be made on this printer, as the print dialog left it.
+    virtual std::unique_ptr<PrintWatch> watchPrint(const QPrinter& printer) const = 0;
 };
 
 // The machine's own print system, unless a test installed other printers.
@@ -39,6 +58,7 @@ public:
     QString defaultPrinterName() const override;
     QStringList defaultPrinterFonts() const override;
     std::unique_ptr<QPrinter> openPrinter(const QString& name = QString()) const override;
+    std::unique_ptr<PrintWatch> watchPrint(const QPrinter& printer) const override;
     // How many printers were opened.
     int opened() const { return opened_; }
 

@@ -843,7 +843,8 @@ int ReportLayout::print(QPagedPaintDevice& device, int from, int to) {
         drawPage(painter, page);
         ++drawn;
     }
-    painter.end();
+    // A printer's job is handed over here.
+    if (!painter.end()) return -1;
     return drawn;
 }
 

@@ -58,7 +58,8 @@ public:
     // The page as an image at this many dots per inch (laying it out first when needed).
     QImage renderPage(int page, int dpi);
     // Draws pages from..to (0-based, inclusive; to = -1 for the last) on a paged device, laying them out
-    // as it goes. Returns the number of pages drawn, -1 when the device cannot be painted on.
+    // as it goes. Returns the number of pages drawn, -1 when the device cannot be painted on or does
+    // not take the pages.
     int print(QPagedPaintDevice& device, int from = 0, int to = -1);
     // Writes the whole report to a PDF file; false with a message when the file cannot be written.
     bool exportPdf(const QString& path, QString* error = nullptr);

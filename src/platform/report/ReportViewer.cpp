@@ -260,16 +260,32 @@ bool ReportViewer::printReport() {
     } else if (printer->printRange() == QPrinter::CurrentPage) {
         from = to = page_;
     }
+    // Printed only once the print system took the job.
+    const auto refused = [&] {
+        prompt::MsgBox(QStringLiteral("The report could not be printed on %1.").arg(printer->printerName()), title(),
+                       prompt::Icon::Exclamation);
+        return false;
+    };
+    const std::unique_ptr<os::PrintWatch> watch = os::printers().watchPrint(*printer);
+    if (!watch->takesJobs()) return refused();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int printed = layout_->print(*printer, from, to);
     QApplication::restoreOverrideCursor();
     updateControls();
-    if (printed < 0) {
-        prompt::MsgBox(QStringLiteral("The report could not be printed on %1.").arg(printer->printerName()), title(),
-                       prompt::Icon::Exclamation);
-        return false;
+    if (printed < 0) return refused();
+    if (printed == 0) return false;
+    switch (watch->fate()) {
+    case os::JobFate::Refused:
+        return refused();
+    case os::JobFate::Waiting:
+        prompt::MsgBox(QStringLiteral("The report was sent to %1, which is stopped. It will print when the printer is started.")
+                           .arg(printer->printerName()),
+                       title(), prompt::Icon::Information);
+        return true;
+    case os::JobFate::Taken:
+        break;
     }
-    return printed > 0;
+    return true;
 }
 
 bool ReportViewer::exportReport() {

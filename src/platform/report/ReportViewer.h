@@ -47,7 +47,8 @@ public:
     void showNextPage();
     void showLastPage();
 
-    // Through the printer service and the print dialog; false when nothing was printed.
+    // Through the printer service and the print dialog; false when nothing was printed, the print
+    // system's refusal told. A job that waits on a stopped printer counts as printed, and is told.
     bool printReport();
     // Asks for a file name and writes the whole report there as PDF; false when cancelled or failed.
     bool exportReport();

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTextEdit>
@@ -23,6 +24,7 @@
 #include "fixtures/report/ReportFixture.h"
 #include "shared/frmReport.h"
 #include "support/Controls.h"
+#include "support/PrintScheduler.h"
 
 using namespace vantrel;
 using db::Currency;
@@ -612,6 +614,41 @@ private slots:
         w.tab().cmdPrint_Click();
         QCOMPARE(w.script.messages().size(), 1);
         QVERIFY2(w.script.messages().first().startsWith("Error printing response: "), qPrintable(w.script.messages().first()));
+    }
+
+    // The response report on the print system: a queue that takes it holds its pages; a queue that
+    // rejects jobs is told in the program's message box. (Whatever the engine: the report is read.)
+    void responseReportOnThePrintSystem() {
+        test::PrintScheduler cups;
+        VANTREL_NEED_PRINT_SCHEDULER(cups);
+        QCOMPARE(cups.addPrintTestQueues(), QString());
+        ResponseWorld w(QStringLiteral("sqlite"));
+        w.answerAda();
+        w.tab().cmdPrint_Click();
+        shared::frmReport* viewer = shared::frmReport::Current();
+        QVERIFY(viewer);
+        for (const char* queue : {"Working", "Refusing"}) {
+            w.script.onDialog([queue](QObject* d) {
+                auto* dialog = qobject_cast<QPrintDialog*>(d);
+                if (dialog) dialog->printer()->setPrinterName(QString::fromLatin1(queue));
+                return dialog ? int(QDialog::Accepted) : 0;
+            });
+        }
+        w.script.answer(prompt::Answer::Ok);
+        auto* print = Control<QToolButton>(*viewer->CRViewer1, "cmdPrint");
+        QTest::mouseClick(print, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(cups.jobs("Working", "completed").size(), 1, 20000);
+        const QStringList pages = test::PdfPageTexts(cups.spooledDocument(cups.jobs("Working", "completed").first()));
+        QCOMPARE(pages.size(), viewer->CRViewer1->pageCount());
+        QVERIFY(pages.join(' ').contains("Reinsurer Responses for Application APP-RESP"));
+        QVERIFY(w.script.messages().isEmpty());
+
+        QTest::mouseClick(print, Qt::LeftButton);
+        QCOMPARE(w.script.messages(), QStringList{"The report could not be printed on Refusing."});
+        QCOMPARE(w.script.seen().last().title, QStringLiteral("Vantrel"));
+        QCOMPARE(cups.jobs("Refusing", "all"), QVector<int>());
+        QCOMPARE(w.script.pending(), 0);
+        QVERIFY(w.script.unexpected().isEmpty());
     }
 
     // Captions renamed in the Labels table reach the label of each array's tab (and the header's
