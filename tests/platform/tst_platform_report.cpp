@@ -2,7 +2,6 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -131,15 +130,6 @@ db::Recordset largestValues(const ReportTemplate& t, int rows) {
         }
     }
     return db::Recordset::fromCells(names, std::move(cells));
-}
-
-// The lines of a PDF file's text in the order it was drawn, as pdftotext reads them.
-QStringList pdfLines(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                                          QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -530,8 +520,8 @@ private slots:
     }
 
     // Every template, filled with the largest values: each amount, count and date is printed whole
-    // on one line, a total too, and each word of a name is printed whole unless it alone is wider
-    // than its column. Read back from the PDF as a person's PDF reader reads it.
+    // on one line, a total too, each word of a name is printed whole unless it alone is wider than
+    // its column, and each heading word whole. Read back from the PDF as a person's PDF reader reads it.
     void numbersAndWordsArePrintedWhole_data() {
         QTest::addColumn<QString>("path");
         const QString reports = QStringLiteral(VANTREL_SOURCE_DIR "/src/reports/templates/");
@@ -553,7 +543,7 @@ private slots:
         const QString kept = qEnvironmentVariable("VANTREL_REPORT_PAGES");
         const QString pdf = QDir(kept.isEmpty() ? dir_.path() : kept).filePath(t.name + QStringLiteral(".pdf"));
         QVERIFY(layout.exportPdf(pdf));
-        const QStringList lines = pdfLines(pdf);
+        const QStringList lines = test::PdfLines(pdf);
         QVERIFY2(lines.size() > rows, "pdftotext (poppler-utils) read nothing");
         const auto onOneLine = [&](const QString& text) {
             return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); });
@@ -587,6 +577,13 @@ private slots:
             }
         }
         QVERIFY(numbers > 0 && words > 0);
+        // A heading breaks between its words only, however narrow its column: the headings are
+        // read back whole, one after another in the columns' order.
+        QStringList headings;
+        for (const report::Column& c : t.columns) headings << t.fields.at(c.field).heading;
+        const QString drawn = lines.join(u' ').simplified().normalized(QString::NormalizationForm_KC);  // ligatures as their letters
+        QVERIFY2(drawn.contains(headings.join(u' ')),
+                 qPrintable(QStringLiteral("headings \"%1\" in:\n%2").arg(headings.join(u'|'), lines.mid(0, 40).join(u'\n'))));
         // Sums of amounts, of each group and of the report, stand whole in bold.
         QStringList sums;
         const auto sumOf = [&](const report::Total& total, int from, int to) {
