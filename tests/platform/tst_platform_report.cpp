@@ -298,6 +298,35 @@ private slots:
         QVERIFY(!page.contains(QStringLiteral("All placed cases")));
     }
 
+    // A title that names a field's value names it only where every row holds that value; over rows
+    // of several values, or none, it reads the template's title for several, where one is given.
+    void aTitleNamesAValueOnlyWhereEveryRowHoldsIt_data() {
+        QTest::addColumn<QString>("several");  // null: the template gives none
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("title");
+        const QString all = QStringLiteral("Cases of every reinsurer");
+        QTest::newRow("one value") << all << QStringList{"Alpha Re", "Alpha Re"} << "Cases of Alpha Re";
+        QTest::newRow("a second value last") << all << QStringList{"Alpha Re", "Alpha Re", "Beta Re"} << all;
+        QTest::newRow("no rows") << all << QStringList{} << all;
+        QTest::newRow("no title for several") << QString() << QStringList{"Alpha Re", "Beta Re"} << "Cases of Alpha Re";
+    }
+    void aTitleNamesAValueOnlyWhereEveryRowHoldsIt() {
+        QFETCH(QString, several);
+        QFETCH(QStringList, values);
+        QFETCH(QString, title);
+        const QString attribute = several.isNull() ? QString() : QStringLiteral(" several=\"%1\"").arg(several);
+        auto report = std::make_shared<Report>(ReportTemplate::fromText(
+            QStringLiteral("<report><title field=\"R\"%1>Cases of </title><fields><field name=\"R\"/><field name=\"N\"/>"
+                           "</fields><columns><column field=\"N\"/></columns></report>").arg(attribute)));
+        QVector<QVariantList> rows;
+        for (const QString& v : values) rows << QVariantList{v, QStringLiteral("C-%1").arg(rows.size())};
+        report->setDataSource(db::Recordset({"R", "N"}, rows));
+        ReportLayout layout(report);
+        const QString page = exported(layout, dir_).value(0);
+        QVERIFY2(page.startsWith(title + u' '), qPrintable(page));
+        QCOMPARE(page.count(title), 2);  // above the rows and in the page footer
+    }
+
     void anEmptyResultIsAReportWithoutRows() {
         for (const db::Recordset& empty : {db::Recordset(), db::Recordset(test::PlacedCases().fieldNames(), {})}) {
             auto report = Report::fromTemplateFile(test::PlacedCasesTemplate());

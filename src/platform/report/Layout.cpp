@@ -207,6 +207,7 @@ ReportLayout::ReportLayout(const std::shared_ptr<const Report>& report)
     rows_ = records.isOpen() ? records.recordCount() : 0;
     page_ = QPageSize(pageSizeId(t_.pageSize)).size(QPageSize::Point);
     if (t_.landscape) page_.transpose();
+    title_ = titleOf();
 
     const QFontMetricsF base(fonts_->base, measuringDevice()), bold(fonts_->bold, measuringDevice());
     lineHeight_ = base.height() * kMeasureToPoints + 2 * kPadY;
@@ -750,10 +751,17 @@ void ReportLayout::drawHeadings(Canvas& canvas, double y) const {
 
 double ReportLayout::footerTitleWidth() const { return (page_.width() - 2 * t_.margin) * 0.75; }
 
-QString ReportLayout::titleText() const {
-    QString title = t_.title;
-    if (t_.titleField >= 0 && rows_ > 0) title += report_->text(0, t_.titleField);
-    return title;
+// A title that names its field's value as the first row holds it says what every row holds only
+// where the template has a title for several: then it names the value only when no row differs.
+QString ReportLayout::titleOf() const {
+    if (t_.titleField < 0) return t_.title;
+    const QString first = rows_ > 0 ? report_->text(0, t_.titleField) : QString();
+    if (!t_.titleForSeveral) return t_.title + first;
+    if (rows_ == 0) return *t_.titleForSeveral;
+    for (qsizetype row = 1; row < rows_; ++row) {
+        if (report_->text(row, t_.titleField) != first) return *t_.titleForSeveral;
+    }
+    return t_.title + first;
 }
 
 namespace {

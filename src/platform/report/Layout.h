@@ -122,7 +122,8 @@ private:
     void drawHeadings(Canvas& canvas, double y) const;
     void drawReportHeader(Canvas& canvas) const;
     void drawPageFooter(Canvas& canvas, int page) const;
-    QString titleText() const;
+    QString titleText() const { return title_; }
+    QString titleOf() const;
     double reportHeaderHeight() const;
     int openLevels(const Cursor& cursor) const;
     int totalsOffset(int level) const;  // level == groups: the report's own totals
@@ -135,6 +136,7 @@ private:
     QVector<double> columnLeft_, columnWidth_;
     double lineHeight_ = 0, boldHeight_ = 0, headingsHeight_ = 0, headerHeight_ = 0, footerHeight_ = 0;
     QVector<int> wrapColumns_, unwrappedTexts_;
+    QString title_;
     QVector<QFont> headingFonts_;  // per column
     QVector<QStringList> headingLines_;
     QVector<bool> numeric_;  // per column: amounts, counts and dates, never broken
