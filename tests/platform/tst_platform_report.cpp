@@ -2,7 +2,6 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -131,15 +130,6 @@ db::Recordset largestValues(const ReportTemplate& t, int rows) {
         }
     }
     return db::Recordset::fromCells(names, std::move(cells));
-}
-
-// The lines of a PDF file's text in the order it was drawn, as pdftotext reads them.
-QStringList pdfLines(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                                          QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -306,6 +296,35 @@ private slots:
         const QString page = exported(layout, dir_).value(0);
         QVERIFY(page.contains(QStringLiteral("Cases placed between 01/01/2026 and 03/31/2026")));
         QVERIFY(!page.contains(QStringLiteral("All placed cases")));
+    }
+
+    // A title that names a field's value names it only where every row holds that value; over rows
+    // of several values, or none, it reads the template's title for several, where one is given.
+    void aTitleNamesAValueOnlyWhereEveryRowHoldsIt_data() {
+        QTest::addColumn<QString>("several");  // null: the template gives none
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("title");
+        const QString all = QStringLiteral("Cases of every reinsurer");
+        QTest::newRow("one value") << all << QStringList{"Alpha Re", "Alpha Re"} << "Cases of Alpha Re";
+        QTest::newRow("a second value last") << all << QStringList{"Alpha Re", "Alpha Re", "Beta Re"} << all;
+        QTest::newRow("no rows") << all << QStringList{} << all;
+        QTest::newRow("no title for several") << QString() << QStringList{"Alpha Re", "Beta Re"} << "Cases of Alpha Re";
+    }
+    void aTitleNamesAValueOnlyWhereEveryRowHoldsIt() {
+        QFETCH(QString, several);
+        QFETCH(QStringList, values);
+        QFETCH(QString, title);
+        const QString attribute = several.isNull() ? QString() : QStringLiteral(" several=\"%1\"").arg(several);
+        auto report = std::make_shared<Report>(ReportTemplate::fromText(
+            QStringLiteral("<report><title field=\"R\"%1>Cases of </title><fields><field name=\"R\"/><field name=\"N\"/>"
+                           "</fields><columns><column field=\"N\"/></columns></report>").arg(attribute)));
+        QVector<QVariantList> rows;
+        for (const QString& v : values) rows << QVariantList{v, QStringLiteral("C-%1").arg(rows.size())};
+        report->setDataSource(db::Recordset({"R", "N"}, rows));
+        ReportLayout layout(report);
+        const QString page = exported(layout, dir_).value(0);
+        QVERIFY2(page.startsWith(title + u' '), qPrintable(page));
+        QCOMPARE(page.count(title), 2);  // above the rows and in the page footer
     }
 
     void anEmptyResultIsAReportWithoutRows() {
@@ -530,8 +549,8 @@ private slots:
     }
 
     // Every template, filled with the largest values: each amount, count and date is printed whole
-    // on one line, a total too, and each word of a name is printed whole unless it alone is wider
-    // than its column. Read back from the PDF as a person's PDF reader reads it.
+    // on one line, a total too, each word of a name is printed whole unless it alone is wider than
+    // its column, and each heading word whole. Read back from the PDF as a person's PDF reader reads it.
     void numbersAndWordsArePrintedWhole_data() {
         QTest::addColumn<QString>("path");
         const QString reports = QStringLiteral(VANTREL_SOURCE_DIR "/src/reports/templates/");
@@ -553,7 +572,7 @@ private slots:
         const QString kept = qEnvironmentVariable("VANTREL_REPORT_PAGES");
         const QString pdf = QDir(kept.isEmpty() ? dir_.path() : kept).filePath(t.name + QStringLiteral(".pdf"));
         QVERIFY(layout.exportPdf(pdf));
-        const QStringList lines = pdfLines(pdf);
+        const QStringList lines = test::PdfLines(pdf);
         QVERIFY2(lines.size() > rows, "pdftotext (poppler-utils) read nothing");
         const auto onOneLine = [&](const QString& text) {
             return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); });
@@ -587,6 +606,13 @@ private slots:
             }
         }
         QVERIFY(numbers > 0 && words > 0);
+        // A heading breaks between its words only, however narrow its column: the headings are
+        // read back whole, one after another in the columns' order.
+        QStringList headings;
+        for (const report::Column& c : t.columns) headings << t.fields.at(c.field).heading;
+        const QString drawn = lines.join(u' ').simplified().normalized(QString::NormalizationForm_KC);  // ligatures as their letters
+        QVERIFY2(drawn.contains(headings.join(u' ')),
+                 qPrintable(QStringLiteral("headings \"%1\" in:\n%2").arg(headings.join(u'|'), lines.mid(0, 40).join(u'\n'))));
         // Sums of amounts, of each group and of the report, stand whole in bold.
         QStringList sums;
         const auto sumOf = [&](const report::Total& total, int from, int to) {

@@ -483,7 +483,11 @@ private slots:
         QVERIFY(viewer->pageCount() > 2);
         const QStringList pages = test::PdfPageTexts(path);
         QCOMPARE(pages.size(), viewer->pageCount());
-        QVERIFY(pages.first().contains("Cases for Reinsurer - Halvorsen Life Re"));
+        // Over several reinsurers the title names none, and a reinsurer's requests that run on are
+        // named again at the top of the next page.
+        QVERIFY2(pages.first().startsWith("Cases by Reinsurer Requests queued"), qPrintable(pages.first().left(200)));
+        QVERIFY(pages.first().contains("Reinsurer: Halvorsen Life Re"));
+        QVERIFY(pages.at(1).contains("Reinsurer: Halvorsen Life Re (continued)"));
         QVERIFY2(pages.last().contains("Requests: 124"), qPrintable(pages.last().right(200)));
     }
 };

@@ -60,9 +60,10 @@ private slots:
                 << "CasesByReinsurerBetween" << "O'Hara Re" << "Cases for Reinsurer - O'Hara Re"
                 << "O'Hara Re entered" + between << byReinsurer << QStringList{"APP-200 Baker", "Requests: 3"};
             test::EngineRow(e, "QueuedAndPending")
-                << "QueuedAndPending" << "" << "Cases for Reinsurer - Brightwater Reinsurance"
-                << "Requests queued or pending, all reinsurers" << byReinsurer
-                << QStringList{"APP-300 Cole", "APP-200 Baker", "Requests: 4"};
+                << "QueuedAndPending" << "" << "Cases by Reinsurer" << "Requests queued or pending, all reinsurers"
+                << byReinsurer
+                << QStringList{"Reinsurer: Brightwater Reinsurance", "APP-300 Cole", "Reinsurer: O'Hara Re", "APP-200 Baker",
+                               "Requests: 4"};
             test::EngineRow(e, "ResponseCheck")
                 << "ResponseCheck" << "" << "Response Check" << "Replies received, first response date not entered" << check
                 << QStringList{"Halvorsen Life Re Priya Samplesen", "Replies to enter: 5"};
@@ -111,6 +112,61 @@ private slots:
             const qsizetype found = page.indexOf(text, at);
             QVERIFY2(found >= 0, qPrintable(QStringLiteral("\"%1\" after %2 in: %3").arg(text).arg(at).arg(page)));
             at = found + text.size();
+        }
+    }
+
+    // The reports of the cases-by-reinsurer template name each reinsurer once, above its own
+    // requests; the title names a reinsurer only when the report is of one.
+    void eachReinsurerIsNamedAboveItsOwnRequests_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("reinsurer");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("named");  // the reinsurers, in their order on the page
+        QTest::addColumn<QList<int>>("requests");  // of each
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "QueuedAndPending over two reinsurers")
+                << "QueuedAndPending" << "" << "Cases by Reinsurer" << QStringList{"Brightwater Reinsurance", "O'Hara Re"}
+                << QList<int>{2, 2};
+            test::EngineRow(e, "CasesByReinsurer of one")
+                << "CasesByReinsurer" << "Northgate Re" << "Cases for Reinsurer - Northgate Re" << QStringList{"Northgate Re"}
+                << QList<int>{3};
+            test::EngineRow(e, "CasesByReinsurerBetween of one")
+                << "CasesByReinsurerBetween" << "O'Hara Re" << "Cases for Reinsurer - O'Hara Re" << QStringList{"O'Hara Re"}
+                << QList<int>{3};
+        }
+    }
+    void eachReinsurerIsNamedAboveItsOwnRequests() {
+        QFETCH(QString, engine);
+        QFETCH(QString, report);
+        QFETCH(QString, reinsurer);
+        QFETCH(QString, title);
+        QFETCH(QStringList, named);
+        QFETCH(QList<int>, requests);
+        ReportWorld w(engine);
+        const reports::PreparedRun run = reports::PrepareRun(report, {"2/28/2027", "03/31/2027", reinsurer, ""});
+        QCOMPARE(run.message, QString());
+        auto filled = report::Report::fromTemplateFile(reports::ReportTemplatePath(run.templateName));
+        if (run.comments) filled->setReportComments(*run.comments);
+        filled->setDataSource(reports::OpenReport(w.connection(), run.statement));
+        QTemporaryDir dir;
+        report::ReportLayout layout(filled);
+        QVERIFY(layout.exportPdf(dir.filePath("r.pdf")));
+        const QString page = test::PdfPageTexts(dir.filePath("r.pdf")).value(0);
+        QVERIFY2(page.startsWith(title + " "), qPrintable(page));
+        // Each reinsurer's part of the page: from its name above its requests to the next one's,
+        // the last to the report's total. Each request shows its reinsurer in its row.
+        QCOMPARE(page.count("Reinsurer: "), named.size());
+        const qsizetype end = page.indexOf("Requests: ");
+        for (int i = 0; i < named.size(); ++i) {
+            const qsizetype from = page.indexOf("Reinsurer: " + named.at(i));
+            const qsizetype to = i + 1 < named.size() ? page.indexOf("Reinsurer: " + named.at(i + 1)) : end;
+            QVERIFY2(from >= 0 && from < to, qPrintable(named.at(i) + " in " + page));
+            const QString part = page.mid(from, to - from);
+            QCOMPARE(part.count(named.at(i)), 1 + requests.at(i));
+            for (const QString& other : named) {
+                if (other != named.at(i)) QVERIFY2(!part.contains(other), qPrintable(other + " in the part of " + part));
+            }
         }
     }
 

@@ -207,6 +207,7 @@ ReportLayout::ReportLayout(const std::shared_ptr<const Report>& report)
     rows_ = records.isOpen() ? records.recordCount() : 0;
     page_ = QPageSize(pageSizeId(t_.pageSize)).size(QPageSize::Point);
     if (t_.landscape) page_.transpose();
+    title_ = titleOf();
 
     const QFontMetricsF base(fonts_->base, measuringDevice()), bold(fonts_->bold, measuringDevice());
     lineHeight_ = base.height() * kMeasureToPoints + 2 * kPadY;
@@ -231,8 +232,10 @@ ReportLayout::ReportLayout(const std::shared_ptr<const Report>& report)
         x += columnWidth_.at(i);
         if (t_.columns.at(i).wrap) wrapColumns_ << i;
         if (!t_.columns.at(i).wrap && !numeric_.at(i)) unwrappedTexts_ << i;
-        headingsHeight_ = std::max(headingsHeight_, textHeight(t_.fields.at(t_.columns.at(i).field).heading, fonts_->bold,
-                                                               columnTextWidth(i)));
+        const QString& heading = t_.fields.at(t_.columns.at(i).field).heading;
+        headingFonts_ << headingFont(heading, columnTextWidth(i));
+        headingLines_ << textLines(heading, headingFonts_.last(), columnTextWidth(i));
+        headingsHeight_ = std::max(headingsHeight_, headingLines_.last().size() * lineHeightOf(headingFonts_.last()) + 2 * kPadY);
     }
     // A value of a column that does not wrap is measured only when its characters' widths, added up,
     // may not leave it room: kerning narrows a text, but a few per cent are left for what widens it.
@@ -720,23 +723,45 @@ void ReportLayout::drawRow(Canvas& canvas, qsizetype row, double y, double heigh
     }
 }
 
+// A heading breaks between its words only: one word wider than its column makes the whole heading
+// smaller, so that the word is printed whole, as an amount wider than its column is.
+QFont ReportLayout::headingFont(const QString& heading, double width) const {
+    const QFontMetricsF metrics(fonts_->bold, measuringDevice());
+    QString widest;
+    double most = 0;
+    for (const QString& word : heading.split(u' ', Qt::SkipEmptyParts)) {
+        const double wide = metrics.horizontalAdvance(word);
+        if (wide > most) {
+            most = wide;
+            widest = word;
+        }
+    }
+    return fontFitting(widest, fonts_->bold, width);
+}
+
 void ReportLayout::drawHeadings(Canvas& canvas, double y) const {
     if (!canvas.drawing()) return;
     for (int i = 0; i < t_.columns.size(); ++i) {
-        const Column& c = t_.columns.at(i);
-        canvas.text(QRectF(columnLeft_.at(i) + kPadX, y + kPadY, columnTextWidth(i), headingsHeight_ - 2 * kPadY), alignFlags(c.align),
-                    textLines(t_.fields.at(c.field).heading, fonts_->bold, columnTextWidth(i)), fonts_->bold,
-                    lineHeightOf(fonts_->bold));
+        canvas.text(QRectF(columnLeft_.at(i) + kPadX, y + kPadY, columnTextWidth(i), headingsHeight_ - 2 * kPadY),
+                    alignFlags(t_.columns.at(i).align), headingLines_.at(i), headingFonts_.at(i),
+                    lineHeightOf(headingFonts_.at(i)));
     }
     canvas.line(t_.margin, y + headingsHeight_ - 1, page_.width() - t_.margin, 0.75);
 }
 
 double ReportLayout::footerTitleWidth() const { return (page_.width() - 2 * t_.margin) * 0.75; }
 
-QString ReportLayout::titleText() const {
-    QString title = t_.title;
-    if (t_.titleField >= 0 && rows_ > 0) title += report_->text(0, t_.titleField);
-    return title;
+// A title that names its field's value as the first row holds it says what every row holds only
+// where the template has a title for several: then it names the value only when no row differs.
+QString ReportLayout::titleOf() const {
+    if (t_.titleField < 0) return t_.title;
+    const QString first = rows_ > 0 ? report_->text(0, t_.titleField) : QString();
+    if (!t_.titleForSeveral) return t_.title + first;
+    if (rows_ == 0) return *t_.titleForSeveral;
+    for (qsizetype row = 1; row < rows_; ++row) {
+        if (report_->text(row, t_.titleField) != first) return *t_.titleForSeveral;
+    }
+    return t_.title + first;
 }
 
 namespace {

@@ -119,10 +119,12 @@ private:
     void drawTotals(Canvas& canvas, const QVector<Total>& totals, const Accumulator* values, double y, double indent) const;
     void drawGroupHeader(Canvas& canvas, int level, qsizetype row, double y, bool continued) const;
     void drawRow(Canvas& canvas, qsizetype row, double y, double height) const;
+    QFont headingFont(const QString& heading, double width) const;
     void drawHeadings(Canvas& canvas, double y) const;
     void drawReportHeader(Canvas& canvas) const;
     void drawPageFooter(Canvas& canvas, int page) const;
-    QString titleText() const;
+    QString titleText() const { return title_; }
+    QString titleOf() const;
     double reportHeaderHeight() const;
     int openLevels(const Cursor& cursor) const;
     int totalsOffset(int level) const;  // level == groups: the report's own totals
@@ -135,6 +137,9 @@ private:
     QVector<double> columnLeft_, columnWidth_;
     double lineHeight_ = 0, boldHeight_ = 0, headingsHeight_ = 0, headerHeight_ = 0, footerHeight_ = 0;
     QVector<int> wrapColumns_, unwrappedTexts_;
+    QString title_;
+    QVector<QFont> headingFonts_;  // per column
+    QVector<QStringList> headingLines_;
     QVector<bool> numeric_;  // per column: amounts, counts and dates, never broken
     std::array<double, 256> advances_{};  // of the first 256 characters in the base font, a little widened
     // Per column, the lines of each text measured in it: reports repeat a few dozen names over a

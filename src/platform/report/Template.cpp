@@ -66,6 +66,7 @@ public:
             if (name == QLatin1String("title")) {
                 t.title = QString::fromUtf8(n.child_value());
                 if (n.attribute("field")) t.titleField = fieldRef(n, t, "field");
+                if (n.attribute("several")) t.titleForSeveral = QString::fromUtf8(n.attribute("several").value());
             } else if (name == QLatin1String("comments")) {
                 t.comments = QString::fromUtf8(n.child_value());
             } else if (name == QLatin1String("page")) {

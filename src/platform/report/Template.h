@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <optional>
 
 namespace vantrel::report {
 
@@ -67,7 +68,8 @@ struct Group {
 // A report template: our own XML file, read once and then used by every report made from it.
 //
 //   <report name="...">
-//     <title field="F">text</title>            the title, followed by field F of the first row when given
+//     <title field="F" several="T">text</title>  the title, followed by field F of the first row when given;
+//                                              with several, only when every row holds that value, else T
 //     <comments>text</comments>                the report comments until the caller sets its own
 //     <page size="Letter|A4|Legal" orientation="portrait|landscape" margin="36" font-size="9"/>
 //     <fields> <field name="N" column="C" occurrence="2" heading="H" format="F" align="A"
@@ -86,6 +88,7 @@ public:
     QString name;
     QString title;
     int titleField = -1;
+    std::optional<QString> titleForSeveral;  // over rows of several values of the title's field, or none
     QString comments;
     QString pageSize = QStringLiteral("Letter");
     bool landscape = false;

@@ -593,6 +593,12 @@ private slots:
                                  "2.5", "250,000.25", "100,000.50", "Standard after the ECG"}) {
             QVERIFY2(pages.contains(QLatin1String(text)), qPrintable(QStringLiteral("%1 in %2").arg(text, pages)));
         }
+        // Headings of narrow columns are read back whole, as a PDF reader reads them.
+        const QString read = test::PdfLines(path).join(' ').simplified();
+        for (const char* heading : {"Contact First Name", "Contact Last Name", "Appl. First Name", "Initial FE Code",
+                                    "Initial FE Time", "Initial FE Amt", "Final FE Code", "Final FE Amt"}) {
+            QVERIFY2(read.contains(QLatin1String(heading)), qPrintable(QStringLiteral("%1 in %2").arg(heading, read)));
+        }
 
         // To a printer that writes a PDF file.
         const QString printed = dir.filePath("printed.pdf");
