@@ -11,6 +11,7 @@ packages=(
   zlib1g-dev  # the preview's tests write large pictures a row at a time
   libpng-dev libtiff-dev  # the preview reads PNG and TIFF a band at a time
   poppler-utils  # the report tests read their PDFs back with pdftotext, as a reader's PDF viewer reads them
+  tzdata  # the date tests run under named zones (Sao Paulo, Santiago, Kiritimati, Pago Pago, New York)
 )
 
 missing=()
