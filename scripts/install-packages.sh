@@ -14,6 +14,7 @@ packages=(
   locales  # the sources from which a test makes the Turkish locale its PostgreSQL server runs under
   libcups2-dev  # the viewer asks the print system (CUPS) whether it took a job: Qt does not say
   cups-daemon cups-client  # the print tests run a print scheduler of their own with queues made by its tools
+  tzdata  # the date tests run under named zones (Sao Paulo, Santiago, Kiritimati, Pago Pago, New York)
 )
 
 missing=()

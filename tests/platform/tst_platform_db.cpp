@@ -279,7 +279,7 @@ private slots:
         }
         db::Recordset rs = c.query("SELECT TotalFaceAmt, EnteredDate FROM CedingCase WHERE ApplicationID = ?", {"A1"});
         QCOMPARE(Currency::fromVariant(rs.value("TotalFaceAmt")), big);
-        QCOMPARE(db::Recordset::toDateTime(rs.value("EnteredDate")), when);
+        QCOMPARE(db::Recordset::toDateTime(rs.value("EnteredDate")), test::Wall(when));
         rs = c.query("SELECT SUM(TotalFaceAmt) AS s FROM CedingCase WHERE ApplicationID = ?", {"T"});
         QCOMPARE(Currency::fromVariant(rs.value("s")), *Currency::parse("0.3"));
         rs = c.query("SELECT count(*) AS n FROM CedingCase WHERE EnteredDate = ?", {when});

@@ -166,10 +166,13 @@ private slots:
         QCOMPARE(rs.at(1199999, 1).toString().toUtf8(), text(1199999));
     }
 
-    // Each PostgreSQL column type reads as the Qt driver reads it: the same type, nullness and value.
+    // Each PostgreSQL column type reads as the Qt driver reads it: the same type, nullness and value,
+    // but for a timestamp without a zone, which is the driver's date and time as the wall time
+    // stored (in Qt::UTC), also where the local zone skipped it.
     void postgresValuesAreTheDriversValues_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<bool>("wallTimes");
         const QVariantList none;
         const struct {
             const char* name;
@@ -194,18 +197,22 @@ private slots:
             {"timestamp(0) column form", "SELECT '2026-02-28 23:59:59'::timestamp(0), '1970-01-01 00:00:00'::timestamp(0)"},
             {"with a time zone", "SELECT '2026-07-15 12:00:00+02'::timestamptz, '2026-01-15 12:00:00-05'::timestamptz"},
         };
-        for (const auto& c : cases) QTest::newRow(c.name) << QString::fromUtf8(c.sql) << none;
+        for (const auto& c : cases) {
+            QTest::newRow(c.name) << QString::fromUtf8(c.sql) << none << (std::strcmp(c.name, "with a time zone") != 0);
+        }
         QTest::newRow("parameters") << QStringLiteral("SELECT CAST(? AS bigint), CAST(? AS text), CAST(? AS timestamp), "
                                                       "CAST(? AS numeric(19,4)), CAST(? AS bytea), CAST(? AS float8), ?")
                                     << QVariantList{QVariant(42), QVariant(QStringLiteral("it's ?")), QVariant(kSummer),
                                                     QVariant::fromValue(*db::Currency::parse("-3.25")),
                                                     QVariant(QByteArray("\0\x01", 2)), QVariant(0.1),
-                                                    QVariant(QMetaType::fromType<QString>())};
-        QTest::newRow("no result set") << QStringLiteral("SET application_name = 'values test'") << none;
+                                                    QVariant(QMetaType::fromType<QString>())}
+                                    << true;
+        QTest::newRow("no result set") << QStringLiteral("SET application_name = 'values test'") << none << true;
     }
     void postgresValuesAreTheDriversValues() {
         QFETCH(QString, sql);
         QFETCH(QVariantList, params);
+        QFETCH(bool, wallTimes);
         if (!test::Engines().contains(QStringLiteral("postgresql"))) QSKIP("no PostgreSQL server (VANTREL_TEST_PG)");
         const QString connection = test::PostgresAdminConnectionString();
         db::Connection c;
@@ -238,7 +245,14 @@ private slots:
             select = q.isSelect();
             while (q.next()) {
                 QVariantList row;
-                for (int i = 0; i < q.record().count(); ++i) row << q.value(i);
+                for (int i = 0; i < q.record().count(); ++i) {
+                    QVariant v = q.value(i);
+                    const QDateTime when = v.toDateTime();
+                    if (wallTimes && v.typeId() == QMetaType::QDateTime && !v.isNull() && when.date().isValid()) {
+                        v = QVariant(test::Wall(when));
+                    }
+                    row << v;
+                }
                 expected << row;
             }
         }
@@ -357,8 +371,48 @@ private slots:
         QCOMPARE(rs.value(2).toString(), QStringLiteral("?"));
     }
 
-    // A summer and a winter date-time read back on either engine as the local time that was stored,
-    // and find their rows again.
+    // A wall time the zone skipped, a day and a time of another zone are stored as written and read
+    // back as that wall time, and find their row again; a date or date-time that holds no value is
+    // stored as Null, never as text.
+    void wallTimesAreStoredAsWritten_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("stored");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "skipped local hour") << QVariant(QDateTime(QDate(2026, 3, 29), QTime(2, 30))) << "2026-03-29 02:30:00";
+            test::EngineRow(e, "day of the change") << QVariant(QDate(2026, 3, 29)) << "2026-03-29 00:00:00";
+            test::EngineRow(e, "utc") << QVariant(QDateTime(QDate(2026, 7, 15), QTime(23, 15), Qt::UTC)) << "2026-07-15 23:15:00";
+            test::EngineRow(e, "offset") << QVariant(QDateTime(QDate(2026, 1, 15), QTime(0, 5), Qt::OffsetFromUTC, -18000))
+                                         << "2026-01-15 00:05:00";
+            test::EngineRow(e, "invalid date-time") << QVariant(QDateTime()) << QString();
+            test::EngineRow(e, "invalid date") << QVariant(QDate()) << QString();
+        }
+    }
+    void wallTimesAreStoredAsWritten() {
+        QFETCH(QString, engine);
+        QFETCH(QVariant, value);
+        QFETCH(QString, stored);
+        test::TestDatabase t(engine);
+        auto& c = t.connection();
+        c.execute("INSERT INTO CedingCase (ApplicationID, EnteredDate) VALUES ('W-1', ?)", {value});
+        const db::Recordset rs = c.query("SELECT CAST(EnteredDate AS TEXT) AS Text, EnteredDate FROM CedingCase");
+        QCOMPARE(rs.recordCount(), 1);
+        if (stored.isNull()) {
+            QVERIFY2(rs.value("Text").isNull(), qPrintable(rs.value("Text").toString()));
+            return;
+        }
+        QCOMPARE(rs.value("Text").toString(), stored);
+        const QDateTime read = db::Recordset::toDateTime(rs.value("EnteredDate"));
+        QVERIFY(read.isValid());
+        QCOMPARE(read.toString("yyyy-MM-dd HH:mm:ss"), stored);
+        QCOMPARE(c.query("SELECT ApplicationID FROM CedingCase WHERE EnteredDate = ?", {value}).value(0).toString(), "W-1");
+        // Written back as it was read, it stays the same.
+        c.execute("UPDATE CedingCase SET EnteredDate = ?", {rs.value("EnteredDate")});
+        QCOMPARE(c.query("SELECT CAST(EnteredDate AS TEXT) FROM CedingCase").value(0).toString(), stored);
+    }
+
+    // A summer and a winter date-time read back on either engine as the wall time that was stored,
+    // whatever the offset each had, and find their rows again.
     void dateTimesAcrossDaylightSaving_data() { test::AddEngineRows(); }
     void dateTimesAcrossDaylightSaving() {
         QFETCH(QString, engine);
@@ -374,9 +428,7 @@ private slots:
         const QDateTime expected[] = {kWinter, kSummer};
         for (qsizetype i = 0; i < 2; ++i) {
             const QDateTime got = db::Recordset::toDateTime(rs.at(i, 1));
-            QCOMPARE(got, expected[i]);
-            QCOMPARE(got.timeSpec(), Qt::LocalTime);
-            QCOMPARE(got.offsetFromUtc(), expected[i].offsetFromUtc());
+            QCOMPARE(got, test::Wall(expected[i]));
             QCOMPARE(got.toString("yyyy-MM-dd HH:mm:ss"), expected[i].toString("yyyy-MM-dd HH:mm:ss"));
             QCOMPARE(c.query("SELECT ApplicationID FROM CedingCase WHERE EnteredDate = ?", {expected[i]}).value(0).toString(),
                      expected[i].toString("yyyy-MM-dd"));

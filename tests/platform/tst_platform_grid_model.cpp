@@ -303,6 +303,12 @@ private slots:
         QTest::newRow("null of a numeric column") << QVariant(QMetaType::fromType<double>()) << number << "" << "0";
         QTest::newRow("not a number") << QVariant("n/a") << number << "" << "0";
         QTest::newRow("text") << QVariant(" as stored ") << text << "" << " as stored ";
+        // A stored date-time as the engines read it back (its wall time in UTC) shows that wall time
+        // alone, as a local one always showed.
+        const QVariant stored(QDateTime(QDate(2026, 3, 8), QTime(2, 30), Qt::UTC));
+        QTest::newRow("stored date-time") << stored << date << grid << "03/08/2026 2:30:00 am";
+        QTest::newRow("stored date-time, no format") << stored << date << "" << "2026-03-08T02:30:00.000";
+        QTest::newRow("stored date-time in a text column") << stored << text << "" << "2026-03-08T02:30:00.000";
         // Numbers with every digit they hold, without an exponent.
         QTest::newRow("number 12345678.25") << QVariant(12345678.25) << number << "" << "12345678.25";
         QTest::newRow("number of 17 digits") << QVariant(0.1 + 0.2) << number << "" << "0.30000000000000004";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,6 +20,9 @@ QString PostgresAdminConnectionString();
 void AddEngineRows();
 // A data row of a table whose first column is "engine", named after the engine and the case.
 QTestData& EngineRow(const QString& engine, const char* name);
+
+// A local date and time as a record set reads it back once stored: its wall time, in Qt::UTC.
+inline QDateTime Wall(const QDateTime& local) { return QDateTime(local.date(), local.time(), Qt::UTC); }
 
 // A settings row as a test wants it in place of the delivered one: the key's rows removed and,
 // unless the value is invalid, one row with the value in the column ("TextValue" or "LongValue").

@@ -15,7 +15,7 @@ namespace {
 
 // No date of birth is stored as Null (the Applicant tab is saved without its checks when it is left
 // for My Cases).
-QVariant dateOfBirth(const ApplicantFields& a) { return a.DOB.isValid() ? QVariant(a.DOB.startOfDay()) : QVariant(); }
+QVariant dateOfBirth(const ApplicantFields& a) { return a.DOB.isValid() ? QVariant(a.DOB) : QVariant(); }
 
 const QString kSearchColumns = QStringLiteral(
     "SELECT Applicant.Surname, Applicant.FirstName, Applicant.MiddleName, Applicant.DOB, Applicant.CaseID, "

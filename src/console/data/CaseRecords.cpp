@@ -14,7 +14,7 @@ namespace vantrel::data {
 namespace {
 
 QVariant dateOrNull(const std::optional<QDate>& date) {
-    return date ? QVariant(date->startOfDay()) : QVariant(QMetaType::fromType<QDateTime>());
+    return date ? QVariant(*date) : QVariant(QMetaType::fromType<QDateTime>());
 }
 
 db::Recordset caseColumns(const CaseState& Case, const QString& columns) {
@@ -39,7 +39,7 @@ bool CreateCase(CaseState& Case, const QString& ApplicationID, const QString& St
     const qint64 caseId = InsertAndGetKey(
         QStringLiteral("INSERT INTO CedingCase (ApplicationID, EnteredDate, StatusCode, ManualCedingStatusCode) "
                        "VALUES (?, ?, ?, ?)"),
-        {ApplicationID, moment.date().startOfDay(), schema::case_status::kIncomplete, status.value(0).toLongLong()},
+        {ApplicationID, moment.date(), schema::case_status::kIncomplete, status.value(0).toLongLong()},
         QStringLiteral("CaseID"));
     // The case just created is the one the caller goes on with, whichever applicant it began with.
     Case.plngCaseID = QString::number(caseId);

@@ -249,10 +249,18 @@ QVariant Connection::bindable(const QVariant& value) const {
     }
     if (value.isNull()) return value;
     switch (value.typeId()) {
-    case QMetaType::QDateTime:
-        return QVariant(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    case QMetaType::QDate:
-        return QVariant(value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+    case QMetaType::QDateTime: {
+        // Its own date and time, never through a zone: a local time the zone skipped is still the
+        // wall time meant. No date is no value.
+        const QDateTime when = value.toDateTime();
+        if (!when.date().isValid() || !when.time().isValid()) return QVariant(QMetaType::fromType<QString>());
+        return QVariant(when.date().toString(QStringLiteral("yyyy-MM-dd ")) + when.time().toString(QStringLiteral("HH:mm:ss")));
+    }
+    case QMetaType::QDate: {
+        const QDate day = value.toDate();
+        if (!day.isValid()) return QVariant(QMetaType::fromType<QString>());
+        return QVariant(day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+    }
     case QMetaType::Bool:
         return QVariant(value.toBool() ? 1 : 0);
     default:

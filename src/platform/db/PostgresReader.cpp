@@ -84,7 +84,7 @@ QByteArray numberedPlaceholders(const QString& sql) {
 // How each column type is read, and the type its nulls have: the types the Qt driver gives, so that
 // callers see the same values whichever path read them.
 struct PostgresColumn {
-    enum Read { Bool, Int, LongLong, Text, Double, Date, Time, Timestamp, Bytes } read;
+    enum Read { Bool, Int, LongLong, Text, Double, Date, Time, Timestamp, ZonedTimestamp, Bytes } read;
     QMetaType nullType;
 };
 
@@ -115,8 +115,9 @@ PostgresColumn postgresColumn(Oid type) {
     case 1266:  // timetz
         return {C::Time, QMetaType::fromType<QTime>()};
     case 1114:  // timestamp
-    case 1184:  // timestamptz
         return {C::Timestamp, QMetaType::fromType<QDateTime>()};
+    case 1184:  // timestamptz
+        return {C::ZonedTimestamp, QMetaType::fromType<QDateTime>()};
     case 17:  // bytea
         return {C::Bytes, QMetaType::fromType<QByteArray>()};
     default:
@@ -124,9 +125,9 @@ PostgresColumn postgresColumn(Oid type) {
     }
 }
 
-// "YYYY-MM-DD HH:MM:SS", as a timestamp(0) column prints, kept as a local date and time without a
-// time-zone lookup; false for any other form.
-bool addLocalTimestamp(Recordset::Builder& rows, const char* text, int size) {
+// "YYYY-MM-DD HH:MM:SS", as a timestamp(0) column prints, kept as the wall time it is; false for
+// any other form.
+bool addWallTimestamp(Recordset::Builder& rows, const char* text, int size) {
     if (size != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':') {
         return false;
     }
@@ -139,7 +140,7 @@ bool addLocalTimestamp(Recordset::Builder& rows, const char* text, int size) {
     }
     const QDate date(part[0], part[1], part[2]);
     if (!date.isValid() || part[3] > 23 || part[4] > 59 || part[5] > 59) return false;
-    rows.addLocalDateTime(date.toJulianDay(), ((part[3] * 60 + part[4]) * 60 + part[5]) * 1000);
+    rows.addWallDateTime(date.toJulianDay(), ((part[3] * 60 + part[4]) * 60 + part[5]) * 1000);
     return true;
 }
 
@@ -182,8 +183,14 @@ void addPostgresCell(Recordset::Builder& rows, const PostgresColumn& column, con
         return rows.add(QVariant(QDate::fromString(QString::fromLatin1(text, size), Qt::ISODate)));
     case PostgresColumn::Time:
         return rows.add(QVariant(QTime::fromString(QString::fromLatin1(text, size), Qt::ISODate)));
-    case PostgresColumn::Timestamp:
-        if (addLocalTimestamp(rows, text, size)) return;
+    case PostgresColumn::Timestamp: {
+        if (addWallTimestamp(rows, text, size)) return;
+        // Other forms (fractions of a second) also as their wall time; what Qt cannot hold
+        // (infinity, years BC) stays an invalid date-time.
+        const QDateTime wall = QDateTime::fromString(QString::fromLatin1(text, size) + QLatin1Char('Z'), Qt::ISODate);
+        return rows.add(QVariant(wall.isValid() ? wall : QDateTime()));
+    }
+    case PostgresColumn::ZonedTimestamp:
         return rows.add(QVariant(QDateTime::fromString(QString::fromLatin1(text, size), Qt::ISODate).toLocalTime()));
     case PostgresColumn::Bytes: {
         std::size_t length = 0;

@@ -135,7 +135,7 @@ enum Kind : quint8 {
     kUtf8,         // pool offset of a length and UTF-8 text
     kUtf16,        // pool offset of a length and the QChars of a QString
     kBytes,        // pool offset of a length and the bytes of a QByteArray
-    kLocalDateTime,  // julian day * 2^27 + milliseconds of the day
+    kWallDateTime,  // julian day * 2^27 + milliseconds of the day
     kDate,         // julian day
     kTime,         // milliseconds of the day
     kOther,        // index into the list of values kept as they are
@@ -239,11 +239,11 @@ struct Cells {
             const QByteArrayView bytes = pooled(slot);
             return QVariant(QByteArray(bytes.data(), bytes.size()));
         }
-        case kLocalDateTime: {
+        case kWallDateTime: {
             const auto packed = static_cast<qint64>(slot);
             const qint64 day = packed >> 27;
             const int msecs = static_cast<int>(packed & (kDayShift - 1));
-            return QVariant(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(msecs)));
+            return QVariant(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(msecs), Qt::UTC));
         }
         case kDate:
             return QVariant(QDate::fromJulianDay(static_cast<qint64>(slot)));
@@ -282,8 +282,8 @@ void Recordset::Builder::addDouble(double value) {
 void Recordset::Builder::addUtf8(const char* text, qsizetype size) { cells_->addPooled(detail::kUtf8, text, size); }
 void Recordset::Builder::addBytes(const char* data, qsizetype size) { cells_->addPooled(detail::kBytes, data, size); }
 
-void Recordset::Builder::addLocalDateTime(qint64 julianDay, int msecsOfDay) {
-    cells_->add(detail::kLocalDateTime, static_cast<quint64>(julianDay * detail::kDayShift + msecsOfDay));
+void Recordset::Builder::addWallDateTime(qint64 julianDay, int msecsOfDay) {
+    cells_->add(detail::kWallDateTime, static_cast<quint64>(julianDay * detail::kDayShift + msecsOfDay));
 }
 
 // Only what reads back exactly as it was goes into a slot or the pool; anything else (a null
@@ -315,8 +315,8 @@ void Recordset::Builder::add(const QVariant& value) {
     }
     case QMetaType::QDateTime: {
         const QDateTime& when = *static_cast<const QDateTime*>(value.constData());
-        if (!when.isValid() || when.timeSpec() != Qt::LocalTime) break;
-        return addLocalDateTime(when.date().toJulianDay(), when.time().msecsSinceStartOfDay());
+        if (!when.isValid() || when.timeSpec() != Qt::UTC) break;
+        return addWallDateTime(when.date().toJulianDay(), when.time().msecsSinceStartOfDay());
     }
     case QMetaType::QDate: {
         const QDate& day = *static_cast<const QDate*>(value.constData());
@@ -411,13 +411,24 @@ QVariant Recordset::at(qsizetype row, int column) const {
 
 QDateTime Recordset::toDateTime(const QVariant& value) {
     if (value.isNull() || !value.isValid()) return {};
-    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime();
-    if (value.typeId() == QMetaType::QDate) return value.toDate().startOfDay();
+    const auto wall = [](const QDate& date, const QTime& time) {
+        return date.isValid() && time.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
+    };
+    if (value.typeId() == QMetaType::QDateTime) {
+        // The wall time it holds, valid even where the local zone skipped it.
+        const QDateTime dt = value.toDateTime();
+        return wall(dt.date(), dt.time());
+    }
+    if (value.typeId() == QMetaType::QDate) return wall(value.toDate(), QTime(0, 0));
     const QString text = value.toString().trimmed();
-    for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
-                               "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
-        const QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(format));
-        if (dt.isValid()) return dt;
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid()) return {};
+    if (text.size() == 10) return wall(date, QTime(0, 0));
+    if (text.at(10) != QLatin1Char(' ') && text.at(10) != QLatin1Char('T')) return {};
+    const QString clock = text.mid(11);
+    for (const char* format : {"HH:mm:ss", "HH:mm:ss.zzz", "HH:mm"}) {
+        const QTime time = QTime::fromString(clock, QString::fromLatin1(format));
+        if (time.isValid()) return wall(date, time);
     }
     return {};
 }

@@ -38,8 +38,9 @@ public:
         void addDouble(double value);
         void addUtf8(const char* text, qsizetype size);   // read back as a QString
         void addBytes(const char* data, qsizetype size);  // read back as a QByteArray
-        // A local date and time, read back as a QDateTime of the machine's time zone.
-        void addLocalDateTime(qint64 julianDay, int msecsOfDay);
+        // A stored date and time, read back as that wall time in a QDateTime of Qt::UTC, so that no
+        // zone's rules can move or invalidate it.
+        void addWallDateTime(qint64 julianDay, int msecsOfDay);
         // Any value, read back exactly as it was given.
         void add(const QVariant& value);
 
@@ -82,7 +83,8 @@ public:
     // The value of a cell; an invalid QVariant outside the record set.
     QVariant at(qsizetype row, int column) const;
 
-    // Reads a date/time value whatever the engine handed back (ISO text or a date/time).
+    // Reads a date/time value whatever the engine handed back (ISO text or a date/time), as the
+    // wall time stored, in Qt::UTC; invalid when it is no date.
     static QDateTime toDateTime(const QVariant& value);
 
 private:

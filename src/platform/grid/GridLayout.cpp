@@ -141,6 +141,14 @@ QString formatDateTime(const QDateTime& dt, const QString& format) {
     return out;
 }
 
+// A cell's own text; a stored date-time is its wall time, with no zone appended.
+QString plainText(const QVariant& value) {
+    if (value.typeId() != QMetaType::QDateTime || value.isNull()) return value.toString();
+    const QDateTime dt = value.toDateTime();
+    if (!dt.date().isValid()) return QString();
+    return dt.date().toString(Qt::ISODate) + QLatin1Char('T') + dt.time().toString(Qt::ISODateWithMs);
+}
+
 }  // namespace
 
 QVector<int> GridLayout::displayOrder() const {
@@ -235,9 +243,9 @@ QString DisplayText(const QVariant& value, CellKind kind, const QString& format)
         return n.isNull() ? QStringLiteral("0") : db::NumberText(n);
     }
     case CellKind::DateTime: {
-        if (format.isEmpty()) return value.toString();
+        if (format.isEmpty()) return plainText(value);
         const QDateTime dt = db::Recordset::toDateTime(value);
-        return dt.isValid() ? formatDateTime(dt, format) : value.toString();
+        return dt.isValid() ? formatDateTime(dt, format) : plainText(value);
     }
     case CellKind::Text: break;
     }
@@ -245,7 +253,7 @@ QString DisplayText(const QVariant& value, CellKind kind, const QString& format)
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float: return db::NumberText(value);
-    default: return value.toString();
+    default: return plainText(value);
     }
 }
 

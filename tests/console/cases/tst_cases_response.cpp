@@ -289,7 +289,7 @@ private slots:
         QCOMPARE(DateOf(w.response("FirstResponseDate", request)), QDate(2026, 3, 5));
         QCOMPARE(DateOf(w.response("LastResponseDate", request)), QDate(2026, 4, 1));
         QCOMPARE(Currency::fromVariant(w.placed("PlacedReinsuranceAmt", w.adaBase, 3)), Amount("1500"));
-        QCOMPARE(db::Recordset::toDateTime(w.placed("DatePlaced", w.adaBase, 3)), clock.now());
+        QCOMPARE(db::Recordset::toDateTime(w.placed("DatePlaced", w.adaBase, 3)), test::Wall(clock.now()));
         // The other contacts' placed rows are untouched.
         QCOMPARE(Currency::fromVariant(w.placed("PlacedReinsuranceAmt", w.adaBase, 1)), Currency());
 

@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(w.rows.scalar("SELECT ManualCedingStatusCode FROM CedingCase WHERE CaseID = ?", {first}).toString(),
                  w.openCode());
         const QDateTime entered = db::Recordset::toDateTime(w.rows.scalar("SELECT EnteredDate FROM CedingCase WHERE CaseID = ?", {first}));
-        QCOMPARE(entered, QDate::currentDate().startOfDay());
+        QCOMPARE(entered, QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC));
         // A second case with the same number within the same second is a case of its own.
         QVERIFY(data::CreateCase(w.window, "APP-1", "Open"));
         QVERIFY(w.window.plngCaseID.toLongLong() > first);

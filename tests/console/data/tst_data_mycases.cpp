@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(db::Currency::fromVariant(rs.value(4)), db::Currency::fromUnits(3000000));
         QCOMPARE(rs.value(5).toString(), QStringLiteral("Failed"));
         QCOMPARE(rs.value(6).toString(), QStringLiteral("no route"));
-        QCOMPARE(db::Recordset::toDateTime(rs.value(7)), QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
+        QCOMPARE(db::Recordset::toDateTime(rs.value(7)), QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC));
         // No order for the id columns or an unknown label; every row still comes.
         for (const char* label : {"0", "1", "x", ""}) {
             q.Sort = QString::fromLatin1(label);

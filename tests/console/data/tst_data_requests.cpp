@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(request.value("StatusCode").toString(), request_status::kPending);
         QCOMPARE(request.value("Sent").toInt(), 0);
         const QDateTime date = db::Recordset::toDateTime(request.value("RequestDate"));
-        QVERIFY(date >= before && date <= QDateTime::currentDateTime().addSecs(1));
+        QVERIFY(date >= test::Wall(before) && date <= test::Wall(QDateTime::currentDateTime().addSecs(1)));
 
         const db::Recordset response = c.connection().query("SELECT * FROM Response");
         QCOMPARE(response.recordCount(), 1);
@@ -143,7 +143,7 @@ private slots:
         const db::Recordset request = c.connection().query("SELECT StatusCode, Sent, RequestDate FROM Request");
         QCOMPARE(request.value("StatusCode").toString(), request_status::kPending);
         QCOMPARE(request.value("Sent").toInt(), 1);
-        QCOMPARE(db::Recordset::toDateTime(request.value("RequestDate")), firstOffer);
+        QCOMPARE(db::Recordset::toDateTime(request.value("RequestDate")), test::Wall(firstOffer));
     }
 
     void createPendingRequestRefusedWritesNothing_data() { AddRefusalRows({"Response", "Placed"}); }

@@ -191,14 +191,14 @@ private slots:
         QCOMPARE(rs.value(9).toString(), QStringLiteral("TFE"));
         QCOMPARE(rs.value(10).toString(), QStringLiteral("3"));
         QCOMPARE(shared::NullToNumber(rs.value(11)), 1.5);
-        QCOMPARE(db::Recordset::toDateTime(rs.value(12)), QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
+        QCOMPARE(db::Recordset::toDateTime(rs.value(12)), QDateTime(QDate(2026, 3, 4), QTime(10, 0), Qt::UTC));
         QCOMPARE(shared::NullToNumber(rs.value(13)), 7.0);
         QCOMPARE(rs.value(14).toString(), QStringLiteral("note"));
         QCOMPARE(rs.value(15).toString(), QStringLiteral("Mara"));
         QCOMPARE(rs.value(17).toLongLong(), c.request[1]);
         QCOMPARE(rs.value(18).toLongLong(), c.benefitA4);
         QCOMPARE(rs.value(19).toString(), QStringLiteral("ok"));
-        QCOMPARE(db::Recordset::toDateTime(rs.value(20)), QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+        QCOMPARE(db::Recordset::toDateTime(rs.value(20)), QDateTime(QDate(2026, 3, 5), QTime(0, 0), Qt::UTC));
         // A status code without a row, and no status at all, both show as empty.
         for (int row : {1, 2}) {
             rs.setPosition(row);

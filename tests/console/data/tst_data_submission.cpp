@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(w.sendRow(1, "SendStatus"), QStringLiteral("Pending"));
         QCOMPARE(w.sendRow(1, "ErrorMessage"), QString());
         QCOMPARE(db::Recordset::toDateTime(w.rows.scalar("SELECT TimeStop FROM XMLSendQueue WHERE ContactID = 1")),
-                 QDateTime(QDate(2026, 3, 7), QTime(8, 0)));
+                 QDateTime(QDate(2026, 3, 7), QTime(8, 0), Qt::UTC));
         QCOMPARE(w.sendRow(5, "SendStatus"), QStringLiteral("Failed"));  // another contact's row is not touched
         QCOMPARE(w.rows.scalar("SELECT StatusCode FROM Request WHERE RequestID = 2").toString(), QStringLiteral("REQUEST_PENDING"));
         QCOMPARE(w.rows.scalar("SELECT StatusCode FROM Request WHERE RequestID = 1").toString(), QStringLiteral("REQUEST_SENT"));
