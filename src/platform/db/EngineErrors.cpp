@@ -75,6 +75,11 @@ int StateNumber(const QString& sqlState) {
 }
 
 [[noreturn]] void Connection::fail(const Failure& failure) const {
+    // What failed is the commit that the file's move refused; the engine says only "constraint failed".
+    if (sqliteFileMoved_) {
+        sqliteFileMoved_ = false;
+        fail(movedFileFailure(watchedSqlite_));
+    }
     const QString description = primaryOnly_ > 0 ? failure.primary : failure.description;
     DbErrorEntry entry;
     entry.description = description;
