@@ -4,6 +4,8 @@
 #     server offers TLS with a certificate for localhost signed by a certificate authority made for
 #     it, whose certificate is DIR/tls/ca.crt (DIR/tls/other-ca.crt is another authority's); with
 #     --locale the cluster is made under that locale (LOCPATH may name the folder it was made in)
+#   halt DIR: stops it at once, as a crash would (-m immediate), keeping its folder
+#   resume DIR: starts a halted server again on the same port
 #   stop DIR: stops it and removes the folder
 set -euo pipefail
 
@@ -59,10 +61,19 @@ start)
     [ "$(id -u)" -eq 0 ] && chown postgres "$t/server.key" "$t/server.crt"
     tls="-c ssl=on -c ssl_cert_file=$t/server.crt -c ssl_key_file=$t/server.key"
   fi
-  as_pg "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200 $tls" start >/dev/null \
+  # Kept for resume, which starts the server again as it was.
+  printf '%s\n' "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200 $tls" > "$dir/options"
+  as_pg "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$(cat "$dir/options")" start >/dev/null \
     || { cat "$dir/server.log" >&2; exit 1; }
   echo "$dir $port $password"
+  ;;
+halt)
+  as_pg "$bindir/pg_ctl" -D "$2/data" -m immediate -w stop >/dev/null
+  ;;
+resume)
+  dir="$2"
+  as_pg "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$(cat "$dir/options")" start >/dev/null \
+    || { cat "$dir/server.log" >&2; exit 1; }
   ;;
 stop)
   dir="$2"
@@ -70,7 +81,7 @@ stop)
   rm -rf "$dir"
   ;;
 *)
-  echo "usage: $0 start | stop DIR" >&2
+  echo "usage: $0 start [--tls] [--locale NAME] | halt DIR | resume DIR | stop DIR" >&2
   exit 2
   ;;
 esac

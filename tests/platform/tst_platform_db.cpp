@@ -692,6 +692,59 @@ private slots:
         QCOMPARE(c.query("PRAGMA journal_mode").value(0).toString(), QStringLiteral("wal"));
         QCOMPARE(c.query("SELECT count(*) FROM t").value(0).toInt(), 1);
     }
+
+    // A SQLite file renamed or removed under an open connection: every way of writing through it is
+    // refused with a message naming the file, the file gets nothing, and reads go on. Renamed back,
+    // it is written again.
+    void writesIntoAMovedFileAreRefused_data() {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<bool>("removed");
+        for (const char* writer : {"statement", "insert with its key", "transaction", "inner transaction", "restore"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, renamed").arg(writer))) << QString::fromLatin1(writer) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, removed").arg(writer))) << QString::fromLatin1(writer) << true;
+        }
+    }
+    void writesIntoAMovedFileAreRefused() {
+        QFETCH(QString, writer);
+        QFETCH(bool, removed);
+        test::TestDatabase t(QStringLiteral("sqlite"));
+        db::Connection& c = t.connection();
+        const QString path = c.databaseFile();
+        const QString source = QDir(t.folder()).filePath(QStringLiteral("source.db"));
+        QVERIFY(c.backupTo(source));
+        const QString insert = QStringLiteral("INSERT INTO CedingCase (ApplicationID) VALUES ('MOVED')");
+        const QStringList companions = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+        for (const QString& companion : companions) {
+            if (!QFile::exists(path + companion)) continue;
+            QVERIFY(removed ? QFile::remove(path + companion) : QFile::rename(path + companion, path + ".moved" + companion));
+        }
+        try {
+            if (writer == "statement") c.execute(insert);
+            if (writer == "insert with its key") {
+                c.insertReturningKey(QStringLiteral("INSERT INTO CedingCase (ApplicationID) VALUES (?)"), {"MOVED"},
+                                     QStringLiteral("CaseID"));
+            }
+            if (writer == "transaction") db::RunTransaction(c, [&] { c.execute(insert); });
+            if (writer == "inner transaction") db::RunTransaction(c, [&] { db::RunTransaction(c, [&] { c.execute(insert); }); });
+            if (writer == "restore") c.restoreFrom(source);
+            QFAIL("the write should have been refused");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.number(), 1032);
+            QCOMPARE(e.description(), QStringLiteral("The database file %1 was moved or deleted after the program opened "
+                                                     "it, so this change was not saved.")
+                                          .arg(path));
+            QCOMPARE(c.errors().value(0).description, e.description());
+        }
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(c.query("SELECT count(*) FROM CedingCase WHERE ApplicationID = 'MOVED'").value(0).toInt(), 0);
+        if (removed) return;
+        for (const QString& companion : companions) {
+            if (QFile::exists(path + ".moved" + companion)) QVERIFY(QFile::rename(path + ".moved" + companion, path + companion));
+        }
+        c.execute(insert);
+        QCOMPARE(c.query("SELECT count(*) FROM CedingCase WHERE ApplicationID = 'MOVED'").value(0).toInt(), 1);
+        QCOMPARE(c.query("PRAGMA integrity_check").value(0).toString(), QStringLiteral("ok"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPlatformDb)

@@ -207,6 +207,9 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
             benefit_->ClearBenefitInfo();
             break;
         case kContactsTab:
+            // A tab whose filling failed holds nothing of the user's to check or save: what is
+            // stored decides below.
+            if (!contacts_->IsLoaded()) break;
             contacts_->CheckContactsTab();
             if (state_.mblnValidationFailed) return failed("The Contacts tab is missing required information.");
             if (!contacts_->SaveContactsTab()) return;

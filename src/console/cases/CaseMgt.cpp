@@ -551,6 +551,7 @@ void CaseMgt::CaseTabs_Click(int& PreviousTab) {
         return;
     }
     BusyCursor busy;
+    bool leaving = true;
     try {
         const int newTab = CaseTabs->currentIndex();
         bool enter = true;
@@ -611,6 +612,7 @@ void CaseMgt::CaseTabs_Click(int& PreviousTab) {
             Form_Resize();
         }
         busy.restore();
+        leaving = false;
         if (!enter) {
             // A save stopped: the user stays with what was typed; nothing is loaded over it.
             SetTabControlsEnabled(CaseTabs->currentIndex(), true);
@@ -619,6 +621,12 @@ void CaseMgt::CaseTabs_Click(int& PreviousTab) {
         EnterTab(CaseTabs->currentIndex(), busy);
     } catch (const Error& e) {
         busy.restore();
+        // A leave that failed (a lost connection, a full disk) is a stopped save too: the user stays
+        // on the tab left with what was typed, not on a tab that was never loaded.
+        if (leaving && CaseTabs->currentIndex() != PreviousTab) {
+            SelectTabQuietly(PreviousTab);
+            SetTabControlsEnabled(PreviousTab, true);
+        }
         shared::ShowError(QStringLiteral("Error in clicking tabs"), e);
     }
 }

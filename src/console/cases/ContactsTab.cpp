@@ -157,6 +157,7 @@ bool ContactsTab::AnyContactTicked() const {
 
 void ContactsTab::LoadContactsTabDefaults() {
     try {
+        defaultsFailed_ = false;
         host_.EnableSearch();
 
         grid::GridModel* model = dtReinsurers->model();
@@ -184,12 +185,15 @@ void ContactsTab::LoadContactsTabDefaults() {
         if (!user.isEmpty() && !Trimmed(user, "FirstName").isEmpty()) shared::SelectComboText(cboAdmin, CedingContactEntry(user));
         FillCedingContacts(cboUnder, data::GetActiveUnderwriters());
     } catch (const Error& e) {
+        defaultsFailed_ = true;
         shared::ShowError(QStringLiteral("Error in loading Contact tab defaults"), e);
     }
 }
 
 void ContactsTab::LoadContactsTab() {
     try {
+        // Every way out of the filling but an error leaves the tab as the case is stored.
+        loaded_ = !defaultsFailed_;
         const db::Recordset info = data::GetCaseContactInfo(state_);
         if (info.isEmpty()) return;
         const QVariant adminId = info.value(QStringLiteral("CedingAdminContactID"));
@@ -233,6 +237,7 @@ void ContactsTab::LoadContactsTab() {
         }
         PopulateSpecificReinsurerCombo();
     } catch (const Error& e) {
+        loaded_ = false;
         shared::ShowError(QStringLiteral("Error in Loading Contacts Tab"), e);
     }
 }
@@ -405,6 +410,7 @@ void ContactsTab::dtReinsurers_CellChange(int Row, int Col) {
 }
 
 void ContactsTab::ClearContactsTab() {
+    loaded_ = false;
     dtReinsurers->model()->setRowCount(0);
     txtAllReinsurerComments->clear();
     mblnFillingSpecificCombo = true;

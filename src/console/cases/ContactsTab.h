@@ -39,6 +39,9 @@ public:
     void ClearContactsTab();
     void LoadContactsTabDefaults();
     void LoadContactsTab();
+    // Whether the tab holds the case as its last filling read it: false once cleared, and while a
+    // filling that failed left it empty or half filled.
+    bool IsLoaded() const { return loaded_; }
     // True when some reinsurer-contact row has its "Send To" mark set (the scan of the leave step).
     bool AnyContactTicked() const;
     void PopulateSpecificReinsurerCombo();
@@ -82,6 +85,8 @@ private:
 
     data::CaseState& state_;
     CaseHost& host_;
+    bool loaded_ = false;
+    bool defaultsFailed_ = false;
 };
 
 }  // namespace vantrel::cases

@@ -197,6 +197,7 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
         }
         requireTables(tables, requiredTables, database);
         if (dialect == Dialect::SQLite) {
+            refuseWritesToMovedFile();
             try {
                 useWriteAheadLog(*this);
             } catch (const DbError& e) {

@@ -141,6 +141,10 @@ private:
     [[noreturn]] void fail(const Failure& failure) const;
     void runRaw(const QString& sql);
     void requireOpen() const;
+    // SQLite: every commit of the connection is refused once its file is no longer the one at the
+    // path it opened (SqliteMoved.cpp).
+    void refuseWritesToMovedFile();
+    void requireUnmoved() const;
     void tellObserver(const QString& sql, const QVariantList& params, bool raw) const;
 
     QString name_;
@@ -152,6 +156,8 @@ private:
     mutable QVector<DbErrorEntry> conflict_;
     StatementObserver* observer_ = nullptr;
     mutable QVector<DbErrorEntry> errors_;
+    sqlite3* watchedSqlite_ = nullptr;
+    mutable bool sqliteFileMoved_ = false;  // the last commit was refused for it
     QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
     QHash<QString, sqlite3_stmt*> sqliteStatements_;
     Recordset querySqlite(sqlite3* db, const QString& sql, const QVariantList& params);

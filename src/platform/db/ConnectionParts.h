@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/db/Connection.h"
 #include "platform/db/ErrorNumbers.h"
 #include "platform/db/Recordset.h"
 
@@ -29,5 +30,8 @@ pg_conn* postgresHandle(const QString& connectionName);
 
 // The standard state of a SQLite result code (EngineErrors.cpp).
 QString sqliteState(int code);
+// A write refused because the file is no longer the one at the path it was opened from
+// (SqliteMoved.cpp).
+Connection::Failure movedFileFailure(sqlite3* db);
 
 }  // namespace vantrel::db

@@ -68,13 +68,22 @@ int StateNumber(const QString& sqlState) {
     if (text.isEmpty()) text = error.text().trimmed();
     const QString primary = primaryMessage(text);
     const QString state = dialect_ == Dialect::PostgreSQL ? error.nativeErrorCode() : sqliteState(number);
-    if (!numeric && !error.nativeErrorCode().isEmpty()) text += QStringLiteral(" (%1)").arg(error.nativeErrorCode());
+    // The driver ends its text with the state, "()" when the server gave none (a lost connection):
+    // the state is told once, and an empty one not at all.
+    if (text.endsWith(QLatin1String("()"))) text = text.chopped(2).trimmed();
+    const QString stated = QStringLiteral("(%1)").arg(error.nativeErrorCode());
+    if (!numeric && !error.nativeErrorCode().isEmpty() && !text.contains(stated)) text += u' ' + stated;
     // A state with letters gets a number of its own, so that one failure is told from another.
     const int shown = numeric ? number : error.nativeErrorCode().isEmpty() ? Error::kGenericFailure : StateNumber(error.nativeErrorCode());
     fail(Failure{shown, text, primary, state});
 }
 
 [[noreturn]] void Connection::fail(const Failure& failure) const {
+    // What failed is the commit that the file's move refused; the engine says only "constraint failed".
+    if (sqliteFileMoved_) {
+        sqliteFileMoved_ = false;
+        fail(movedFileFailure(watchedSqlite_));
+    }
     const QString description = primaryOnly_ > 0 ? failure.primary : failure.description;
     DbErrorEntry entry;
     entry.description = description;

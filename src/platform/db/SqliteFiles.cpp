@@ -278,6 +278,7 @@ void Connection::restoreFrom(const QString& sourcePath, CopyProgress* progress) 
     sqlite3* db = dialect_ == Dialect::SQLite ? sqliteHandle(name_) : nullptr;
     if (!db) throw DbError(kProviderNotFound, QStringLiteral("Only a SQLite database can be restored this way."));
     if (depth_ > 0) throw DbError(kCannotOpen, QStringLiteral("A database cannot be restored inside a transaction."));
+    requireUnmoved();
     const ReadOnlySqlite source(sourcePath);
     // The tables change under every prepared statement.
     finalizeSqliteStatements();

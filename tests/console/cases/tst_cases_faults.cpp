@@ -1,0 +1,270 @@
+// Database faults under an open case, on the real window as a user's day meets them: the SQLite file
+// moved or deleted under the program, a PostgreSQL server of the test's own stopped and started
+// again or ending the program's session, another program holding the write lock. What the user is
+// told, that nothing is claimed saved or half-written, and that the next save works without a
+// restart.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QtTest>
+
+#include "console/cases/ApplicantTab.h"
+#include "console/cases/BenefitTab.h"
+#include "console/cases/CaseMgt.h"
+#include "console/cases/ContactsTab.h"
+#include "console/data/Database.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/prompt/ScriptedPrompter.h"
+#include "shared/Schema.h"
+#include "support/TestDatabase.h"
+#include "CaseFlow.h"
+
+using namespace vantrel;
+using prompt::Answer;
+using namespace vantrel::test::flow;
+
+namespace {
+
+// A PostgreSQL server of the test's own, which the test may stop and start: the run's server is
+// shared with the tests running beside it.
+class OwnServer {
+public:
+    bool start() {
+        const QString out = run({QStringLiteral("start")});
+        const QStringList parts = out.trimmed().split(QLatin1Char(' '));
+        if (parts.size() != 3) return false;
+        dir_ = parts.at(0);
+        admin_ = QStringLiteral("Provider=PostgreSQL; Server=127.0.0.1; Port=%1; Database=postgres; User ID=vantrel_test; "
+                                "Password=%2;")
+                     .arg(parts.at(1), parts.at(2));
+        return true;
+    }
+    // As a crash stops it: the sessions end without a word to their clients.
+    void halt() { run({QStringLiteral("halt"), dir_}); }
+    void resume() { run({QStringLiteral("resume"), dir_}); }
+    void stop() {
+        if (!dir_.isEmpty()) run({QStringLiteral("stop"), dir_});
+        dir_.clear();
+    }
+    const QString& adminString() const { return admin_; }
+
+private:
+    static QString run(const QStringList& arguments) {
+        QProcess p;
+        p.start(QStringLiteral("bash"), QStringList{QStringLiteral(VANTREL_SOURCE_DIR "/scripts/postgres-test-server.sh")} + arguments);
+        if (!p.waitForFinished(180000) || p.exitCode() != 0) qWarning("%s", p.readAllStandardError().constData());
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    QString dir_, admin_;
+};
+
+const QString kTabError = QStringLiteral("Error in clicking tabs: ");
+
+// The first name stored for the applicant, through a connection of its own.
+QString storedFirstName(const QString& connectionString, const QString& folder, qint64 applicantId) {
+    db::Connection c;
+    c.open(connectionString, folder);
+    return c.query(QStringLiteral("SELECT FirstName FROM Applicant WHERE ApplicantID = ?"), {applicantId}).value(0).toString();
+}
+
+QString integrityOf(const QString& file) {
+    db::Connection c;
+    c.open(QStringLiteral("Provider=SQLite; Data Source=%1;").arg(db::ConnectionString::quote(file)), QString());
+    return c.query(QStringLiteral("PRAGMA integrity_check")).value(0).toString();
+}
+
+const QStringList kCompanions = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+}  // namespace
+
+class TestCasesFaults : public QObject {
+    Q_OBJECT
+
+    OwnServer server_;
+    QByteArray runServer_;
+
+private slots:
+    void initTestCase() {
+        // The PostgreSQL rows run on a server of the test's own, when the run names one at all.
+        runServer_ = qgetenv("VANTREL_TEST_PG");
+        if (runServer_.isEmpty()) return;
+        QVERIFY(server_.start());
+        qputenv("VANTREL_TEST_PG", server_.adminString().toUtf8());
+    }
+    void cleanupTestCase() {
+        server_.stop();
+        if (!runServer_.isEmpty()) qputenv("VANTREL_TEST_PG", runServer_);
+    }
+
+    // The database file and its companions renamed or removed while a case is open: leaving the
+    // Applicant tab says that the change was not saved, once, writes nowhere and keeps the user on
+    // the tab with what was typed. Renamed back, the next save is stored; removed, every later save
+    // is refused alike: a copy put back at the path is not the file the connection opened.
+    void saveIntoAMovedFileIsRefused_data() {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("renamed") << false;
+        QTest::newRow("removed") << true;
+    }
+    void saveIntoAMovedFileIsRefused() {
+        QFETCH(bool, removed);
+        Flow f(QStringLiteral("sqlite"));
+        f.storedCase();
+        const QString path = QFileInfo(QDir(f.db.folder()).filePath(QStringLiteral("Database/Vantrel.db"))).canonicalFilePath();
+        const QString aside = path + QStringLiteral(".moved");
+        const QString copy = path + QStringLiteral(".copy");
+        QVERIFY(f.db.connection().backupTo(copy));
+        f.db.connection().close();
+        f.applicant().txtFirstName->setText(QStringLiteral("Adaeze"));
+        for (const QString& companion : kCompanions) {
+            if (!QFile::exists(path + companion)) continue;
+            QVERIFY(removed ? QFile::remove(path + companion) : QFile::rename(path + companion, aside + companion));
+        }
+        const QString refusal = kTabError + QStringLiteral("1032\r\nThe database file %1 was moved or deleted after the "
+                                                           "program opened it, so this change was not saved.")
+                                                .arg(path);
+
+        f.script.answer(Answer::Ok);
+        f.clickTab(cases::kBenefitTab);
+        QCOMPARE(f.script.messages(), QStringList{refusal});
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QVERIFY(!f.w.caseState().mblnApplicantSaved);
+        QVERIFY(!removed || !QFile::exists(path));
+        // The user stays with what was typed, to save it again.
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
+        QCOMPARE(f.applicant().txtFirstName->text(), QStringLiteral("Adaeze"));
+        QVERIFY(f.applicant().fraAppInfo[0]->isEnabled());
+
+        // The next try.
+        if (removed) {
+            QVERIFY(QFile::copy(copy, path));
+            f.script.answer(Answer::Ok);
+        } else {
+            for (const QString& companion : kCompanions) {
+                if (QFile::exists(aside + companion)) QVERIFY(QFile::rename(aside + companion, path + companion));
+            }
+        }
+        f.clickTab(cases::kBenefitTab);
+        QCOMPARE(f.script.messages(), (removed ? QStringList{refusal, refusal} : QStringList{refusal}));
+        QCOMPARE(f.w.caseState().mblnApplicantSaved, !removed);
+        QCOMPARE(f.w.CaseTabs->currentIndex(), removed ? int(cases::kApplicantTab) : int(cases::kBenefitTab));
+        data::dbConn().close();
+        QCOMPARE(storedFirstName(f.db.connectionString(), f.db.folder(), f.applicantId),
+                 removed ? QStringLiteral("Ada") : QStringLiteral("Adaeze"));
+        QCOMPARE(integrityOf(path), QStringLiteral("ok"));
+        f.db.connection().open(f.db.connectionString(), f.db.folder());
+    }
+
+    // The program's server lost under an open case: stopped as a crash stops it and started again,
+    // or the program's session ended by the server. Leaving the Applicant tab shows one box, the
+    // tab change's, naming the lost connection once, and keeps what was typed; with the server
+    // there again the next leave stores it, on a connection opened anew.
+    void lostServerGivesOneBox_data() {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("server stopped and started") << true;
+        QTest::newRow("session ended by the server") << false;
+    }
+    void lostServerGivesOneBox() {
+        if (runServer_.isEmpty()) QSKIP("needs PostgreSQL (VANTREL_TEST_PG)");
+        QFETCH(bool, restart);
+        Flow f(QStringLiteral("postgresql"));
+        f.storedCase();
+        f.applicant().txtFirstName->setText(QStringLiteral("Adaeze"));
+        // Started again also when the row fails on the way, for the rows after it.
+        auto resume = qScopeGuard([&] {
+            if (restart) server_.resume();
+        });
+        if (restart) {
+            server_.halt();
+        } else {
+            const QVariant session = data::dbConn().query(QStringLiteral("SELECT pg_backend_pid()")).value(0);
+            f.db.connection().query(QStringLiteral("SELECT pg_terminate_backend(?)"), {session});
+        }
+
+        f.script.answer(Answer::Ok);
+        f.clickTab(cases::kBenefitTab);
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(f.script.messages().size(), 1);
+        const QString box = f.script.messages().first();
+        QVERIFY2(box.startsWith(kTabError), qPrintable(box));
+        QVERIFY2(box.contains(restart ? QStringLiteral("server closed the connection unexpectedly")
+                                      : QStringLiteral("terminating connection due to administrator command")),
+                 qPrintable(box));
+        QVERIFY2(box.count(QStringLiteral("(57P01)")) == (restart ? 0 : 1), qPrintable(box));
+        QVERIFY(!f.w.caseState().mblnApplicantSaved);
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
+        QCOMPARE(f.applicant().txtFirstName->text(), QStringLiteral("Adaeze"));
+
+        resume.dismiss();
+        if (restart) server_.resume();
+        f.db.connection().open(f.db.connectionString(), QString());
+        QCOMPARE(storedFirstName(f.db.connectionString(), QString(), f.applicantId), QStringLiteral("Ada"));
+        f.clickTab(cases::kBenefitTab);
+        QCOMPARE(f.script.messages().size(), 1);
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kBenefitTab));
+        QCOMPARE(f.benefit().txttotalreinsuranceamt->value(), dollars(500000));
+        QCOMPARE(storedFirstName(f.db.connectionString(), QString(), f.applicantId), QStringLiteral("Adaeze"));
+    }
+
+    // A change to the Contacts tab that a fault stopped (another program holds the write lock past
+    // the program's wait, or a table the tab reads): Submit gives no reason of its own and, with the
+    // fault over, submits the case as it is stored. A leave that failed keeps the user on the
+    // Applicant tab, whose check and save Submit then runs; an entry that failed leaves the Contacts
+    // tab unfilled, which Submit neither checks nor saves.
+    void submitAfterAFailedTabChange_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("entry");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "leaving the Applicant tab") << false;
+            if (e == QLatin1String("postgresql")) test::EngineRow(e, "entering the Contacts tab") << true;
+        }
+    }
+    void submitAfterAFailedTabChange() {
+        QFETCH(QString, engine);
+        QFETCH(bool, entry);
+        Flow f(engine);
+        f.storedCase();
+        attachDocument(f);
+        f.clickTab(cases::kContactsTab);
+        f.chooseUnderwriter();
+        f.clickTab(cases::kApplicantTab);  // the contacts saved on the way
+        QVERIFY2(f.script.messages().isEmpty(), qPrintable(f.script.messages().join(" / ")));
+        f.applicant().txtFirstName->setText(QStringLiteral("Adaeze"));
+
+        db::Connection& other = f.db.connection();
+        const bool sqlite = engine == QLatin1String("sqlite");
+        // The program waits a moment, not the whole busy timeout, before it gives up.
+        data::dbConn().execute(sqlite ? QStringLiteral("PRAGMA busy_timeout = 100") : QStringLiteral("SET lock_timeout = 100"));
+        other.executeRaw(sqlite  ? QStringLiteral("BEGIN EXCLUSIVE")
+                         : entry ? QStringLiteral("BEGIN; LOCK TABLE ReinsurerContact IN ACCESS EXCLUSIVE MODE")
+                                 : QStringLiteral("BEGIN; LOCK TABLE Applicant IN ACCESS EXCLUSIVE MODE"));
+        f.script.answer(Answer::Ok).answer(Answer::Ok);
+        f.clickTab(cases::kContactsTab);
+        other.executeRaw(QStringLiteral("ROLLBACK"));
+        const QStringList told = f.script.messages();
+        QVERIFY2(told.size() == 1, qPrintable(told.join(" / ")));
+        QVERIFY2(told.first().startsWith(entry ? QStringLiteral("Error in loading Contact tab defaults: ") : kTabError),
+                 qPrintable(told.first()));
+        QCOMPARE(f.w.CaseTabs->currentIndex(), entry ? int(cases::kContactsTab) : int(cases::kApplicantTab));
+
+        f.contacts().cmdSubmit0->setEnabled(true);
+        f.contacts().cmdSubmit0->click();
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(f.script.messages(), told);
+        QCOMPARE(f.count("CedingCase", "CaseID = ? AND StatusCode = 'CASE_OPEN'", {f.caseId}), 1);
+        QCOMPARE(test::ColumnValues(other.query(QStringLiteral("SELECT ContactID FROM XMLSendQueue WHERE ID = ? ORDER BY "
+                                                               "ContactID"),
+                                                {f.caseId}),
+                                    0),
+                 (QStringList{QString::number(kMara), QString::number(kPriya)}));
+        QVERIFY(f.w.IsNoCaseLoaded());
+        QCOMPARE(storedFirstName(f.db.connectionString(), f.db.folder(), f.applicantId), QStringLiteral("Adaeze"));
+    }
+};
+
+QTEST_MAIN(TestCasesFaults)
+#include "tst_cases_faults.moc"
