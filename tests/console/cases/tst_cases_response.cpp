@@ -128,6 +128,19 @@ struct ShownWindow {
     bool active = false;
 };
 
+// The window shown on the Response tab of the case, the first answer chosen; false when the
+// window could not be made active.
+bool ShowWindowOnAnswer(ResponseWorld& w) {
+    const ShownWindow shown(w.window);
+    // Showing the window starts it afresh.
+    w.open(w.caseId, {w.ada, w.ben});
+    w.enterTab();
+    w.click(0, 0);
+    // The focus the tab's entry gives is set once the events run.
+    QTest::qWait(0);
+    return shown.active;
+}
+
 // Moves the focus into a control as the user does, and types into whatever holds it.
 void FocusOn(QWidget* widget) {
     widget->setFocus(Qt::TabFocusReason);
@@ -692,14 +705,7 @@ private slots:
     void tabLeavesTheComments() {
         QFETCH(QString, engine);
         ResponseWorld w(engine);
-        ShownWindow shown(w.window);
-        QVERIFY(shown.active);
-        // Showing the window starts it afresh.
-        w.open(w.caseId, {w.ada, w.ben});
-        w.enterTab();
-        // The focus the tab's entry gives is set once the events run.
-        QTest::qWait(0);
-        w.click(0, 0);
+        QVERIFY(ShowWindowOnAnswer(w));
         cases::ResponseTab& t = w.tab();
         FocusOn(t.txtComments);
         QTest::keyClicks(QApplication::focusWidget(), "Fine");
@@ -752,18 +758,10 @@ private slots:
         QFETCH(QString, amount);
         const test::ScopedDefaultLocale useLocale(locale);
         ResponseWorld w(QStringLiteral("sqlite"));
-        ShownWindow shown(w.window);
-        QVERIFY(shown.active);
-        // Showing the window starts it afresh.
-        w.open(w.caseId, {w.ada, w.ben});
-        w.enterTab();
-        // The focus the tab's entry gives is set once the events run.
-        QTest::qWait(0);
-        w.click(0, 0);
+        QVERIFY(ShowWindowOnAnswer(w));
         cases::ResponseTab& t = w.tab();
         const qint64 request = t.mlngResponseRequestID;
         auto* amountBox = Control<cases::CurrencyBox>(w.window, box);
-        QTest::qWait(0);
         FocusOn(amountBox);
         QCOMPARE(amountBox->text(), QString());
         QTest::keyClicks(QApplication::focusWidget(), typed);
