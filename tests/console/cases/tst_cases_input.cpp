@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QtTest>
 
 #include "console/cases/CaseMgt.h"
@@ -511,6 +512,57 @@ private slots:
         QCOMPARE(CurrencyBox::ReadAmount("$0.00"), CurrencyBox::ReadAmount(""));
         QCOMPARE(CurrencyBox::ReadAmount("abc"), std::nullopt);
         QCOMPARE(CurrencyBox().text(), QString("$0.00"));
+    }
+
+    // The mnemonics still act from a filtered box, which they leave as it was: the tabs, Browse
+    // (Alt+O) on the Applicant tab and Submit (Alt+U) on the Contacts tab. Last: it changes tabs.
+    void mnemonicsAct_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<int>("shownTab");    // the tab on view before the chord
+        QTest::addColumn<int>("tab");         // the tab the chord chooses, or -1
+        QTest::addColumn<QString>("button");  // the button it clicks, or ""
+        QTest::newRow("Alt+O Browse") << Qt::Key_O << int(cases::kApplicantTab) << -1 << "cmdBrowse";
+        QTest::newRow("Alt+U Submit") << Qt::Key_U << int(cases::kContactsTab) << -1 << "cmdSubmit_0";
+        QTest::newRow("Alt+B Benefit") << Qt::Key_B << int(cases::kApplicantTab) << int(cases::kBenefitTab) << "";
+        QTest::newRow("Alt+C Contacts") << Qt::Key_C << int(cases::kApplicantTab) << int(cases::kContactsTab) << "";
+        QTest::newRow("Alt+P Response") << Qt::Key_P << int(cases::kApplicantTab) << int(cases::kResponseTab) << "";
+        QTest::newRow("Alt+A Applicant") << Qt::Key_A << int(cases::kBenefitTab) << int(cases::kApplicantTab) << "";
+    }
+    void mnemonicsAct() {
+        QFETCH(Qt::Key, key);
+        QFETCH(int, shownTab);
+        QFETCH(int, tab);
+        QFETCH(QString, button);
+        prompt::ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        script.cancelFile();
+        showTabOf(window().CaseTabs->widget(shownTab));
+        QTest::qWait(0);
+        QLineEdit* number = window().txtApplicationNum;
+        FocusOn(number);
+        number->setText("KB-1001");
+        QSignalSpy tabs(window().CaseTabs, &QTabWidget::currentChanged);
+        std::unique_ptr<QSignalSpy> clicks;
+        if (!button.isEmpty()) {
+            clicks = std::make_unique<QSignalSpy>(test::Control<QPushButton>(window(), button), &QPushButton::clicked);
+        }
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        QCOMPARE(number->text(), QString("KB-1001"));
+        if (tab >= 0) {
+            // The tab left may refuse its empty case and choose itself again, inside the change.
+            QTRY_VERIFY(!tabs.isEmpty());
+            QList<int> chosen;
+            for (const QList<QVariant>& change : tabs) chosen << change.first().toInt();
+            QVERIFY2(chosen.contains(tab), qPrintable(QString::number(chosen.first())));
+        } else {
+            // A button's mnemonic presses it as a click does, once its press is shown.
+            QTRY_COMPARE(clicks->size(), 1);
+            QCOMPARE(tabs.size(), 0);
+        }
+        if (button == "cmdBrowse") {
+            QCOMPARE(script.seen().size(), 1);
+            QCOMPARE(script.seen().first().title, QString("Open"));
+        }
     }
 };
 
