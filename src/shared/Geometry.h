@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <utility>
 
+#include "platform/textbox/TextBoxKeys.h"
 #include "shared/TextFit.h"
 
 namespace vantrel::shared {
@@ -23,13 +24,15 @@ struct TwipsBox {
 
 // Creates a control of a window: the system's control name becomes its objectName, so code and
 // tests find it by that name, and its place is given in twips, grown where its text needs more.
-// The arguments before the parent are those of the control's own constructor (a caption, say).
+// Text boxes take keys as the platform's do. The arguments before the parent are those of the
+// control's own constructor (a caption, say).
 template <typename Control, typename... Args>
 Control* MakeControl(QWidget* parent, const QString& name, TwipsBox box, Args&&... args) {
     auto* control = new Control(std::forward<Args>(args)..., parent);
     control->setObjectName(name);
     control->setGeometry(Twips(box.left, box.top, box.width, box.height));
     FollowTextSize(control);
+    textbox::UseTextBoxKeys(control);
     return control;
 }
 

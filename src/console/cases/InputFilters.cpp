@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <array>
 
+#include "platform/textbox/TextBoxKeys.h"
+
 
 namespace vantrel::cases {
 
@@ -140,6 +142,8 @@ int KeyCharacterCode(const QKeyEvent& event) {
     if (key == Qt::Key_Backspace) return kBackspace;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) return kEnter;
     if (key == Qt::Key_Escape) return 27;
+    // An Alt chord that reaches a box is no mnemonic: it types nothing.
+    if (textbox::IsAltChord(event)) return kNothingTyped;
     if (event.modifiers() & Qt::ControlModifier) {
         // Control with a letter is that letter's control code; with anything else it types nothing.
         return key >= Qt::Key_A && key <= Qt::Key_Z ? key - Qt::Key_A + 1 : kNoCharacter;

@@ -20,8 +20,10 @@ enum class InputKind {
 
 // The character code of a key press as the filters see it (8 backspace, 13 Enter, 3 copy, 22 paste,
 // 24 cut, 26 undo, otherwise the typed character), or kNoCharacter for a key that types no character
-// (Tab, the arrows, Home, End, Delete, function keys): those always pass.
+// (Tab, the arrows, Home, End, Delete, function keys): those always pass. An Alt chord with a
+// character is kNothingTyped, which no filter lets through.
 constexpr int kNoCharacter = -1;
+constexpr int kNothingTyped = 0;
 int KeyCharacterCode(const QKeyEvent& event);
 
 // The name character set: the editing codes, space, apostrophe, hyphen, full stop, digits, colon,

@@ -23,6 +23,7 @@
 #include "platform/preview/PageRenderer.h"
 #include "platform/preview/PdfPages.h"
 #include "platform/preview/RenderProtocol.h"
+#include "platform/textbox/TextBoxKeys.h"
 
 namespace vantrel::preview {
 
@@ -145,6 +146,7 @@ void DocumentPreview::build() {
     textLayout->addWidget(textNote_);
     textView_ = named<QPlainTextEdit>(QStringLiteral("textView"), textPanel_);
     textView_->setReadOnly(true);
+    textbox::UseTextBoxKeys(textView_);
     textView_->setUndoRedoEnabled(false);
     // Text documents are often fixed-width print-outs whose columns must line up.
     textView_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

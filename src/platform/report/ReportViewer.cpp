@@ -22,6 +22,7 @@
 
 #include "platform/os/Printers.h"
 #include "platform/prompt/Prompts.h"
+#include "platform/textbox/TextBoxKeys.h"
 
 namespace vantrel::report {
 
@@ -79,6 +80,7 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
         tool("cmdPreviousPage", QStringLiteral("<"), QStringLiteral("Previous page"), &ReportViewer::showPreviousPage);
     txtPage = new QLineEdit(this);
     txtPage->setObjectName(QStringLiteral("txtPage"));
+    textbox::UseTextBoxKeys(txtPage);
     txtPage->setValidator(new QIntValidator(1, 999999999, txtPage));
     txtPage->setAlignment(Qt::AlignRight);
     txtPage->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")));

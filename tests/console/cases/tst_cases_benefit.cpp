@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +13,7 @@
 #include "console/data/CaseRecords.h"
 #include "console/data/Database.h"
 #include "support/Controls.h"
+#include "support/DefaultLocale.h"
 #include "support/LockRecorder.h"
 
 using namespace vantrel;
@@ -425,6 +428,50 @@ private slots:
         cases::PlaceCase(c.window.caseState(), c.window);
         QCOMPARE(c.snapshot(), before);
         QVERIFY(c.script.seen().isEmpty());
+    }
+
+    // Amounts pasted whole into the base amount, in the C locale and in one whose decimal mark is
+    // the comma, are saved exactly; one whose comma separates no thousands is refused whole and the
+    // amount shown before is saved. Last: the window stays shown.
+    void pastedAmountsSaved_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("saved");
+        const QList<QPair<const char*, const char*>> texts = {
+            {"1,250,000", "1250000"}, {"$400,000.00", "400000"}, {"400000", "400000"},
+            {"250000,50", "300000"},  {"1,25", "300000"},          {"12,5", "300000"},
+            {",100", "300000"},       {"1,,000", "300000"},        {"1,000,00", "300000"},
+        };
+        for (const char* locale : {"C", "de_DE"}) {
+            for (const auto& [pasted, saved] : texts) QTest::addRow("%s %s", locale, pasted) << locale << pasted << saved;
+        }
+    }
+    void pastedAmountsSaved() {
+        QFETCH(QString, locale);
+        QFETCH(QString, pasted);
+        QFETCH(QString, saved);
+        const test::ScopedDefaultLocale useLocale(locale);
+        BenefitCase c(QStringLiteral("sqlite"));
+        c.rows.addBenefit(c.caseId, c.applicantId, benefit::kTotalReinsurance, Amount("300000"));
+        c.window.show();
+        c.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&c.window));
+        c.open(c.caseId, {c.applicantId});
+        c.tab().LoadBenefitTabDefaults();
+        c.tab().LoadBenefitTabApplicant();
+        auto* box = c.tab().txttotalreinsuranceamt;
+        QTest::qWait(0);
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        box->selectAll();
+        QApplication::clipboard()->setText(pasted);
+        box->paste();
+        c.tab().txtUserDefText2->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!box->hasFocus());
+        c.amountsEntered(true, false, false);
+        QVERIFY(c.tab().SaveBenefitInfo());
+        QCOMPARE(Currency::fromVariant(c.benefitValue("ReinsuranceAmt", benefit::kTotalReinsurance)),
+                 Amount(qPrintable(saved)));
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QtTest>
 
 #include "console/cases/CaseMgt.h"
@@ -11,6 +12,7 @@
 #include "console/cases/controls/CurrencyBox.h"
 #include "platform/prompt/ScriptedPrompter.h"
 #include "support/Controls.h"
+#include "support/DefaultLocale.h"
 #include "support/ProgramDatabase.h"
 
 #include <memory>
@@ -34,12 +36,38 @@ void FocusOn(QWidget* widget) {
     QTRY_VERIFY(widget->hasFocus());
 }
 
+struct Chord {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+// Chords that are no mnemonic of the case window.
+const Chord kNoMnemonics[] = {
+    {"Alt+S", Qt::Key_S, Qt::AltModifier},
+    {"Alt+Z", Qt::Key_Z, Qt::AltModifier},
+    {"Alt+Q", Qt::Key_Q, Qt::AltModifier},
+    {"Alt+5", Qt::Key_5, Qt::AltModifier},
+    {"Alt+Shift+Q", Qt::Key_Q, Qt::AltModifier | Qt::ShiftModifier},
+    {"Ctrl+Alt+S", Qt::Key_S, Qt::AltModifier | Qt::ControlModifier},
+    {"Ctrl+5", Qt::Key_5, Qt::ControlModifier},
+    {"Ctrl+Q", Qt::Key_Q, Qt::ControlModifier},
+};
+
 }  // namespace
 
 class TestCasesInput : public QObject {
     Q_OBJECT
 
     cases::CaseMgt& window() { return cases::CaseMgt::instance(); }
+    // Shows the tab a control lies on without leaving the tab shown.
+    void showTabOf(QWidget* control) {
+        for (int tab = 0; tab < window().CaseTabs->count(); ++tab) {
+            if (window().CaseTabs->widget(tab)->isAncestorOf(control) && window().CaseTabs->currentIndex() != tab) {
+                window().mblnIgnoreTabClick = true;
+                window().CaseTabs->setCurrentIndex(tab);
+            }
+        }
+    }
     QLineEdit* elsewhere_ = nullptr;
     // The window opens a database of the test's own, never the one beside the program.
     std::unique_ptr<test::ProgramDatabase> db_;
@@ -181,6 +209,12 @@ private slots:
         QTest::newRow("A") << Qt::Key_A << Qt::KeyboardModifiers(Qt::ShiftModifier) << "A" << int('A');
         QTest::newRow("comma") << Qt::Key_Comma << none << "," << int(',');
         QTest::newRow("e acute") << Qt::Key_Eacute << none << QString(QChar(0xe9)) << 0xe9;
+        // Alt chords type nothing; AltGr writes its character.
+        QTest::newRow("Alt+S") << Qt::Key_S << Qt::KeyboardModifiers(Qt::AltModifier) << "s" << 0;
+        QTest::newRow("Alt+5") << Qt::Key_5 << Qt::KeyboardModifiers(Qt::AltModifier) << "5" << 0;
+        QTest::newRow("Alt+Shift+Q") << Qt::Key_Q << (Qt::AltModifier | Qt::ShiftModifier) << "Q" << 0;
+        QTest::newRow("Alt+Left") << Qt::Key_Left << Qt::KeyboardModifiers(Qt::AltModifier) << "" << kNone;
+        QTest::newRow("AltGr+Q") << Qt::Key_At << Qt::KeyboardModifiers(Qt::GroupSwitchModifier) << "@" << int('@');
     }
     void keyCodes() {
         QFETCH(Qt::Key, key);
@@ -256,6 +290,41 @@ private slots:
         QTest::keyClick(window().txtApplicationNum, Qt::Key_Return);
         get->setEnabled(true);
         QCOMPARE(gets.size(), 1);
+    }
+
+    // Chords of Alt, or of Control, sent to the focused filtered box leave it as it was.
+    void chordsTypeNothing_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        const QList<QPair<const char*, const char*>> boxes = {
+            {"txtApplicationNum", "KB-1001"}, {"txtFirstName", "Ada"},      {"txtMiddleName", "Jo"},
+            {"txtlastname", "Okafor"},        {"txtSSN", "123-45"},         {"txtTotalFaceAmt", "1500"},
+            {"txttotalreinsuranceamt", "1500"}, {"txtwpamt", "1500"},       {"txtadbamt", "1500"},
+            {"txtUserDefNum2", "1.5"},
+        };
+        for (const auto& [box, text] : boxes) {
+            for (const Chord& chord : kNoMnemonics) {
+                QTest::addRow("%s %s", box, chord.name) << box << text << chord.key << chord.modifiers;
+            }
+        }
+    }
+    void chordsTypeNothing() {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QLineEdit* edit = test::Control<QLineEdit>(window(), box);
+        showTabOf(edit);
+        FocusOn(edit);
+        edit->setText(text);
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QCOMPARE(edit->text(), text);
+        QTest::keyClicks(QApplication::focusWidget(), "1");
+        QCOMPARE(edit->text(), text + "1");
+        FocusOn(elsewhere_);
+        showTabOf(window().CaseTabs->widget(cases::kApplicantTab));
     }
 
     // The date of birth: the entry mask while in the box, the prompt when left without a date.
@@ -351,33 +420,64 @@ private slots:
         QCOMPARE(box.text(), QString("1500000.75"));
     }
 
+    // Text pasted whole into each currency box, in the C locale and in one whose decimal mark is
+    // the comma: the box's own form and plain amounts are taken; a comma that separates no
+    // thousands makes the paste refused whole, as letters do.
     void currencyBoxPasted_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("editing");  // the box's text right after the paste
         QTest::addColumn<qlonglong>("units");
-        QTest::newRow("own form") << "$1,500,000.00" << "1500000.00" << 15000000000LL;
-        QTest::newRow("plain") << "250000" << "250000" << 2500000000LL;
-        QTest::newRow("with blanks") << " 2,500 " << "2500" << 25000000LL;
-        QTest::newRow("cents") << "$0.07" << "0.07" << 700LL;
-        QTest::newRow("four decimals") << "12.3456" << "12.3456" << 123456LL;
-        QTest::newRow("five decimals refused") << "12.34567" << "" << 0LL;
-        QTest::newRow("letters refused") << "12abc" << "" << 0LL;
-        QTest::newRow("two points refused") << "1.2.3" << "" << 0LL;
-        QTest::newRow("a locale's form refused") << "1.500.000,00" << "" << 0LL;
+        const struct {
+            const char* name;
+            const char* pasted;
+            const char* editing;
+            qlonglong units;
+        } rows[] = {
+            {"own form", "$1,500,000.00", "1,500,000.00", 15000000000LL},
+            {"grouped", "1,250,000", "1,250,000", 12500000000LL},
+            {"plain", "250000", "250000", 2500000000LL},
+            {"with blanks", " 2,500 ", "2,500", 25000000LL},
+            {"cents", "$0.07", "0.07", 700LL},
+            {"four decimals", "12.3456", "12.3456", 123456LL},
+            {"five decimals refused", "12.34567", "", 0LL},
+            {"letters refused", "12abc", "", 0LL},
+            {"two points refused", "1.2.3", "", 0LL},
+            {"a locale's form refused", "1.500.000,00", "", 0LL},
+            {"decimal comma refused", "250000,50", "", 0LL},
+            {"two after a comma refused", "1,25", "", 0LL},
+            {"one after a comma refused", "12,5", "", 0LL},
+            {"four after a comma refused", "1,2345", "", 0LL},
+            {"leading comma refused", ",100", "", 0LL},
+            {"two commas refused", "1,,000", "", 0LL},
+            {"short last group refused", "1,000,00", "", 0LL},
+            {"comma in the cents refused", "1,000.5,0", "", 0LL},
+        };
+        for (const char* locale : {"C", "de_DE"}) {
+            for (const char* box : {"txtTotalFaceAmt", "txttotalreinsuranceamt", "txtwpamt", "txtadbamt"}) {
+                for (const auto& r : rows) {
+                    QTest::addRow("%s %s %s", locale, box, r.name) << locale << box << r.pasted << r.editing << r.units;
+                }
+            }
+        }
     }
     void currencyBoxPasted() {
+        QFETCH(QString, locale);
+        QFETCH(QString, box);
         QFETCH(QString, pasted);
         QFETCH(QString, editing);
         QFETCH(qlonglong, units);
-        auto* box = test::Control<CurrencyBox>(window(), "txtwpamt");
-        box->setValue(Currency());
-        FocusOn(box);
+        const test::ScopedDefaultLocale useLocale(locale);
+        auto* amountBox = test::Control<CurrencyBox>(window(), box);
+        amountBox->setValue(Currency());
+        FocusOn(amountBox);
         QApplication::clipboard()->setText(pasted);
-        box->paste();
-        QCOMPARE(box->text(), editing);
-        QCOMPARE(box->value(), Units(units));
+        amountBox->paste();
+        QCOMPARE(amountBox->text(), editing);
+        QCOMPARE(amountBox->value(), Units(units));
         FocusOn(elsewhere_);
-        QCOMPARE(box->text(), CurrencyBox::FormatAmount(Units(units)));
+        QCOMPARE(amountBox->text(), CurrencyBox::FormatAmount(Units(units)));
     }
 
     // Set by code: shown in the US form, read back exactly; texts set by code read as amounts; the
@@ -412,6 +512,57 @@ private slots:
         QCOMPARE(CurrencyBox::ReadAmount("$0.00"), CurrencyBox::ReadAmount(""));
         QCOMPARE(CurrencyBox::ReadAmount("abc"), std::nullopt);
         QCOMPARE(CurrencyBox().text(), QString("$0.00"));
+    }
+
+    // The mnemonics still act from a filtered box, which they leave as it was: the tabs, Browse
+    // (Alt+O) on the Applicant tab and Submit (Alt+U) on the Contacts tab. Last: it changes tabs.
+    void mnemonicsAct_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<int>("shownTab");    // the tab on view before the chord
+        QTest::addColumn<int>("tab");         // the tab the chord chooses, or -1
+        QTest::addColumn<QString>("button");  // the button it clicks, or ""
+        QTest::newRow("Alt+O Browse") << Qt::Key_O << int(cases::kApplicantTab) << -1 << "cmdBrowse";
+        QTest::newRow("Alt+U Submit") << Qt::Key_U << int(cases::kContactsTab) << -1 << "cmdSubmit_0";
+        QTest::newRow("Alt+B Benefit") << Qt::Key_B << int(cases::kApplicantTab) << int(cases::kBenefitTab) << "";
+        QTest::newRow("Alt+C Contacts") << Qt::Key_C << int(cases::kApplicantTab) << int(cases::kContactsTab) << "";
+        QTest::newRow("Alt+P Response") << Qt::Key_P << int(cases::kApplicantTab) << int(cases::kResponseTab) << "";
+        QTest::newRow("Alt+A Applicant") << Qt::Key_A << int(cases::kBenefitTab) << int(cases::kApplicantTab) << "";
+    }
+    void mnemonicsAct() {
+        QFETCH(Qt::Key, key);
+        QFETCH(int, shownTab);
+        QFETCH(int, tab);
+        QFETCH(QString, button);
+        prompt::ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        script.cancelFile();
+        showTabOf(window().CaseTabs->widget(shownTab));
+        QTest::qWait(0);
+        QLineEdit* number = window().txtApplicationNum;
+        FocusOn(number);
+        number->setText("KB-1001");
+        QSignalSpy tabs(window().CaseTabs, &QTabWidget::currentChanged);
+        std::unique_ptr<QSignalSpy> clicks;
+        if (!button.isEmpty()) {
+            clicks = std::make_unique<QSignalSpy>(test::Control<QPushButton>(window(), button), &QPushButton::clicked);
+        }
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        QCOMPARE(number->text(), QString("KB-1001"));
+        if (tab >= 0) {
+            // The tab left may refuse its empty case and choose itself again, inside the change.
+            QTRY_VERIFY(!tabs.isEmpty());
+            QList<int> chosen;
+            for (const QList<QVariant>& change : tabs) chosen << change.first().toInt();
+            QVERIFY2(chosen.contains(tab), qPrintable(QString::number(chosen.first())));
+        } else {
+            // A button's mnemonic presses it as a click does, once its press is shown.
+            QTRY_COMPARE(clicks->size(), 1);
+            QCOMPARE(tabs.size(), 0);
+        }
+        if (button == "cmdBrowse") {
+            QCOMPARE(script.seen().size(), 1);
+            QCOMPARE(script.seen().first().title, QString("Open"));
+        }
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QApplication>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTextEdit>
@@ -25,6 +26,7 @@
 #include "shared/frmReport.h"
 #include "support/Controls.h"
 #include "support/PrintScheduler.h"
+#include "support/DefaultLocale.h"
 
 using namespace vantrel;
 using db::Currency;
@@ -116,6 +118,36 @@ struct ResponseWorld : test::CaseWindowDatabase {
 };
 
 QDate DateOf(const QVariant& v) { return db::Recordset::toDateTime(v).date(); }
+
+// The case window shown and active, so that keys reach the focused control. It stays shown: the
+// tests that need it come last.
+struct ShownWindow {
+    explicit ShownWindow(QWidget& window) {
+        window.show();
+        window.activateWindow();
+        active = QTest::qWaitForWindowActive(&window);
+    }
+    bool active = false;
+};
+
+// The window shown on the Response tab of the case, the first answer chosen; false when the
+// window could not be made active.
+bool ShowWindowOnAnswer(ResponseWorld& w) {
+    const ShownWindow shown(w.window);
+    // Showing the window starts it afresh.
+    w.open(w.caseId, {w.ada, w.ben});
+    w.enterTab();
+    w.click(0, 0);
+    // The focus the tab's entry gives is set once the events run.
+    QTest::qWait(0);
+    return shown.active;
+}
+
+// Moves the focus into a control as the user does, and types into whatever holds it.
+void FocusOn(QWidget* widget) {
+    widget->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(widget->hasFocus());
+}
 
 }  // namespace
 
@@ -709,6 +741,94 @@ private slots:
         QVERIFY(dialog.Form_Load());
         QCOMPARE(Control<QLabel>(dialog, "lblAddBenefit_1")->text(), QStringLiteral("Waiver Amt:"));
         QCOMPARE(Control<QLabel>(dialog, "lblAddBenefit_5")->text(), QStringLiteral("Insured:"));
+    }
+
+    // Tab in the comments moves on to Save, then Print; Shift+Tab comes back; no tab is typed.
+    void tabLeavesTheComments_data() { test::AddEngineRows(); }
+    void tabLeavesTheComments() {
+        QFETCH(QString, engine);
+        ResponseWorld w(engine);
+        QVERIFY(ShowWindowOnAnswer(w));
+        cases::ResponseTab& t = w.tab();
+        FocusOn(t.txtComments);
+        QTest::keyClicks(QApplication::focusWidget(), "Fine");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), t.cmdResponseSave);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), t.cmdPrint);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), t.txtComments);
+        QCOMPARE(t.txtComments->toPlainText(), QString("Fine"));
+    }
+
+    // Amounts typed into the editor's currency boxes, in the C locale and in one whose decimal
+    // mark is the comma: grouped or plain US amounts are saved exactly; a comma that separates no
+    // thousands stays as typed and the save refuses it, writing nothing.
+    void typedAmounts_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("amount");  // "" when refused
+        const QList<QPair<const char*, const char*>> texts = {
+            {"1,250,000", "1250000"},
+            {"$1,250,000.00", "1250000"},
+            {"1250000", "1250000"},
+            {"1,000.25", "1000.25"},
+            {"999.5", "999.5"},
+            {"250000,50", ""},
+            {"1,25", ""},
+            {"12,5", ""},
+            {"1,2345", ""},
+            {",100", ""},
+            {"1,,000", ""},
+            {"1,000,00", ""},
+            {"1,25.00", ""},
+            {"1,000.5,0", ""},
+        };
+        for (const char* locale : {"C", "de_DE"}) {
+            for (const char* box : {"txtApprovedAmt", "txtPlacedAmt"}) {
+                for (const auto& [typed, amount] : texts) {
+                    QTest::addRow("%s %s %s", locale, box, typed) << locale << box << typed << amount;
+                }
+            }
+        }
+    }
+    void typedAmounts() {
+        QFETCH(QString, locale);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, amount);
+        const test::ScopedDefaultLocale useLocale(locale);
+        ResponseWorld w(QStringLiteral("sqlite"));
+        QVERIFY(ShowWindowOnAnswer(w));
+        cases::ResponseTab& t = w.tab();
+        const qint64 request = t.mlngResponseRequestID;
+        auto* amountBox = Control<cases::CurrencyBox>(w.window, box);
+        FocusOn(amountBox);
+        QCOMPARE(amountBox->text(), QString());
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(!amountBox->hasFocus());
+        const QStringList before = w.snapshot();
+        QTest::mouseClick(t.cmdResponseSave, Qt::LeftButton);
+        if (amount.isEmpty()) {
+            // Kept in sight as typed (the box's own sign aside), never read as another amount.
+            QCOMPARE(amountBox->text(), QString(typed).remove('$'));
+            const QString caption = box == "txtApprovedAmt" ? "Approved Amt" : "Placed Amt";
+            QCOMPARE(w.script.messages(), QStringList{QStringLiteral("Please enter a valid amount in the %1 box.").arg(caption)});
+            QCOMPARE(w.snapshot(), before);
+            QVERIFY(amountBox->hasFocus());
+            return;
+        }
+        QVERIFY2(w.script.seen().isEmpty(), qPrintable(w.script.messages().join('|')));
+        const Currency expected = Amount(qPrintable(amount));
+        if (box == "txtApprovedAmt") {
+            QCOMPARE(Currency::fromVariant(w.response("ApprovedReinsuranceAmt", request)), expected);
+        } else {
+            const qint64 contact = w.rows.scalar("SELECT ContactID FROM Request WHERE RequestID = ?", {request}).toLongLong();
+            QCOMPARE(Currency::fromVariant(w.placed("PlacedReinsuranceAmt", w.adaBase, contact)), expected);
+        }
     }
 };
 

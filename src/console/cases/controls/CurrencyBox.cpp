@@ -1,25 +1,52 @@
 #include "console/cases/controls/CurrencyBox.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QValidator>
 
 namespace vantrel::cases {
 
 namespace {
 
-// The box's own sign and separators, and blanks.
+// The box's own sign, and blanks. Commas stay: where they stand decides whether they are separators.
 QString stripped(const QString& text, int* cursor = nullptr) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
-        if (ch == QLatin1Char('$') || ch == QLatin1Char(',') || ch.isSpace()) {
+        if (ch == QLatin1Char('$') || ch.isSpace()) {
             if (cursor && i < *cursor) --*cursor;
             continue;
         }
         out.append(ch);
     }
     return out;
+}
+
+bool isDigit(QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); }
+
+// Every comma of the whole part follows a digit and is followed by exactly three digits up to the
+// next comma or the point ("1,250,000.50", "1250,000"); a comma standing anywhere else is no
+// separator, and taking the text without it would read another amount ("250000,50").
+bool commasSeparateThousands(const QString& plain) {
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    if (point >= 0 && plain.indexOf(QLatin1Char(','), point) >= 0) return false;
+    const qsizetype end = point < 0 ? plain.size() : point;
+    for (qsizetype i = plain.indexOf(QLatin1Char(',')); i >= 0 && i < end; i = plain.indexOf(QLatin1Char(','), i + 1)) {
+        if (i == 0 || !isDigit(plain.at(i - 1))) return false;
+        qsizetype next = i + 1;
+        while (next < end && isDigit(plain.at(next))) ++next;
+        if (next - i - 1 != 3 || (next < end && plain.at(next) != QLatin1Char(','))) return false;
+    }
+    return true;
+}
+
+// A text that would be an amount but for where its commas stand.
+bool misplacedComma(const QString& plain) {
+    if (commasSeparateThousands(plain)) return false;
+    QString bare = plain;
+    bare.remove(QLatin1Char(','));
+    return bare.isEmpty() || bare == QLatin1String("-") || db::Currency::parse(bare).has_value();
 }
 
 // The plain number the user edits; zero as "", so typing starts afresh.
@@ -33,8 +60,10 @@ QString editText(const db::Currency& amount) {
 
 }  // namespace
 
-// While the user edits: strips the sign and separators and refuses what is no amount (letters,
-// a second point, more than four decimals). Text shown in the box's own form is left alone.
+// While the user edits: strips the sign and blanks and refuses what is no amount (letters, a
+// second point, more than four decimals). A comma typed where no separator stands is kept as typed,
+// so the amount is refused where it is read, never taken without it; text arriving whole with one
+// is refused whole. Text shown in the box's own form is left alone.
 class AmountValidator : public QValidator {
 public:
     explicit AmountValidator(CurrencyBox* box) : QValidator(box), box_(box) {}
@@ -48,7 +77,8 @@ public:
         const qsizetype point = input.indexOf(QLatin1Char('.'));
         if (point >= 0 && input.size() - point - 1 > 4) return Invalid;
         if (input.startsWith(QLatin1Char('+'))) return Invalid;
-        return db::Currency::parse(input) ? Acceptable : Invalid;
+        if (misplacedComma(input)) return box_->typing_ ? Intermediate : Invalid;
+        return CurrencyBox::ReadAmountOf(input) ? Acceptable : Invalid;
     }
 
 private:
@@ -91,14 +121,23 @@ QString CurrencyBox::FormatAmount(const db::Currency& amount) {
 std::optional<db::Currency> CurrencyBox::ReadAmount(const QString& text) {
     const QString plain = stripped(text);
     if (plain.isEmpty()) return db::Currency();
+    return ReadAmountOf(plain);
+}
+
+std::optional<db::Currency> CurrencyBox::ReadAmountOf(const QString& plain) {
+    if (!commasSeparateThousands(plain)) return std::nullopt;
     return db::Currency::parse(plain);
 }
+
+bool CurrencyBox::holdsMisplacedComma() const { return misplacedComma(stripped(text())); }
 
 void CurrencyBox::keyPressEvent(QKeyEvent* event) {
     // Keys can reach the box before its focus-in (a window not yet activated): edit the plain number
     // all the same, never the shown form.
     if (!editing_) beginEditing();
+    typing_ = !event->matches(QKeySequence::Paste);
     QLineEdit::keyPressEvent(event);
+    typing_ = false;
 }
 
 void CurrencyBox::focusInEvent(QFocusEvent* event) {
@@ -108,7 +147,7 @@ void CurrencyBox::focusInEvent(QFocusEvent* event) {
 
 void CurrencyBox::beginEditing() {
     editing_ = true;
-    showText(editText(value_));
+    if (!holdsMisplacedComma()) showText(editText(value_));
 }
 
 void CurrencyBox::focusOutEvent(QFocusEvent* event) {
@@ -116,7 +155,8 @@ void CurrencyBox::focusOutEvent(QFocusEvent* event) {
     // A popup (the box's own menu) takes the focus only for a moment: the user is still editing.
     if (event->reason() == Qt::PopupFocusReason) return;
     editing_ = false;
-    showText(FormatAmount(value_));
+    // What was typed stays in sight until it is mended: it is no amount.
+    if (!holdsMisplacedComma()) showText(FormatAmount(value_));
 }
 
 void CurrencyBox::showText(const QString& text) {
