@@ -124,9 +124,8 @@ frmAdminSettings::frmAdminSettings(const QVector<TabFactory>& tabs, QWidget* par
     mnuAbout = mnuHelp1->addAction(QStringLiteral("&About Vantrel"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 
-    auto* body = new QWidget(this);
+    auto* body = new QWidget;
     body->setObjectName(QStringLiteral("fraBody"));
-    setCentralWidget(body);
     // Wide enough for the ten captions in one row.
     body->setFixedSize(Twips(17400), Twips(8280));
     sstAdmin = MakeControl<QTabWidget>(body, QStringLiteral("sstAdmin"), {120, 120, 17160, 7440});
@@ -137,6 +136,8 @@ frmAdminSettings::frmAdminSettings(const QVector<TabFactory>& tabs, QWidget* par
         pages_ << page;
     }
     cmdClose = MakeControl<QPushButton>(body, QStringLiteral("cmdClose"), {15960, 7680, 1320, 450}, QStringLiteral("&Close"));
+    // A screen smaller than the body (a scaled desktop) scrolls it.
+    shared::ShowBodyScrolled(this, body);
 
     for (const TabFactory& make : tabs) tabs_.push_back(make(*this));
 

@@ -8,6 +8,8 @@
 #include "platform/textbox/TextBoxKeys.h"
 #include "shared/TextFit.h"
 
+class QMainWindow;
+
 namespace vantrel::shared {
 
 // Positions and sizes given in twips become pixels at 15 twips a pixel.
@@ -39,6 +41,11 @@ Control* MakeControl(QWidget* parent, const QString& name, TwipsBox box, Args&&.
 // Gives a window the desktop's font made smaller by that many points, now and whenever the desktop's
 // font changes, so a window drawn for a small font still follows a larger desktop font.
 void UseSmallerDesktopFont(QWidget* window, qreal pointsLess);
+
+// Shows a window's body, drawn at a fixed size, in a scroll area made the window's central
+// widget: the window opens as large as the body, as far as its screen's available area allows,
+// the body scrolls where the window is smaller, and it stands in the middle of a larger one.
+void ShowBodyScrolled(QMainWindow* window, QWidget* body);
 
 // Centres a window on the primary screen.
 void CenterOnScreen(QWidget* window);

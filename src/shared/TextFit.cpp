@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
@@ -167,32 +168,58 @@ struct ValueFit {
 };
 ValueFit valueFit;
 
-// Whether the rule may give a window that size: a value's fit never takes it past its screen's
-// available area (where it already stands past it, no further); the value scrolls instead. The
-// captions grow the window as they need.
+// The largest a window may be made: its screen's available area less its frame, or where it
+// already stands past that, its own size; invalid without a screen.
+QSize roomOnScreen(const QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen) return QSize();
+    const QSize frame = window->frameGeometry().size() - window->size();
+    return (screen->availableGeometry().size() - frame).expandedTo(window->size());
+}
+
+// Whether the rule may give a window that size: a value's fit never takes it past that room; the
+// value scrolls instead. Captions grow the window as far as the room goes (growTo).
 bool mayResizeWindow(QWidget* window, QSize wanted) {
     if (window != valueFit.window) return true;
-    const QScreen* screen = window->screen();
-    if (!screen) return true;
-    const QSize frame = window->frameGeometry().size() - window->size();
-    const QSize room = screen->availableGeometry().size() - frame;
-    const bool past = (wanted.width() > room.width() && wanted.width() > window->width()) ||
-                      (wanted.height() > room.height() && wanted.height() > window->height());
+    const QSize room = roomOnScreen(window);
+    if (!room.isValid()) return true;
+    const bool past = wanted.width() > room.width() || wanted.height() > room.height();
     if (past) valueFit.pastScreen = true;
     return !past;
 }
 
 // Grows a container to size, and marks it grown; false where its window may not be that size. A
-// container of fixed size keeps a fixed size; its layout, if any, makes room for it.
+// container of fixed size keeps a fixed size; its layout, if any, makes room for it. A window grows
+// no further than its screen's available area: its own layout code then places what it holds in
+// the room it has, and what still does not fit scrolls.
 bool growTo(QWidget* container, QSize size) {
-    if (container->isWindow() && !mayResizeWindow(container, size)) return false;
+    bool cut = false;
+    if (container->isWindow()) {
+        if (!mayResizeWindow(container, size)) return false;
+        const QSize room = roomOnScreen(container);
+        if (room.isValid() && (size.width() > room.width() || size.height() > room.height())) {
+            size = size.boundedTo(room);
+            cut = true;
+        }
+    }
     if (isFixed(container)) {
         container->setFixedSize(size);
     } else {
         container->resize(size);
     }
     container->setProperty(kGrown, true);
+    if (cut) {
+        QResizeEvent again(container->size(), container->size());
+        QCoreApplication::sendEvent(container, &again);
+    }
     return true;
+}
+
+// The scroll area that shows this widget as the whole of what it holds; null for any other.
+const QScrollArea* scrollAreaHolding(const QWidget* w) {
+    const QWidget* viewport = w->parentWidget();
+    const auto* area = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
+    return area && area->widget() == w ? area : nullptr;
 }
 
 // A control grown from `before` to its box now covers neighbours it left clear: what lies after it
@@ -317,6 +344,14 @@ QWidget* sizerOf(QWidget* container) {
 void holdInParents(QWidget* control, QSize grew) {
     QWidget* child = control;
     for (QWidget* parent = control->parentWidget(); parent; child = parent, parent = parent->parentWidget()) {
+        if (const QScrollArea* area = scrollAreaHolding(child)) {
+            // What a scroll area holds scrolls in it: its window grows to show it whole, as far as
+            // its screen allows.
+            QWidget* window = area->window();
+            const QSize more = (child->size() - area->viewport()->size()).expandedTo(QSize(0, 0));
+            if (!more.isNull() && !window->isMaximized() && !window->isFullScreen()) growTo(window, window->size() + more);
+            return;
+        }
         const QRect room = child->geometry();
         QSize wanted = sizeHolding(parent, room);
         if (wanted == parent->size()) return;
