@@ -1,10 +1,10 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QApplication>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTextEdit>
