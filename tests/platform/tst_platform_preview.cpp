@@ -838,6 +838,9 @@ private slots:
             const qint64 spare = DocumentPreview::spareRenderProcess();
             // Just before the document is shown: the spare's process has not been reaped yet.
             QCOMPARE(::kill(pid_t(spare), signal), 0);
+            // A stop takes effect when the process is next scheduled; on a loaded machine that can
+            // come after the spare is taken, when it is still a sound spare that then never answers.
+            if (signal == SIGSTOP) QTRY_COMPARE_WITH_TIMEOUT(test::ProcessState(spare), QByteArray("T"), kWaitMs);
             const qint64 took = timedShow(QStringLiteral("report.pdf"));
             QCOMPARE(preview.view(), View::Pdf);
             QVERIFY2(took >= 0 && took < qMax<qint64>(4 * ordinary, kWaitMs / 10),

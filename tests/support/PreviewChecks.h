@@ -61,12 +61,18 @@ inline int OpenDescriptors() {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
 }
 
+// The state letter of a process from its /proc entry, empty when it is gone.
+inline QByteArray ProcessState(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return QByteArray();
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1);
+}
+
 // Gone, or ended and waiting only to be reaped.
 inline bool ProcessEnded(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+    const QByteArray state = ProcessState(pid);
+    return state.isEmpty() || state == "Z";
 }
 
 // How much more memory this process has had resident at most, from now on (its high-water mark is
