@@ -337,11 +337,32 @@ QWidget* sizerOf(QWidget* container) {
     return nullptr;
 }
 
+// The control whose growth is being held, and whether its window's code has placed what the window
+// holds since.
+struct Holding {
+    QPointer<QWidget> origin;
+    bool laidOut = false;
+};
+Holding holding;
+
+void holdOnce(QWidget* control, QSize grew);
+bool growWindow(QWidget* window, QSize size);
+
 // Grows the containers a control overruns, up to the window, and moves what they then cover. A
 // container that a layout places grows by making the control that sizes it larger; where there is
 // none, what overruns it moves back inside it. A container that grew (by `grew`) keeps the room its
 // own container left around it, as the window's layout code does when it next places it.
 void holdInParents(QWidget* control, QSize grew) {
+    if (holding.origin) {
+        holdOnce(control, grew);
+        return;
+    }
+    holding = Holding{control, false};
+    holdOnce(control, grew);
+    holding = Holding{};
+}
+
+void holdOnce(QWidget* control, QSize grew) {
     QWidget* child = control;
     for (QWidget* parent = control->parentWidget(); parent; child = parent, parent = parent->parentWidget()) {
         if (const QScrollArea* area = scrollAreaHolding(child)) {
@@ -366,13 +387,21 @@ void holdInParents(QWidget* control, QSize grew) {
             }
             const QSize more = wanted - parent->size();
             const QRect before = sizer->geometry();
-            if (!growTo(sizer, sizer->size() + more) || sizer->isWindow()) return;
+            if (sizer->isWindow()) {
+                growWindow(sizer, sizer->size() + more);
+                return;
+            }
+            if (!growTo(sizer, sizer->size() + more)) return;
             pushNeighbours(sizer, before);
             holdInParents(sizer, sizer->size() - before.size());
             return;
         }
         const QRect before = parent->geometry();
-        if (!growTo(parent, wanted) || parent->isWindow() || placedByLayout(parent)) return;
+        if (parent->isWindow()) {
+            growWindow(parent, wanted);
+            return;
+        }
+        if (!growTo(parent, wanted) || placedByLayout(parent)) return;
         grew = parent->size() - before.size();
         pushNeighbours(parent, before);
     }
@@ -777,7 +806,8 @@ public:
 
     QSize windowSize() const { return size_; }
 
-    void restore() const {
+    // Then, unless told not to, the window's own code places what it holds at its size again.
+    void restore(bool placeAgain = true) const {
         if (!window_) return;
         const bool resized = window_->size() != size_;
         if (resized) window_->resize(size_);
@@ -789,8 +819,7 @@ public:
             p.widget->setGeometry(p.geometry);
             p.widget->setProperty(kGrown, p.grown);
         }
-        if (!resized) {
-            // The window's own code places what it holds at its size again.
+        if (!resized && placeAgain) {
             QResizeEvent again(size_, size_);
             QCoreApplication::sendEvent(window_, &again);
         }
@@ -807,6 +836,49 @@ private:
     QSize size_;
     QList<Place> places_;
 };
+
+// How a window's shown widgets stand: the pairs side by side that cover one another, and those that
+// overrun their container (what a scroll area holds may).
+struct Standing {
+    QSet<std::pair<const QWidget*, const QWidget*>> covered;
+    QSet<const QWidget*> overrun;
+
+    explicit Standing(const QWidget* window) {
+        for (const QWidget* w : window->findChildren<QWidget*>()) {
+            if (w->window() != window || !w->isVisible() || scrollAreaHolding(w)) continue;
+            const QWidget* parent = w->parentWidget();
+            if (parent && !placedByLayout(w) && sizeHolding(parent, w->geometry()) != parent->size()) overrun.insert(w);
+            for (const QWidget* n : neighboursOf(w)) {
+                if (n->isVisible() && w->geometry().intersects(n->geometry())) covered.insert({w, n});
+            }
+        }
+    }
+};
+
+// Grows the window to size, unless its own layout code, placing what it holds at the size it has,
+// makes room: the window's code knows what may shrink (a grid, a comments box), the rule does not.
+// Where that leaves the grown control smaller, it or its containers overrun, or anything overrun
+// or covering what it did not, the window grows as asked. What overran before and waits its turn
+// is no matter.
+bool growWindow(QWidget* window, QSize size) {
+    QWidget* origin = holding.origin;
+    if (holding.laidOut || !origin || origin->window() != window) return growTo(window, size);
+    holding.laidOut = true;
+    const Placement before(window);
+    const QSize grown = origin->size();
+    const QSet<const QObject*> moves = TextFollower::instance().moves();
+    Standing was(window);
+    for (const QWidget* w = origin; w; w = w->parentWidget()) was.overrun.remove(w);
+    QResizeEvent again(window->size(), window->size());
+    QCoreApplication::sendEvent(window, &again);
+    Standing now(window);
+    if (origin->size() == grown && now.overrun.subtract(was.overrun).isEmpty() && now.covered.subtract(was.covered).isEmpty()) {
+        return false;
+    }
+    before.restore(false);
+    TextFollower::instance().moves() = moves;
+    return growTo(window, size);
+}
 
 // The values that grew a window, each with how the window stood before it first did, in the order
 // they grew it: while the rule alone has sized the window since, an emptied one takes it back to
