@@ -54,6 +54,27 @@ public:
     using OpenFailureToTell::OpenFailureToTell;
 };
 
+// The session with the server ended (a restart, a termination, an idle timeout, the network)
+// while a command ran, or could not be opened again before one: the server rolled back what the
+// command had begun, so nothing of it is stored. Its description is the plain kConnectionLostText,
+// never the client library's words.
+class ConnectionLost : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// What the user is told of a lost connection, and the number shown with it (the standard state
+// 08006, connection failure).
+inline const QString kConnectionLostText =
+    QStringLiteral("The connection to the database was lost, so nothing was saved.  Please try again.");
+constexpr int kConnectionLostNumber = 8006;
+
+// The server, or a pooler in front of it, has no free connection for the program now.
+class NoFreeConnection : public OpenFailureToTell {
+public:
+    using OpenFailureToTell::OpenFailureToTell;
+};
+
 // Whether the error is a statement refused by a unique index or key (PostgreSQL's state 23505,
 // SQLite's unique and primary key constraints).
 bool IsUniqueViolation(const Error& error);
