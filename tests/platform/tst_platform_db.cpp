@@ -189,6 +189,9 @@ private slots:
                                              << "SSL Cert names the file \"none.crt\"";
         QTest::newRow("key without cert") << pg + "SSL Key=key.pem;" << "SSL Key without its SSL Cert";
         QTest::newRow("a folder as root cert") << pg + "SSL Root Cert=.;" << "SSL Root Cert names the file \".\"";
+        QTest::newRow("Connect Timeout no number") << pg + "Connect Timeout=5s;" << "Connect Timeout \"5s\"";
+        QTest::newRow("Connect Timeout zero") << pg + "Connect Timeout=0;" << "Connect Timeout \"0\"";
+        QTest::newRow("Connect Timeout on SQLite") << lite + "Connect Timeout=5;" << "\"Connect Timeout\"";
     }
     void connectionStringsAreReadStrictly() {
         QFETCH(QString, connection);
@@ -222,6 +225,7 @@ private slots:
                "SSL Mode=VERIFY-FULL; SSL Root Cert=certs/ca.crt; SSL Cert=certs/c.crt; SSL Key=certs/c.key;";
         QTest::newRow("PostgreSQL, each mode")
             << "Provider=PostgreSQL; Server=127.0.0.1; Port=1; SSL Mode=disable; ssl mode=disable;";
+        QTest::newRow("PostgreSQL, a longer connect timeout") << "Provider=PostgreSQL; Server=127.0.0.1; Port=1; connect timeout=30;";
     }
     void wellFormedStringsPassTheReading() {
         QFETCH(QString, connection);
@@ -521,7 +525,7 @@ private slots:
         c.query("SELECT count(*) FROM CedingCase");
         const QString amount = engine == QLatin1String("sqlite") ? "12.5" : "12.5000";
         QCOMPARE(seen.lines,
-                 QStringList({engine == QLatin1String("sqlite") ? "raw BEGIN IMMEDIATE []" : "raw BEGIN []",
+                 QStringList({engine == QLatin1String("sqlite") ? "raw BEGIN IMMEDIATE []" : "raw BEGIN ISOLATION LEVEL READ COMMITTED []",
                               "INSERT INTO CedingCase (ApplicationID, TotalFaceAmt, EnteredDate) VALUES (?, ?, ?) [OBS, " +
                                   amount + ", 2026-03-04 05:06:07]",
                               "raw SAVEPOINT vantrel_1 []", "SELECT CaseID FROM CedingCase WHERE ApplicationID = ? [OBS]",

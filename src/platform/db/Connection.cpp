@@ -174,9 +174,12 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
         if (!db.open()) {
             const QSqlError error = db.lastError();
             const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-            const QString why = QStringLiteral("Unable to open the database: %1").arg(text.trimmed());
+            const QString why = QStringLiteral("Unable to open the database: %1").arg(withoutSeverity(text).trimmed());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name_);
+            if (dialect == Dialect::PostgreSQL && isNoFreeConnection(text, error.nativeErrorCode())) {
+                throw NoFreeConnection(kNoFreeConnectionNumber, kNoFreeConnectionText);
+            }
             // The server's or the client library's own reason (authentication, TLS) is for the user.
             if (dialect == Dialect::PostgreSQL) throw OpenRefused(kCannotOpen, why);
             throw DbError(kCannotOpen, why);
@@ -196,6 +199,7 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
             throw DbError(kCannotOpen, QStringLiteral("Unable to open the database: %1").arg(e.description()));
         }
         requireTables(tables, requiredTables, database);
+        if (dialect == Dialect::PostgreSQL) watchSession();
         if (dialect == Dialect::SQLite) {
             refuseWritesToMovedFile();
             try {
@@ -212,7 +216,6 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
 
 void Connection::close() {
     finalizeSqliteStatements();
-    postgresStatements_.clear();  // they end with the server session
     statements_.clear();
     if (depth_ > 0) --OpenTransactionCount();
     depth_ = 0;
@@ -227,10 +230,7 @@ void Connection::close() {
     dialect_ = Dialect::None;
 }
 
-bool Connection::isOpen() const {
-    if (!QSqlDatabase::contains(name_)) return false;
-    return QSqlDatabase::database(name_, false).isOpen();
-}
+bool Connection::isOpen() const { return dialect_ != Dialect::None && QSqlDatabase::contains(name_); }
 
 void Connection::requireOpen() const {
     if (!isOpen()) throw DbError(kCannotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
@@ -313,13 +313,17 @@ void Connection::tellObserver(const QString& sql, const QVariantList& params, bo
 }
 
 Recordset Connection::query(const QString& sql, const QVariantList& params) {
+    Recordset rs;
+    asCommand(sql, [&] { rs = queryOnce(sql, params); });
+    return rs;
+}
+
+Recordset Connection::queryOnce(const QString& sql, const QVariantList& params) {
     errors_.clear();
     if (observer_) tellObserver(sql, params, false);
     if (dialect_ == Dialect::SQLite) {
-        requireOpen();
         if (sqlite3* db = sqliteHandle(name_)) return querySqlite(db, sql, params);
     } else if (dialect_ == Dialect::PostgreSQL) {
-        requireOpen();
         if (PGconn* pg = postgresHandle(name_)) return queryPostgres(pg, sql, params);
     }
     std::unique_ptr<QSqlQuery> holder;
@@ -348,12 +352,22 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
 }
 
 qint64 Connection::execute(const QString& sql, const QVariantList& params) {
-    errors_.clear();
-    if (observer_) tellObserver(sql, params, false);
-    std::unique_ptr<QSqlQuery> holder;
-    QSqlQuery& q = run(sql, params, holder);
-    const qint64 affected = q.numRowsAffected();
-    q.finish();
+    qint64 affected = -1;
+    asCommand(sql, [&] {
+        errors_.clear();
+        if (observer_) tellObserver(sql, params, false);
+        if (dialect_ == Dialect::PostgreSQL) {
+            // Through the client library as query() sends: the driver would name a prepared statement.
+            if (PGconn* pg = postgresHandle(name_)) {
+                queryPostgres(pg, sql, params, &affected);
+                return;
+            }
+        }
+        std::unique_ptr<QSqlQuery> holder;
+        QSqlQuery& q = run(sql, params, holder);
+        affected = q.numRowsAffected();
+        q.finish();
+    });
     return affected;
 }
 
@@ -366,8 +380,10 @@ qint64 Connection::insertReturningKey(const QString& insertSql, const QVariantLi
 }
 
 void Connection::executeRaw(const QString& sql) {
-    errors_.clear();
-    runRaw(sql);
+    asCommand(sql, [&] {
+        errors_.clear();
+        runRaw(sql);
+    });
 }
 
 void Connection::runRaw(const QString& sql) {

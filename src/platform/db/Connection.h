@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 #include "platform/db/DbError.h"
@@ -56,6 +57,9 @@ public:
     // written to it (a SQLite file stays byte for byte as it was).
     void open(const QString& connectionString, const QString& baseFolder, const QStringList& requiredTables = {});
     void close();
+    // Opened and not closed since. A PostgreSQL session the server ended meanwhile still counts as
+    // open: the next command outside a transaction opens it again, once, before it runs; inside a
+    // transaction every statement throws ConnectionLost until the outermost level rolls back.
     bool isOpen() const;
     int state() const { return isOpen() ? 1 : 0; }  // 0 closed, 1 open
 
@@ -141,6 +145,21 @@ private:
     [[noreturn]] void fail(const Failure& failure) const;
     void runRaw(const QString& sql);
     void requireOpen() const;
+    // The server session. PostgreSQL's can end under the program (a restart, a termination, an idle
+    // timeout); SQLite's never does.
+    bool sessionLost() const;
+    // Also what the server sent while the program was idle: the reason it ended the session.
+    bool serverEndedSession();
+    // Throws ConnectionLost when the session cannot be opened again.
+    void reopenSession();
+    // Hears what the server says outside a statement: its last words before it ends the session.
+    void watchSession();
+    bool serverEnding_ = false;
+    // Runs work, which sends sql: outside a transaction as a command of its own, on a session opened
+    // again first when the server ended it, and once more when the server ended it before or while
+    // the statement ran without committing it, or ended it as a conflict; inside one, as a
+    // statement of the open transaction, never on another session.
+    void asCommand(const QString& sql, const std::function<void()>& work);
     // SQLite: every commit of the connection is refused once its file is no longer the one at the
     // path it opened (SqliteMoved.cpp).
     void refuseWritesToMovedFile();
@@ -161,11 +180,12 @@ private:
     QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
     QHash<QString, sqlite3_stmt*> sqliteStatements_;
     Recordset querySqlite(sqlite3* db, const QString& sql, const QVariantList& params);
+    Recordset queryOnce(const QString& sql, const QVariantList& params);
     void finalizeSqliteStatements();
-    QHash<QString, QByteArray> postgresStatements_;  // statement text to prepared statement name
-    quint64 postgresStatementCount_ = 0;
-    Recordset queryPostgres(pg_conn* pg, const QString& sql, const QVariantList& params);
-    QByteArray postgresStatement(pg_conn* pg, const QString& sql);
+    QHash<QString, QByteArray> postgresTexts_;  // statement text to the text with numbered placeholders
+    // With affected, the number of rows a statement without result rows touched.
+    Recordset queryPostgres(pg_conn* pg, const QString& sql, const QVariantList& params, qint64* affected = nullptr);
+    const QByteArray& postgresText(const QString& sql);
 };
 
 // Checks a SQLite file without writing to it or beside it: a SQLite header, a passing integrity

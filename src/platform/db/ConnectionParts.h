@@ -28,6 +28,12 @@ void requireTables(const Recordset& tables, const QStringList& required, const Q
 sqlite3* sqliteHandle(const QString& connectionName);
 pg_conn* postgresHandle(const QString& connectionName);
 
+// Whether a server's or pooler's refusal says it has no free connection: the server's own limit
+// (53300), or a pooler's full pool or client limit (EngineErrors.cpp).
+bool isNoFreeConnection(const QString& text, const QString& sqlState = {});
+// The client library's text without its severity words ("FATAL:  ") (EngineErrors.cpp).
+QString withoutSeverity(const QString& text);
+
 // The standard state of a SQLite result code (EngineErrors.cpp).
 QString sqliteState(int code);
 // A write refused because the file is no longer the one at the path it was opened from

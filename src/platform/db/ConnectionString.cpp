@@ -218,14 +218,26 @@ const QStringList kPostgreSQLKeys{QStringLiteral("provider"),     QStringLiteral
                                   QStringLiteral("port"),         QStringLiteral("database"),
                                   QStringLiteral("user id"),      QStringLiteral("password"),
                                   QStringLiteral("ssl mode"),     QStringLiteral("ssl root cert"),
-                                  QStringLiteral("ssl cert"),     QStringLiteral("ssl key")};
+                                  QStringLiteral("ssl cert"),     QStringLiteral("ssl key"),
+                                  QStringLiteral("connect timeout")};
 
 void badString(const QString& why) { throw BadConnectionString(kCannotOpen, why); }
 
 // The PostgreSQL driver's connect options from the string's TLS keys, each checked first. The
 // driver turns every ';' of its options into a blank, so a file name holding one cannot be handed on.
 QString postgresOptions(const ConnectionString& cs, const QString& baseFolder) {
-    QStringList options{QStringLiteral("connect_timeout=5")};
+    // A busy server may take longer than the default to let a program in; the string may say how long.
+    QString timeout = QStringLiteral("5");
+    if (cs.has(QStringLiteral("connect timeout"))) {
+        bool ok = false;
+        const int seconds = cs.value(QStringLiteral("connect timeout")).trimmed().toInt(&ok);
+        if (!ok || seconds < 1 || seconds > 3600) {
+            badString(QStringLiteral("The connection string's Connect Timeout \"%1\" is not a number of seconds (1 to 3600).")
+                          .arg(cs.value(QStringLiteral("connect timeout")).trimmed()));
+        }
+        timeout = QString::number(seconds);
+    }
+    QStringList options{QStringLiteral("connect_timeout=") + timeout};
     const QString port = cs.value(QStringLiteral("port")).trimmed();
     if (!port.isEmpty()) {
         bool ok = false;

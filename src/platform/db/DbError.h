@@ -68,8 +68,15 @@ public:
 inline const QString kConnectionLostText =
     QStringLiteral("The connection to the database was lost, so nothing was saved.  Please try again.");
 constexpr int kConnectionLostNumber = 8006;
+// The number shown with a server's or pooler's refusal for want of a free connection (the standard
+// state 53300, too many connections).
+constexpr int kNoFreeConnectionNumber = 53300;
 
 // The server, or a pooler in front of it, has no free connection for the program now.
+inline const QString kNoFreeConnectionText =
+    QStringLiteral("The database server has no free connection for this program at the moment, so nothing was "
+                   "saved.  Please try again in a while; if this goes on, ask the database's administrator to "
+                   "allow more connections.");
 class NoFreeConnection : public OpenFailureToTell {
 public:
     using OpenFailureToTell::OpenFailureToTell;

@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <algorithm>
 #include <sqlite3.h>
@@ -22,6 +23,20 @@ QString primaryMessage(const QString& text) {
 }
 
 }  // namespace
+
+bool isNoFreeConnection(const QString& text, const QString& sqlState) {
+    if (sqlState == QLatin1String("53300")) return true;
+    for (const char* words : {"too many clients already", "remaining connection slots are reserved",
+                              "no more connections allowed", "query_wait_timeout", "pgbouncer cannot connect to server", "too many connections for"}) {
+        if (text.contains(QLatin1String(words), Qt::CaseInsensitive)) return true;
+    }
+    return false;
+}
+
+QString withoutSeverity(const QString& text) {
+    static const QRegularExpression severity(QStringLiteral("\\b(FATAL|PANIC):\\s*"));
+    return QString(text).remove(severity);
+}
 
 // SQLite has no states of its own: a refused constraint is the standard's integrity violation,
 // anything else a general error.
@@ -92,6 +107,17 @@ int StateNumber(const QString& sqlState) {
                                                      : QStringLiteral("Qt SQL");
     entry.sqlState = failure.sqlState;
     entry.nativeError = failure.number;
+    // A session the server ended: the statement, and the transaction it was part of, did not happen.
+    // Told in plain words; the state stays, for whether the statement may be sent again.
+    if (dialect_ == Dialect::PostgreSQL && (sessionLost() || isNoFreeConnection(failure.description, failure.sqlState))) {
+        entry.description =
+            isNoFreeConnection(failure.description, failure.sqlState) ? kNoFreeConnectionText : kConnectionLostText;
+        const bool full = isNoFreeConnection(failure.description, failure.sqlState);
+        entry.nativeError = full ? kNoFreeConnectionNumber : kConnectionLostNumber;
+        if (entry.sqlState.isEmpty()) entry.sqlState = QStringLiteral("08006");
+        errors_ = {entry};
+        throw ConnectionLost(entry.nativeError, entry.description, errors_);
+    }
     errors_ = {entry};
     if (depth_ > 0 && (failure.sqlState == QLatin1String("40P01") || failure.sqlState == QLatin1String("40001"))) conflict_ = errors_;
     throw DbError(failure.number, description, errors_);

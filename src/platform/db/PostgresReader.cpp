@@ -205,26 +205,14 @@ void addPostgresCell(Recordset::Builder& rows, const PostgresColumn& column, con
 
 }  // namespace
 
-QByteArray Connection::postgresStatement(pg_conn* pg, const QString& sql) {
-    const auto it = postgresStatements_.constFind(sql);
-    if (it != postgresStatements_.constEnd()) return *it;
-    if (postgresStatements_.size() >= kStatementCacheLimit) {
-        for (const QByteArray& name : std::as_const(postgresStatements_)) PQclear(PQexec(pg, "DEALLOCATE " + name));
-        postgresStatements_.clear();
-    }
-    const QByteArray name = "vantrel_statement_" + QByteArray::number(++postgresStatementCount_);
-    PGresult* result = PQprepare(pg, name.constData(), numberedPlaceholders(sql).constData(), 0, nullptr);
-    if (PQresultStatus(result) != PGRES_COMMAND_OK) {
-        const QSqlError error = postgresError(pg, result);
-        PQclear(result);
-        fail(error);
-    }
-    PQclear(result);
-    postgresStatements_.insert(sql, name);
-    return name;
+const QByteArray& Connection::postgresText(const QString& sql) {
+    const auto it = postgresTexts_.constFind(sql);
+    if (it != postgresTexts_.constEnd()) return *it;
+    if (postgresTexts_.size() >= kStatementCacheLimit) postgresTexts_.clear();
+    return *postgresTexts_.insert(sql, numberedPlaceholders(sql));
 }
 
-Recordset Connection::queryPostgres(pg_conn* pg, const QString& sql, const QVariantList& params) {
+Recordset Connection::queryPostgres(pg_conn* pg, const QString& sql, const QVariantList& params, qint64* affected) {
     // A statement run through the driver leaves its end on the connection until the next one: the
     // driver drops it before it sends, and so does this.
     while (PGresult* left = PQgetResult(pg)) PQclear(left);
@@ -232,7 +220,9 @@ Recordset Connection::queryPostgres(pg_conn* pg, const QString& sql, const QVari
     if (params.isEmpty()) {
         sent = PQsendQuery(pg, sql.toUtf8().constData());
     } else {
-        const QByteArray name = postgresStatement(pg, sql);
+        // Unnamed: parsed with its values in one message, so no statement name outlives it on the
+        // server session. A pooler in transaction mode hands the next statement to another session,
+        // where a name prepared here would be missing or another program's.
         std::vector<QByteArray> data(params.size());
         std::vector<const char*> values(params.size());
         std::vector<int> lengths(params.size()), formats(params.size());
@@ -245,8 +235,8 @@ Recordset Connection::queryPostgres(pg_conn* pg, const QString& sql, const QVari
             lengths[i] = static_cast<int>(data[i].size());
             formats[i] = bytes ? 1 : 0;
         }
-        sent = PQsendQueryPrepared(pg, name.constData(), static_cast<int>(params.size()), values.data(), lengths.data(),
-                                   formats.data(), 0);
+        sent = PQsendQueryParams(pg, postgresText(sql).constData(), static_cast<int>(params.size()), nullptr, values.data(),
+                                 lengths.data(), formats.data(), 0);
     }
     if (!sent) fail(postgresError(pg, nullptr));
     PQsetSingleRowMode(pg);
@@ -286,7 +276,12 @@ Recordset Connection::queryPostgres(pg_conn* pg, const QString& sql, const QVari
                     first = false;
                 }
             } else {
-                if (status != PGRES_COMMAND_OK) error = postgresError(pg, result);
+                if (status != PGRES_COMMAND_OK) {
+                    error = postgresError(pg, result);
+                } else if (affected) {
+                    const char* tuples = PQcmdTuples(result);
+                    *affected = *tuples ? std::strtoll(tuples, nullptr, 10) : -1;
+                }
                 first = false;
             }
         } catch (...) {

@@ -12,13 +12,18 @@ void Connection::begin() {
     requireOpen();
     if (depth_ == 0) {
         // IMMEDIATE takes the write lock at once, so two writers wait for each other instead of
-        // failing on a lock upgrade.
+        // failing on a lock upgrade. PostgreSQL's level is stated each time: the rules and their
+        // locks are built for read committed, whatever the server's default, and a setting of the
+        // session would not follow a pooler's next transaction to its server session.
         conflict_.clear();
         rowLocks_.clear();
-        runRaw(dialect_ == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        const QString sql = dialect_ == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                        : QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
+        asCommand(sql, [&] { runRaw(sql); });
         ++OpenTransactionCount();
     } else {
-        runRaw(QStringLiteral("SAVEPOINT vantrel_%1").arg(depth_));
+        const QString sql = QStringLiteral("SAVEPOINT vantrel_%1").arg(depth_);
+        asCommand(sql, [&] { runRaw(sql); });
     }
     ++depth_;
 }
@@ -39,7 +44,8 @@ void Connection::rollback() {
     // The engine lets go of the rows locked inside what is rolled back.
     rowLocks_.removeIf([this](QHash<QString, int>::iterator lock) { return lock.value() > depth_; });
     if (depth_ == 0) --OpenTransactionCount();
-    if (!isOpen()) return;
+    // A session that ended took its transaction with it.
+    if (!isOpen() || sessionLost()) return;
     if (depth_ == 0) {
         runRaw(QStringLiteral("ROLLBACK"));
     } else {

@@ -19,6 +19,7 @@
 #include "console/cases/ContactsTab.h"
 #include "console/data/Database.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/Schema.h"
 #include "support/TestDatabase.h"
@@ -159,48 +160,31 @@ private slots:
         f.db.connection().open(f.db.connectionString(), f.db.folder());
     }
 
-    // The program's server lost under an open case: stopped as a crash stops it and started again,
-    // or the program's session ended by the server. Leaving the Applicant tab shows one box, the
-    // tab change's, naming the lost connection once, and keeps what was typed; with the server
-    // there again the next leave stores it, on a connection opened anew.
-    void lostServerGivesOneBox_data() {
-        QTest::addColumn<bool>("restart");
-        QTest::newRow("server stopped and started") << true;
-        QTest::newRow("session ended by the server") << false;
-    }
+    // The program's server lost under an open case, stopped as a crash stops it: leaving the
+    // Applicant tab shows one box, the tab change's, saying in plain words that the connection was
+    // lost, and keeps what was typed; with the server there again the next leave stores it, on a
+    // connection opened anew.
     void lostServerGivesOneBox() {
         if (runServer_.isEmpty()) QSKIP("needs PostgreSQL (VANTREL_TEST_PG)");
-        QFETCH(bool, restart);
         Flow f(QStringLiteral("postgresql"));
         f.storedCase();
         f.applicant().txtFirstName->setText(QStringLiteral("Adaeze"));
-        // Started again also when the row fails on the way, for the rows after it.
-        auto resume = qScopeGuard([&] {
-            if (restart) server_.resume();
-        });
-        if (restart) {
-            server_.halt();
-        } else {
-            const QVariant session = data::dbConn().query(QStringLiteral("SELECT pg_backend_pid()")).value(0);
-            f.db.connection().query(QStringLiteral("SELECT pg_terminate_backend(?)"), {session});
-        }
+        // Started again also when the test fails on the way, for the tests after it.
+        auto resume = qScopeGuard([&] { server_.resume(); });
+        server_.halt();
 
         f.script.answer(Answer::Ok);
         f.clickTab(cases::kBenefitTab);
         QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
-        QCOMPARE(f.script.messages().size(), 1);
-        const QString box = f.script.messages().first();
-        QVERIFY2(box.startsWith(kTabError), qPrintable(box));
-        QVERIFY2(box.contains(restart ? QStringLiteral("server closed the connection unexpectedly")
-                                      : QStringLiteral("terminating connection due to administrator command")),
-                 qPrintable(box));
-        QVERIFY2(box.count(QStringLiteral("(57P01)")) == (restart ? 0 : 1), qPrintable(box));
+        // In plain words, without the client library's.
+        QCOMPARE(f.script.messages(), QStringList{kTabError + QString::number(db::kConnectionLostNumber) +
+                                                  QStringLiteral("\r\n") + db::kConnectionLostText});
         QVERIFY(!f.w.caseState().mblnApplicantSaved);
         QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
         QCOMPARE(f.applicant().txtFirstName->text(), QStringLiteral("Adaeze"));
 
         resume.dismiss();
-        if (restart) server_.resume();
+        server_.resume();
         f.db.connection().open(f.db.connectionString(), QString());
         QCOMPARE(storedFirstName(f.db.connectionString(), QString(), f.applicantId), QStringLiteral("Ada"));
         f.clickTab(cases::kBenefitTab);
@@ -208,6 +192,26 @@ private slots:
         QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kBenefitTab));
         QCOMPARE(f.benefit().txttotalreinsuranceamt->value(), dollars(500000));
         QCOMPARE(storedFirstName(f.db.connectionString(), QString(), f.applicantId), QStringLiteral("Adaeze"));
+    }
+
+    // The program's session ended by the server while the user typed (an administrator, a
+    // failover): the leave that follows is the first command on a session opened anew, and stores
+    // what was typed without a word.
+    void leaveAfterAnEndedSessionSaves() {
+        if (runServer_.isEmpty()) QSKIP("needs PostgreSQL (VANTREL_TEST_PG)");
+        Flow f(QStringLiteral("postgresql"));
+        f.storedCase();
+        f.applicant().txtFirstName->setText(QStringLiteral("Adaeze"));
+        const QVariant session = data::dbConn().query(QStringLiteral("SELECT pg_backend_pid()")).value(0);
+        f.db.connection().query(QStringLiteral("SELECT pg_terminate_backend(?)"), {session});
+        QTRY_VERIFY(f.db.connection().query(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = ?"), {session}).isEmpty());
+
+        f.clickTab(cases::kBenefitTab);
+        QVERIFY2(f.script.messages().isEmpty(), qPrintable(f.script.messages().join(" / ")));
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kBenefitTab));
+        QCOMPARE(storedFirstName(f.db.connectionString(), QString(), f.applicantId), QStringLiteral("Adaeze"));
+        QVERIFY(data::dbConn().query(QStringLiteral("SELECT pg_backend_pid()")).value(0) != session);
     }
 
     // A change to the Contacts tab that a fault stopped (another program holds the write lock past

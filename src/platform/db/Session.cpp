@@ -1,0 +1,110 @@
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionParts.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RunTransaction.h"
+
+namespace vantrel::db {
+
+namespace {
+
+// Whether a statement the server did not finish may be sent again on a new session: the server said
+// it ended the session (57P0x: a shutdown, a termination, an idle timeout), so the statement's own
+// transaction was rolled back; or the statement writes nothing whichever way it ended.
+bool mayRunAgain(const QString& sql, const ConnectionLost& lost) {
+    for (const DbErrorEntry& entry : lost.entries()) {
+        if (entry.sqlState.startsWith(QLatin1String("57P"))) return true;
+    }
+    const QString start = sql.trimmed();
+    return start.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
+           start.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive);
+}
+
+// The server's messages outside a statement. One of severity FATAL is its last before it ends the
+// session; the others (notices) are nobody's business here, and the client library would print them.
+void heardFromServer(void* ending, const PGresult* message) {
+    const char* severity = PQresultErrorField(message, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0)) *static_cast<bool*>(ending) = true;
+}
+
+}  // namespace
+
+void Connection::watchSession() {
+    serverEnding_ = false;
+    if (PGconn* pg = postgresHandle(name_)) PQsetNoticeReceiver(pg, heardFromServer, &serverEnding_);
+}
+
+bool Connection::sessionLost() const {
+    if (dialect_ != Dialect::PostgreSQL) return false;
+    PGconn* pg = postgresHandle(name_);
+    return !pg || PQstatus(pg) == CONNECTION_BAD;
+}
+
+bool Connection::serverEndedSession() {
+    if (dialect_ != Dialect::PostgreSQL) return false;
+    PGconn* pg = postgresHandle(name_);
+    if (!pg || PQstatus(pg) == CONNECTION_BAD) return true;
+    // An idle session has nothing to read unless the server has gone: its last words ("terminating
+    // connection ...") and the end of the stream wait on the socket. Reading them costs no round trip.
+    for (int reads = 0; reads < 4; ++reads) {
+        pollfd socket{PQsocket(pg), POLLIN, 0};
+        if (socket.fd < 0) return true;
+        if (poll(&socket, 1, 0) <= 0) return false;
+        if (!PQconsumeInput(pg)) return true;
+        // Parses what was read: the server's last words reach heardFromServer.
+        PQisBusy(pg);
+        if (PQstatus(pg) == CONNECTION_BAD || serverEnding_) return true;
+        while (PGnotify* note = PQnotifies(pg)) PQfreemem(note);
+    }
+    return PQstatus(pg) == CONNECTION_BAD || serverEnding_;
+}
+
+void Connection::reopenSession() {
+    // What was prepared belongs to the old session.
+    statements_.clear();
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    db.close();
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+        if (isNoFreeConnection(text)) throw ConnectionLost(kNoFreeConnectionNumber, kNoFreeConnectionText);
+        throw ConnectionLost(kConnectionLostNumber, kConnectionLostText);
+    }
+    watchSession();
+}
+
+void Connection::asCommand(const QString& sql, const std::function<void()>& work) {
+    errors_.clear();
+    requireOpen();
+    if (depth_ > 0) {
+        // Never on another session: what the transaction wrote ended with the one it began on.
+        if (sessionLost()) throw ConnectionLost(kConnectionLostNumber, kConnectionLostText);
+        work();
+        return;
+    }
+    bool reopened = false;
+    if (serverEndedSession()) {
+        reopenSession();
+        reopened = true;
+    }
+    for (int attempt = 1;; ++attempt) {
+        try {
+            work();
+            return;
+        } catch (const ConnectionLost& lost) {
+            if (reopened || !mayRunAgain(sql, lost)) throw;
+            reopenSession();
+            reopened = true;
+        } catch (const DbError& e) {
+            // On its own the statement is its own transaction, which the server rolled back whole.
+            if (!IsTransactionConflict(e) || attempt >= kTransactionAttempts) throw;
+            PauseBeforeAttempt(attempt);
+        }
+    }
+}
+
+}  // namespace vantrel::db
