@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
@@ -13,6 +14,7 @@
 #include "platform/db/SqlScript.h"
 #include "platform/os/LogonName.h"
 #include "shared/Password.h"
+#include "shared/Schema.h"
 #include "shared/SchemaUpgrade.h"
 
 namespace vantrel::dbsetup {
@@ -66,9 +68,43 @@ void requireAsciiCaseFolding(db::Connection& connection) {
                     .arg(rs.isEmpty() ? QString() : rs.value(0).toString(), ctype));
 }
 
+// Set-up makes every table itself: a database holding any of them already is left alone, and the
+// administrator is told so in words rather than by the first CREATE TABLE that fails.
+void requireNoTables(db::Connection& connection) {
+    const bool postgres = connection.dialect() == db::Dialect::PostgreSQL;
+    const db::Recordset rs = connection.query(
+        postgres ? QStringLiteral("SELECT c.relname, current_database() FROM pg_catalog.pg_class c "
+                                  "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                  "WHERE c.relkind IN ('r', 'p', 'v') AND n.nspname = ANY (current_schemas(false))")
+                 : QStringLiteral("SELECT name, 'main' FROM sqlite_master WHERE type IN ('table', 'view')"));
+    QSet<QString> present;
+    for (qsizetype row = 0; row < rs.recordCount(); ++row) present.insert(rs.at(row, 0).toString().toLower());
+    QStringList ours;
+    for (const QString& table : schema::AllTables()) {
+        if (present.contains(table.toLower())) ours << table;
+    }
+    if (ours.isEmpty()) return;
+    const QString database = postgres ? QStringLiteral("The database %1").arg(rs.at(0, 1).toString()) : QStringLiteral("The database");
+    if (ours.size() == schema::AllTables().size()) {
+        throw Error(Error::kGenericFailure,
+                    QStringLiteral("%1 is already set up: it holds this system's tables. Nothing was changed. A database "
+                                   "of an earlier layout is brought up to date by --if-missing, run as the role that "
+                                   "owns its tables.")
+                        .arg(database));
+    }
+    throw Error(Error::kGenericFailure,
+                QStringLiteral("%1 holds %2 of this system's %3 tables (%4), so it is neither empty nor set up. Nothing "
+                               "was changed. Set up an empty database.")
+                    .arg(database)
+                    .arg(ours.size())
+                    .arg(schema::AllTables().size())
+                    .arg(ours.join(QStringLiteral(", "))));
+}
+
 }  // namespace
 
 void SetUpDatabase(db::Connection& connection, const Options& options) {
+    requireNoTables(connection);
     requireAsciiCaseFolding(connection);
     db::Transaction transaction(connection);
     db::RunSqlScript(connection, SchemaScript(connection));

@@ -20,7 +20,8 @@ struct Options {
 };
 
 // Creates the tables, the delivered rows and the administrator (and the sample data when asked)
-// in one transaction on an empty database. Throws vantrel::Error.
+// in one transaction on an empty database. Throws vantrel::Error, before anything is written, for a
+// database that holds any of this system's tables.
 void SetUpDatabase(db::Connection& connection, const Options& options);
 
 // Creates a new SQLite database file; refuses an existing file. On failure no file is left.

@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
+#include "shared/DatabaseRights.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
 #include "shared/SchemaUpgrade.h"
@@ -66,6 +67,7 @@ SchemaUpgradeResult OpenProgramDatabase(db::Connection& connection, const QStrin
     try {
         const SchemaUpgradeResult upgrade = UpgradeSchema(connection);
         for (const QString& note : upgrade.notEnforced) qWarning("%s", qUtf8Printable(note));
+        RequireTableRights(connection);
         return upgrade;
     } catch (...) {
         connection.close();

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlScript.h"
+#include "shared/DatabaseRights.h"
 #include "shared/DatabaseScripts.h"
 
 namespace vantrel::shared {
@@ -18,11 +19,16 @@ constexpr qint64 kUpgradeLockKey = 7305412011;
 
 bool postgres(const db::Connection& connection) { return connection.dialect() == db::Dialect::PostgreSQL; }
 
+// PostgreSQL's layout is read from its catalog, which shows every table whatever rights the role
+// has on it; information_schema leaves out the tables the role may not use.
 bool hasColumn(db::Connection& connection, const QString& table, const QString& column) {
     if (postgres(connection)) {
         return !connection
-                    .query(QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
-                                          "AND table_name = ? AND column_name = ?"),
+                    .query(QStringLiteral("SELECT 1 FROM pg_catalog.pg_attribute a "
+                                          "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                                          "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                          "WHERE n.nspname = current_schema() AND c.relname = ? AND a.attname = ? "
+                                          "AND a.attnum > 0 AND NOT a.attisdropped"),
                            {table.toLower(), column.toLower()})
                     .isEmpty();
     }
@@ -35,7 +41,10 @@ bool hasColumn(db::Connection& connection, const QString& table, const QString& 
 
 QSet<QString> indexNames(db::Connection& connection) {
     const QString sql = postgres(connection)
-                            ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")
+                            ? QStringLiteral("SELECT i.relname FROM pg_catalog.pg_index x "
+                                             "JOIN pg_catalog.pg_class i ON i.oid = x.indexrelid "
+                                             "JOIN pg_catalog.pg_namespace n ON n.oid = i.relnamespace "
+                                             "WHERE n.nspname = current_schema()")
                             : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
     QSet<QString> names;
     for (db::Recordset rs = connection.query(sql); !rs.eof(); rs.moveNext()) names.insert(rs.value(0).toString().toLower());
@@ -111,6 +120,14 @@ struct Needs {
     bool passwordColumn = false;
     QVector<IndexStatement> indexes;
     bool any() const { return orderColumn || passwordColumn || !indexes.isEmpty(); }
+    // The tables the upgrade alters or indexes.
+    QStringList tables() const {
+        QStringList names;
+        if (orderColumn) names << QStringLiteral("ConfigInfo");
+        if (passwordColumn) names << QStringLiteral("CedingContact");
+        for (const IndexStatement& index : indexes) names << index.table;
+        return names;
+    }
 };
 
 Needs needs(db::Connection& connection) {
@@ -148,7 +165,10 @@ void addOrderColumn(db::Connection& connection) {
 SchemaUpgradeResult UpgradeSchema(db::Connection& connection) {
     SchemaUpgradeResult result;
     // Looked at first without a lock: a database that is up to date costs a few reads.
-    if (!needs(connection).any()) return result;
+    const Needs first = needs(connection);
+    if (!first.any()) return result;
+    // A role that may not make the change is told who can, before any statement that would fail.
+    RequireUpgradeRights(connection, first.tables(), first.orderColumn || !first.indexes.isEmpty());
 
     db::Transaction transaction(connection);
     // Another program may be upgrading it this moment: wait for it, then look again.

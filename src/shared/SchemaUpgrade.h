@@ -25,12 +25,15 @@ struct SchemaUpgradeResult {
 // were added, the contacts get their password column, and every index of the delivered scripts that
 // is missing is made. Does nothing (and writes nothing) to a database that is up to date apart from
 // unique indexes its rows break. Programs that open the database at once upgrade it once.
-// Throws vantrel::Error when the upgrade fails; then nothing of it is written.
+// Throws shared::UpgradeNeedsOwner, before any change is tried, when an upgrade is needed and the
+// role may not alter the tables; vantrel::Error when the upgrade fails; then nothing of it is written.
 SchemaUpgradeResult UpgradeSchema(db::Connection& connection);
 
 // Opens a connection as every program opens its database: this system's tables are required, and a
-// database of an earlier layout is brought up to date. Throws db::DbError (db::ForeignDatabase for a
-// database that is not this system's) or the upgrade's Error; then the connection is closed.
+// database of an earlier layout is brought up to date, and on PostgreSQL the role must have the rights
+// the programs use on every table. Throws db::DbError (db::ForeignDatabase for a database that is not
+// this system's, shared::MissingRights for a role without them) or the upgrade's Error; then the
+// connection is closed.
 // Returns what the upgrade did and could not enforce. The program's own connection (OpenConnection)
 // opens so.
 SchemaUpgradeResult OpenProgramDatabase(db::Connection& connection, const QString& connectionString);

@@ -7,16 +7,13 @@
 #include <thread>
 
 #include "admin/data/mdlDatabase.h"
-#include "admin/frmAdminSettings.h"
-#include "console/startup/Main.h"
 #include "platform/os/LogonName.h"
-#include "platform/os/Printers.h"
 #include "platform/prompt/ScriptedPrompter.h"
-#include "reports/frmMain.h"
 #include "shared/ProgramConnection.h"
 #include "shared/SchemaUpgrade.h"
 #include "support/EarlierLayout.h"
 #include "support/ProgramDatabase.h"
+#include "support/ProgramStart.h"
 
 using namespace vantrel;
 using prompt::ScriptedPrompter;
@@ -41,21 +38,8 @@ QStringList openIn(const QString& program, test::ProgramDatabase& db, int expect
     for (int i = 0; i < expectedBoxes; ++i) script.answer(prompt::Answer::Ok);
     prompt::ScopedPrompter scope(script);
     QStringList out;
-    if (program == QLatin1String("console")) {
-        startup::Main menu;
-        menu.Form_Load();
-        if (menu.quitRequested()) out << QStringLiteral("(quit)");
-    } else if (program == QLatin1String("admin")) {
-        os::PdfFilePrinters noPrinter{QString()};
-        os::ScopedPrinters printers{noPrinter};
-        admin::frmAdminSettings window;
-        window.setCommandLine(QString());
-        window.Form_Load();
-        if (window.quitRequested()) out << QStringLiteral("(quit)");
-    } else if (program == QLatin1String("reports")) {
-        reports::frmMain window;
-        window.setQuitAction([&] { out << QStringLiteral("(quit)"); });
-        window.Form_Load();
+    if (program != QLatin1String("setup")) {
+        if (test::StartProgram(program)) out << QStringLiteral("(quit)");
     } else {
         QProcess setup;
         const QStringList target =
