@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUuid>
 #include <QtTest>
+#include <unistd.h>
 
 #include "console/startup/Main.h"
 #include "platform/db/ConnectionString.h"
@@ -19,6 +22,7 @@
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
 #include "shared/SchemaUpgrade.h"
+#include "platform/db/RunTransaction.h"
 #include "support/EarlierLayout.h"
 #include "support/ProgramDatabase.h"
 #include "support/ProgramStart.h"
@@ -257,9 +261,14 @@ private slots:
         QString command;
         QString config;
         bool openedAfterSetUp = false;
+        QString pooler;
         for (const QStringList& block : blocks) {
             if (block.first().startsWith(QLatin1String("<?xml"))) {
                 config = ours(block.join(u'\n')) + u'\n';
+                continue;
+            }
+            if (block.first() == QLatin1String("[databases]")) {
+                pooler = ours(block.join(u'\n')) + u'\n';
                 continue;
             }
             for (const QString& line : block) {
@@ -344,6 +353,61 @@ private slots:
                  0);
         shared::dbConn().close();
         shared::SetProgramFolder(previousFolder == QCoreApplication::applicationDirPath() ? QString() : previousFolder);
+
+        // The guide's pooler, on this machine's loopback, with the programs' role in its users' file:
+        // a program opens through it and writes in a transaction.
+        QVERIFY2(pooler.contains(QLatin1String("pool_mode = transaction")), qPrintable(pooler));
+        QTemporaryDir poolerDir;
+        QVERIFY(QFile::setPermissions(poolerDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                            QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+        const QString users = QDir(poolerDir.path()).filePath(QStringLiteral("userlist.txt"));
+        const QString pidFile = QDir(poolerDir.path()).filePath(QStringLiteral("pgbouncer.pid"));
+        const QString listenPort = QString::number(20000 + QRandomGenerator::global()->bounded(20000));
+        pooler.replace(QStringLiteral("listen_addr = 0.0.0.0"), QStringLiteral("listen_addr = 127.0.0.1"))
+            .replace(QStringLiteral("listen_port = 6432"), QStringLiteral("listen_port = ") + listenPort)
+            .replace(QStringLiteral("port=5432"), QStringLiteral("port=") + admin.value(QStringLiteral("port")))
+            .replace(QStringLiteral("/etc/pgbouncer/userlist.txt"), users);
+        pooler += QStringLiteral("unix_socket_dir =\nlogfile = %1/pgbouncer.log\npidfile = %2\n").arg(poolerDir.path(), pidFile);
+        for (const auto& [name, text] : {std::pair{QStringLiteral("pgbouncer.ini"), pooler},
+                                        std::pair{QStringLiteral("userlist.txt"), QStringLiteral("\"%1\" \"%2\"\n").arg(app, password)}}) {
+            QFile file(QDir(poolerDir.path()).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text.toUtf8());
+            file.close();
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup));
+        }
+        // pgbouncer refuses to run as root.
+        const bool root = geteuid() == 0;
+        QStringList start{QStringLiteral("/usr/sbin/pgbouncer"), QStringLiteral("-d"), QDir(poolerDir.path()).filePath(QStringLiteral("pgbouncer.ini"))};
+        if (root) {
+            start = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + start;
+            // Its log and process file are written as that user.
+            QCOMPARE(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("postgres"), poolerDir.path()}), 0);
+        }
+        QVERIFY(QProcess::execute(root ? QStringLiteral("runuser") : start.takeFirst(), start) == 0);
+        auto stopPooler = qScopeGuard([&] {
+            QFile pid(pidFile);
+            if (pid.open(QIODevice::ReadOnly)) QProcess::execute(QStringLiteral("kill"), {QString::fromLatin1(pid.readAll()).trimmed()});
+        });
+        const QString pooled = QStringLiteral("Provider=PostgreSQL; Server=127.0.0.1; Port=%1; Database=%2; User ID=%3; Password=%4;")
+                                   .arg(listenPort, database, app, db::ConnectionString::quote(password));
+        db::Connection viaPooler;
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pidFile), 10000);
+        try {
+            shared::OpenProgramDatabase(viaPooler, pooled);
+            db::RunTransaction(viaPooler, [&] {
+                const qint64 key = viaPooler.insertReturningKey(QStringLiteral("INSERT INTO CedingCase (ApplicationID, StatusCode) VALUES (?, ?)"),
+                                                                {QStringLiteral("GUIDE-2"), schema::case_status::kIncomplete},
+                                                                QStringLiteral("CaseID"));
+                viaPooler.execute(QStringLiteral("UPDATE CedingCase SET StatusCode = ? WHERE CaseID = ?"), {schema::case_status::kOpen, key});
+            });
+        } catch (const Error& e) {
+            QFAIL(qPrintable(e.description()));
+        }
+        QCOMPARE(viaPooler.query(QStringLiteral("SELECT StatusCode FROM CedingCase WHERE ApplicationID = ?"), {QStringLiteral("GUIDE-2")})
+                     .value(0)
+                     .toString(),
+                 schema::case_status::kOpen);
     }
 
     // A role that lacks rights is refused at the opening, told which and the GRANT that gives them;
