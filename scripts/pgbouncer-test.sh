@@ -84,7 +84,8 @@ EOF
     [ "$(id -u)" -eq 0 ] && chown -R postgres "$dir"
     if as_pg "$pgbouncer" -d -q "$dir/pgbouncer.ini" 2>>"$dir/start.log"; then
       for _ in $(seq 1 100); do
-        listening "$port" && { started=1; break; }
+        # Its own word that it took the port, not only that something answers there.
+        grep -qF "listening on 127.0.0.1:$port" "$dir/pgbouncer.log" 2>/dev/null && { started=1; break; }
         [ -s "$dir/pgbouncer.pid" ] && ! kill -0 "$(cat "$dir/pgbouncer.pid")" 2>/dev/null && break
         sleep 0.1
       done

@@ -32,7 +32,8 @@ inline QString RunTestScript(const char* script, const QStringList& arguments) {
 
 // The user vantrel_test's connection string to a database on loopback.
 inline QString LoopbackString(const QString& port, const QString& database, const QString& password) {
-    return QStringLiteral("Provider=PostgreSQL; Server=127.0.0.1; Port=%1; Database=%2; User ID=vantrel_test; Password=%3;")
+    return QStringLiteral(
+               "Provider=PostgreSQL; Server=127.0.0.1; Port=%1; Database=%2; User ID=vantrel_test; Password=%3;")
         .arg(port, database, password);
 }
 
@@ -100,9 +101,12 @@ public:
 
     bool start(const OwnServer& server, const Settings& settings) {
         stop();
-        QStringList arguments{QStringLiteral("start"), server.port(), server.password(), QStringLiteral("--mode"),
-                              settings.mode, QStringLiteral("--pool-size"), QString::number(settings.poolSize)};
-        if (settings.maxClientConn > 0) arguments << QStringLiteral("--max-client-conn") << QString::number(settings.maxClientConn);
+        QStringList arguments{QStringLiteral("start"), server.port(), server.password()};
+        arguments << QStringLiteral("--mode") << settings.mode;
+        arguments << QStringLiteral("--pool-size") << QString::number(settings.poolSize);
+        if (settings.maxClientConn > 0) {
+            arguments << QStringLiteral("--max-client-conn") << QString::number(settings.maxClientConn);
+        }
         if (settings.queryWaitTimeout > 0) {
             arguments << QStringLiteral("--query-wait-timeout") << QString::number(settings.queryWaitTimeout);
         }
