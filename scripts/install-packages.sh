@@ -15,6 +15,7 @@ packages=(
   libcups2-dev  # the viewer asks the print system (CUPS) whether it took a job: Qt does not say
   cups-daemon cups-client  # the print tests run a print scheduler of their own with queues made by its tools
   tzdata  # the date tests run under named zones (Sao Paulo, Santiago, Kiritimati, Pago Pago, New York)
+  pgbouncer  # the pooler tests run the programs through a pgbouncer of their own in transaction mode
 )
 
 missing=()

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Starts a throwaway PostgreSQL server on loopback in a temporary folder.
-#   start [--tls] [--locale NAME]: prints "DIR PORT PASSWORD" of the running server; with --tls the
-#     server offers TLS with a certificate for localhost signed by a certificate authority made for
-#     it, whose certificate is DIR/tls/ca.crt (DIR/tls/other-ca.crt is another authority's); with
-#     --locale the cluster is made under that locale (LOCPATH may name the folder it was made in)
+#   start [--tls] [--locale NAME] [--set NAME=VALUE]...: prints "DIR PORT PASSWORD" of the running
+#     server; with --tls the server offers TLS with a certificate for localhost signed by a
+#     certificate authority made for it, whose certificate is DIR/tls/ca.crt (DIR/tls/other-ca.crt
+#     is another authority's); with --locale the cluster is made under that locale (LOCPATH may name
+#     the folder it was made in); each --set is a server setting given as "-c NAME=VALUE" (a VALUE
+#     without blanks or quotes: idle_session_timeout=2s, default_transaction_isolation=serializable)
 #   halt DIR: stops it at once, as a crash would (-m immediate), keeping its folder
 #   resume DIR: starts a halted server again on the same port
 #   stop DIR: stops it and removes the folder
@@ -22,10 +24,15 @@ start)
   shift
   want_tls=""
   locale_args=()
+  settings=""
   while [ $# -gt 0 ]; do
     case "$1" in
     --tls) want_tls=1 ;;
     --locale) locale_args=("--locale=$2"); shift ;;
+    --set)
+      [[ "${2:-}" =~ ^[A-Za-z_][A-Za-z0-9_.]*=[^[:space:]\'\"\\]+$ ]] \
+        || { echo "--set needs NAME=VALUE with no blanks or quotes, not \"${2:-}\"" >&2; exit 2; }
+      settings="$settings -c $2"; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
     esac
     shift
@@ -62,7 +69,7 @@ start)
     tls="-c ssl=on -c ssl_cert_file=$t/server.crt -c ssl_key_file=$t/server.key"
   fi
   # Kept for resume, which starts the server again as it was.
-  printf '%s\n' "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200 $tls" > "$dir/options"
+  printf '%s\n' "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200 $tls$settings" > "$dir/options"
   as_pg "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$(cat "$dir/options")" start >/dev/null \
     || { cat "$dir/server.log" >&2; exit 1; }
   echo "$dir $port $password"
@@ -81,7 +88,7 @@ stop)
   rm -rf "$dir"
   ;;
 *)
-  echo "usage: $0 start [--tls] [--locale NAME] | halt DIR | resume DIR | stop DIR" >&2
+  echo "usage: $0 start [--tls] [--locale NAME] [--set NAME=VALUE]... | halt DIR | resume DIR | stop DIR" >&2
   exit 2
   ;;
 esac

@@ -41,25 +41,31 @@ dbsetup::Options TestDatabase::sampleOptions() {
     return options;
 }
 
-namespace {
-QString withDatabase(const QString& adminString, const QString& database) {
+QString PostgresDatabaseString(const QString& adminString, const QString& database) {
     const db::ConnectionString cs = db::ConnectionString::parse(adminString);
     return QStringLiteral("Provider=PostgreSQL; Server=%1; Port=%2; Database=%3; User ID=%4; Password=%5;")
         .arg(cs.value(QStringLiteral("server")), cs.value(QStringLiteral("port")), database,
              cs.value(QStringLiteral("user id")), cs.value(QStringLiteral("password")));
 }
-}  // namespace
+
+QString CreatePostgresDatabase(const QString& adminString) {
+    const QString name = QStringLiteral("vt_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16).toLower());
+    db::Connection server;
+    server.open(adminString, QString());
+    // Letter case folds as on SQLite whatever the server's own locale.
+    server.executeRaw(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LC_CTYPE 'C'").arg(name));
+    return name;
+}
 
 TestDatabase::TestDatabase(const QString& engine, const dbsetup::Options& options)
+    : TestDatabase(engine, PostgresAdminConnectionString(), options) {}
+
+TestDatabase::TestDatabase(const QString& engine, const QString& postgresAdmin, const dbsetup::Options& options)
     : engine_(engine), connection_(std::make_unique<db::Connection>()) {
     if (engine == QLatin1String("postgresql")) {
-        const QString admin = PostgresAdminConnectionString();
-        pgDatabase_ = QStringLiteral("vt_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16).toLower());
-        db::Connection server;
-        server.open(admin, QString());
-        // Letter case folds as on SQLite whatever the server's own locale.
-        server.executeRaw(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LC_CTYPE 'C'").arg(pgDatabase_));
-        connectionString_ = withDatabase(admin, pgDatabase_);
+        pgAdmin_ = postgresAdmin;
+        pgDatabase_ = CreatePostgresDatabase(pgAdmin_);
+        connectionString_ = PostgresDatabaseString(pgAdmin_, pgDatabase_);
         connection_->open(connectionString_, QString());
         dbsetup::SetUpDatabase(*connection_, options);
     } else {
@@ -77,7 +83,7 @@ TestDatabase::~TestDatabase() {
     if (!pgDatabase_.isEmpty()) {
         try {
             db::Connection server;
-            server.open(PostgresAdminConnectionString(), QString());
+            server.open(pgAdmin_, QString());
             server.executeRaw(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase_));
         } catch (...) {
         }

@@ -24,6 +24,11 @@ QTestData& EngineRow(const QString& engine, const char* name);
 // A local date and time as a record set reads it back once stored: its wall time, in Qt::UTC.
 inline QDateTime Wall(const QDateTime& local) { return QDateTime(local.date(), local.time(), Qt::UTC); }
 
+// The administrator's connection string with another database in it.
+QString PostgresDatabaseString(const QString& adminString, const QString& database);
+// A new empty database on that server, whose letter case folds as on SQLite; returns its name.
+QString CreatePostgresDatabase(const QString& adminString);
+
 // A settings row as a test wants it in place of the delivered one: the key's rows removed and,
 // unless the value is invalid, one row with the value in the column ("TextValue" or "LongValue").
 void ReplaceSetting(db::Connection& connection, const QString& key, const char* column, const QVariant& value = {});
@@ -32,6 +37,8 @@ void ReplaceSetting(db::Connection& connection, const QString& key, const char* 
 class TestDatabase {
 public:
     explicit TestDatabase(const QString& engine, const dbsetup::Options& options = sampleOptions());
+    // On PostgreSQL made on the server this administrator's connection string reaches.
+    TestDatabase(const QString& engine, const QString& postgresAdmin, const dbsetup::Options& options = sampleOptions());
     ~TestDatabase();
 
     static dbsetup::Options sampleOptions();
@@ -41,6 +48,8 @@ public:
     // A temporary folder standing for the program's folder (config.xml, Database/Vantrel.db).
     QString folder() const { return dir_.path(); }
     const QString& engine() const { return engine_; }
+    // PostgreSQL: its name on the server.
+    const QString& postgresDatabase() const { return pgDatabase_; }
     // A connection of the test's own, open.
     db::Connection& connection() { return *connection_; }
 
@@ -48,6 +57,7 @@ private:
     QString engine_;
     QTemporaryDir dir_;
     QString connectionString_;
+    QString pgAdmin_;
     QString pgDatabase_;
     std::unique_ptr<db::Connection> connection_;
 };

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -22,47 +21,16 @@
 #include "platform/db/DbError.h"
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/Schema.h"
+#include "support/OwnServers.h"
 #include "support/TestDatabase.h"
 #include "CaseFlow.h"
 
 using namespace vantrel;
 using prompt::Answer;
 using namespace vantrel::test::flow;
+using vantrel::test::OwnServer;
 
 namespace {
-
-// A PostgreSQL server of the test's own, which the test may stop and start: the run's server is
-// shared with the tests running beside it.
-class OwnServer {
-public:
-    bool start() {
-        const QString out = run({QStringLiteral("start")});
-        const QStringList parts = out.trimmed().split(QLatin1Char(' '));
-        if (parts.size() != 3) return false;
-        dir_ = parts.at(0);
-        admin_ = QStringLiteral("Provider=PostgreSQL; Server=127.0.0.1; Port=%1; Database=postgres; User ID=vantrel_test; "
-                                "Password=%2;")
-                     .arg(parts.at(1), parts.at(2));
-        return true;
-    }
-    // As a crash stops it: the sessions end without a word to their clients.
-    void halt() { run({QStringLiteral("halt"), dir_}); }
-    void resume() { run({QStringLiteral("resume"), dir_}); }
-    void stop() {
-        if (!dir_.isEmpty()) run({QStringLiteral("stop"), dir_});
-        dir_.clear();
-    }
-    const QString& adminString() const { return admin_; }
-
-private:
-    static QString run(const QStringList& arguments) {
-        QProcess p;
-        p.start(QStringLiteral("bash"), QStringList{QStringLiteral(VANTREL_SOURCE_DIR "/scripts/postgres-test-server.sh")} + arguments);
-        if (!p.waitForFinished(180000) || p.exitCode() != 0) qWarning("%s", p.readAllStandardError().constData());
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-    QString dir_, admin_;
-};
 
 const QString kTabError = QStringLiteral("Error in clicking tabs: ");
 
