@@ -192,6 +192,10 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
         Recordset tables;
         try {
             tables = tableNames(*this);
+        } catch (const ConnectionLost& e) {
+            // A pooler lets the program log in and then finds no server connection for it.
+            if (e.number() == kNoFreeConnectionNumber) throw NoFreeConnection(kNoFreeConnectionNumber, kNoFreeConnectionText);
+            throw DbError(kCannotOpen, QStringLiteral("Unable to open the database: %1").arg(e.description()));
         } catch (const DbError& e) {
             if (dialect == Dialect::SQLite && (e.number() & 0xff) == SQLITE_NOTADB) {
                 refuse(database, QStringLiteral("it is not a SQLite database file."));

@@ -16,6 +16,8 @@ namespace {
 // it ended the session (57P0x: a shutdown, a termination, an idle timeout), so the statement's own
 // transaction was rolled back; or the statement writes nothing whichever way it ended.
 bool mayRunAgain(const QString& sql, const ConnectionLost& lost) {
+    // A pool still full would keep it waiting as long again.
+    if (lost.number() == kNoFreeConnectionNumber) return false;
     for (const DbErrorEntry& entry : lost.entries()) {
         if (entry.sqlState.startsWith(QLatin1String("57P"))) return true;
     }
@@ -101,7 +103,14 @@ void Connection::asCommand(const QString& sql, const std::function<void()>& work
             reopened = true;
         } catch (const DbError& e) {
             // On its own the statement is its own transaction, which the server rolled back whole.
-            if (!IsTransactionConflict(e) || attempt >= kTransactionAttempts) throw;
+            if (!IsTransactionConflict(e)) throw;
+            if (attempt >= kTransactionAttempts) {
+                // The server's own report names its processes and the rows it waited on.
+                QVector<DbErrorEntry> entries = e.entries();
+                for (DbErrorEntry& entry : entries) entry.description = kConflictRefusal;
+                errors_ = entries;
+                throw DbError(e.number(), kConflictRefusal, entries);
+            }
             PauseBeforeAttempt(attempt);
         }
     }
