@@ -1,6 +1,10 @@
-// Every "at most one" rule, with programs released into the same operation at the same moment,
-// round after round: each program a process of its own with its own connection (race_child).
+// Every "at most one" rule, and users each on cases of their own, with programs released into the
+// same operation at the same moment, round after round: each program a process of its own with its
+// own connection (race_child).
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 #include <memory>
 
@@ -14,6 +18,9 @@ using namespace vantrel;
 namespace {
 
 constexpr int kRounds = 25;
+// Users each on cases of their own, and the cases each makes.
+constexpr int kCaseUsers = 8;
+constexpr int kCaseRounds = 5;
 
 // Programs on the database of one folder, each waiting for its next operation.
 class Programs {
@@ -38,14 +45,19 @@ public:
         }
     }
     bool ready() const { return ready_; }
+    int count() const { return static_cast<int>(processes_.size()); }
     // The operation given to every program at once, and their answers sorted.
     QStringList all(const QString& operation) {
-        const QByteArray line = operation.toUtf8() + '\n';
-        for (auto& process : processes_) process->write(line);
+        QStringList answers = each(QStringList(count(), operation));
+        answers.sort();
+        return answers;
+    }
+    // An operation of its own given to each program, all at once; their answers in the same order.
+    QStringList each(const QStringList& operations) {
+        for (int i = 0; i < count(); ++i) processes_[i]->write(operations.value(i).toUtf8() + '\n');
         for (auto& process : processes_) process->waitForBytesWritten(10000);
         QStringList answers;
         for (auto& process : processes_) answers << answer(*process);
-        answers.sort();
         return answers;
     }
 
@@ -145,6 +157,90 @@ private slots:
             }
         }
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
+    }
+
+    // Users each working through cases of their own in the case window, on a database whose
+    // default isolation is serializable, released together into every step: New App and the
+    // Applicant tab, the benefits, the contacts, Submit and placing. Every step is done with no box
+    // but the placing's own, and every case is stored whole: submitted, sent and placed.
+    void ownCasesOnASerializableDatabase() {
+        if (!test::Engines().contains(QStringLiteral("postgresql"))) QSKIP("needs a PostgreSQL server (VANTREL_TEST_PG)");
+        World w(QStringLiteral("postgresql"));
+        // For the sessions opened from now on: the programs'.
+        w.db.connection().executeRaw(
+            QStringLiteral("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET default_transaction_isolation = serializable', "
+                           "current_database()); END $$"));
+        const QString document = QDir(w.db.folder()).filePath(QStringLiteral("aps.txt"));
+        QFile file(document);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Attending physician's statement.\n");
+        file.close();
+        Programs p(kCaseUsers, w.db.folder());
+        QVERIFY(p.ready());
+        QCOMPARE(p.all(QStringLiteral("case-open")), QStringList(kCaseUsers, QStringLiteral("ok")));
+
+        QStringList broken;
+        const auto expect = [&](int round, const QStringList& answers, const QString& expected) {
+            for (int i = 0; i < answers.size(); ++i) {
+                if (answers.at(i) != expected) broken << QStringLiteral("round %1, user %2: %3").arg(round).arg(i).arg(answers.at(i));
+            }
+        };
+        const QString placed = QStringLiteral("2 benefits on tab 4 | Case has been placed.\r\nCase is now CLOSED.")
+                                   .replace(u'\r', u' ').replace(u'\n', u' ');
+        const QRegularExpression made(QStringLiteral("^case (\\d+) on tab 1$"));
+        for (int round = 0; round < kCaseRounds; ++round) {
+            QStringList lines;
+            for (int i = 0; i < kCaseUsers; ++i) lines << QStringLiteral("case-new SER-%1-%2 %3").arg(round).arg(i).arg(document);
+            const QStringList answers = p.each(lines);
+            QStringList placing;
+            for (int i = 0; i < kCaseUsers; ++i) {
+                const QRegularExpressionMatch m = made.match(answers.at(i));
+                if (!m.hasMatch()) broken << QStringLiteral("round %1, user %2: %3").arg(round).arg(i).arg(answers.at(i));
+                placing << QStringLiteral("case-place ") + (m.hasMatch() ? m.captured(1) : QStringLiteral("0"));
+            }
+            expect(round, p.all(QStringLiteral("case-benefits")), QStringLiteral("on tab 2"));
+            expect(round, p.all(QStringLiteral("case-contacts")), QStringLiteral("on tab 3"));
+            expect(round, p.all(QStringLiteral("case-submit")), QStringLiteral("submitted"));
+            expect(round, p.each(placing), placed);
+        }
+        // The programs' sessions had the server's default.
+        for (const QString& level : p.all(QStringLiteral("isolation"))) {
+            QVERIFY2(level.startsWith(QStringLiteral("serializable,")), qPrintable(level));
+        }
+
+        // Each case: closed as placed; one applicant; the base and waiver benefits, each placed in
+        // full; a request with its response and placed row per benefit and plan contact, all sent;
+        // a send job per contact; its document.
+        db::Recordset rs = w.db.connection().query(QStringLiteral(
+            "SELECT c.ApplicationID, c.StatusCode, s.Name, "
+            "(SELECT count(*) FROM Applicant a WHERE a.CaseID = c.CaseID), "
+            "(SELECT count(*) FROM CedingCaseBenefit b WHERE b.CaseID = c.CaseID), "
+            "(SELECT count(*) FROM CedingCaseBenefit b WHERE b.CaseID = c.CaseID AND b.ReinsuranceAmt = "
+            "(SELECT SUM(p.PlacedReinsuranceAmt) FROM Placed p WHERE p.CedingCaseBenefitID = b.CedingCaseBenefitID)), "
+            "(SELECT count(*) FROM Request r WHERE r.CaseID = c.CaseID), "
+            "(SELECT count(*) FROM Request r WHERE r.CaseID = c.CaseID AND r.Sent = 1), "
+            "(SELECT count(*) FROM Response r WHERE r.CaseID = c.CaseID), "
+            "(SELECT count(*) FROM Placed p WHERE p.CedingCaseBenefitID IN "
+            "(SELECT b.CedingCaseBenefitID FROM CedingCaseBenefit b WHERE b.CaseID = c.CaseID)), "
+            "(SELECT count(*) FROM XMLSendQueue q WHERE q.ID = c.CaseID), "
+            "(SELECT count(*) FROM CaseImage i WHERE i.CaseID = c.CaseID) "
+            "FROM CedingCase c LEFT JOIN CedingStatusRef s ON s.CedingStatusCode = c.ManualCedingStatusCode "
+            "ORDER BY c.ApplicationID"));
+        const qsizetype steps = broken.size();
+        int cases = 0, whole = 0;
+        for (; !rs.eof(); rs.moveNext(), ++cases) {
+            QStringList row;
+            for (int f = 1; f < rs.fieldCount(); ++f) row << rs.value(f).toString();
+            if (row.join(u' ') == QLatin1String("CASE_CLOSED Placed 1 2 2 4 4 4 4 2 1")) {
+                ++whole;
+            } else {
+                broken << rs.value(0).toString() + QStringLiteral(" stored: ") + row.join(u' ');
+            }
+        }
+        // The figures first: a long message is cut short.
+        broken.prepend(QStringLiteral("%1 of %2 steps went otherwise; %3 of %4 cases stored, %5 whole")
+                           .arg(steps).arg(kCaseUsers * kCaseRounds * 5).arg(cases).arg(kCaseUsers * kCaseRounds).arg(whole));
+        QVERIFY2(steps == 0 && whole == kCaseUsers * kCaseRounds && cases == whole, qPrintable(broken.join(u'\n')));
     }
 
     // Two programs adding the same applicant to one case: one is added with its base benefit, the
