@@ -72,6 +72,32 @@ void settleTimeZone() {
     Q_UNUSED(settled);
 }
 
+// Keeps what the driver warns of while it lives, on this thread.
+class DriverWarnings {
+public:
+    explicit DriverWarnings(QStringList& sink) {
+        sink_ = &sink;
+        previous_ = qInstallMessageHandler(heard);
+    }
+    ~DriverWarnings() {
+        sink_ = nullptr;
+        qInstallMessageHandler(previous_);
+    }
+    DriverWarnings(const DriverWarnings&) = delete;
+    DriverWarnings& operator=(const DriverWarnings&) = delete;
+
+private:
+    static void heard(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (sink_ && type == QtWarningMsg) {
+            sink_->append(message);
+            return;
+        }
+        if (previous_) previous_(type, context, message);
+    }
+    static inline thread_local QStringList* sink_ = nullptr;
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
 }  // namespace
 
 QString notOurs(const QString& database, const QString& reason) {
@@ -171,7 +197,25 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
             db.setPassword(cs.value(QStringLiteral("password")));
             db.setConnectOptions(postgresConnectOptions);
         }
-        if (!db.open()) {
+        QStringList driverWarnings;
+        bool opened = false;
+        {
+            const DriverWarnings heard(driverWarnings);
+            opened = db.open();
+        }
+        // A pooler lets the program in and may then end the session before its first statement
+        // (no server connection free in time); the driver tells that only as a warning.
+        if (opened && dialect == Dialect::PostgreSQL) {
+            PGconn* pg = postgresHandle(name_);
+            if (!pg || PQstatus(pg) == CONNECTION_BAD) {
+                const QString text = driverWarnings.join(u' ');
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(name_);
+                // Its own statements took the pooler's reason with them.
+                throw NoFreeConnection(kNoFreeConnectionNumber, isNoFreeConnection(text) ? kNoFreeConnectionText : kEndedAtOpeningText);
+            }
+        }
+        if (!opened) {
             const QSqlError error = db.lastError();
             const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
             const QString why = QStringLiteral("Unable to open the database: %1").arg(withoutSeverity(text).trimmed());

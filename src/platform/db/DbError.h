@@ -77,6 +77,11 @@ inline const QString kNoFreeConnectionText =
     QStringLiteral("The database server has no free connection for this program at the moment, so nothing was "
                    "saved.  Please try again in a while; if this goes on, ask the database's administrator to "
                    "allow more connections.");
+// A session that the server, or a pooler, ended as soon as the program had logged in.
+inline const QString kEndedAtOpeningText =
+    QStringLiteral("The database server, or the pooler in front of it, ended the connection as soon as it was opened, "
+                   "most often because it had no free connection for this program at the moment.  Please try again "
+                   "in a while; if this goes on, ask the database's administrator to allow more connections.");
 class NoFreeConnection : public OpenFailureToTell {
 public:
     using OpenFailureToTell::OpenFailureToTell;
