@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
+#include <functional>
 
 #include "console/cases/ApplicantTab.h"
 #include "console/cases/BenefitTab.h"
@@ -90,14 +91,18 @@ inline QString stateDifference(const QStringList& expected, const QStringList& a
 // The case window over a fresh program database, opened as the main menu opens it, for a user of
 // the given level (the sample administrator, whose defaults the Contacts tab preselects); its
 // prompts are answered by the script. It is closed again without a question when the flow goes.
+// beforeOpen acts on the database (and the script) before the window opens.
 struct Flow {
-    explicit Flow(const QString& engine, int level = schema::access::kCaseAdministrator) : db(engine) {
+    explicit Flow(const QString& engine, int level = schema::access::kCaseAdministrator,
+                  const std::function<void(Flow&)>& beforeOpen = {})
+        : db(engine) {
         data::CurrentUser() = data::User();
         data::CurrentUser().UserName = QStringLiteral("sample.admin");
         data::CurrentUser().AccessLevel = level;
         data::CurrentUser().ContactID =
             db.rows.scalar(QStringLiteral("SELECT CedingContactID FROM CedingContact WHERE Username = 'sample.admin'"))
                 .toLongLong();
+        if (beforeOpen) beforeOpen(*this);
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
