@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 
 #include "admin/AdminTab.h"
 #include "admin/ServiceTabs.h"
@@ -12,6 +13,7 @@
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"
 #include "platform/core/Error.h"
+#include "platform/db/DbError.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/Geometry.h"
 
@@ -139,8 +141,44 @@ void ResponseServiceTab::LoadResponseInterval() { LoadBoxSetting({key::kResponse
 
 void ResponseServiceTab::LoadResponseRetries() { LoadBoxSetting({key::kResponseAppRetries, txtRetries, kRetriesLoadError}); }
 
-bool ResponseServiceTab::SaveResponseHours() {
+namespace {
+
+// One saver of the tab's save, in a savepoint of its own so that the next saver runs after a
+// statement of this one failed; its failure is shown with its text and answers false. A lost
+// connection or a crossing ends the whole save instead, told once by the handler or run again.
+bool runSaver(const QString& errorText, const std::function<void()>& work) {
     try {
+        data::InTransaction(work);
+        return true;
+    } catch (const db::ConnectionLost&) {
+        throw;
+    } catch (const Error& e) {
+        if (db::IsTransactionConflict(e)) throw;
+        ShowLoaderError(e.description(), errorText);
+        return false;
+    }
+}
+
+// A number box's saver: an empty box leaves a stored value as it is; text that is no number is
+// refused with the saver's message.
+bool saveNumberBox(const QString& settingKey, const QLineEdit* box, const QString& errorText) {
+    return runSaver(errorText, [&] {
+        const bool exists = data::ConfigValue(settingKey, Column::LongValue).has_value();
+        if (exists && box->text().trimmed().isEmpty()) return;
+        const std::optional<qint64> number = data::WholeNumber(box->text());
+        if (!number) throw Error(error_number::kTypeMismatch, QStringLiteral("Type mismatch"));
+        if (exists) {
+            data::UpdateConfigValue(settingKey, Column::LongValue, *number);
+        } else {
+            data::InsertConfigValue(settingKey, Column::LongValue, *number);
+        }
+    });
+}
+
+}  // namespace
+
+bool ResponseServiceTab::SaveResponseHours() {
+    return runSaver(kHoursSaveError, [this] {
         for (int i = 0; i < 2; ++i) {
             // The entry the text names; a typed text that is no entry stores nothing.
             const int position = cboHours[i]->findText(cboHours[i]->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -150,36 +188,8 @@ bool ResponseServiceTab::SaveResponseHours() {
                 data::InsertConfigValue(hourKey(i), Column::LongValue, position);
             }
         }
-        return true;
-    } catch (const Error& e) {
-        ShowLoaderError(e.description(), kHoursSaveError);
-        return false;
-    }
+    });
 }
-
-namespace {
-
-// A number box's saver: an empty box leaves a stored value as it is; text that is no number is
-// refused with the saver's message.
-bool saveNumberBox(const QString& settingKey, const QLineEdit* box, const QString& errorText) {
-    try {
-        const bool exists = data::ConfigValue(settingKey, Column::LongValue).has_value();
-        if (exists && box->text().trimmed().isEmpty()) return true;
-        const std::optional<qint64> number = data::WholeNumber(box->text());
-        if (!number) throw Error(error_number::kTypeMismatch, QStringLiteral("Type mismatch"));
-        if (exists) {
-            data::UpdateConfigValue(settingKey, Column::LongValue, *number);
-        } else {
-            data::InsertConfigValue(settingKey, Column::LongValue, *number);
-        }
-        return true;
-    } catch (const Error& e) {
-        ShowLoaderError(e.description(), errorText);
-        return false;
-    }
-}
-
-}  // namespace
 
 bool ResponseServiceTab::SaveResponseInterval() { return saveNumberBox(key::kResponseAppInterval, txtPollInterval, kIntervalSaveError); }
 
@@ -187,11 +197,25 @@ bool ResponseServiceTab::SaveResponseRetries() { return saveNumberBox(key::kResp
 
 void ResponseServiceTab::btnSaveResponse_Click() {
     if (!MayChangeSettings()) return;
-    data::UpdateConfigValue(key::kResponseAppPath, Column::TextValue, txtResponsePath->text());
-    // Each saver goes on whatever the one before it met; "saved" only when all three stored.
-    bool saved = SaveResponseHours();
-    saved = SaveResponseInterval() && saved;
-    saved = SaveResponseRetries() && saved;
+    // One change: the path and the three savers are stored together or not at all. Each saver
+    // goes on whatever the one before it met, so that each tells its own failure, once the change
+    // has ended; "saved" only when all three stored.
+    struct NotSaved {};
+    bool saved = false;
+    {
+        prompt::MessageHold hold;
+        try {
+            data::InTransaction([&] {
+                data::UpdateConfigValue(key::kResponseAppPath, Column::TextValue, txtResponsePath->text());
+                bool all = SaveResponseHours();
+                all = SaveResponseInterval() && all;
+                all = SaveResponseRetries() && all;
+                if (!all) throw NotSaved{};
+            });
+            saved = true;
+        } catch (const NotSaved&) {
+        }
+    }
     if (!saved) return;
     btnSaveResponse->setEnabled(false);
     prompt::MsgBox(kSaved, data::kProductName, prompt::Icon::Information);

@@ -40,7 +40,7 @@ public:
     void LoadResponseHours();
     void LoadResponseInterval();
     void LoadResponseRetries();
-    // Each saver reports its own failure and answers false.
+    // Each saver reports its own failure and answers false; run by the save, in its transaction.
     bool SaveResponseHours();
     bool SaveResponseInterval();
     bool SaveResponseRetries();

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <pugixml.hpp>
 
@@ -461,7 +462,7 @@ private slots:
         if (hoursMessage) return;
 
         // A typed hour that is no entry stores nothing; an empty interval leaves its row; "abc"
-        // retries are refused with their message and no "saved" one.
+        // retries are refused with their message and no "saved" one, and the save stores nothing.
         startList->setEditText(QStringLiteral("7 AM"));
         stopList->setCurrentIndex(19);
         Control<QLineEdit>(*window, "txtPollInterval")->clear();
@@ -472,7 +473,7 @@ private slots:
         QVERIFY(Control<QPushButton>(*window, "btnSaveResponse")->isEnabled());
         QCOMPARE(fx.configRows("ResponseApp_StartTime").size(), 1);
         QCOMPARE(fx.configRows("ResponseApp_StartTime").first(), QStringLiteral("ResponseApp_StartTime=null/") + (start.isNull() ? "null" : start.toString()));
-        QCOMPARE(fx.configRows("ResponseApp_StopTime"), QStringList{"ResponseApp_StopTime=null/19"});
+        QCOMPARE(fx.configRows("ResponseApp_StopTime"), QStringList{"ResponseApp_StopTime=null/20"});
         QCOMPARE(fx.configRows("ResponseApp_Interval"), QStringList{"ResponseApp_Interval=null/15"});
         QCOMPARE(fx.configRows("ResponseApp_Retries"), QStringList{"ResponseApp_Retries=null/24"});  // as delivered
 
@@ -483,8 +484,69 @@ private slots:
         QCOMPARE(script.messages().last(), admin::ResponseServiceTab::kSaved);
         QVERIFY(!Control<QPushButton>(*window, "btnSaveResponse")->isEnabled());
         QCOMPARE(fx.configRows("ResponseApp_StartTime"), QStringList{"ResponseApp_StartTime=null/24"});
+        QCOMPARE(fx.configRows("ResponseApp_StopTime"), QStringList{"ResponseApp_StopTime=null/19"});
         QCOMPARE(fx.configRows("ResponseApp_Retries"), QStringList{"ResponseApp_Retries=null/13"});
         QVERIFY(script.unexpected().isEmpty());
+    }
+
+    // A response service save that one of its savers cannot finish (the retries typed as no
+    // number, or their row refused by the database) stores nothing of the save: the path, the
+    // hours and the interval keep their rows, the saver's message is the only box, and Save stays
+    // offered. The retries corrected, the same save stores all of it.
+    void responseSaveIsWhole_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("refused");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "retries typed as no number") << false;
+            test::EngineRow(e, "retries row refused") << true;
+        }
+    }
+    void responseSaveIsWhole() {
+        QFETCH(QString, engine);
+        QFETCH(bool, refused);
+        test::AdminDatabase fx(engine);
+        QTemporaryDir services;
+        setPaths(fx, fakeProgram(services.path(), "sender", "Corvath"), fakeProgram(services.path(), "poll", "Pellamy.exe"));
+        const QString otherPath = fakeProgram(services.path(), "poll2", "Pellamy.exe");
+        db::Connection& c = fx.connection();
+        if (refused && c.dialect() == db::Dialect::SQLite) {
+            c.executeRaw("CREATE TRIGGER refuse_retries BEFORE UPDATE ON ConfigInfo WHEN OLD.ConfigKey = 'ResponseApp_Retries' "
+                         "BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
+        } else if (refused) {
+            c.executeRaw("CREATE FUNCTION refuse_retries() RETURNS trigger AS $$ BEGIN IF OLD.ConfigKey = 'ResponseApp_Retries' "
+                         "THEN RAISE EXCEPTION 'forced failure'; END IF; RETURN NEW; END; $$ LANGUAGE plpgsql");
+            c.executeRaw("CREATE TRIGGER refuse_retries BEFORE UPDATE ON ConfigInfo FOR EACH ROW EXECUTE FUNCTION refuse_retries()");
+        }
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        QVERIFY2(script.seen().isEmpty(), qPrintable(script.messages().join('|')));
+        const QStringList before = fx.configRows();
+        Control<QLineEdit>(*window, "txtResponsePath")->setText(otherPath);
+        shared::SelectComboIndex(Control<QComboBox>(*window, "cboHours_0"), 7);
+        shared::SelectComboIndex(Control<QComboBox>(*window, "cboHours_1"), 19);
+        Control<QLineEdit>(*window, "txtPollInterval")->setText(QStringLiteral("45"));
+        Control<QLineEdit>(*window, "txtRetries")->setText(refused ? QStringLiteral("12") : QStringLiteral("abc"));
+        script.answer(Answer::Ok);
+        Control<QPushButton>(*window, "btnSaveResponse")->click();
+        QVERIFY2(script.unexpected().isEmpty(), qPrintable(script.unexpected().join('|')));
+        const QStringList told = script.messages();
+        QVERIFY2(told.size() == 1 && told.first().endsWith(admin::ResponseServiceTab::kRetriesSaveError) &&
+                     told.first().contains(refused ? QStringLiteral("forced failure") : QStringLiteral("Type mismatch")),
+                 qPrintable(told.join('|')));
+        QVERIFY(Control<QPushButton>(*window, "btnSaveResponse")->isEnabled());
+        QCOMPARE(fx.configRows(), before);
+
+        if (refused) c.executeRaw(c.dialect() == db::Dialect::SQLite ? "DROP TRIGGER refuse_retries" : "DROP TRIGGER refuse_retries ON ConfigInfo");
+        Control<QLineEdit>(*window, "txtRetries")->setText(QStringLiteral("12"));
+        script.answer(Answer::Ok);
+        Control<QPushButton>(*window, "btnSaveResponse")->click();
+        QCOMPARE(script.messages().last(), admin::ResponseServiceTab::kSaved);
+        for (const QString& row : {"ResponseApp_Path=" + otherPath + "/null", QStringLiteral("ResponseApp_StartTime=null/7"),
+                                   QStringLiteral("ResponseApp_StopTime=null/19"), QStringLiteral("ResponseApp_Interval=null/45"),
+                                   QStringLiteral("ResponseApp_Retries=null/12")}) {
+            QVERIFY2(fx.configRows().contains(row), qPrintable(fx.configRows().join('|')));
+        }
     }
 
     // The switch shows the action it offers and each click is stored at once.

@@ -43,8 +43,10 @@
 #include "console/data/Applicants.h"
 #include "console/data/BaseBenefits.h"
 #include "console/data/Benefits.h"
+#include "console/data/CaseLock.h"
 #include "console/data/CaseRecords.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "console/data/Requests.h"
 #include "console/data/Submission.h"
 #include "console/startup/Main.h"
@@ -218,9 +220,11 @@ int main(int argc, char** argv) {
                 result = createRequests(caseWindow, words.mid(2));
                 if (result == QLatin1String("ok") && op == QLatin1String("submit")) {
                     const QString caseId = words.value(1);
+                    // As the case window submits: the case locked first, marked after its jobs.
                     data::InTransaction([&] {
-                        data::MarkCaseSubmitted(caseWindow, caseWindow);
-                        data::SendCase(caseId, QString());
+                        data::LockCase(data::dbConn(), data::CaseKey(caseWindow));
+                        const data::SendOutcome sent = data::SendCase(caseId, QString());
+                        if (sent.anyQueued || sent.unqueued.isEmpty()) data::MarkCaseSubmitted(caseWindow, caseWindow, sent.unqueued);
                     });
                 }
             } else if (op == QLatin1String("applicant")) {

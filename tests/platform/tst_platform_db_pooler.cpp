@@ -274,8 +274,8 @@ private slots:
             auto detach = qScopeGuard([] { data::dbConn().setObserver(nullptr); });
             QString through, otherOpened;
             test::flow::Flow f(QStringLiteral("postgresql"), schema::access::kCaseAdministrator,
-                               [&](test::ProgramDatabase& db) {
-                                   through = pooler_.connectionString(db.postgresDatabase());
+                               [&](test::flow::Flow& flow) {
+                                   through = pooler_.connectionString(flow.db.postgresDatabase());
                                    shared::SaveConnectionString(through);
                                    otherOpened = other.open(through, false);
                                    data::dbConn().setObserver(&interleaver);

@@ -185,6 +185,7 @@ bool ApplicantTab::runChecks(bool withMessages) {
         return false;
     };
     try {
+        reloadEmptyLists();
         if (host_.ApplicationNumber().isEmpty()) return fail("Please ensure you have the correct application number.");
         const QString face = host_.TotalFaceText();
         if (face.isEmpty() || (withMessages && host_.TotalFaceAmount() == db::Currency())) {
@@ -291,7 +292,10 @@ bool ApplicantTab::SaveCase() {
             } else {
                 stopUnless(data::UpdateApplicant(state_, state_.mlngApplicantID, a),
                            "Failure to properly update applicant's data to the database.");
-                stopUnless(data::DeleteCurrentApplicantImpairments(state_), "Failure to update Impairments");
+                QString cause;
+                if (!data::DeleteCurrentApplicantImpairments(state_, &cause)) {
+                    throw SaveStop{QStringLiteral("Failure to update Impairments\r\n\r\n") + cause};
+                }
             }
             for (const QString& description : impairments) {
                 stopUnless(data::AddCurrentApplicantImpairment(state_, description),
@@ -340,34 +344,47 @@ bool ApplicantTab::SaveCase() {
 
 // ---- Loading ----
 
+// The case becomes the window's only once it is read: a load that fails leaves the window with no
+// case, so that nothing typed afterwards is taken for an edit of a case it could not show.
 void ApplicantTab::ReceiveCaseID(qint64& lCaseID) {
     if (lCaseID < 1 && state_.plngCaseID.isEmpty()) return;
     try {
-        if (lCaseID > 0) state_.plngCaseID = QString::number(lCaseID);
+        data::CaseState read = state_;
+        if (lCaseID > 0) read.plngCaseID = QString::number(lCaseID);
+        db::Recordset ids = data::GetCaseApplicantIDs(read);
+        qint64 shown = data::GetPrimaryApplicantID(read);
+        state_.plngCaseID = read.plngCaseID;
         // An applicant the tab was cleared for belonged to the case shown before.
         state_.mblnNewApplicant = false;
-        db::Recordset ids = data::GetCaseApplicantIDs(state_);
         state_.ClearApplicants();
         for (ids.moveFirst(); !ids.eof(); ids.moveNext()) state_.AppendApplicant(ids.value(0).toLongLong());
         state_.SetApplicantRow(0);
         txtNumberofApplicants0->setText(QString::number(state_.lstAllIDs.size()));
-        qint64 shown = data::GetPrimaryApplicantID(state_);
         // A case without a primary applicant opens on its first one.
         if (shown < 0 && !state_.lstAllIDs.isEmpty()) shown = state_.lstAllIDs.first();
         state_.mlngApplicantID = shown;
-        LoadApplicant();
+        if (!LoadApplicant()) return;
         state_.mblnOriginal = false;
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in Receive Case ID"), e);
+        host_.CaseNotLoaded();
     }
 }
 
-void ApplicantTab::LoadApplicant() {
+bool ApplicantTab::LoadApplicant() {
+    if (readApplicant()) return true;
+    // Half a case is not shown: a save of it would write the parts not read over what is stored.
+    host_.CaseNotLoaded();
+    return false;
+}
+
+bool ApplicantTab::readApplicant() {
     // The fields now show the stored applicant, so the next save updates it: an applicant the tab
     // was cleared for and then left behind (a refused tab change reloads) is not inserted over it.
     state_.mblnNewApplicant = false;
     try {
         host_.EnableSearch();
+        FillImpairmentList();
         const db::Recordset rs = data::GetCurrentApplicant(state_);
         if (rs.isEmpty()) {
             // No applicant row to show: the fields of a fresh applicant.
@@ -397,32 +414,37 @@ void ApplicantTab::LoadApplicant() {
             setSmoker(text("SmokeFlag").trimmed() == QLatin1String("1"));
             setGender(text("Gender").trimmed() == QLatin1String("1"));
             optPrimary->setChecked(text("PrimaryFlag").trimmed() == QLatin1String("1"));
-            selectCountry(cboBirthCountry, text("BirthCountryCode").trimmed());
-            selectCountry(cboResidenceCountry, text("ResidenceCountryCode").trimmed());
+            // A country list that could not be read shows none of the applicant's countries.
+            if (!showCountry(cboBirthCountry, text("BirthCountryCode").trimmed()) ||
+                !showCountry(cboResidenceCountry, text("ResidenceCountryCode").trimmed())) {
+                return false;
+            }
             host_.CountryLists().SetComboStateCode(cboBirthState, text("BirthStateCode").trimmed());
             host_.CountryLists().SetComboStateCode(cboResidenceState, text("ResidenceStateCode").trimmed());
         }
         const int position = state_.lstAllIDsRow;
         cmdMoveNext->setEnabled(position >= 0 && position < state_.lstAllIDs.size() - 1);
         cmdMovePrevious->setEnabled(position > 0);
-        host_.LoadCaseSpecificInfo();
-        LoadApplicantImpairments();
+        if (!host_.LoadCaseSpecificInfo() || !LoadApplicantImpairments()) return false;
         lvImpairments->clearSelection();
-        documents_->LoadCaseDocuments();
+        return documents_->LoadCaseDocuments();
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in populating Applicant tab"), e);
+        return false;
     }
 }
 
-void ApplicantTab::LoadApplicantImpairments() {
+bool ApplicantTab::LoadApplicantImpairments() {
     try {
         db::Recordset rs = data::GetCurrentApplicantImpairments(state_);
         QStringList descriptions;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) descriptions << rs.value(QStringLiteral("Description")).toString();
         tickImpairments(descriptions);
         lvImpairments->clearSelection();
+        return true;
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in the Impairment list"), e);
+        return false;
     }
 }
 
@@ -460,13 +482,40 @@ void ApplicantTab::setSmoker(bool smoker) { (smoker ? optSmoker : optNonSmoker)-
 // selected already: the selection raises the combo's click.
 void ApplicantTab::selectCountry(QComboBox* combo, const QString& code) { host_.CountryLists().SetComboCountryCode(combo, code); }
 
+// Shows the applicant's country; a list left empty when the form was filled (its reading failed)
+// is read again first. False when it still cannot be read.
+bool ApplicantTab::showCountry(QComboBox* combo, const QString& code) {
+    if (combo->count() > 0) {
+        selectCountry(combo, code);
+        return true;
+    }
+    host_.CountryLists().PopulateCountryCombo(combo, code);
+    return combo->count() > 0;
+}
+
+// The tab's lists that could not be read when the form was filled (the database restarting) are
+// read again before the check that needs them, so the user is offered them rather than refused
+// at every save. A country list read again shows the fresh form's country.
+void ApplicantTab::reloadEmptyLists() {
+    for (QComboBox* country : {cboBirthCountry, cboResidenceCountry}) {
+        if (country->count() == 0) host_.CountryLists().PopulateCountryCombo(country, QStringLiteral("USA"));
+    }
+    if (cboBirthState->count() == 0) countryRule(cboBirthCountry, cboBirthState, true);
+    if (cboResidenceState->count() == 0) countryRule(cboResidenceCountry, cboResidenceState, false);
+    if (cboProductPlan->count() == 0) PopulateProductPlanCombo();
+    FillImpairmentList();
+}
+
 void ApplicantTab::countryRule(QComboBox* country, QComboBox* state, bool keepBuiltList) {
     const QString code = host_.CountryLists().GetCountryCodeFromCombo(country);
     if (isNorthAmerican(code)) {
         // A reader's state boxes stay locked, whichever applicant is loaded into them.
         state->setEnabled(!data::IsReadOnlyUser());
         state->setPlaceholderText(QString());
-        if (!keepBuiltList || cboBirthStateTag != code) host_.CountryLists().PopulateStateCombo(state, QString(), code);
+        // A list that came out empty (its reading failed) is built again.
+        if (!keepBuiltList || cboBirthStateTag != code || state->count() == 0) {
+            host_.CountryLists().PopulateStateCombo(state, QString(), code);
+        }
     } else {
         // No state outside the two countries: none is selected, so none is stored.
         state->setEnabled(false);
@@ -581,7 +630,7 @@ void ApplicantTab::moveTo(int step) {
         const int position = std::clamp(state_.lstAllIDsRow + step, 0, std::max(last, 0));
         state_.SetApplicantRow(position);
         if (state_.lstAllIDsRow >= 0) state_.mlngApplicantID = state_.lstAllIDs.at(state_.lstAllIDsRow);
-        LoadApplicant();
+        if (!LoadApplicant()) return;
         if (next) {
             cmdMoveNext->setEnabled(position < last);
             cmdMovePrevious->setEnabled(true);

@@ -36,9 +36,12 @@ public:
     // Writes the tab (a new case, its applicant, impairments and documents) as one transaction.
     // False when the save stopped: the tab keeps what the user typed.
     bool SaveCase();
+    // Reads the case into the window; when that fails the window is left with no case.
     void ReceiveCaseID(qint64& lCaseID);
-    void LoadApplicant();
-    void LoadApplicantImpairments();
+    // Reads the applicant shown; false when it or its case could not be read whole, and the
+    // window is then left with no case.
+    bool LoadApplicant();
+    bool LoadApplicantImpairments();
     void ClearApplicantTab();
     void PopulateProductPlanCombo();
     // One item per impairment description, once for the window's life.
@@ -94,7 +97,10 @@ private:
     // The four checks' common course; withMessages chooses the checks with messages.
     bool runChecks(bool withMessages);
     void emptyDateOfBirth();
+    bool readApplicant();
+    void reloadEmptyLists();
     void selectCountry(QComboBox* combo, const QString& code);
+    bool showCountry(QComboBox* combo, const QString& code);
     void countryRule(QComboBox* country, QComboBox* state, bool keepBuiltList);
     void tickImpairments(const QStringList& descriptions);
     QStringList tickedImpairments() const;

@@ -150,9 +150,8 @@ void CaseMgt::ClearCaseFields() {
 void CaseMgt::LoadFoundCase(qint64 caseId) {
     ClearCaseFields();
     InitCaseWindow();
-    setPlngCaseID(QString::number(caseId));
-    qint64 current = -1;
-    ReceiveCaseID(current);
+    // The case is the window's once it is read (ReceiveCaseID).
+    ReceiveCaseID(caseId);
 }
 
 // No case was chosen: the window goes back to the case it had, read again, or to a fresh case;
@@ -240,13 +239,18 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
             }
         }
         const QString caseId = plngCaseID();
+        bool submitted = false;
         {
             // What sending has to say is shown once the submission is stored or undone: no box
             // waits for the user while the submission holds the database.
             prompt::MessageHold hold;
             data::InTransaction([&] {
-                data::MarkCaseSubmitted(state_, *this);
-                data::SendCase(caseId, QString());
+                // The case first, as every change of a case takes it; it is marked sent after its
+                // jobs are written, and not at all when every job it had to queue failed.
+                RequireStoredCase();
+                const data::SendOutcome sent = data::SendCase(caseId, QString());
+                submitted = sent.anyQueued || sent.unqueued.isEmpty();
+                if (submitted) data::MarkCaseSubmitted(state_, *this, sent.unqueued);
             });
         }
         // Read and told once the submission is written, so that no box waits inside it. A case
@@ -256,7 +260,15 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
         busy.restore();
         if (!pending) say(kNothingToQueue, Icon::Critical);
         if (!leftOut.isEmpty()) say(kInactiveLeftOut + leftOut.join(QStringLiteral("\r\n")), Icon::Exclamation);
-        ResetAfterSubmit();
+        if (submitted) {
+            ResetAfterSubmit();
+        } else {
+            // Nothing was sent: the case stays, its tab shown as stored, to be submitted again.
+            EnterTab(CaseTabs->currentIndex(), busy);
+        }
+    } catch (const CaseGone&) {
+        busy.restore();
+        CaseNoLongerExists();
     } catch (const Error& e) {
         busy.restore();
         shared::ShowError(QStringLiteral("Error Submitting Case"), e);

@@ -132,20 +132,22 @@ void CaseDocuments::dtImage_CellDblClick(int row, int column) {
     if (!folder.isEmpty()) ShowDocument(folder, grid.cellValue(row, kFileName).toString());
 }
 
-void CaseDocuments::LoadCaseDocuments() {
+bool CaseDocuments::LoadCaseDocuments() {
     grid::GridModel& grid = *dtImage->model();
     try {
         grid.clear();
         db::Recordset rs = data::GetCaseImages(state_);
-        if (rs.isEmpty()) return;
+        if (rs.isEmpty()) return true;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             const QString status = rs.value(QStringLiteral("Status")).toString();
             grid.addRow({rs.value(QStringLiteral("Path")).toString(), rs.value(QStringLiteral("FileName")).toString(),
                          status != kHold, rs.value(QStringLiteral("OriginalFlag")).toInt() == 1, status});
         }
         if (viewPreview()) ShowDocument(grid.cellValue(0, kPath).toString(), grid.cellValue(0, kFileName).toString());
+        return true;
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in the Image list"), e);
+        return false;
     }
 }
 

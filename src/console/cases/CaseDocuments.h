@@ -38,7 +38,8 @@ public:
     void dtImage_CellChange(int row, int column);
     void dtImage_RowSelect();
     void dtImage_CellDblClick(int row, int column);
-    void LoadCaseDocuments();
+    // False when the documents could not be read (the failure is shown).
+    bool LoadCaseDocuments();
     void ShowDocument(const QString& folder, const QString& fileName);
     // The blank page: nothing to preview.
     void ShowBlankPage();

@@ -37,8 +37,10 @@ public:
     virtual void ShowCaseStatusQuietly(const QString& status) = 0;
     // Writes the header into the case row; false when that failed.
     virtual bool UpdateCedeCase() = 0;
-    // Fills the header from the stored case.
-    virtual void LoadCaseSpecificInfo() = 0;
+    // Fills the header from the stored case; false when it could not be read (the failure is shown).
+    virtual bool LoadCaseSpecificInfo() = 0;
+    // The case could not be read whole: the window shows a fresh case, none loaded.
+    virtual void CaseNotLoaded() = 0;
     // The caption of the Benefit tab's lblBenefit_index, as the Labels table may have changed it;
     // "" when it has none.
     virtual QString BenefitCaption(int index) const = 0;

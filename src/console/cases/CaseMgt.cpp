@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <span>
 
 #include "console/cases/ApplicantTab.h"
@@ -332,8 +334,9 @@ void CaseMgt::PopulateAutoVantrelCombo() {
 }
 
 void CaseMgt::PopulateBestOfferCombo() {
-    cboBestOffer->addItem(QString());
+    // Read first: a list that could not be read stays empty, to be read again.
     const db::Recordset rs = data::GetReinsurerNames();
+    cboBestOffer->addItem(QString());
     for (int row = 0; row < rs.recordCount(); ++row) {
         if (rs.at(row, rs.indexOf(QStringLiteral("Active"))).toInt() == 1) {
             cboBestOffer->addItem(rs.at(row, rs.indexOf(QStringLiteral("Name"))).toString());
@@ -374,13 +377,31 @@ void CaseMgt::InitCaseWindow() {
 // A fresh case's form, the case state reset with it: every way a case ends comes here.
 void CaseMgt::InitCaseForm() {
     state_.Reset();
+    // Each list is read on its own: one that cannot be read now (the database restarting) is read
+    // again by the next fresh form or the Applicant tab's check, and does not keep the others
+    // empty. The first failure is told.
+    std::optional<Error> failed;
+    const auto read = [&failed](const std::function<void()>& list) {
+        try {
+            list();
+        } catch (const Error& e) {
+            if (!failed) failed = e;
+        }
+    };
+    read([this] { applicant_->PopulateProductPlanCombo(); });
+    // The impairments are read once for the window's life.
+    read([this] { applicant_->FillImpairmentList(); });
+    read([this] {
+        if (cboBestOffer->count() == 0) PopulateBestOfferCombo();
+    });
+    read([this] {
+        if (cboStatus->count() > 0) return;
+        const db::Recordset rs = data::GetCedingStatusNames();
+        for (int row = 0; row < rs.recordCount(); ++row) cboStatus->addItem(rs.at(row, rs.indexOf(QStringLiteral("Name"))).toString());
+    });
     try {
-        applicant_->PopulateProductPlanCombo();
         applicant_->documents().ShowBlankPage();
         ApplyReadOnlyMode();
-        // The impairments are read once for the window's life.
-        applicant_->FillImpairmentList();
-        if (cboBestOffer->count() == 0) PopulateBestOfferCombo();
         if (cboAutoVantrel->count() == 0) PopulateAutoVantrelCombo();
         for (QComboBox* combo : {applicant_->cboBirthCountry, applicant_->cboResidenceCountry}) {
             PopulateCountryCombo(combo, QStringLiteral("USA"));
@@ -391,12 +412,6 @@ void CaseMgt::InitCaseForm() {
         applicant_->cmdMovePrevious->setEnabled(false);
         applicant_->optPrimary->setChecked(true);
         SelectTabQuietly(kApplicantTab);
-        if (cboStatus->count() == 0) {
-            const db::Recordset rs = data::GetCedingStatusNames();
-            for (int row = 0; row < rs.recordCount(); ++row) {
-                cboStatus->addItem(rs.at(row, rs.indexOf(QStringLiteral("Name"))).toString());
-            }
-        }
         // The status chosen here runs no status rule.
         mblnClick = true;
         if (!SetComboValue(cboStatus, schema::ceding_status::kOpen)) mblnClick = false;
@@ -405,8 +420,9 @@ void CaseMgt::InitCaseForm() {
         applicant_->optMale->setChecked(true);
         CheckDateMask(applicant_->txtDOB);
     } catch (const Error& e) {
-        shared::ShowError(QStringLiteral("Error initializing the form"), e);
+        if (!failed) failed = e;
     }
+    if (failed) shared::ShowError(QStringLiteral("Error initializing the form"), *failed);
 }
 
 void CaseMgt::ApplyReadOnlyMode() {
@@ -466,10 +482,10 @@ void CaseMgt::ClearCaseHeader() {
 }
 
 // Every field from the row, emptied when the column is Null.
-void CaseMgt::LoadCaseSpecificInfo() {
+bool CaseMgt::LoadCaseSpecificInfo() {
     try {
         const db::Recordset rs = data::GetCaseSpecificInfo(state_);
-        if (rs.isEmpty()) return;
+        if (rs.isEmpty()) return true;
         QString statusName;
         const QVariant code = rs.value(QStringLiteral("ManualCedingStatusCode"));
         if (!code.isNull()) {
@@ -493,8 +509,20 @@ void CaseMgt::LoadCaseSpecificInfo() {
         chkJoint->setChecked(rs.value(QStringLiteral("JointFlag")).toInt() == 1);
         applicant_->txtReferTo->setText(rs.value(QStringLiteral("ReferredTo")).toString());
         txtApplicationNum->setText(rs.value(QStringLiteral("ApplicationID")).toString());
+        return true;
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in Case Specific Info"), e);
+        return false;
+    }
+}
+
+// What could not be read is not shown: a fresh case, with whatever the clearing itself met told.
+void CaseMgt::CaseNotLoaded() {
+    state_.Reset();
+    try {
+        ShowFreshCase();
+    } catch (const Error& e) {
+        shared::ShowError(QStringLiteral("Error initializing the form"), e);
     }
 }
 
@@ -696,11 +724,9 @@ void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
             ClearCaseHeader();
             applicant_->ClearApplicantTab();
             // The case shown is read again into a fresh form.
-            const QString shown = state_.plngCaseID;
+            qint64 shown = data::CaseKey(state_);
             InitCaseWindow();
-            state_.plngCaseID = shown;
-            qint64 current = -1;
-            ReceiveCaseID(current);
+            ReceiveCaseID(shown);
             ApplyReadOnlyMode();
             Form_Resize();
             return;
@@ -724,7 +750,9 @@ void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
 bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
     const int newTab = CaseTabs->currentIndex();
     const QString number = txtApplicationNum->text().trimmed();
-    if (!number.isEmpty() && newTab != kMyCasesTab) applicant_->ValidateApplicantTab();
+    // A case shown is checked also when its number was emptied: the check says so, where leaving
+    // would otherwise move on and save nothing.
+    if ((!number.isEmpty() || !IsNoCaseLoaded()) && newTab != kMyCasesTab) applicant_->ValidateApplicantTab();
     if (newTab != kMyCasesTab && state_.mblnValidationFailed) {
         if (IsNoCaseLoaded() && number.isEmpty()) {
             state_.mblnValidationFailed = false;
@@ -734,7 +762,7 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
         busy.restore();
         return true;
     }
-    if (number.isEmpty()) return true;
+    if (number.isEmpty() && IsNoCaseLoaded()) return true;
     if (!applicant_->SaveCase()) {
         SelectTabQuietly(PreviousTab);
         return false;
@@ -1094,6 +1122,8 @@ void CaseMgt::ResetForNextLoad() {
     cboAutoVantrel->clear();
     cboBestOffer->clear();
     applicant_->lvImpairments->clear();
+    lists_ = std::make_unique<shared::CountryStateLists>();
+    applicant_->cboBirthStateTag.clear();
     for (QWidget* w : {static_cast<QWidget*>(lblBestOffer), static_cast<QWidget*>(cboBestOffer),
                        static_cast<QWidget*>(lblFinalAction), static_cast<QWidget*>(lblAutoVantrel),
                        static_cast<QWidget*>(txtFinalActionDate), static_cast<QWidget*>(cboAutoVantrel),

@@ -73,7 +73,8 @@ public:
     QString CaseStatusText() const override;
     void ShowCaseStatusQuietly(const QString& status) override;
     bool UpdateCedeCase() override;
-    void LoadCaseSpecificInfo() override;
+    bool LoadCaseSpecificInfo() override;
+    void CaseNotLoaded() override;
     QString BenefitCaption(int index) const override;
     shared::CountryStateLists& CountryLists() override { return *lists_; }
     void RequireStoredCase(std::optional<qint64> applicantId = std::nullopt) override;

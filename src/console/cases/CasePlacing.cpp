@@ -49,12 +49,13 @@ void PlaceCase(const data::CaseState& state, CaseHost& window) {
         if (!hasBenefits || placing == Placing::Short) return;
         const QString first = placing == Placing::Over ? QStringLiteral("Placed Amount Exceeds Reinsurance Amount")
                                                        : QStringLiteral("Case has been placed.");
+        // The case stores "Placed" as its manual status, and the combo shows it once stored, so the
+        // header written when the window is left keeps it. A write that fails leaves both as they
+        // were; the message follows the write it reports.
+        data::SetCaseStatus(state, schema::case_status::kClosed, schema::ceding_status::kPlaced);
+        window.ShowCaseStatusQuietly(schema::ceding_status::kPlaced);
         prompt::MsgBox(first + QStringLiteral("\r\nCase is now CLOSED."), shared::ProgramTitle(), prompt::Icon::Exclamation,
                        prompt::Buttons::Ok);
-        // "Placed" is shown before the status is written, so the case stores it as its manual status
-        // whichever way the window is left afterwards.
-        window.ShowCaseStatusQuietly(schema::ceding_status::kPlaced);
-        data::SetCaseStatus(state, schema::case_status::kClosed, window.CaseStatusText());
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in Place Case"), e);
     }

@@ -107,11 +107,15 @@ bool AddCurrentApplicantImpairment(const CaseState& Case, const QString& Descrip
     }
 }
 
-bool DeleteCurrentApplicantImpairments(const CaseState& Case) {
+bool DeleteCurrentApplicantImpairments(const CaseState& Case, QString* cause) {
     try {
+        EnsureConnectionOpen();
+        // The message alone: the detail some engines add quotes the rows.
+        const db::Connection::PrimaryMessageOnly primary(dbConn());
         ExecuteSQL(QStringLiteral("DELETE FROM ApplicantImpairments WHERE ApplicantID = ?"), {Case.mlngApplicantID});
         return true;
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        if (cause) *cause = e.description();
         return false;
     }
 }

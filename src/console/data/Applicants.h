@@ -36,7 +36,8 @@ int InsertApplicant(CaseState& Case, const ApplicantFields& applicant);
 bool UpdateApplicant(const CaseState& Case, qint64 ApplicantID, const ApplicantFields& applicant);
 // The impairments of the case's current applicant.
 bool AddCurrentApplicantImpairment(const CaseState& Case, const QString& Description);
-bool DeleteCurrentApplicantImpairments(const CaseState& Case);
+// False when the rows could not be removed, the engine's primary message then in *cause.
+bool DeleteCurrentApplicantImpairments(const CaseState& Case, QString* cause = nullptr);
 // The primary applicant of the case; -1 when it has none.
 qint64 GetPrimaryApplicantID(const CaseState& Case);
 

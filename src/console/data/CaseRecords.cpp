@@ -85,14 +85,21 @@ void SetCaseStatus(const CaseState& Case, const QString& StatusCode, const QStri
     });
 }
 
-void MarkCaseSubmitted(const CaseState& Case, StatusCombo& Combo) {
+void MarkCaseSubmitted(const CaseState& Case, StatusCombo& Combo, const QList<qint64>& unqueuedRequests) {
     const qint64 caseId = CaseKey(Case);
     Combo.setMblnClick(false);
     Combo.setCboStatusText(schema::ceding_status::kOpen);
+    QString unqueued;
+    QVariantList params = {caseId};
+    for (const qint64 request : unqueuedRequests) {
+        unqueued += unqueued.isEmpty() ? QStringLiteral(" AND RequestID NOT IN (?") : QStringLiteral(", ?");
+        params << request;
+    }
+    if (!unqueued.isEmpty()) unqueued += QLatin1Char(')');
     InTransaction([&] {
         ExecuteSQL(QStringLiteral("UPDATE CedingCase SET StatusCode = ? WHERE CaseID = ?"),
                    {schema::case_status::kOpen, caseId});
-        ExecuteSQL(QStringLiteral("UPDATE Request SET Sent = 1 WHERE CaseID = ?"), {caseId});
+        ExecuteSQL(QStringLiteral("UPDATE Request SET Sent = 1 WHERE CaseID = ?") + unqueued, params);
     });
 }
 

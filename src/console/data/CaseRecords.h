@@ -38,8 +38,8 @@ public:
     virtual void setCboStatusText(const QString& text) = 0;
 };
 // Shows the case "Open" on the combo (its next click a user's again), then writes it open with every
-// request sent.
-void MarkCaseSubmitted(const CaseState& Case, StatusCombo& Combo);
+// request sent but those whose send job could not be queued.
+void MarkCaseSubmitted(const CaseState& Case, StatusCombo& Combo, const QList<qint64>& unqueuedRequests = {});
 bool IsCaseSubmitted(const CaseState& Case);
 bool IsCaseClosed(const CaseState& Case);
 bool SaveCaseContactInfo(const CaseState& Case, const QString& PublicComments, const QString& CedingCompanyName, qint64 AdminContactID,

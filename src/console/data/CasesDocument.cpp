@@ -211,6 +211,7 @@ bool SendCaseRequest(const QString& RequestID, QString* failure, SubmissionConte
         WriteSendJobs({job});
         return true;
     } catch (const Error& e) {
+        if (EndsTheCommand(e)) throw;
         if (failure) *failure = e.description();
         return false;
     }

@@ -44,7 +44,7 @@ struct SubmissionContext {
 // Builds the Cases document of one request and queues its send job. A case that lacks a part the
 // document needs is stopped with a "Send Case" message. On success the request is set back to
 // "REQUEST_PENDING" together with its queue row. Any other failure gives False without a message,
-// and its reason in *failure.
+// and its reason in *failure, except one that ends the whole command (EndsTheCommand), which is thrown.
 bool SendCaseRequest(const QString& RequestID, QString* failure = nullptr, SubmissionContext* context = nullptr,
                      const QString& caseHint = QString());
 

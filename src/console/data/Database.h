@@ -5,6 +5,10 @@
 
 #include "shared/ProgramConnection.h"
 
+namespace vantrel {
+class Error;
+}
+
 namespace vantrel::data {
 
 // The main program's connection is the one every program makes the same way.
@@ -19,5 +23,10 @@ using shared::OpenRecordset;
 
 // The date literal of the connection's provider.
 QString FormatSQLDate(const QDateTime& value);
+
+// A failure that ends the whole command, not one step of it that the command may pass over: the
+// connection was lost (the server rolled back what the command began), or the change crossed
+// another one and is to run again from its start.
+bool EndsTheCommand(const Error& error);
 
 }  // namespace vantrel::data

@@ -39,29 +39,37 @@ void reportUnqueued(const QStringList& failures) {
                    QStringLiteral("Send Case"), prompt::Icon::Critical, prompt::Buttons::Ok);
 }
 
-// Writes the jobs of a submission in one change; when that fails, each job on its own, so that
-// one bad job cannot keep the others from being queued.
-void writeJobs(const QVector<QueuedJob>& sendJobs, const QVector<QueuedJob>& pollJobs, QStringList& failures) {
+// Writes the jobs of a submission in one change; when that fails for a reason of a job's own, each
+// job on its own, so that one bad job cannot keep the others from being queued. A lost connection
+// or a crossing ends the whole: written alone, the jobs would be half a submission.
+void writeJobs(const QVector<QueuedJob>& sendJobs, const QVector<QueuedJob>& pollJobs, QStringList& failures,
+               SendOutcome& outcome) {
     try {
         InTransaction([&] {
             WriteSendJobs(sendJobs);
             WritePollJobs(pollJobs);
         });
+        outcome.anyQueued = outcome.anyQueued || !sendJobs.isEmpty();
         return;
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        if (EndsTheCommand(e)) throw;
     }
     for (const QueuedJob& job : sendJobs) {
         try {
             WriteSendJobs({job});
+            outcome.anyQueued = true;
         } catch (const Error& e) {
+            if (EndsTheCommand(e)) throw;
             failures << QStringLiteral("%1 (request %2): %3")
                             .arg(contactLabel(job.contactId), QString::number(job.requestId), e.description());
+            outcome.unqueued << job.requestId;
         }
     }
     for (const QueuedJob& job : pollJobs) {
         try {
             WritePollJobs({job});
         } catch (const Error& e) {
+            if (EndsTheCommand(e)) throw;
             failures << QStringLiteral("%1 (polling job): %2").arg(contactLabel(job.contactId), e.description());
         }
     }
@@ -69,8 +77,9 @@ void writeJobs(const QVector<QueuedJob>& sendJobs, const QVector<QueuedJob>& pol
 
 }  // namespace
 
-void SendCase(const QString& CaseID, const QString& ContactID) {
+SendOutcome SendCase(const QString& CaseID, const QString& ContactID) {
     const db::Recordset requests = GetRequestsToSend(CaseID, ContactID);
+    SendOutcome outcome;
     QStringList failures;
     SubmissionContext context;
     context.deferWrites = true;
@@ -87,6 +96,7 @@ void SendCase(const QString& CaseID, const QString& ContactID) {
                 if (!SendCaseRequest(requestId, &reason, &context, rs.value("CaseID").toString()) && !reason.isEmpty()) {
                     failures << QStringLiteral("%1 (request %2): %3")
                                     .arg(contactLabel(rs.value("ContactID").toLongLong()), requestId, reason);
+                    outcome.unqueued << rs.value("RequestID").toLongLong();
                 }
                 const QVariant polling = rs.value("ExtranetPolling");
                 if (!polling.isNull() && polling.toInt() == 1) {
@@ -95,15 +105,19 @@ void SendCase(const QString& CaseID, const QString& ContactID) {
                     if (job) pollJobs << *job;
                 }
             }
-        } catch (...) {
+        } catch (const Error& e) {
+            if (EndsTheCommand(e)) throw;
             // What was built before the error is queued all the same.
             error = std::current_exception();
+        } catch (...) {
+            error = std::current_exception();
         }
-        writeJobs(context.sendJobs, pollJobs, failures);
+        writeJobs(context.sendJobs, pollJobs, failures, outcome);
         hold.release();
         reportUnqueued(failures);
     }
     if (error) std::rethrow_exception(error);
+    return outcome;
 }
 
 db::Recordset GetRequestsToSend(const QString& CaseID, const QString& ContactID) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -7,12 +8,21 @@
 
 namespace vantrel::data {
 
+// What a sending queued: the requests whose send job could not be built or written (named in the
+// message after the loop), and whether any send job was written.
+struct SendOutcome {
+    QList<qint64> unqueued;
+    bool anyQueued = false;
+};
+
 // Queues the requests of a case for the outside sender service and, for reinsurers whose extranet
 // is polled, polling jobs for the polling service. An empty ContactID sends every pending request
 // of the case (Submit); a contact id every request of the case to that contact (Resend). Requests
-// whose send job could not be written are named in one message after the loop. Errors of the
-// polling branch reach the caller.
-void SendCase(const QString& CaseID, const QString& ContactID);
+// whose send job could not be written are named in one message after the loop; a job is written
+// alone only when the jobs together failed for a reason of a job's own: a failure that ends the
+// whole command (EndsTheCommand) reaches the caller with nothing written. Errors of the polling
+// branch reach the caller.
+SendOutcome SendCase(const QString& CaseID, const QString& ContactID);
 
 // RequestID, CaseID, ContactID, ExtranetPolling of the requests to send, of active reinsurers only.
 db::Recordset GetRequestsToSend(const QString& CaseID, const QString& ContactID);

@@ -91,11 +91,10 @@ inline QString stateDifference(const QStringList& expected, const QStringList& a
 // The case window over a fresh program database, opened as the main menu opens it, for a user of
 // the given level (the sample administrator, whose defaults the Contacts tab preselects); its
 // prompts are answered by the script. It is closed again without a question when the flow goes.
-// beforeShow, when given, sees the database before the window first reads from it (to have
-// config.xml reach it another way).
+// beforeOpen acts on the database (and the script) before the window opens.
 struct Flow {
     explicit Flow(const QString& engine, int level = schema::access::kCaseAdministrator,
-                  const std::function<void(test::ProgramDatabase&)>& beforeShow = {})
+                  const std::function<void(Flow&)>& beforeOpen = {})
         : db(engine) {
         data::CurrentUser() = data::User();
         data::CurrentUser().UserName = QStringLiteral("sample.admin");
@@ -103,7 +102,7 @@ struct Flow {
         data::CurrentUser().ContactID =
             db.rows.scalar(QStringLiteral("SELECT CedingContactID FROM CedingContact WHERE Username = 'sample.admin'"))
                 .toLongLong();
-        if (beforeShow) beforeShow(db);
+        if (beforeOpen) beforeOpen(*this);
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

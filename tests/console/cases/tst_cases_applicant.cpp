@@ -523,6 +523,9 @@ private slots:
             test::EngineRow(e, "document row fails") << "document" << "Failure to insert images" << int(Icon::Critical);
             test::EngineRow(e, "applicant update fails")
                 << "update" << "Failure to properly update applicant's data to the database." << int(Icon::Critical);
+            // The engine's message says why.
+            test::EngineRow(e, "impairments cannot be removed")
+                << "impairments kept" << "Failure to update Impairments\r\n\r\nforced failure" << int(Icon::Critical);
             test::EngineRow(e, "duplicate applicant")
                 << "duplicate"
                 << "This applicant is not saved: an applicant of this case has the same first name, birth state and SSN."
@@ -540,7 +543,7 @@ private slots:
         Tick("Hypertension");
         world.script.chooseFiles({file("aps.pdf")});
         Docs().cmdBrowse_Click();
-        if (stop == "duplicate" || stop == "update") {
+        if (stop == "duplicate" || stop == "update" || stop == "impairments kept") {
             // A stored case with one applicant, then a second one typed in like the first.
             QVERIFY(tab.SaveCase());
             w.caseState().mblnOriginal = false;
@@ -550,6 +553,7 @@ private slots:
         if (stop == "status") w.cboStatus->addItem("No Such Status"), w.cboStatus->setCurrentIndex(w.cboStatus->count() - 1);
         if (stop == "plan") tab.cboProductPlan->addItem("Withdrawn Plan"), tab.cboProductPlan->setCurrentIndex(tab.cboProductPlan->count() - 1);
         if (stop == "impairment") test::ForceFailureOn(world.db, "ApplicantImpairments", "INSERT");
+        if (stop == "impairments kept") test::ForceFailureOn(world.db, "ApplicantImpairments", "DELETE");
         if (stop == "document" || stop == "update") test::ForceFailureOn(world.db, stop == "update" ? "Applicant" : "CaseImage",
                                                                           stop == "update" ? "UPDATE" : "INSERT");
         const QStringList before = Snapshot();

@@ -369,8 +369,10 @@ private slots:
         QCOMPARE(seen, messages);
         QCOMPARE(writes, QStringList(QVector<QString>(messages.size(), QStringLiteral("written"))));
         QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
-        QCOMPARE(f.count("CedingCase", "CaseID = ? AND StatusCode = 'CASE_OPEN'", {f.caseId}), 1);
-        QVERIFY(f.w.IsNoCaseLoaded());
+        // A case none of whose jobs was queued is not marked sent, and stays shown.
+        const bool queued = situation != "queue refused";
+        QCOMPARE(f.count("CedingCase", "CaseID = ? AND StatusCode = 'CASE_OPEN'", {f.caseId}), queued ? 1 : 0);
+        QCOMPARE(f.w.IsNoCaseLoaded(), queued);
     }
 
     // Change App #: the dialog keeps blanks from being taken, the caller refuses a number any case

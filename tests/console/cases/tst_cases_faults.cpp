@@ -10,16 +10,19 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "console/cases/ApplicantTab.h"
 #include "console/cases/BenefitTab.h"
 #include "console/cases/CaseMgt.h"
 #include "console/cases/ContactsTab.h"
+#include "console/cases/dialogs/SearchAppNum.h"
 #include "console/data/Database.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/prompt/ScriptedPrompter.h"
+#include "shared/ComboClick.h"
 #include "shared/Schema.h"
 #include "support/OwnServers.h"
 #include "support/TestDatabase.h"
@@ -48,6 +51,24 @@ QString integrityOf(const QString& file) {
 }
 
 const QStringList kCompanions = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+const QString kNoCase =
+    QStringLiteral("This tab cannot load without a case.  You will be provided with a fresh Applicant tab.");
+const QString kBirthState = QStringLiteral("Please ensure you have the correct birth state.");
+const QString kPlaced = QStringLiteral("Case has been placed.\r\nCase is now CLOSED.");
+
+// A stored case of one primary applicant that Get App finds by its number.
+qint64 caseToFind(Flow& f, const QString& number, const QString& surname) {
+    const qint64 id = f.db.rows.addCase(number, schema::case_status::kIncomplete, dollars(250000));
+    f.db.rows.addApplicant(id, surname, QStringLiteral("Bea"));
+    return id;
+}
+
+// The program waits a moment, not the whole busy timeout, for a lock another program holds.
+void shortenLockWait(const QString& engine) {
+    data::dbConn().execute(engine == QLatin1String("sqlite") ? QStringLiteral("PRAGMA busy_timeout = 100")
+                                                             : QStringLiteral("SET lock_timeout = 100"));
+}
 
 }  // namespace
 
@@ -235,6 +256,290 @@ private slots:
                  (QStringList{QString::number(kMara), QString::number(kPriya)}));
         QVERIFY(f.w.IsNoCaseLoaded());
         QCOMPARE(storedFirstName(f.db.connectionString(), f.db.folder(), f.applicantId), QStringLiteral("Adaeze"));
+    }
+    // Get App whose reading of the case chosen fails (a table it reads renamed, or on PostgreSQL
+    // locked by another program, for the moment), from a case shown or from none: the window shows
+    // no case rather than one it could not read, the failure told once. The occupation typed then
+    // is not dropped without a word when the tab is left, and the next Get App shows the case.
+    void failedCaseLoadShowsNoCase_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("caseShown");
+        for (const QString& e : test::Engines()) {
+            for (const bool shown : {false, true}) {
+                const QByteArray from = shown ? ", from a case shown" : ", from no case";
+                test::EngineRow(e, QByteArray("table renamed" + from).constData()) << "rename" << shown;
+                if (e == QLatin1String("postgresql")) test::EngineRow(e, QByteArray("table locked" + from).constData()) << "lock" << shown;
+            }
+        }
+    }
+    void failedCaseLoadShowsNoCase() {
+        QFETCH(QString, engine);
+        QFETCH(QString, fault);
+        QFETCH(bool, caseShown);
+        Flow f(engine);
+        if (caseShown) f.storedCase();
+        caseToFind(f, QStringLiteral("GL-1"), QStringLiteral("Lind"));
+        caseToFind(f, QStringLiteral("GL-2"), QStringLiteral("Moss"));
+        db::Connection& other = f.db.connection();
+        if (fault == QLatin1String("lock")) shortenLockWait(engine);
+        // The case's status names are read only by the case's load: the search finds both cases.
+        const auto breakStatusNames = [&] {
+            other.executeRaw(fault == QLatin1String("rename") ? QStringLiteral("ALTER TABLE CedingStatusRef RENAME TO CedingStatusRef_aside")
+                                                              : QStringLiteral("BEGIN; LOCK TABLE CedingStatusRef IN ACCESS EXCLUSIVE MODE"));
+        };
+        const auto mendStatusNames = [&] {
+            other.executeRaw(fault == QLatin1String("rename") ? QStringLiteral("ALTER TABLE CedingStatusRef_aside RENAME TO CedingStatusRef")
+                                                              : QStringLiteral("ROLLBACK"));
+        };
+        f.w.txtApplicationNum->setText(QStringLiteral("GL"));
+        if (caseShown) f.script.answer(Answer::No);  // nothing to save first
+        f.script.onDialog([&](QObject* d) {
+            breakStatusNames();
+            auto* chooser = qobject_cast<cases::SearchAppNum*>(d);
+            chooser->lstMatches->setCurrentItem(chooser->lstMatches->topLevelItem(0));
+            chooser->cmdOK->click();
+            return chooser->result();
+        });
+        f.script.answer(Answer::Ok);
+        f.w.cmdGet->click();
+        mendStatusNames();
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        const QStringList told = f.script.messages().mid(caseShown ? 1 : 0);
+        QVERIFY2(told.size() == 1, qPrintable(told.join(" / ")));
+        QVERIFY(f.w.IsNoCaseLoaded());
+        QCOMPARE(f.w.txtApplicationNum->text(), QString());
+        QCOMPARE(f.applicant().txtlastname->text(), QString());
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
+
+        f.applicant().txtOccupation->setText(QStringLiteral("Welder"));
+        f.script.answer(Answer::Ok);
+        f.clickTab(cases::kBenefitTab);
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(f.script.messages().size(), (caseShown ? 1 : 0) + 2);
+        QCOMPARE(f.script.messages().last(), kNoCase);
+        QCOMPARE(f.count("Applicant", "Occupation = 'Welder'"), 0);
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
+
+        f.w.txtApplicationNum->setText(QStringLiteral("GL-1"));
+        f.w.cmdGet->click();
+        QCOMPARE(f.script.messages().size(), (caseShown ? 1 : 0) + 2);
+        QVERIFY(!f.w.IsNoCaseLoaded());
+        QCOMPARE(f.w.txtApplicationNum->text(), QStringLiteral("GL-1"));
+        QCOMPARE(f.applicant().txtlastname->text(), QStringLiteral("Lind"));
+    }
+
+    // A list the case window could not read as it opened (the server restarting): the states or
+    // the countries. The database answering again, the Applicant tab's check reads the list again,
+    // says that no birth state was chosen, and the case is stored with the state then chosen.
+    void listFailingAtOpenIsReadAgain_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("table");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "states") << "StateRef";
+            test::EngineRow(e, "countries") << "CountryRef";
+        }
+    }
+    void listFailingAtOpenIsReadAgain() {
+        QFETCH(QString, engine);
+        QFETCH(QString, table);
+        Flow f(engine, schema::access::kCaseAdministrator, [&](Flow& opening) {
+            // Opened before: an opening checks that every table is there.
+            QVERIFY(data::EnsureConnectionOpen());
+            opening.db.connection().executeRaw(QStringLiteral("ALTER TABLE %1 RENAME TO %1_aside").arg(table));
+            opening.script.answer(Answer::Ok).answer(Answer::Ok);
+        });
+        f.db.connection().executeRaw(QStringLiteral("ALTER TABLE %1_aside RENAME TO %1").arg(table));
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        const QStringList opening = f.script.messages();
+        QVERIFY(!opening.isEmpty());
+        for (const QString& box : opening) QVERIFY2(box.startsWith(QStringLiteral("Error Loading ")), qPrintable(box));
+
+        cases::ApplicantTab& a = f.applicant();
+        f.typeHeader(QStringLiteral("LS-1"), 500000);
+        a.txtFirstName->setText(QStringLiteral("Ada"));
+        a.txtlastname->setText(QStringLiteral("Okafor"));
+        cases::SetDateMask(a.txtDOB);
+        a.txtDOB->setText(QStringLiteral("04/12/1968"));
+        // The user picks New York wherever the list offers it.
+        const auto chooseNewYork = [&] {
+            const int at = a.cboBirthState->findText(QStringLiteral("New York"));
+            if (at >= 0) shared::SelectComboIndex(a.cboBirthState, at);
+        };
+        chooseNewYork();
+        f.script.answer(Answer::Ok);
+        f.clickTab(cases::kBenefitTab);
+        QCOMPARE(f.script.messages().mid(opening.size()), QStringList{kBirthState});
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kApplicantTab));
+        QCOMPARE(a.cboBirthCountry->currentText(),
+                 f.db.rows.scalar(QStringLiteral("SELECT Name FROM CountryRef WHERE CountryCode = 'USA'")).toString());
+
+        chooseNewYork();
+        f.clickTab(cases::kBenefitTab);
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(f.script.messages().size(), opening.size() + 1);
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kBenefitTab));
+        QCOMPARE(f.count("Applicant", "FirstName = 'Ada' AND BirthCountryCode = 'USA' AND BirthStateCode = 'NY'"), 1);
+    }
+
+    // Placing a case whose status write then fails (another program holds the case table past the
+    // program's wait): only the failure is told, the case stays open and shows the status it had.
+    // With the table free, leaving the Response tab again places it, told once the status is stored.
+    void failedPlacingLeavesTheCaseOpen_data() { test::AddEngineRows(); }
+    void failedPlacingLeavesTheCaseOpen() {
+        QFETCH(QString, engine);
+        Flow f(engine);
+        f.storedCase();
+        db::Connection& other = f.db.connection();
+        other.execute(QStringLiteral("UPDATE CedingCase SET StatusCode = 'CASE_OPEN' WHERE CaseID = ?"), {f.caseId});
+        f.db.rows.addRequest(f.baseId, f.caseId, kMara, QStringLiteral("REQUEST_SENT"), 1);
+        other.execute(QStringLiteral("UPDATE Placed SET PlacedReinsuranceAmt = ? WHERE CedingCaseBenefitID = ?"),
+                      {QVariant::fromValue(dollars(500000)), f.baseId});
+        f.clickTab(cases::kResponseTab);
+        QVERIFY2(f.script.messages().isEmpty(), qPrintable(f.script.messages().join(" / ")));
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kResponseTab));
+        const QString shown = f.w.cboStatus->currentText();
+        const auto stored = [&](const char* column) {
+            return f.db.rows.scalar(QStringLiteral("SELECT %1 FROM CedingCase WHERE CaseID = ?").arg(QLatin1String(column)), {f.caseId})
+                .toString();
+        };
+        const QString manualBefore = stored("ManualCedingStatusCode");
+
+        shortenLockWait(engine);
+        other.executeRaw(engine == QLatin1String("sqlite") ? QStringLiteral("BEGIN EXCLUSIVE")
+                                                           : QStringLiteral("BEGIN; LOCK TABLE CedingCase IN EXCLUSIVE MODE"));
+        f.script.answer(Answer::Ok);
+        f.clickTab(cases::kMyCasesTab);
+        other.executeRaw(QStringLiteral("ROLLBACK"));
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        const QStringList told = f.script.messages();
+        QVERIFY2(told.size() == 1 && told.first().startsWith(QStringLiteral("Error in Place Case: ")), qPrintable(told.join(" / ")));
+        QCOMPARE(stored("StatusCode"), QStringLiteral("CASE_OPEN"));
+        QCOMPARE(stored("ManualCedingStatusCode"), manualBefore);
+        QCOMPARE(f.w.cboStatus->currentText(), shown);
+
+        f.clickTab(cases::kResponseTab);
+        QString statusWhenTold;
+        f.script.answerWith([&](const prompt::Prompt&) {
+            statusWhenTold = stored("StatusCode");
+            return Answer::Ok;
+        });
+        f.clickTab(cases::kMyCasesTab);
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(f.script.messages().mid(1), QStringList{kPlaced});
+        QCOMPARE(statusWhenTold, QStringLiteral("CASE_CLOSED"));
+        QCOMPARE(stored("ManualCedingStatusCode"),
+                 f.db.rows.scalar(QStringLiteral("SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = ?"),
+                                  {schema::ceding_status::kPlaced})
+                     .toString());
+        QCOMPARE(f.w.cboStatus->currentText(), schema::ceding_status::kPlaced);
+    }
+
+    // Submit to three contacts whose queue writes fail: refused by the database, for all three or
+    // for one, or the program's session ended by the server at its first queue row (PostgreSQL).
+    // No request is marked sent while its job is not queued: all three queued and the case sent,
+    // or none, the case unsent and still shown and the user told once; one refused, the other two
+    // sent and that one told and left to send. With the fault gone, Submit sends the case.
+    void submitWhoseQueueWriteFails_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("fault");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "queue refused") << "refused";
+            test::EngineRow(e, "one contact's job refused") << "one refused";
+            if (e == QLatin1String("postgresql")) test::EngineRow(e, "session ended at the queue write") << "ended";
+        }
+    }
+    void submitWhoseQueueWriteFails() {
+        QFETCH(QString, engine);
+        QFETCH(QString, fault);
+        Flow f(engine);
+        f.storedCase();
+        attachDocument(f);
+        f.clickTab(cases::kContactsTab);
+        Flow::tick(f.contacts().dtReinsurers, f.contactRow(kJune), cases::ContactsTab::kSendToCol, true);
+        f.chooseUnderwriter();
+        QVERIFY2(f.script.messages().isEmpty(), qPrintable(f.script.messages().join(" / ")));
+        db::Connection& other = f.db.connection();
+        if (fault == QLatin1String("refused")) {
+            test::ForceFailureOn(f.db, QStringLiteral("XMLSendQueue"), QStringLiteral("INSERT"));
+        } else if (fault == QLatin1String("one refused") && engine == QLatin1String("sqlite")) {
+            other.executeRaw(QStringLiteral("CREATE TRIGGER refuse_june BEFORE INSERT ON XMLSendQueue WHEN NEW.ContactID = 5 "
+                                            "BEGIN SELECT RAISE(ABORT, 'forced failure'); END"));
+        } else if (fault == QLatin1String("one refused")) {
+            other.executeRaw(QStringLiteral("CREATE FUNCTION refuse_june() RETURNS trigger AS $$ BEGIN IF NEW.ContactID = 5 THEN "
+                                            "RAISE EXCEPTION 'forced failure'; END IF; RETURN NEW; END; $$ LANGUAGE plpgsql"));
+            other.executeRaw(QStringLiteral("CREATE TRIGGER refuse_june BEFORE INSERT ON XMLSendQueue FOR EACH ROW EXECUTE "
+                                            "FUNCTION refuse_june()"));
+        } else {
+            other.executeRaw(QStringLiteral("CREATE SEQUENCE ended_once"));
+            other.executeRaw(QStringLiteral("CREATE FUNCTION ended_once() RETURNS trigger AS $$ BEGIN IF nextval('ended_once') = 1 "
+                                            "THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END; $$ "
+                                            "LANGUAGE plpgsql"));
+            other.executeRaw(QStringLiteral("CREATE TRIGGER ended_once BEFORE INSERT ON XMLSendQueue FOR EACH ROW EXECUTE "
+                                            "FUNCTION ended_once()"));
+        }
+
+        f.script.answer(Answer::Ok);
+        f.contacts().cmdSubmit0->click();
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        const QStringList told = f.script.messages();
+        QCOMPARE(f.count("Request", "CaseID = ?", {f.caseId}), 3);
+        const int queued = f.count("XMLSendQueue", "ID = ?", {f.caseId});
+        if (fault == QLatin1String("one refused")) {
+            QVERIFY2(told.size() == 1 && told.first().startsWith(QStringLiteral("These requests were not queued for sending:")) &&
+                         told.first().count(QStringLiteral("(request ")) == 1,
+                     qPrintable(told.join(" / ")));
+            QCOMPARE(test::ColumnValues(other.query(QStringLiteral("SELECT ContactID FROM XMLSendQueue WHERE ID = ? ORDER BY ContactID"),
+                                                    {f.caseId}),
+                                        0),
+                     (QStringList{QString::number(kMara), QString::number(kPriya)}));
+            QCOMPARE(test::ColumnValues(other.query(QStringLiteral("SELECT ContactID FROM Request WHERE CaseID = ? AND Sent = 1 ORDER BY "
+                                                                   "ContactID"),
+                                                    {f.caseId}),
+                                        0),
+                     (QStringList{QString::number(kMara), QString::number(kPriya)}));
+            QCOMPARE(f.count("Request", "CaseID = ? AND ContactID = ? AND Sent = 0 AND StatusCode = 'REQUEST_PENDING'",
+                             {f.caseId, kJune}),
+                     1);
+            QCOMPARE(f.count("CedingCase", "CaseID = ? AND StatusCode = 'CASE_OPEN'", {f.caseId}), 1);
+            QVERIFY(f.w.IsNoCaseLoaded());
+            return;
+        }
+        QVERIFY2(queued == 0 || (queued == 3 && fault == QLatin1String("ended")), qPrintable(QString::number(queued)));
+        if (queued == 3) {
+            // Stored whole: nothing failed that the user must hear of.
+            QVERIFY2(told.isEmpty(), qPrintable(told.join(" / ")));
+            QCOMPARE(f.count("Request", "CaseID = ? AND Sent = 1 AND StatusCode = 'REQUEST_PENDING'", {f.caseId}), 3);
+            QCOMPARE(f.count("CedingCase", "CaseID = ? AND StatusCode = 'CASE_OPEN'", {f.caseId}), 1);
+            QVERIFY(f.w.IsNoCaseLoaded());
+            return;
+        }
+        QVERIFY2(told.size() == 1, qPrintable(told.join(" / ")));
+        const QString box = told.first();
+        if (fault == QLatin1String("refused")) {
+            QVERIFY2(box.startsWith(QStringLiteral("These requests were not queued for sending:")), qPrintable(box));
+            QCOMPARE(box.count(QStringLiteral("(request ")), 3);
+        } else {
+            QVERIFY2(box.contains(db::kConnectionLostText), qPrintable(box));
+        }
+        QCOMPARE(f.count("Request", "CaseID = ? AND Sent = 0 AND StatusCode = 'REQUEST_PENDING'", {f.caseId}), 3);
+        QCOMPARE(f.count("CedingCase", "CaseID = ? AND StatusCode = ?", {f.caseId, schema::case_status::kIncomplete}), 1);
+        QCOMPARE(f.w.plngCaseID(), QString::number(f.caseId));
+        QCOMPARE(f.w.txtApplicationNum->text(), QStringLiteral("FL-7"));
+
+        // The fault gone, Submit again sends the case as stored.
+        const bool sqlite = engine == QLatin1String("sqlite");
+        other.executeRaw(fault == QLatin1String("ended") ? QStringLiteral("DROP TRIGGER ended_once ON XMLSendQueue")
+                         : sqlite ? QStringLiteral("DROP TRIGGER forced_xmlsendqueue_insert")
+                                  : QStringLiteral("DROP TRIGGER forced_xmlsendqueue_insert ON XMLSendQueue"));
+        f.contacts().cmdSubmit0->setEnabled(true);
+        f.contacts().cmdSubmit0->click();
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(f.script.messages(), told);
+        QCOMPARE(f.count("XMLSendQueue", "ID = ? AND SendStatus = 'Pending'", {f.caseId}), 3);
+        QCOMPARE(f.count("Request", "CaseID = ? AND Sent = 1", {f.caseId}), 3);
+        QCOMPARE(f.count("CedingCase", "CaseID = ? AND StatusCode = 'CASE_OPEN'", {f.caseId}), 1);
+        QVERIFY(f.w.IsNoCaseLoaded());
     }
 };
 
