@@ -68,11 +68,20 @@ start)
     [ "$(id -u)" -eq 0 ] && chown postgres "$t/server.key" "$t/server.crt"
     tls="-c ssl=on -c ssl_cert_file=$t/server.crt -c ssl_key_file=$t/server.key"
   fi
-  # Kept for resume, which starts the server again as it was.
-  printf '%s\n' "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200 $tls$settings" > "$dir/options"
-  as_pg "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$(cat "$dir/options")" start >/dev/null \
-    || { cat "$dir/server.log" >&2; exit 1; }
-  echo "$dir $port $password"
+  # Tests start servers of their own beside each other: a port another one took is passed over.
+  for attempt in 1 2 3 4 5 6; do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && { port=$(( 20000 + RANDOM % 20000 )); continue; }
+    # Kept for resume, which starts the server again as it was.
+    printf '%s\n' "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200 $tls$settings" > "$dir/options"
+    if as_pg "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$(cat "$dir/options")" start >/dev/null; then
+      echo "$dir $port $password"
+      exit 0
+    fi
+    grep -q "could not bind\|Address already in use" "$dir/server.log" 2>/dev/null || break
+    port=$(( 20000 + RANDOM % 20000 ))
+  done
+  cat "$dir/server.log" >&2
+  exit 1
   ;;
 halt)
   as_pg "$bindir/pg_ctl" -D "$2/data" -m immediate -w stop >/dev/null
