@@ -114,6 +114,9 @@ InterruptedCommand<Plans> newPlanSave() {
 class TestAdminInterrupt : public QObject {
     Q_OBJECT
 
+    // Every try on a database of its own, each a copy of one set up once.
+    test::SetUpOnce setUpOnce_;
+
 private slots:
     void init() {
         if (qEnvironmentVariableIsEmpty("VANTREL_TEST_PG")) QSKIP("needs PostgreSQL (VANTREL_TEST_PG)");

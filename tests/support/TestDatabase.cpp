@@ -42,6 +42,33 @@ dbsetup::Options TestDatabase::sampleOptions() {
 }
 
 namespace {
+
+// The databases set up once while a SetUpOnce lives, by the options they were set up with.
+struct Original {
+    dbsetup::Options options;
+    QString name;
+};
+bool setUpOnce = false;
+QList<Original>& originals() {
+    static QList<Original> databases;
+    return databases;
+}
+bool sameOptions(const dbsetup::Options& a, const dbsetup::Options& b) {
+    return a.adminUser == b.adminUser && a.adminPassword == b.adminPassword && a.sampleData == b.sampleData &&
+           a.isoCountriesFile == b.isoCountriesFile;
+}
+
+QString newDatabaseName() { return QStringLiteral("vt_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16).toLower()); }
+
+void dropDatabase(const QString& name) {
+    try {
+        db::Connection server;
+        server.open(PostgresAdminConnectionString(), QString());
+        server.executeRaw(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    } catch (...) {
+    }
+}
+
 QString withDatabase(const QString& adminString, const QString& database) {
     const db::ConnectionString cs = db::ConnectionString::parse(adminString);
     return QStringLiteral("Provider=PostgreSQL; Server=%1; Port=%2; Database=%3; User ID=%4; Password=%5;")
@@ -54,14 +81,30 @@ TestDatabase::TestDatabase(const QString& engine, const dbsetup::Options& option
     : engine_(engine), connection_(std::make_unique<db::Connection>()) {
     if (engine == QLatin1String("postgresql")) {
         const QString admin = PostgresAdminConnectionString();
-        pgDatabase_ = QStringLiteral("vt_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(16).toLower());
+        pgDatabase_ = newDatabaseName();
         db::Connection server;
         server.open(admin, QString());
+        // A copy of the database set up first with these options, while a SetUpOnce lives.
+        QString setUp;
+        if (setUpOnce) {
+            for (const Original& d : std::as_const(originals())) {
+                if (sameOptions(d.options, options)) setUp = d.name;
+            }
+            if (setUp.isEmpty()) {
+                setUp = newDatabaseName();
+                server.executeRaw(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LC_CTYPE 'C'").arg(setUp));
+                originals().append({options, setUp});
+                db::Connection first;
+                first.open(withDatabase(admin, setUp), QString());
+                dbsetup::SetUpDatabase(first, options);
+            }
+        }
         // Letter case folds as on SQLite whatever the server's own locale.
-        server.executeRaw(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LC_CTYPE 'C'").arg(pgDatabase_));
+        server.executeRaw(setUp.isEmpty() ? QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LC_CTYPE 'C'").arg(pgDatabase_)
+                                          : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(pgDatabase_, setUp));
         connectionString_ = withDatabase(admin, pgDatabase_);
         connection_->open(connectionString_, QString());
-        dbsetup::SetUpDatabase(*connection_, options);
+        if (setUp.isEmpty()) dbsetup::SetUpDatabase(*connection_, options);
     } else {
         const QString path = QDir(dir_.path()).filePath(QStringLiteral("Database/Vantrel.db"));
         dbsetup::CreateSQLiteDatabase(path, options);
@@ -74,14 +117,15 @@ TestDatabase::~TestDatabase() {
     // The program's own connection may be on this database too.
     data::dbConn().close();
     connection_->close();
-    if (!pgDatabase_.isEmpty()) {
-        try {
-            db::Connection server;
-            server.open(PostgresAdminConnectionString(), QString());
-            server.executeRaw(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase_));
-        } catch (...) {
-        }
-    }
+    if (!pgDatabase_.isEmpty()) dropDatabase(pgDatabase_);
+}
+
+SetUpOnce::SetUpOnce() { setUpOnce = true; }
+
+SetUpOnce::~SetUpOnce() {
+    setUpOnce = false;
+    for (const Original& d : std::as_const(originals())) dropDatabase(d.name);
+    originals().clear();
 }
 
 }  // namespace vantrel::test

@@ -4,7 +4,6 @@
 // no success is claimed for what was not stored, the window shows what is stored, and the user's
 // next try works. And the first action after the server ended an idle session works.
 #include <QPushButton>
-#include <QThread>
 #include <QTreeView>
 #include <QtTest>
 
@@ -268,6 +267,9 @@ QString databaseName(Flow& f) {
 class TestCasesInterrupt : public QObject {
     Q_OBJECT
 
+    // Every try on a database of its own, each a copy of one set up once.
+    test::SetUpOnce setUpOnce_;
+
 private slots:
     void init() {
         if (qEnvironmentVariableIsEmpty("VANTREL_TEST_PG")) QSKIP("needs PostgreSQL (VANTREL_TEST_PG)");
@@ -310,25 +312,24 @@ private slots:
         }
         QVERIFY2(f.script.seen().isEmpty(), qPrintable(f.script.messages().join(" / ")));
         QCOMPARE(data::dbConn().query(QStringLiteral("SHOW idle_session_timeout")).value(0).toString(), QStringLiteral("300ms"));
-        // Past the timeout, and until the server has ended the session.
-        QThread::msleep(400);
+        // Until the server has ended the idle session.
         QTRY_VERIFY_WITH_TIMEOUT(f.db.connection()
                                      .query(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE datname = current_database() "
                                                            "AND pid <> pg_backend_pid() AND backend_type = 'client backend'"))
                                      .isEmpty(),
                                  10000);
 
+        if (action == "submit") f.contacts().cmdSubmit0->click();
+        else f.clickTab(cases::kBenefitTab);
+        QVERIFY2(f.script.seen().isEmpty(), qPrintable(f.script.messages().join(" / ")));
         if (action == "submit") {
-            f.contacts().cmdSubmit0->click();
             QVERIFY(f.w.IsNoCaseLoaded());
             QCOMPARE(f.count("CedingCase", "CaseID = ? AND StatusCode = 'CASE_OPEN'", {f.caseId}), 1);
             QCOMPARE(f.count("XMLSendQueue", "ID = ?", {f.caseId}), 2);
         } else {
-            f.clickTab(cases::kBenefitTab);
             QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kBenefitTab));
             QCOMPARE(f.count("Applicant", "ApplicantID = ? AND FirstName = 'Adaeze'", {f.applicantId}), 1);
         }
-        QVERIFY2(f.script.seen().isEmpty(), qPrintable(f.script.messages().join(" / ")));
     }
 };
 
