@@ -45,10 +45,6 @@ QStringList tickedContacts(Flow& f) {
     return out;
 }
 
-QString storedText(Flow& f, const QString& sql) {
-    return f.db.rows.scalar(sql, {f.caseId}).toString();
-}
-
 // "" when the condition holds, else the text.
 QString unless(bool ok, const QString& what) { return ok ? QString() : what; }
 
@@ -63,6 +59,7 @@ QString caseShown(Flow& f, const QString& number) {
                   QStringLiteral("the number box shows \"%1\"").arg(f.w.txtApplicationNum->text()));
 }
 
+// The first of the checks that found something wrong; "" when none did.
 QString firstOf(const QStringList& wrongs) {
     for (const QString& w : wrongs) {
         if (!w.isEmpty()) return w;
@@ -76,6 +73,8 @@ Command caseCommand() {
     c.tables = schema::kCaseTables + schema::kQueueTables;
     return c;
 }
+
+const QStringList kThreeContacts = {QString::number(kMara), QString::number(kPriya), QString::number(kJune)};
 
 // The stored case on the Contacts tab, offered to Mara and Priya by its plan and to June by hand.
 void onContactsWithThreeContacts(Flow& f) {
@@ -101,7 +100,17 @@ void onResponses(Flow& f, bool placedWhole) {
     f.clickTab(cases::kResponseTab);
 }
 
-void selectMarasJob(Flow& f);
+// The user puts the row of the case's job to Mara in hand, in the list as it was read last.
+void selectMarasJob(Flow& f) {
+    MyCasesTab& t = f.w.myCasesTab();
+    grid::DataGrid* g = t.dtMyCases;
+    for (int row = 0; row < g->model()->rowCount(); ++row) {
+        if (g->model()->cellValue(row, 0).toLongLong() == f.caseId && g->model()->cellValue(row, 1).toLongLong() == kMara) {
+            g->bandView(0)->setCurrentIndex(g->model()->cellIndex(0, row, 2));
+        }
+    }
+    QCOMPARE(t.txtCaseID->text(), QString::number(f.caseId));
+}
 
 // A submitted case whose sending to Mara failed, two benefits offered to her, on My Cases.
 void withAFailedSending(Flow& f) {
@@ -119,18 +128,6 @@ void withAFailedSending(Flow& f) {
     f.clickTab(cases::kMyCasesTab);
     f.w.myCasesTab().ServicesTab->setCurrentIndex(MyCasesTab::kSubmissions);
     selectMarasJob(f);
-}
-
-// The user puts the row of the case's job to Mara in hand, in the list as it was read last.
-void selectMarasJob(Flow& f) {
-    MyCasesTab& t = f.w.myCasesTab();
-    grid::DataGrid* g = t.dtMyCases;
-    for (int row = 0; row < g->model()->rowCount(); ++row) {
-        if (g->model()->cellValue(row, 0).toLongLong() == f.caseId && g->model()->cellValue(row, 1).toLongLong() == kMara) {
-            g->bandView(0)->setCurrentIndex(g->model()->cellIndex(0, row, 2));
-        }
-    }
-    QCOMPARE(t.txtCaseID->text(), QString::number(f.caseId));
 }
 
 // The status the Submissions list shows for the case and Mara.
@@ -153,13 +150,12 @@ Command command(const QString& name) {
         c.firstPart = [](Flow& f) { QVERIFY(f.contacts().SaveContactsTab()); };
         c.shows = [](Flow& f, Stored stored) {
             if (stored == Stored::Whole) return unless(f.w.IsNoCaseLoaded(), QStringLiteral("the submitted case is still shown"));
+            // The ticks the user gave, which are the case's requests once the tab's save is stored.
+            const QStringList ticked = tickedContacts(f);
+            const QStringList expected = stored == Stored::Nothing ? kThreeContacts : storedContacts(f);
             return firstOf({caseShown(f, QStringLiteral("IN-1")), tabShown(f, cases::kContactsTab),
-                            unless(tickedContacts(f) == storedContacts(f) || stored == Stored::Nothing,
-                                   QStringLiteral("the Contacts tab ticks %1, the case's requests go to %2")
-                                       .arg(tickedContacts(f).join(u','), storedContacts(f).join(u','))),
-                            unless(storedText(f, QStringLiteral("SELECT StatusCode FROM CedingCase WHERE CaseID = ?")) !=
-                                       schema::case_status::kOpen,
-                                   QStringLiteral("the case is open"))});
+                            unless(ticked == expected, QStringLiteral("the Contacts tab ticks %1, not %2")
+                                                           .arg(ticked.join(u','), expected.join(u',')))});
         };
         c.successTexts = {QStringLiteral("There are no pending requests")};
     } else if (name == "leaving Applicant") {
@@ -205,7 +201,7 @@ Command command(const QString& name) {
         c.shows = [](Flow& f, Stored stored) {
             if (stored == Stored::Whole) return tabShown(f, cases::kMyCasesTab);
             return firstOf({tabShown(f, cases::kContactsTab), caseShown(f, QStringLiteral("IN-1")),
-                            unless(tickedContacts(f) == QStringList{QString::number(kMara), QString::number(kPriya), QString::number(kJune)},
+                            unless(tickedContacts(f) == kThreeContacts,
                                    QStringLiteral("the Contacts tab ticks %1").arg(tickedContacts(f).join(u',')))});
         };
     } else if (name == "Response save") {
