@@ -199,8 +199,10 @@ void PlansTab::cmdPlanSave_Click() {
             info(kNameTaken.arg(name));
             return;
         }
-        // Nothing of the save stands; the frame keeps what was typed.
-        planError(failed.isEmpty() ? QStringLiteral("Error in SavePlan") : failed);
+        // Nothing of the save stands; the frame keeps what was typed. A lost connection is named,
+        // so the user knows to try again.
+        const QString context = failed.isEmpty() ? QStringLiteral("Error in SavePlan") : failed;
+        planError(dynamic_cast<const db::ConnectionLost*>(&e) ? context + QStringLiteral(": ") + e.description() : context);
         return;
     }
     toNoPlan();

@@ -33,6 +33,16 @@ QString CreatePostgresDatabase(const QString& adminString);
 // unless the value is invalid, one row with the value in the column ("TextValue" or "LongValue").
 void ReplaceSetting(db::Connection& connection, const QString& key, const char* column, const QVariant& value = {});
 
+// While one lives, each fresh PostgreSQL database is a copy (CREATE DATABASE ... TEMPLATE) of one
+// set up once with the same options, for tests that make a database for each of many tries.
+class SetUpOnce {
+public:
+    SetUpOnce();
+    ~SetUpOnce();
+    SetUpOnce(const SetUpOnce&) = delete;
+    SetUpOnce& operator=(const SetUpOnce&) = delete;
+};
+
 // A fresh database with the schema and delivered rows, removed again when the object goes.
 class TestDatabase {
 public:

@@ -25,6 +25,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/InCommand.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
 #include "shared/ShowError.h"
@@ -240,11 +241,11 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
         }
         const QString caseId = plngCaseID();
         bool submitted = false;
-        {
+        try {
             // What sending has to say is shown once the submission is stored or undone: no box
-            // waits for the user while the submission holds the database.
-            prompt::MessageHold hold;
-            data::InTransaction([&] {
+            // waits for the user while the submission holds the database. A lost connection undoes
+            // it whole and is told once, below.
+            shared::InCommand([&] {
                 // The case first, as every change of a case takes it; it is marked sent after its
                 // jobs are written, and not at all when every job it had to queue failed.
                 RequireStoredCase();
@@ -252,6 +253,9 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
                 submitted = sent.anyQueued || sent.unqueued.isEmpty();
                 if (submitted) data::MarkCaseSubmitted(state_, *this, sent.unqueued);
             });
+        } catch (const Error&) {
+            ShowCaseAsStored();
+            throw;
         }
         // Read and told once the submission is written, so that no box waits inside it. A case
         // with nothing left to queue is still marked submitted.
@@ -273,6 +277,18 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
         busy.restore();
         shared::ShowError(QStringLiteral("Error Submitting Case"), e);
     }
+}
+
+void CaseMgt::ShowCaseAsStored() {
+    // Read again quietly: the user is told why the submission failed, and a second failure to
+    // read would say nothing more.
+    prompt::MessageHold quiet;
+    LoadCaseSpecificInfo();
+    if (CaseTabs->currentIndex() == kContactsTab && !contacts_->IsLoaded()) {
+        contacts_->LoadContactsTabDefaults();
+        contacts_->LoadContactsTab();
+    }
+    quiet.discard();
 }
 
 void CaseMgt::ResetAfterSubmit() {

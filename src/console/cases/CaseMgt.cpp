@@ -47,6 +47,7 @@
 #include "shared/ComboClick.h"
 #include "shared/CountryStateLists.h"
 #include "shared/Geometry.h"
+#include "shared/InCommand.h"
 #include "shared/OpenGuide.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
@@ -82,6 +83,21 @@ const QString kCannotReopen = QStringLiteral(
 const QString kFinalDateInvalid = QStringLiteral("The final action date isn't valid.  It will not save if not corrected.");
 const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
 
+// A tab's saves on leaving it, with the header's, as one command (shared::InCommand): all stored or
+// none. Each try starts from the case state as it was, and a failure leaves it so, since nothing of
+// it was stored (a new applicant not added, a new case not shown as stored).
+void saveAsOneCommand(data::CaseState& state, const std::function<void()>& saves) {
+    const data::CaseState before = state;
+    try {
+        shared::InCommand([&] {
+            state = before;
+            saves();
+        });
+    } catch (...) {
+        state = before;
+        throw;
+    }
+}
 
 const QStringList kSettingIds = {QStringLiteral("WindowState"), QStringLiteral("CustomFields"), QStringLiteral("ViewImage"),
                                  QStringLiteral("ViewSent"), QStringLiteral("ViewReceived")};
@@ -763,17 +779,30 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
         return true;
     }
     if (number.isEmpty() && IsNoCaseLoaded()) return true;
-    if (!applicant_->SaveCase()) {
+    bool saved = false;
+    bool headerSaved = false;
+    try {
+        saveAsOneCommand(state_, [&] {
+            saved = applicant_->SaveCase();
+            if (!saved) return;
+            state_.mblnApplicantSaved = true;
+            state_.mblnOriginal = false;
+            headerSaved = UpdateCedeCase();
+            if (headerSaved) data::AddMissingBaseBenefits(state_, state_.lstAllIDs, txtTotalFaceAmt->value());
+        });
+    } catch (const Error&) {
+        // The count shown is the case's as it was: an applicant added by the save was undone with it.
+        applicant_->txtNumberofApplicants0->setText(QString::number(state_.lstAllIDs.size()));
+        throw;
+    }
+    if (!saved) {
         SelectTabQuietly(PreviousTab);
         return false;
     }
-    state_.mblnApplicantSaved = true;
-    state_.mblnOriginal = false;
-    if (!UpdateCedeCase()) {
+    if (!headerSaved) {
         ShowUpdateFailure(&busy);
         return true;
     }
-    data::AddMissingBaseBenefits(state_, state_.lstAllIDs, txtTotalFaceAmt->value());
     applicant_->ClearApplicantTab();
     return true;
 }
@@ -785,11 +814,17 @@ bool CaseMgt::LeaveBenefitTab(int& PreviousTab, BusyCursor& busy) {
         busy.restore();
         return true;
     }
-    if (!benefit_->SaveBenefitInfo()) {
+    bool saved = false;
+    bool headerSaved = false;
+    saveAsOneCommand(state_, [&] {
+        saved = benefit_->SaveBenefitInfo();
+        if (saved) headerSaved = UpdateCedeCase();
+    });
+    if (!saved) {
         SelectTabQuietly(PreviousTab);
         return false;
     }
-    if (!UpdateCedeCase()) {
+    if (!headerSaved) {
         ShowUpdateFailure(&busy);
         return true;
     }
@@ -810,16 +845,19 @@ bool CaseMgt::LeaveContactsTab(int& PreviousTab, BusyCursor& busy) {
         busy.restore();
         return true;  // sent back: the tab is entered again and loaded
     }
-    state_.mblnContactTicked = contacts_->AnyContactTicked();
-    if (state_.mblnContactTicked) {
-        const bool saved = contacts_->SaveContactsTab();
-        state_.mblnContactTicked = false;
-        if (!saved) {
-            SelectTabQuietly(PreviousTab);
-            return false;
-        }
+    const bool ticked = contacts_->AnyContactTicked();
+    bool saved = true;
+    bool headerSaved = false;
+    saveAsOneCommand(state_, [&] {
+        if (ticked) saved = contacts_->SaveContactsTab();
+        if (saved) headerSaved = UpdateCedeCase();
+    });
+    state_.mblnContactTicked = false;
+    if (!saved) {
+        SelectTabQuietly(PreviousTab);
+        return false;
     }
-    if (!UpdateCedeCase()) {
+    if (!headerSaved) {
         ShowUpdateFailure(&busy);
         // The tab left is not cleared.
         return true;

@@ -232,6 +232,9 @@ private:
     // Selects the Applicant tab through the tab protocol.
     void ShowApplicantTab();
     void ResetAfterSubmit();
+    // After a submission that was undone: the header and the Contacts tab shown (emptied for the
+    // submission) read again, as the case is stored.
+    void ShowCaseAsStored();
     void CreateHeader(QWidget* client);
     // An element of one of the label arrays the Labels table names; nullptr when there is none.
     QLabel* captionLabel(const QString& array, int index) const;

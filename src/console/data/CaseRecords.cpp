@@ -7,6 +7,7 @@
 #include "console/data/Keys.h"
 #include "console/data/UNCConverter.h"
 #include "platform/core/Error.h"
+#include "platform/db/DbError.h"
 #include "shared/Schema.h"
 
 namespace vantrel::data {
@@ -66,6 +67,8 @@ bool UpdateCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, in
             }
             return true;
         });
+    } catch (const db::ConnectionLost&) {
+        throw;
     } catch (const Error&) {
         return false;
     }

@@ -20,8 +20,9 @@ namespace vantrel::data {
 // Creates a "CASE_INCOMPLETE" case and makes it the case the caller goes on with. False when StatusName is no
 // CedingStatusRef name (nothing written).
 bool CreateCase(CaseState& Case, const QString& ApplicationID, const QString& StatusName);
-// The case header. False on any failure. The final action date is written whenever one is given
-// (nullopt: Null); an entered date of nullopt leaves the stored one.
+// The case header. False on any failure but a lost connection, which reaches the caller to be told
+// as such. The final action date is written whenever one is given (nullopt: Null); an entered date
+// of nullopt leaves the stored one.
 bool UpdateCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
                             int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate);
 // Writes the case status, with the code of ShownStatus (the name the window's status combo shows)

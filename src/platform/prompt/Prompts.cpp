@@ -61,6 +61,11 @@ void MessageHold::release() {
     for (const Prompt& p : held) current().message(p);
 }
 
+void MessageHold::discard() {
+    held_.clear();
+    release();
+}
+
 Answer MessageHold::message(const Prompt& prompt) {
     if (prompt.buttons != Buttons::Ok) return target().message(prompt);
     held_ << prompt;

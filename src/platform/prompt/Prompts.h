@@ -82,6 +82,9 @@ public:
 
     // Puts the earlier prompter back and shows what was held; later messages are no longer held.
     void release();
+    // Puts the earlier prompter back and forgets what was held: what a change that was undone
+    // whole had to say (a lost connection, told once by its caller) goes with it.
+    void discard();
 
     Answer message(const Prompt& prompt) override;
     QString input(const Prompt& prompt) override;
