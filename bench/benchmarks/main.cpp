@@ -385,6 +385,31 @@ void BM_DeleteCase(benchmark::State& state) {
     }
 }
 
+// An underwriter's working mix, one case's worth: search, open, save the Applicant and Benefit
+// tabs, the two own-cases lists, submit. Run through a transaction pooler it shows what the pooler
+// costs, as every statement then crosses it.
+void BM_DaysMix(benchmark::State& state) {
+    applicantSave();
+    benefitSave();
+    const QString problem = offerToFiveContacts();
+    if (!problem.isEmpty()) state.SkipWithError(qPrintable(problem));
+    const data::QueueListQuery own = listQuery(3, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetRequests();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(data::FindCasesBySurname(g_subject.surnamePrefix).recordCount());
+        benchmark::DoNotOptimize(numberCheck());
+        loadCase();
+        if (!saveApplicant()) state.SkipWithError("the applicant was not saved");
+        if (!saveBenefit()) state.SkipWithError("the benefit was not saved");
+        benchmark::DoNotOptimize(data::LoadMyCasesRows(own).recordCount());
+        benchmark::DoNotOptimize(data::LoadRepliesRows(own).recordCount());
+        submitCase();
+    }
+    if (g_prompter.seen) state.SkipWithError(qPrintable(g_prompter.last));
+}
+
 // The list and search statements of the benchmarks, each with the product's own call.
 struct ListStatement {
     QString name;
@@ -791,6 +816,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_SubmitCaseToFiveContacts", BM_SubmitCaseToFiveContacts)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_DeleteCase", BM_DeleteCase)->Iterations(20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_SaveBenefit", BM_SaveBenefit)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_DaysMix", BM_DaysMix)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&restCount, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
