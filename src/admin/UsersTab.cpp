@@ -22,6 +22,7 @@
 #include "shared/Password.h"
 #include "shared/RuleLock.h"
 #include "shared/Schema.h"
+#include "platform/textbox/TextEntry.h"
 
 namespace vantrel::admin {
 
@@ -75,7 +76,7 @@ UsersTab::UsersTab(frmAdminSettings& window) : AdminTab(window, tab::kUsers) {
     for (const Row& row : rows) {
         caption(fraCedingContact, QStringLiteral("lbl") + QLatin1String(row.name).mid(3), row.caption, top);
         *row.box = MakeControl<QLineEdit>(fraCedingContact, QLatin1String(row.name), {2280, top, 5760, 330});
-        if (row.maxLength > 0) (*row.box)->setMaxLength(row.maxLength);
+        if (row.maxLength > 0) textbox::LimitCharacters(*row.box, row.maxLength);
         top += 420;
     }
     // The password is typed twice and never shown; an empty pair keeps the stored one.

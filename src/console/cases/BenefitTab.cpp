@@ -32,6 +32,7 @@
 #include "shared/Schema.h"
 #include "shared/ShowError.h"
 #include "shared/SqlValues.h"
+#include "platform/textbox/TextEntry.h"
 
 namespace vantrel::cases {
 
@@ -268,7 +269,7 @@ bool BenefitTab::SaveBenefitInfo() {
                 if (row.entered) {
                     if (!data::SaveBenefitWithRateID(state_, applicantId, row.benefitRefId, rateId, row.amount->value(),
                                                      txtUserDefText2->text(), row.userNumber,
-                                                     txtInternalCedingComments->toPlainText())) {
+                                                     textbox::BoxText(txtInternalCedingComments))) {
                         failed = true;
                         return;
                     }

@@ -34,6 +34,7 @@
 #include "shared/ShowError.h"
 #include "shared/SqlValues.h"
 #include "shared/frmReport.h"
+#include "platform/textbox/TextEntry.h"
 
 namespace vantrel::cases {
 
@@ -462,7 +463,7 @@ void ResponseTab::cmdResponseSave_Click() {
         answer.UserDefText = txtResponseUserDefText->text();
         answer.InitialFlatExtraTime = txtInitialTime->text().trimmed();
         answer.FinalFlatExtraTime = txtFinalTime->text().trimmed();
-        answer.ReinsurerComments = txtComments->toPlainText().trimmed();
+        answer.ReinsurerComments = textbox::BoxText(txtComments).trimmed();
         // The date shown as copied is no new answer: the stored dates stay.
         if (date && dateText != copiedDate_) {
             answer.LastResponseDate = *date;
