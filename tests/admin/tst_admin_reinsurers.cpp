@@ -155,7 +155,6 @@ private slots:
         f.window->sstAdmin->setCurrentIndex(admin::tab::kReinsurers);
         f.c<QPushButton>("cmdReinsCoClear")->click();
         QVERIFY(test::PasteInto(f.c<QLineEdit>("txtReinsCoName"), pasted));
-        QCOMPARE(f.c<QLineEdit>("txtReinsCoName")->text(), stored);
         script.answer(Answer::Ok);
         f.c<QPushButton>("cmdReinsCoSave")->click();
         QCOMPARE(script.messages(), QStringList{"The reinsurer: '" + stored + "' has been saved."});

@@ -429,12 +429,12 @@ private slots:
         auto* target = Find<QLineEdit>(qPrintable(box));
         target->clear();
         QVERIFY(test::PasteInto(target, pasted));
-        QCOMPARE(target->text(), stored);
         QVERIFY(Tab().SaveCase());
         QCOMPARE(world.script.messages(), QStringList());
         const QByteArray bytes = test::StoredBytes(world.db.connection(), "Applicant", column, "CaseID = ?",
                                                    {world.db.rows.scalar("SELECT MAX(CaseID) FROM CedingCase")});
         QCOMPARE(bytes.toHex(' '), stored.toUtf8().toHex(' '));
+        QCOMPARE(target->text(), stored);
     }
 
     // A birth abroad: the state list is off and shows "n/a", and no state is stored.
