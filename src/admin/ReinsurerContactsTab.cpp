@@ -18,10 +18,10 @@
 #include "admin/frmSearchContacts.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
+#include "platform/textbox/TextEntry.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 #include "shared/Schema.h"
-#include "platform/textbox/TextEntry.h"
 
 namespace vantrel::admin {
 

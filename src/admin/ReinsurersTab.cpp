@@ -13,9 +13,9 @@
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"
 #include "platform/prompt/Prompts.h"
+#include "platform/textbox/TextEntry.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
-#include "platform/textbox/TextEntry.h"
 
 namespace vantrel::admin {
 

@@ -15,8 +15,8 @@
 #include "platform/core/Error.h"
 #include "platform/db/DbError.h"
 #include "platform/prompt/Prompts.h"
-#include "shared/Geometry.h"
 #include "platform/textbox/TextEntry.h"
+#include "shared/Geometry.h"
 
 namespace vantrel::admin {
 

@@ -17,12 +17,12 @@
 #include "platform/db/DbError.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
+#include "platform/textbox/TextEntry.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 #include "shared/Password.h"
 #include "shared/RuleLock.h"
 #include "shared/Schema.h"
-#include "platform/textbox/TextEntry.h"
 
 namespace vantrel::admin {
 

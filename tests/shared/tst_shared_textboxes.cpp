@@ -108,20 +108,18 @@ private slots:
                 QCOMPARE(box->text(), QStringLiteral("Tabbed line end"));
                 took << box->objectName();
             }
+            QList<QWidget*> multiLine;
             for (QPlainTextEdit* box : window->findChildren<QPlainTextEdit*>()) {
-                if (box->isReadOnly()) continue;
-                box->clear();
-                QApplication::clipboard()->setText(manyLines);
-                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-                QCOMPARE(box->toPlainText(), QStringLiteral("a\tbc\nde"));
-                took << box->objectName();
+                if (!box->isReadOnly()) multiLine << box;
             }
             for (QTextEdit* box : window->findChildren<QTextEdit*>()) {
-                if (box->isReadOnly()) continue;
-                box->clear();
+                if (!box->isReadOnly()) multiLine << box;
+            }
+            for (QWidget* box : multiLine) {
+                box->setProperty("plainText", QString());
                 QApplication::clipboard()->setText(manyLines);
                 QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-                QCOMPARE(box->toPlainText(), QStringLiteral("a\tbc\nde"));
+                QCOMPARE(box->property("plainText").toString(), QStringLiteral("a\tbc\nde"));
                 took << box->objectName();
             }
         }

@@ -26,13 +26,13 @@
 #include "platform/core/Error.h"
 #include "platform/db/NumberText.h"
 #include "platform/prompt/Prompts.h"
+#include "platform/textbox/TextEntry.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
 #include "shared/ShowError.h"
 #include "shared/SqlValues.h"
-#include "platform/textbox/TextEntry.h"
 
 namespace vantrel::cases {
 

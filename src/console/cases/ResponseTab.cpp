@@ -28,13 +28,13 @@
 #include "console/data/ResponseEntry.h"
 #include "console/data/Responses.h"
 #include "console/data/User.h"
+#include "platform/textbox/TextEntry.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
 #include "shared/ShowError.h"
 #include "shared/SqlValues.h"
 #include "shared/frmReport.h"
-#include "platform/textbox/TextEntry.h"
 
 namespace vantrel::cases {
 

@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "platform/prompt/Prompts.h"
-#include "shared/Geometry.h"
 #include "platform/textbox/TextEntry.h"
+#include "shared/Geometry.h"
 
 namespace vantrel::cases {
 
