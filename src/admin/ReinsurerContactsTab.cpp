@@ -18,6 +18,7 @@
 #include "admin/frmSearchContacts.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
+#include "platform/textbox/TextEntry.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 #include "shared/Schema.h"
@@ -86,7 +87,7 @@ ReinsurerContactsTab::ReinsurerContactsTab(frmAdminSettings& window) : AdminTab(
                                                QStringLiteral("Send Reports"));
     txtReinsContactID = MakeControl<QLineEdit>(fraReinsContact2, QStringLiteral("txtReinsContactID"), {0, 0, 600, 330});
     txtReinsContactID->hide();
-    for (QLineEdit* text : textBoxes()) text->setMaxLength(255);
+    for (QLineEdit* text : textBoxes()) textbox::LimitCharacters(text, 255);
 
     const int buttonsTop = 6000;
     cmdReinsSearch = MakeControl<QPushButton>(page(), QStringLiteral("cmdReinsSearch"), {8760, buttonsTop, 1440, 390}, QStringLiteral("&Search"));

@@ -13,6 +13,7 @@
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"
 #include "platform/prompt/Prompts.h"
+#include "platform/textbox/TextEntry.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 
@@ -37,8 +38,8 @@ ReinsurersTab::ReinsurersTab(frmAdminSettings& window) : AdminTab(window, tab::k
     cmdReinsCoSave = MakeControl<QPushButton>(fraReinsurer, QStringLiteral("cmdReinsCoSave"), {2040, 2280, 1320, 390}, QStringLiteral("&Save"));
     cmdReinsCoDelete = MakeControl<QPushButton>(fraReinsurer, QStringLiteral("cmdReinsCoDelete"), {3600, 2280, 1320, 390}, QStringLiteral("&Delete"));
     cmdReinsCoCancel = MakeControl<QPushButton>(fraReinsurer, QStringLiteral("cmdReinsCoCancel"), {5160, 2280, 1320, 390}, QStringLiteral("C&ancel"));
-    txtReinsCoName->setMaxLength(255);
-    txtReinsCoUserDef->setMaxLength(255);
+    textbox::LimitCharacters(txtReinsCoName, 255);
+    textbox::LimitCharacters(txtReinsCoUserDef, 255);
 
     connect(cboReinsCompany, &QComboBox::activated, this, [this] { RunHandler(QStringLiteral("cboReinsCompany_Click"), [this] { cboReinsCompany_Click(); }); });
     connect(cmdReinsCoClear, &QPushButton::clicked, this, [this] { RunHandler(QStringLiteral("cmdReinsCoClear_Click"), [this] { cmdReinsCoClear_Click(); }); });

@@ -15,6 +15,7 @@
 #include "platform/core/Error.h"
 #include "platform/db/DbError.h"
 #include "platform/prompt/Prompts.h"
+#include "platform/textbox/TextEntry.h"
 #include "shared/Geometry.h"
 
 namespace vantrel::admin {
@@ -70,6 +71,7 @@ ResponseServiceTab::ResponseServiceTab(frmAdminSettings& window) : AdminTab(wind
     for (int i = 0; i < 2; ++i) {
         cboHours[i] = MakeControl<QComboBox>(f, QStringLiteral("cboHours_%1").arg(i), {kBoxLeft + 600 + i * 2280, rowTop(1), 1440, 375});
         cboHours[i]->setEditable(true);
+        textbox::UseTextEntry(cboHours[i]->lineEdit());
         cboHours[i]->setInsertPolicy(QComboBox::NoInsert);
         cboHours[i]->setToolTip(tips[i]);
         connect(cboHours[i], &QComboBox::activated, this, [this] { markEdited(); });

@@ -17,6 +17,7 @@
 #include "platform/db/DbError.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
+#include "platform/textbox/TextEntry.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 #include "shared/Password.h"
@@ -75,7 +76,7 @@ UsersTab::UsersTab(frmAdminSettings& window) : AdminTab(window, tab::kUsers) {
     for (const Row& row : rows) {
         caption(fraCedingContact, QStringLiteral("lbl") + QLatin1String(row.name).mid(3), row.caption, top);
         *row.box = MakeControl<QLineEdit>(fraCedingContact, QLatin1String(row.name), {2280, top, 5760, 330});
-        if (row.maxLength > 0) (*row.box)->setMaxLength(row.maxLength);
+        if (row.maxLength > 0) textbox::LimitCharacters(*row.box, row.maxLength);
         top += 420;
     }
     // The password is typed twice and never shown; an empty pair keeps the stored one.

@@ -11,6 +11,7 @@
 #include "admin/data/Reinsurers.h"
 #include "platform/prompt/ScriptedPrompter.h"
 #include "admin/AdminWindowFixture.h"
+#include "support/TextEntry.h"
 
 using namespace vantrel;
 using admin::ExtranetsTab;
@@ -128,6 +129,41 @@ private slots:
 
     // A failure midway leaves nothing half done: the rename keeps the method's old name, the delete
     // leaves reinsurer and contacts active.
+    // A reinsurer's name pasted into its box (limit 255) is saved as whole characters, the same
+    // bytes on both engines, and the lists show it: 130 characters outside the BMP fit, more are
+    // cut between characters; a tab inside is a blank, a U+0000 nothing.
+    void pastedNameIsStoredWhole_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("stored");
+        const QString ideograph = QString::fromUcs4(U"\U00020000");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "130 of 260 units") << ideograph.repeated(130) << ideograph.repeated(130);
+            test::EngineRow(e, "300 cut to 255") << ideograph.repeated(300) << ideograph.repeated(255);
+            test::EngineRow(e, "tab and U+0000") << "Nord\tRe" + QString(QChar(0)) + " AG" << "Nord Re AG";
+        }
+    }
+    void pastedNameIsStoredWhole() {
+        QFETCH(QString, engine);
+        QFETCH(QString, pasted);
+        QFETCH(QString, stored);
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        test::AdminWindowFixture f(engine);
+        QVERIFY(f.start());
+        f.window->show();
+        f.window->sstAdmin->setCurrentIndex(admin::tab::kReinsurers);
+        f.c<QPushButton>("cmdReinsCoClear")->click();
+        QVERIFY(test::PasteInto(f.c<QLineEdit>("txtReinsCoName"), pasted));
+        script.answer(Answer::Ok);
+        f.c<QPushButton>("cmdReinsCoSave")->click();
+        QCOMPARE(script.messages(), QStringList{"The reinsurer: '" + stored + "' has been saved."});
+        const QByteArray bytes =
+            test::StoredBytes(f.db->connection(), "Reinsurer", "Name", "ReinsurerID = (SELECT MAX(ReinsurerID) FROM Reinsurer)");
+        QCOMPARE(bytes.toHex(' '), stored.toUtf8().toHex(' '));
+        QVERIFY(f.items("cboReinsCompany").contains(stored));
+    }
+
     void changesAreAllOrNothing_data() { test::AddEngineRows(); }
     void changesAreAllOrNothing() {
         QFETCH(QString, engine);

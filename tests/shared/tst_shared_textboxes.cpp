@@ -1,3 +1,6 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QtTest>
@@ -15,19 +18,16 @@
 #include "console/cases/dialogs/frmChgAppNum.h"
 #include "reports/frmMain.h"
 #include "shared/frmLogin.h"
+#include "platform/prompt/ScriptedPrompter.h"
 #include "shared/frmReport.h"
 
 using namespace vantrel;
 
 // Every window and dialog of the three programs: each multi-line box in it lets Tab move on.
-class TestSharedTextBoxes : public QObject {
-    Q_OBJECT
-private slots:
-    void tabLeavesEveryMultiLineBox() {
+// Every window and dialog of the three programs, made for one test.
+struct AllWindows {
+    AllWindows() {
         cases::CaseMgt& caseWindow = cases::CaseMgt::instance();
-        admin::frmAdminSettings settings;
-        const admin::clsVantrelUser user;
-        std::vector<std::unique_ptr<QWidget>> own;
         own.emplace_back(std::make_unique<admin::frmReassign>(user));
         own.emplace_back(std::make_unique<admin::frmReassignCompanyContacts>(user));
         own.emplace_back(std::make_unique<admin::frmSearchContacts>(&settings));
@@ -37,9 +37,34 @@ private slots:
         own.emplace_back(std::make_unique<cases::SearchCase>(&caseWindow));
         own.emplace_back(std::make_unique<cases::frmChgAppNum>(&caseWindow));
         own.emplace_back(std::make_unique<cases::frmAddRow>(caseWindow.caseState(), caseWindow, caseWindow));
-        QList<QWidget*> windows = {&caseWindow, &settings,
-                                   shared::frmReport::Instance(shared::frmReport::Program::Reports)};
+        windows = {&caseWindow, &settings, shared::frmReport::Instance(shared::frmReport::Program::Reports)};
         for (const auto& w : own) windows << w.get();
+    }
+    ~AllWindows() { delete shared::frmReport::Current(); }
+
+    admin::frmAdminSettings settings;
+    const admin::clsVantrelUser user;
+    std::vector<std::unique_ptr<QWidget>> own;
+    QList<QWidget*> windows;
+};
+
+// What a one-line box may hold once a paste has gone in: no line break, tab or control character.
+bool holdsOneLine(const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.category() == QChar::Other_Control || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator ||
+            ch.isSurrogate() || ch.unicode() >= 0xFFFE) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class TestSharedTextBoxes : public QObject {
+    Q_OBJECT
+private slots:
+    void tabLeavesEveryMultiLineBox() {
+        const AllWindows all;
+        const QList<QWidget*>& windows = all.windows;
 
         QStringList boxes;
         for (QWidget* window : windows) {
@@ -57,7 +82,53 @@ private slots:
                                  "txtSpecificComment", "Text1", "textView"}) {
             QVERIFY2(boxes.contains(QLatin1String(name)), name);
         }
-        delete shared::frmReport::Current();
+    }
+
+    // A paste into any box of any window: a one-line box takes no line break, tab or control
+    // character (a run of breaks inside the text becomes one blank), a multi-line box keeps its
+    // tabs and line breaks; neither takes U+0000 or another character XML cannot carry. Boxes with
+    // their own validator or mask refuse such text themselves.
+    void pastesTakeWhatXmlCarries() {
+        // Boxes whose change reads the database tell of its absence to the script.
+        prompt::ScriptedPrompter script;
+        const prompt::ScopedPrompter scope{script};
+        const AllWindows all;
+        const QString oneLine = "\tTab" + QString(QChar(0)) + "bed\r\nline" + QChar(0x7F) + QChar(0x2028) + "end\v\n";
+        const QString manyLines = "a\tb" + QString(QChar(0)) + "c\nd" + QChar(0x01) + QChar(0xFFFF) + QChar(0xDC00) + "e";
+        QStringList took;
+        for (QWidget* window : all.windows) {
+            for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+                if (box->isReadOnly() || box->validator() || !box->inputMask().isEmpty()) continue;
+                box->clear();
+                QApplication::clipboard()->setText(oneLine);
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                QVERIFY2(holdsOneLine(box->text()), qPrintable(box->objectName() + "/" + box->parent()->objectName()));
+                // A box whose key filter takes no paste stays empty.
+                if (box->text().isEmpty()) continue;
+                QCOMPARE(box->text(), QStringLiteral("Tabbed line end"));
+                took << box->objectName();
+            }
+            QList<QWidget*> multiLine;
+            for (QPlainTextEdit* box : window->findChildren<QPlainTextEdit*>()) {
+                if (!box->isReadOnly()) multiLine << box;
+            }
+            for (QTextEdit* box : window->findChildren<QTextEdit*>()) {
+                if (!box->isReadOnly()) multiLine << box;
+            }
+            for (QWidget* box : multiLine) {
+                box->setProperty("plainText", QString());
+                QApplication::clipboard()->setText(manyLines);
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                QCOMPARE(box->property("plainText").toString(), QStringLiteral("a\tbc\nde"));
+                took << box->objectName();
+            }
+        }
+        // The sweep reached the boxes of each program that take names, secrets and comments.
+        for (const char* name : {"txtlastname", "txtFirstName", "txtReferTo", "txtUserName", "txtPassword", "txtReinsCoName",
+                                 "txtReinsLastName", "txtUserPassword", "txtExtranetUserName", "txtExtranetPassword", "txtCompany", "txtNewAppNum", "txtUserDefText2",
+                                 "txtComments", "txtInternalCedingComments", "txtAllReinsurerComments", "txtSpecificComment"}) {
+            QVERIFY2(took.contains(QLatin1String(name)), name);
+        }
     }
 };
 

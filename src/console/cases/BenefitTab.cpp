@@ -26,6 +26,7 @@
 #include "platform/core/Error.h"
 #include "platform/db/NumberText.h"
 #include "platform/prompt/Prompts.h"
+#include "platform/textbox/TextEntry.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
@@ -268,7 +269,7 @@ bool BenefitTab::SaveBenefitInfo() {
                 if (row.entered) {
                     if (!data::SaveBenefitWithRateID(state_, applicantId, row.benefitRefId, rateId, row.amount->value(),
                                                      txtUserDefText2->text(), row.userNumber,
-                                                     txtInternalCedingComments->toPlainText())) {
+                                                     textbox::BoxText(txtInternalCedingComments))) {
                         failed = true;
                         return;
                     }

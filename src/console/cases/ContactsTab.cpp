@@ -21,6 +21,7 @@
 #include "platform/core/Error.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/prompt/Prompts.h"
+#include "platform/textbox/TextEntry.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
@@ -310,7 +311,7 @@ bool ContactsTab::SaveContactsTab() {
         QString failure;
         data::InTransaction([&] {
             host_.RequireStoredCase();
-            if (!data::SaveCaseContactInfo(state_, txtAllReinsurerComments->toPlainText(), cboCedingCo->currentText(), adminId,
+            if (!data::SaveCaseContactInfo(state_, textbox::BoxText(txtAllReinsurerComments), cboCedingCo->currentText(), adminId,
                                            underwriterId)) {
                 failure = QStringLiteral("Failure to update case with contact information.");
                 return;
@@ -370,7 +371,7 @@ void ContactsTab::cmdSaveSpecificComment_Click() {
         if (!ValidateContactsTab()) return;
         if (!SaveContactsTab()) return;
         if (data::SaveContactSpecificComments(state_, cboSpecificReinsurer->currentData().toLongLong(),
-                                              txtSpecificComment->toPlainText())) {
+                                              textbox::BoxText(txtSpecificComment))) {
             Tell(QStringLiteral("Comment Saved."), Icon::Exclamation);
         } else {
             Tell(QStringLiteral("Failure to Update comment for the specific reinsurer."), Icon::Critical);

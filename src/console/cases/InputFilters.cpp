@@ -8,6 +8,7 @@
 #include <array>
 
 #include "platform/textbox/TextBoxKeys.h"
+#include "platform/textbox/TextEntry.h"
 
 
 namespace vantrel::cases {
@@ -214,7 +215,7 @@ void InstallInputFilter(QLineEdit* box, QAbstractButton* enterClicks) {
     const std::optional<InputKind> kind = InputKindOf(box->objectName());
     if (!kind) return;
     installOnce<KeyFilter>(box, QStringLiteral("keyFilter"), *kind, enterClicks);
-    if (*kind == InputKind::Name || *kind == InputKind::Ssn) box->setMaxLength(kNameMaxLength);
+    if (*kind == InputKind::Name || *kind == InputKind::Ssn) textbox::LimitCharacters(box, kNameMaxLength);
 }
 
 void InstallDateMask(QLineEdit* box) { installOnce<DateMaskFilter>(box, QStringLiteral("dateMaskFilter")); }

@@ -28,6 +28,7 @@
 #include "console/data/ResponseEntry.h"
 #include "console/data/Responses.h"
 #include "console/data/User.h"
+#include "platform/textbox/TextEntry.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
@@ -462,7 +463,7 @@ void ResponseTab::cmdResponseSave_Click() {
         answer.UserDefText = txtResponseUserDefText->text();
         answer.InitialFlatExtraTime = txtInitialTime->text().trimmed();
         answer.FinalFlatExtraTime = txtFinalTime->text().trimmed();
-        answer.ReinsurerComments = txtComments->toPlainText().trimmed();
+        answer.ReinsurerComments = textbox::BoxText(txtComments).trimmed();
         // The date shown as copied is no new answer: the stored dates stay.
         if (date && dateText != copiedDate_) {
             answer.LastResponseDate = *date;

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "platform/db/NumberText.h"
+#include "platform/textbox/TextEntry.h"
 
 namespace vantrel::grid {
 
@@ -118,7 +119,12 @@ public:
             box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             return box;
         }
-        if (c.entries.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, index);
+        if (c.entries.isEmpty()) {
+            // A text cell's editor takes a paste as every other one-line box does.
+            QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+            textbox::UseTextEntry(editor);
+            return editor;
+        }
         auto* combo = new QComboBox(parent);
         combo->addItems(c.entries);
         auto* self = const_cast<GridDelegate*>(this);

@@ -1,5 +1,7 @@
 #include "platform/textbox/TextBoxKeys.h"
 
+#include "platform/textbox/TextEntry.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,6 +34,7 @@ void UseTextBoxKeys(QWidget* control) {
     if (!multiLine && !qobject_cast<QLineEdit*>(control)) return;
     if (auto* text = qobject_cast<QTextEdit*>(control)) text->setTabChangesFocus(true);
     if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) plain->setTabChangesFocus(true);
+    UseTextEntry(control);
     static const QString kFilterName = QStringLiteral("altChordFilter");
     if (control->findChild<QObject*>(kFilterName, Qt::FindDirectChildrenOnly)) return;
     auto* filter = new AltChordFilter(control);

@@ -10,7 +10,8 @@ namespace vantrel::textbox {
 bool IsAltChord(const QKeyEvent& event);
 
 // The keys of a text box as the platform's boxes take them: Tab leaves a multi-line box as it
-// leaves any other control, and an Alt chord types nothing.
+// leaves any other control, and an Alt chord types nothing; what is pasted, dropped or composed
+// into it follows TextEntry.h.
 // Any other control is left as it is.
 void UseTextBoxKeys(QWidget* control);
 

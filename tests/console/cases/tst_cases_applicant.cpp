@@ -38,6 +38,7 @@
 #include "support/PdfFixtures.h"
 #include "support/PreviewChecks.h"
 #include "support/ProgramDatabase.h"
+#include "support/TextEntry.h"
 
 using namespace vantrel;
 using cases::ApplicantTab;
@@ -383,6 +384,57 @@ private slots:
         QCOMPARE(world.script.messages(), messages);
         QCOMPARE(Tab().txtSSN->text(), typedSsn);
         QCOMPARE(Tab().txtDOB->text(), dobAfter);
+    }
+
+    // Names pasted into the applicant's boxes are stored as whole characters, the same bytes on
+    // both engines: a limit never keeps half of a pair or a letter without its mark, and what XML
+    // cannot carry (U+0000 above all) never reaches the database.
+    void pastedTextIsStoredWhole_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("stored");
+        const QString grin = QString::fromUcs4(U"\U0001F600");
+        const QString flag = QString::fromUcs4(U"\U0001F1E9\U0001F1EA");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "31 characters of 61 units fit in 50") << "txtlastname" << "Surname" << "a" + grin.repeated(30)
+                                                                       << "a" + grin.repeated(30);
+            test::EngineRow(e, "60 emoji cut to 50") << "txtlastname" << "Surname" << grin.repeated(60) << grin.repeated(50);
+            test::EngineRow(e, "a mark beyond the limit takes its letter")
+                << "txtlastname" << "Surname" << QString(49, 'a') + QString::fromUtf8("e\u0301") << QString(49, 'a');
+            test::EngineRow(e, "a flag beyond the limit goes whole")
+                << "txtlastname" << "Surname" << QString(49, 'a') + flag << QString(49, 'a');
+            test::EngineRow(e, "U+0000 in a name") << "txtlastname" << "Surname" << QString::fromUtf8("M\u00fcl") + QChar(0) + "ler"
+                                                    << QString::fromUtf8("M\u00fcller");
+            test::EngineRow(e, "line breaks and tabs in one line")
+                << "txtOccupation" << "Occupation" << "\tAirline\r\npilot\t\a(retired)\n" << "Airline pilot (retired)";
+            test::EngineRow(e, "controls and a lone half of a pair")
+                << "txtOccupation" << "Occupation" << QString("Pi") + QChar(0x7F) + QChar(0x85) + "lot" + QChar(0x01) + QChar(0xD83D) + QChar(0xFFFE)
+                << "Pi lot";
+        }
+    }
+    void pastedTextIsStoredWhole() {
+        QFETCH(QString, engine);
+        QFETCH(QString, box);
+        QFETCH(QString, column);
+        QFETCH(QString, pasted);
+        QFETCH(QString, stored);
+        World world(engine);
+        if (Window().CaseTabs->currentIndex() != cases::kApplicantTab) {
+            Window().mblnIgnoreTabClick = true;
+            Window().CaseTabs->setCurrentIndex(cases::kApplicantTab);
+            Window().mblnIgnoreTabClick = false;
+        }
+        auto* target = Find<QLineEdit>(qPrintable(box));
+        target->clear();
+        QVERIFY(test::PasteInto(target, pasted));
+        QVERIFY(Tab().SaveCase());
+        QCOMPARE(world.script.messages(), QStringList());
+        const QByteArray bytes = test::StoredBytes(world.db.connection(), "Applicant", column, "CaseID = ?",
+                                                   {world.db.rows.scalar("SELECT MAX(CaseID) FROM CedingCase")});
+        QCOMPARE(bytes.toHex(' '), stored.toUtf8().toHex(' '));
+        QCOMPARE(target->text(), stored);
     }
 
     // A birth abroad: the state list is off and shows "n/a", and no state is stored.

@@ -15,6 +15,7 @@
 #include "support/Controls.h"
 #include "support/DefaultLocale.h"
 #include "support/LockRecorder.h"
+#include "support/TextEntry.h"
 
 using namespace vantrel;
 using db::Currency;
@@ -472,6 +473,30 @@ private slots:
         QVERIFY(c.tab().SaveBenefitInfo());
         QCOMPARE(Currency::fromVariant(c.benefitValue("ReinsuranceAmt", benefit::kTotalReinsurance)),
                  Amount(qPrintable(saved)));
+    }
+
+    // The internal comments are stored as pasted: a no-break space stays one, a tab and line
+    // breaks stay, U+0000 goes; the same bytes on both engines.
+    void pastedCommentStoredAsTyped_data() { test::AddEngineRows(); }
+    void pastedCommentStoredAsTyped() {
+        QFETCH(QString, engine);
+        BenefitCase c(engine);
+        c.rows.addBenefit(c.caseId, c.applicantId, benefit::kTotalReinsurance, Amount("300000"));
+        c.window.show();
+        c.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&c.window));
+        c.open(c.caseId, {c.applicantId});
+        c.window.mblnIgnoreTabClick = true;
+        c.window.CaseTabs->setCurrentIndex(cases::kBenefitTab);
+        c.window.mblnIgnoreTabClick = false;
+        c.tab().LoadBenefitTabDefaults();
+        c.tab().LoadBenefitTabApplicant();
+        c.tab().txtInternalCedingComments->clear();
+        QVERIFY(test::PasteInto(c.tab().txtInternalCedingComments, "Dr.\u00a0Okafor:\tAPS\u00a0to follow\r\nsoon" + QString(QChar(0))));
+        c.amountsEntered(true, false, false);
+        QVERIFY(c.tab().SaveBenefitInfo());
+        QCOMPARE(test::StoredBytes(c.connection(), "CedingCase", "InternalComments", "CaseID = ?", {c.caseId}).toHex(' '),
+                 QString::fromUtf8("Dr.\u00a0Okafor:\tAPS\u00a0to follow\nsoon").toUtf8().toHex(' '));
     }
 };
 

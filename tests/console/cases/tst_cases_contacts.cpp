@@ -11,6 +11,7 @@
 #include "platform/grid/DataGrid.h"
 #include "support/Controls.h"
 #include "support/LockRecorder.h"
+#include "support/TextEntry.h"
 
 using namespace vantrel;
 using test::Amount;
@@ -444,6 +445,37 @@ private slots:
         c.tab().dtReinsurers_CellChange(c.rowOf(kJune), Col::kSendToCol);
         QCOMPARE(c.snapshot(), before);
         QVERIFY(c.script.seen().isEmpty());
+    }
+
+    // Both comment boxes store what was pasted: a no-break space stays one, a tab and line breaks
+    // stay, U+0000 goes; the same bytes on both engines.
+    void pastedCommentsStoredAsTyped_data() { test::AddEngineRows(); }
+    void pastedCommentsStoredAsTyped() {
+        QFETCH(QString, engine);
+        ContactsCase c(engine);
+        // Shown first, as showing starts the window afresh; it stays shown, so this test comes last.
+        c.window.show();
+        c.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&c.window));
+        c.open(c.caseId, {c.applicantId});
+        c.window.mblnIgnoreTabClick = true;
+        c.window.CaseTabs->setCurrentIndex(cases::kContactsTab);
+        c.window.mblnIgnoreTabClick = false;
+        c.load();
+        c.chooseCedingContacts();
+        const QString stored = QString::fromUtf8("Dr.\u00a0Okafor:\tAPS\u00a0to follow\nsoon");
+        QVERIFY(test::PasteInto(c.tab().txtAllReinsurerComments, "Dr.\u00a0Okafor:\tAPS\u00a0to follow\r\nsoon" + QString(QChar(0))));
+        QVERIFY(c.tab().SaveContactsTab());
+        QCOMPARE(test::StoredBytes(c.connection(), "CedingCase", "PublicComments", "CaseID = ?", {c.caseId}).toHex(' '),
+                 stored.toUtf8().toHex(' '));
+
+        QVERIFY(c.window.SetComboValue(c.tab().cboSpecificReinsurer, QStringLiteral("Priya Samplesen ; Halvorsen Life Re")));
+        QVERIFY(test::PasteInto(c.tab().txtSpecificComment, "Dr.\u00a0Okafor:\tAPS\u00a0to follow\r\nsoon" + QString(QChar(0))));
+        c.script.answer(prompt::Answer::Ok);
+        c.tab().cmdSaveSpecificComment->click();
+        QCOMPARE(c.script.messages().last(), QStringLiteral("Comment Saved."));
+        QCOMPARE(test::StoredBytes(c.connection(), "Request", "SpecificComments", "ContactID = ?", {kPriya}).toHex(' '),
+                 stored.toUtf8().toHex(' '));
     }
 };
 

@@ -420,6 +420,32 @@ private slots:
         QCOMPARE(box.text(), QString("1500000.75"));
     }
 
+    // A full name box of 50 characters outside the BMP: a typed letter is refused, one typed over
+    // a selected character takes its place, and a paste fills what is left with whole characters.
+    void nameLimitCountsCharacters() {
+        const QString grin = QString::fromUcs4(U"\U0001F600");
+        auto* box = test::Control<QLineEdit>(window(), "txtlastname");
+        showTabOf(box);
+        box->clear();
+        FocusOn(box);
+        QApplication::clipboard()->setText(grin.repeated(60));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), grin.repeated(50));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        QCOMPARE(box->text(), grin.repeated(50));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        QCOMPARE(box->text(), grin.repeated(49) + "x");
+        // Two characters deleted make room for two of a paste of three.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QApplication::clipboard()->setText("abc");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), "ab" + grin.repeated(47) + "x");
+        box->clear();
+    }
+
     // Text pasted whole into each currency box, in the C locale and in one whose decimal mark is
     // the comma: the box's own form and plain amounts are taken; a comma that separates no
     // thousands makes the paste refused whole, as letters do.

@@ -27,6 +27,7 @@
 #include "support/Controls.h"
 #include "support/PrintScheduler.h"
 #include "support/DefaultLocale.h"
+#include "support/TextEntry.h"
 
 using namespace vantrel;
 using db::Currency;
@@ -760,6 +761,26 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), t.txtComments);
         QCOMPARE(t.txtComments->toPlainText(), QString("Fine"));
+    }
+
+    // The reinsurer's comments are stored as pasted: a no-break space stays one, a tab and line
+    // breaks stay, U+0000 goes; the same bytes on both engines.
+    void pastedCommentStoredAsTyped_data() { test::AddEngineRows(); }
+    void pastedCommentStoredAsTyped() {
+        QFETCH(QString, engine);
+        ResponseWorld w(engine);
+        QVERIFY(ShowWindowOnAnswer(w));
+        cases::ResponseTab& t = w.tab();
+        t.cboReinsStatus->setCurrentIndex(t.cboReinsStatus->findText("DECLINED"));
+        t.txtPlacedAmt->setText(QStringLiteral("$0.00"));
+        t.txtResponseDate->setText(QStringLiteral("3/5/2026"));
+        for (QLineEdit* box : {t.txtFinalTime, t.txtFinalAmt, t.txtInitialTime, t.txtInitialAmt}) box->clear();
+        t.txtComments->clear();
+        QVERIFY(test::PasteInto(t.txtComments, "Dr.\u00a0Okafor:\tAPS\u00a0to follow\r\nsoon" + QString(QChar(0))));
+        t.cmdResponseSave_Click();
+        QVERIFY2(w.script.seen().isEmpty(), qPrintable(w.script.messages().join('|')));
+        QCOMPARE(test::StoredBytes(w.connection(), "Response", "ReinsurerComments", "ReinsurerComments LIKE 'Dr.%'").toHex(' '),
+                 QString::fromUtf8("Dr.\u00a0Okafor:\tAPS\u00a0to follow\nsoon").toUtf8().toHex(' '));
     }
 
     // Amounts typed into the editor's currency boxes, in the C locale and in one whose decimal

@@ -20,6 +20,7 @@
 #include "console/data/CaseState.h"
 #include "console/data/ResponseEntry.h"
 #include "console/data/User.h"
+#include "platform/textbox/TextEntry.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
@@ -84,11 +85,11 @@ frmAddRow::frmAddRow(const data::CaseState& state, CaseHost& host, QWidget& wind
         *boxes[i] = MakeControl<QLineEdit>(Frame1, QString::fromLatin1(names[i]), {2400, top, i == 3 ? 3660 : 1935, 315});
     }
     for (QLineEdit* amount : {txttotalreinsuranceamt, txtwpamt, txtadbamt}) {
-        amount->setMaxLength(15);
+        textbox::LimitCharacters(amount, 15);
         DigitsOnly(amount);
     }
     DigitsOnly(txtUserDefNum2);
-    txtUserDefText2->setMaxLength(255);
+    textbox::LimitCharacters(txtUserDefText2, 255);
     txttotalreinsuranceamt->setReadOnly(true);
     lstAllIDs = new QListWidget(this);
     lstAllIDs->setObjectName(QStringLiteral("lstAllIDs"));

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/prompt/Prompts.h"
+#include "platform/textbox/TextEntry.h"
 #include "shared/Geometry.h"
 
 namespace vantrel::cases {
@@ -20,7 +21,7 @@ frmChgAppNum::frmChgAppNum(QWidget* caseWindow) : QDialog(caseWindow) {
     lblApNewAppNum = MakeControl<QLabel>(this, QStringLiteral("lblApNewAppNum"), {120, 600, 1935, 315},
                                          QStringLiteral("To new Application #:"));
     txtNewAppNum = MakeControl<QLineEdit>(this, QStringLiteral("txtNewAppNum"), {2160, 570, 2280, 315});
-    txtNewAppNum->setMaxLength(50);
+    textbox::LimitCharacters(txtNewAppNum, 50);
     cmdOK = MakeControl<QPushButton>(this, QStringLiteral("cmdOK"), {1080, 1110, 1215, 375}, QStringLiteral("&OK"));
     cmdCancel = MakeControl<QPushButton>(this, QStringLiteral("cmdCancel"), {2400, 1110, 1215, 375}, QStringLiteral("&Cancel"));
     cmdOK->setDefault(true);
