@@ -1,6 +1,5 @@
 #include "shared/XmlText.h"
 
-#include <sstream>
 #include <string>
 
 namespace vantrel::shared {
@@ -12,6 +11,10 @@ bool xmlCharacter(char32_t c) {
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// The one escaping of every queued document and every file the services read: what a reader
+// would otherwise take as markup, and the whitespace it would otherwise change. A reader turns tab,
+// line feed and carriage return in an attribute value into blanks, and a carriage return in text
+// (a CRLF too) into a line feed; as character references they read back as stored.
 void escapeInto(std::string& out, const char* value, bool attribute) {
     for (const char* p = value; *p; ++p) {
         switch (*p) {
@@ -27,6 +30,15 @@ void escapeInto(std::string& out, const char* value, bool attribute) {
         case '>':
             // "]]>" cannot stand in element text.
             out += !attribute && p - value >= 2 && p[-1] == ']' && p[-2] == ']' ? "&gt;" : ">";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\t':
+            out += attribute ? "&#9;" : "\t";
+            break;
+        case '\n':
+            out += attribute ? "&#10;" : "\n";
             break;
         default:
             out += *p;
@@ -44,33 +56,46 @@ void writeAttributes(std::string& out, const pugi::xml_node& node) {
     }
 }
 
-void writeJobNode(std::string& out, const pugi::xml_node& node) {
+// How a document writes what the two forms write differently.
+struct Form {
+    bool emptyElementTag;  // an element without content as "<X/>" (documents) or "<X></X>" (jobs)
+    bool declaration;      // the XML declaration, the document's own or a plain one
+};
+
+void writeNode(std::string& out, const pugi::xml_node& node, const Form& form) {
     switch (node.type()) {
-    case pugi::node_document:
-        for (const pugi::xml_node& child : node.children()) writeJobNode(out, child);
+    case pugi::node_document: {
+        const bool declared = node.first_child().type() == pugi::node_declaration;
+        if (form.declaration && !declared) out += "<?xml version=\"1.0\"?>";
+        for (const pugi::xml_node& child : node.children()) writeNode(out, child, form);
         break;
+    }
     case pugi::node_declaration:
-    case pugi::node_element: {
-        const bool declaration = node.type() == pugi::node_declaration;
-        out += declaration ? "<?" : "<";
+        if (!form.declaration) break;
+        out += "<?";
         out += node.name();
         writeAttributes(out, node);
-        if (declaration) {
-            out += "?>";
+        out += "?>";
+        break;
+    case pugi::node_element:
+        out += '<';
+        out += node.name();
+        writeAttributes(out, node);
+        if (form.emptyElementTag && !node.first_child()) {
+            out += "/>";
             break;
         }
         out += '>';
-        for (const pugi::xml_node& child : node.children()) writeJobNode(out, child);
+        for (const pugi::xml_node& child : node.children()) writeNode(out, child, form);
         out += "</";
         out += node.name();
         out += '>';
         break;
-    }
     case pugi::node_pcdata:
         escapeInto(out, node.value(), false);
         break;
     default:
-        // A job holds nothing else.
+        // The documents hold nothing else.
         break;
     }
 }
@@ -99,16 +124,14 @@ QString XmlCharacters(const QString& text) {
 }
 
 QString XmlToString(const pugi::xml_document& document, bool declaration) {
-    std::ostringstream out;
-    unsigned flags = pugi::format_raw;
-    if (!declaration) flags |= pugi::format_no_declaration;
-    document.save(out, "", flags, pugi::encoding_utf8);
-    return QString::fromStdString(out.str());
+    std::string out;
+    writeNode(out, document, Form{true, declaration});
+    return QString::fromStdString(out);
 }
 
 QString JobXmlToString(const pugi::xml_document& document) {
     std::string out;
-    writeJobNode(out, document);
+    writeNode(out, document, Form{false, true});
     return QString::fromStdString(out);
 }
 

@@ -10,13 +10,16 @@ namespace vantrel::shared {
 // make a strict reader reject the whole document.
 QString XmlCharacters(const QString& text);
 
-// The document as one line of text with no whitespace between elements, every text and attribute
-// value escaped by the document itself.
-QString XmlToString(const pugi::xml_document& document, bool declaration);
-// A job document as its outside services read it: every element with a start and an end tag, no
-// whitespace between tags, attribute values in double quotes. Only what must be escaped is: "&" and
-// "<" everywhere, the double quote in attribute values, and ">" where it ends "]]>" in text; every
+// Both writers below escape alike, so that any XML 1.0 reader reads every value back as it was set:
+// "&" and "<" everywhere, the double quote in attribute values, ">" where it ends "]]>" in text, a
+// carriage return anywhere and tab and line feed in attribute values as character references; every
 // other character stands as it is.
+//
+// The document as one line of text with no whitespace between elements, an element without content
+// as an empty-element tag; with the declaration (its own, else version 1.0) when asked.
+QString XmlToString(const pugi::xml_document& document, bool declaration);
+// A job document as its outside services read it: the declaration, every element with a start and
+// an end tag, no whitespace between tags, attribute values in double quotes.
 QString JobXmlToString(const pugi::xml_document& document);
 // Parses text into a document; false when it is not well-formed.
 bool XmlFromString(pugi::xml_document& document, const QString& text);

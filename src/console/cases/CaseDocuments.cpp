@@ -11,6 +11,7 @@
 #include "console/data/User.h"
 #include "platform/core/Error.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/os/FileNames.h"
 #include "platform/preview/DocumentPreview.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/Geometry.h"
@@ -41,6 +42,36 @@ grid::GridLayout documentColumns() {
                       column("Original", 720, grid::CellKind::CheckBox, false),
                       column("Status", 660, grid::CellKind::Text, false)};
     return layout;
+}
+
+// The name as a message can show it: each control character as U+FFFD, as a name that is not
+// UTF-8 already shows its bytes.
+QString shownName(QString name) {
+    for (QChar& c : name) {
+        if (c.category() == QChar::Other_Control) c = QChar(QChar::ReplacementCharacter);
+    }
+    return name;
+}
+
+// Why the chosen files cannot be attached, "" when they all can. A name the program cannot keep
+// as the bytes on disk would be stored as another file's, and the file never sent.
+QString refusedFiles(const QStringList& paths) {
+    QStringList why;
+    for (const QString& path : paths) {
+        const os::FileNameFault fault = os::FindFileNameFault(path);
+        if (fault.kind == os::FileNameFault::None) continue;
+        const QString file = shownName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+        const QString whose = fault.folder ? QStringLiteral("the name of its folder \"%1\"").arg(shownName(fault.part))
+                                           : QStringLiteral("its name");
+        const QString what = fault.kind == os::FileNameFault::NotUtf8
+                                 ? QStringLiteral("is not in UTF-8, as names given on older systems often are not")
+                                 : QStringLiteral("holds a line break, a tab or another control character");
+        why << QStringLiteral("The file \"%1\" cannot be attached: %2 %3. Rename the %4, then browse for the file again.")
+                   .arg(file, whose, what, fault.folder ? QStringLiteral("folder") : QStringLiteral("file"));
+    }
+    if (why.isEmpty()) return QString();
+    if (paths.size() > 1) why << QStringLiteral("None of the chosen files was attached.");
+    return why.join(QLatin1Char('\n'));
 }
 
 // "folder/" and "name" of a chosen file.
@@ -78,6 +109,10 @@ void CaseDocuments::cmdBrowse_Click() {
     try {
         const std::optional<QStringList> chosen = prompt::AskOpenFiles(QStringLiteral("Open"));
         if (!chosen || chosen->isEmpty()) return;
+        if (const QString refused = refusedFiles(*chosen); !refused.isEmpty()) {
+            prompt::MsgBox(refused, shared::ProgramTitle(), prompt::Icon::Critical);
+            return;
+        }
         QVector<std::pair<QString, QString>> files;
         for (const QString& path : *chosen) files << splitPath(path);
 

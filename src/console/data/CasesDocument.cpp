@@ -112,7 +112,12 @@ QString buildCasePart(const QString& caseId, pugi::xml_node theCase) {
     }
 
     db::Recordset images = GetSendableCaseImages(KeyFromText(caseId));
-    if (images.isEmpty()) return QStringLiteral("it doesn't have any files attached.");
+    if (images.isEmpty()) {
+        // Files kept back are attached all the same: the user is told why none goes.
+        if (!CaseHasImages(KeyFromText(caseId))) return QStringLiteral("it doesn't have any files attached.");
+        return QStringLiteral("none of its attached files is to be sent: each is kept back (its \"Ok to Send?\" is not "
+                              "ticked, or its file could not be found when the case was saved).");
+    }
     pugi::xml_node documents = theCase.append_child("Documents");
     attribute(documents, "Count", QString::number(images.recordCount()));
     for (; !images.eof(); images.moveNext()) {

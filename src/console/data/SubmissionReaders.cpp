@@ -78,6 +78,10 @@ db::Recordset GetSendableCaseImages(qint64 CaseID) {
                          {CaseID, schema::image_status::kHold});
 }
 
+bool CaseHasImages(qint64 CaseID) {
+    return !OpenRecordset(QStringLiteral("SELECT 1 FROM CaseImage WHERE CaseID = ? LIMIT 1"), {CaseID}).isEmpty();
+}
+
 db::Recordset GetRequestReinsurerContact(const QString& RequestID) {
     return OpenRecordset(kRequestReinsurerContact + QStringLiteral("WHERE Request.RequestID = ?"), {KeyFromText(RequestID)});
 }

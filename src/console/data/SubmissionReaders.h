@@ -15,6 +15,8 @@ db::Recordset GetCaseCedingContactIDs(qint64 CaseID);
 db::Recordset GetCedingContactByID(qint64 CedingContactID);
 db::Recordset GetApplicantBenefitsWithNames(const QString& ApplicantID);
 db::Recordset GetSendableCaseImages(qint64 CaseID);
+// Whether any document is attached to the case, to be sent or kept back.
+bool CaseHasImages(qint64 CaseID);
 db::Recordset GetRequestReinsurerContact(const QString& RequestID);
 db::Recordset GetCaseCedingCompany(const QString& CaseID);
 // GetRequestForSending and GetRequestReinsurerContact for every request of a case at once, each row

@@ -13,8 +13,11 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
+#include <sys/stat.h>
 #include <functional>
 #include <memory>
 
@@ -748,6 +751,83 @@ private slots:
         QCOMPARE(Grid().rowCount(), 4);
         QCOMPARE(world.script.messages().size(), 1);
         QVERIFY2(world.script.unexpected().isEmpty(), qPrintable(world.script.unexpected().join("; ")));
+    }
+
+    // A file whose name the program cannot keep as the bytes on disk (not UTF-8, as from an old
+    // share or archive) or that no single-line value holds (a control character) is refused at
+    // Browse, saying why and what to do, and nothing of the choice is attached or stored. A name
+    // that is UTF-8 and merely holds U+FFFD is kept.
+    void browseRefusesNamesThatCannotBeKept_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QList<QByteArray>>("names");  // the bytes of each chosen file's path below the folder
+        QTest::addColumn<QString>("message");          // "" when attached
+        const QString latin1 = QStringLiteral(
+            "The file \"M\uFFFDller.txt\" cannot be attached: its name is not in UTF-8, as names given on older systems "
+            "often are not. Rename the file, then browse for the file again.");
+        const QString control = QStringLiteral(
+            "The file \"%1\" cannot be attached: its name holds a line break, a tab or another control character. Rename "
+            "the file, then browse for the file again.");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "Latin-1 name") << QList<QByteArray>{"M\xFCller.txt"} << latin1;
+            test::EngineRow(e, "Latin-1 folder")
+                << QList<QByteArray>{"Archiv\xE9/aps.txt"}
+                << QStringLiteral("The file \"aps.txt\" cannot be attached: the name of its folder \"Archiv\uFFFD\" is not in "
+                                  "UTF-8, as names given on older systems often are not. Rename the folder, then browse for "
+                                  "the file again.");
+            test::EngineRow(e, "line feed") << QList<QByteArray>{"a\nb.txt"} << control.arg(QStringLiteral("a\uFFFDb.txt"));
+            test::EngineRow(e, "carriage return") << QList<QByteArray>{"a\rb.txt"} << control.arg(QStringLiteral("a\uFFFDb.txt"));
+            test::EngineRow(e, "tab") << QList<QByteArray>{"a\tb.txt"} << control.arg(QStringLiteral("a\uFFFDb.txt"));
+            test::EngineRow(e, "escape") << QList<QByteArray>{"a\x1B" "b.txt"} << control.arg(QStringLiteral("a\uFFFDb.txt"));
+            test::EngineRow(e, "one of two") << QList<QByteArray>{"aps.txt", "M\xFCller.txt"}
+                                              << latin1 + QStringLiteral("\nNone of the chosen files was attached.");
+            test::EngineRow(e, "U+FFFD in a UTF-8 name") << QList<QByteArray>{"M\xEF\xBF\xBDller.txt"} << QString();
+        }
+    }
+    void browseRefusesNamesThatCannotBeKept() {
+        QFETCH(QString, engine);
+        QFETCH(QList<QByteArray>, names);
+        QFETCH(QString, message);
+        World world(engine);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QStringList chosen;
+        QList<QByteArray> made;  // by their bytes: a name that is not UTF-8 is no name QDir can remove
+        const auto removeMade = qScopeGuard([&] {
+            for (auto it = made.crbegin(); it != made.crend(); ++it) ::remove(it->constData());
+        });
+        for (const QByteArray& name : names) {
+            // Made by its bytes, as an old share or archive holds it; chosen by the text a file
+            // dialog makes of the directory's entries.
+            const QByteArray root = QFile::encodeName(folder.path());
+            const QByteArray path = root + '/' + name;
+            const qsizetype slash = name.lastIndexOf('/');
+            if (slash >= 0) {
+                made << root + '/' + name.left(slash);
+                QCOMPARE(::mkdir(made.last().constData(), 0700), 0);
+            }
+            made << path;
+            FILE* file = std::fopen(path.constData(), "w");
+            QVERIFY2(file, path.constData());
+            std::fclose(file);
+            chosen << folder.path() + u'/' + QFile::decodeName(name);
+        }
+        world.script.chooseFiles(chosen);
+        if (!message.isEmpty()) world.script.answer(prompt::Answer::Ok);
+        Docs().cmdBrowse->click();
+        QVERIFY2(world.script.unexpected().isEmpty(), qPrintable(world.script.unexpected().join("; ")));
+        QCOMPARE(world.script.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty()) QCOMPARE(world.script.seen().last().icon, Icon::Critical);
+        QCOMPARE(Grid().rowCount(), message.isEmpty() ? 1 : 0);
+
+        QVERIFY(Tab().SaveCase());
+        const db::Recordset stored = world.db.connection().query(QStringLiteral("SELECT FileName, Status FROM CaseImage"));
+        if (!message.isEmpty()) {
+            QCOMPARE(stored.recordCount(), 0);
+        } else {
+            QCOMPARE(stored.recordCount(), 1);
+            QCOMPARE(stored.at(0, 0).toString(), QString::fromUtf8(names.first()));
+            QCOMPARE(stored.at(0, 1).toString(), QStringLiteral("Pending"));
+        }
     }
 
     // Original: attached before anything of the case has left "REQUEST_PENDING".

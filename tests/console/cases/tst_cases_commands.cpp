@@ -7,10 +7,13 @@
 #include <QtTest>
 
 #include "CaseFlow.h"
+#include "console/cases/CaseDocuments.h"
 #include "console/cases/dialogs/SearchAppNum.h"
 #include "console/cases/dialogs/SearchCase.h"
 #include "console/cases/dialogs/frmChgAppNum.h"
 #include "shared/Geometry.h"
+#include "shared/ProgramFolder.h"
+#include "support/XmlReadBack.h"
 
 using namespace vantrel;
 using namespace vantrel::test::flow;
@@ -373,6 +376,144 @@ private slots:
         const bool queued = situation != "queue refused";
         QCOMPARE(f.count("CedingCase", "CaseID = ? AND StatusCode = 'CASE_OPEN'", {f.caseId}), queued ? 1 : 0);
         QCOMPARE(f.w.IsNoCaseLoaded(), queued);
+    }
+
+    // Values as a database set up before holds them (written by another program, or pasted before
+    // single-line boxes kept such characters out), submitted from the case window: every queued
+    // document reads back, with a strict reader, as exactly what is stored.
+    void submitQueuesValuesAsStored_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("value");
+        const QPair<const char*, QString> values[] = {
+            {"tab", QStringLiteral("a\tb")},
+            {"carriage return", QStringLiteral("a\rb")},
+            {"line feed", QStringLiteral("a\nb")},
+            {"CRLF", QStringLiteral("a\r\nb")},
+            {"markup", QStringLiteral("<&\"']]>")},
+            {"outside the BMP", QString::fromUcs4(U"\U0001F600 \U00020000")},
+            {"combining marks", QStringLiteral("Mu\u0308ller N\u0303u\u0301n\u0303ez")},
+        };
+        for (const QString& e : test::Engines()) {
+            for (const auto& [name, value] : values) test::EngineRow(e, name) << value;
+        }
+    }
+    void submitQueuesValuesAsStored() {
+        QFETCH(QString, engine);
+        QFETCH(QString, value);
+        Flow f(engine);
+        f.storedCase(QStringLiteral("SQ-1"));
+        const QString v = QStringLiteral("x") + value + QStringLiteral("y");  // inside, where trimming keeps it
+        QTemporaryDir folder;
+        const QString fileName = QStringLiteral("aps ") + v + QStringLiteral(".txt");
+        QFile file(folder.filePath(fileName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        auto& c = f.db.connection();
+        c.execute(QStringLiteral("UPDATE CedingCase SET ApplicationID = ? WHERE CaseID = ?"), {QStringLiteral("SQ-") + v, f.caseId});
+        c.execute(QStringLiteral("UPDATE Applicant SET FirstName = ?, Surname = ? WHERE CaseID = ?"), {"F" + v, "S" + v, f.caseId});
+        c.execute(QStringLiteral("UPDATE Reinsurer SET Name = Name || ?, ExtranetUsername = ?, ExtranetPassword = ?, "
+                                 "ExtranetSubmitPath = ?, ExtranetPollUsername = ?, ExtranetPollPassword = ?, ExtranetPollPath = ?"),
+                  {v, "u" + v, "p" + v, "/up" + v, "pu" + v, "pp" + v, "/poll" + v});
+        c.execute(QStringLiteral("INSERT INTO CaseImage (CaseID, Path, FileName, OriginalFlag, Status) VALUES (?, ?, ?, 1, 'Pending')"),
+                  {f.caseId, folder.path() + u'/', fileName});
+        qint64 id = f.caseId;
+        f.w.ReceiveCaseID(id);
+        f.clickTab(cases::kContactsTab);
+        f.chooseUnderwriter();
+        f.contacts().cmdSubmit0->click();
+        QVERIFY2(f.script.messages().isEmpty(), qPrintable(f.script.messages().join(" / ")));
+
+        // What is stored once Submit has ended, the window's saves included.
+        const auto stored = [&](const QString& sql, const QVariantList& params) { return f.db.rows.scalar(sql, params).toString(); };
+        const QString number = stored(QStringLiteral("SELECT ApplicationID FROM CedingCase WHERE CaseID = ?"), {f.caseId});
+        QCOMPARE(number, QStringLiteral("SQ-") + v);
+        QCOMPARE(stored(QStringLiteral("SELECT FileName FROM CaseImage WHERE CaseID = ?"), {f.caseId}), fileName);
+        const QString path = stored(QStringLiteral("SELECT Path FROM CaseImage WHERE CaseID = ?"), {f.caseId});
+        const QString folderOfProgram = QDir(shared::ProgramFolder()).path() + u'/';
+
+        const db::Recordset sent = c.query(QStringLiteral("SELECT ContactID, CaseXML, JobXML FROM XMLSendQueue WHERE ID = ? ORDER BY ContactID"),
+                                           {f.caseId});
+        QCOMPARE(sent.recordCount(), 2);
+        for (int row = 0; row < sent.recordCount(); ++row) {
+            const qint64 contact = sent.at(row, 0).toLongLong();
+            const auto reinsurer = [&](const char* column) {
+                return stored(QStringLiteral("SELECT Reinsurer.%1 FROM Reinsurer INNER JOIN ReinsurerContact ON "
+                                             "Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID WHERE ReinsurerContactID = ?")
+                                  .arg(QLatin1String(column)),
+                              {contact});
+            };
+            const test::XmlReadBack document = test::ReadBackXml(sent.at(row, 1).toString());
+            QVERIFY2(document.error.isEmpty(), qPrintable(document.error));
+            QCOMPARE(document.value("Case@ApplicationID"), number);
+            QCOMPARE(document.value("Case@Comment"),
+                     stored(QStringLiteral("SELECT PublicComments FROM CedingCase WHERE CaseID = ?"), {f.caseId}));
+            QCOMPARE(document.value("Applicant@FirstName"), "F" + v);
+            QCOMPARE(document.value("Applicant@LastName"), "S" + v);
+            QCOMPARE(document.values("Document@Filename"), QStringList{fileName});
+            QCOMPARE(document.value("Reinsurer@ReinsurerName"), reinsurer("Name"));
+
+            const test::XmlReadBack job = test::ReadBackXml(sent.at(row, 2).toString());
+            QVERIFY2(job.error.isEmpty(), qPrintable(job.error));
+            QCOMPARE(job.values("FILE"), (QStringList{folderOfProgram + number + ".xml", path + fileName}));
+            QCOMPARE(job.value("REINSURER@NAME"), reinsurer("Name"));
+            QCOMPARE(job.value("HTTPS@UNAME"), reinsurer("ExtranetUsername").trimmed());
+            QCOMPARE(job.value("HTTPS@PASSWORD"), reinsurer("ExtranetPassword").trimmed());
+            QCOMPARE(job.value("HTTPS"), (reinsurer("ExtranetAddress") + reinsurer("ExtranetSubmitPath")).trimmed());
+        }
+
+        const db::Recordset polled = c.query(QStringLiteral("SELECT RequestXML, JobXML FROM XMLResponseQueue WHERE ID = ? AND ContactID = ?"),
+                                             {f.caseId, kMara});
+        QCOMPARE(polled.recordCount(), 1);
+        const test::XmlReadBack request = test::ReadBackXml(polled.at(0, 0).toString());
+        QVERIFY2(request.error.isEmpty(), qPrintable(request.error));
+        QCOMPARE(request.value("PolNumber"), number);
+        QCOMPARE(request.value("PolFirst"), "F" + v);
+        QCOMPARE(request.value("PolLast"), "S" + v);
+        const test::XmlReadBack poll = test::ReadBackXml(polled.at(0, 1).toString());
+        QVERIFY2(poll.error.isEmpty(), qPrintable(poll.error));
+        QCOMPARE(poll.values("FILE"), QStringList{folderOfProgram + number + ".xml"});
+        QCOMPARE(poll.value("REINSURER@NAME"), stored(QStringLiteral("SELECT Name FROM Reinsurer WHERE ReinsurerID = 1"), {}).trimmed());
+        QCOMPARE(poll.value("HTTPS@UNAME"), "pu" + v);
+        QCOMPARE(poll.value("HTTPS@PASSWORD"), "pp" + v);
+        QCOMPARE(poll.value("HTTPS"), "/poll" + v);
+    }
+
+    // Files attached but every one kept back: Submit says so, never that the case has no files.
+    void submitWithEveryFileKeptBack_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("how");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "Ok to Send? unticked") << "unticked";
+            test::EngineRow(e, "file gone before the save") << "gone";
+        }
+    }
+    void submitWithEveryFileKeptBack() {
+        QFETCH(QString, engine);
+        QFETCH(QString, how);
+        Flow f(engine);
+        f.storedCase(QStringLiteral("KB-1"));
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("aps.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        f.script.chooseFiles({file.fileName()});
+        f.applicant().documents().cmdBrowse->click();
+        grid::DataGrid* grid = f.applicant().documents().dtImage;
+        QCOMPARE(grid->model()->cellValue(0, cases::CaseDocuments::kFileName).toString(), QStringLiteral("aps.txt"));
+        if (how == "unticked") Flow::tick(grid, 0, cases::CaseDocuments::kOkToSend, false);
+        if (how == "gone") QVERIFY(file.remove());
+        f.clickTab(cases::kContactsTab);
+        f.chooseUnderwriter();
+        QVERIFY2(f.script.messages().isEmpty(), qPrintable(f.script.messages().join(" / ")));
+        QCOMPARE(f.count("CaseImage", "CaseID = ? AND Status = 'Hold'", {f.caseId}), 1);
+        const QString keptBack = QStringLiteral(
+            "This case will not be sent because none of its attached files is to be sent: each is kept back (its \"Ok to "
+            "Send?\" is not ticked, or its file could not be found when the case was saved).");
+        f.script.answer(Answer::Ok).answer(Answer::Ok);
+        f.contacts().cmdSubmit0->click();
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(f.script.messages(), (QStringList{keptBack, keptBack}));  // one per request, as each stop
+        QCOMPARE(f.count("XMLSendQueue"), 0);
     }
 
     // Change App #: the dialog keeps blanks from being taken, the caller refuses a number any case

@@ -13,6 +13,7 @@
 #include "shared/ProgramFolder.h"
 #include "shared/XmlText.h"
 #include "support/ProgramDatabase.h"
+#include "support/XmlReadBack.h"
 
 using namespace vantrel;
 using prompt::Answer;
@@ -203,7 +204,10 @@ private slots:
             {"UPDATE CedingCase SET CedingUWContactID = 99", "there isn't a ceding underwriting contact."},
             {"DELETE FROM CedingCaseBenefit WHERE ApplicantID = 2",
              "one of the applicant \"Bob Lee\" doesn't have any benefits associated."},
-            {"UPDATE CaseImage SET Status = 'Hold'", "it doesn't have any files attached."},
+            {"DELETE FROM CaseImage", "it doesn't have any files attached."},
+            {"UPDATE CaseImage SET Status = 'Hold'",
+             "none of its attached files is to be sent: each is kept back (its \"Ok to Send?\" is not ticked, or its file "
+             "could not be found when the case was saved)."},
             {"DELETE FROM ReinsurerContact WHERE ReinsurerContactID = 5", "it has no request records."},
             {"UPDATE ReinsurerContact SET ReceiveMethodID = 99 WHERE ReinsurerContactID = 5",
              "the request record doesn't have an associated reinsurer."},
@@ -503,18 +507,50 @@ private slots:
         QCOMPARE(shared::AttributeText(document, "Filename"), kept);
         QCOMPARE(shared::AttributeText(document, "Comment"), kept);
         QCOMPARE(shared::AttributeText(theCase.child("Requests").child("Request"), "Comments"), kept);
-        // The jobs and the request hold them as the text was built.
-        const QString job = w.sendRow(5, "JobXML");
-        QVERIFY2(job.contains("<FILE>" + w.programFolder() + "/" + kept + ".xml</FILE>"), qPrintable(job));
-        QVERIFY2(job.contains("/2026/" + kept + "</FILE>"), qPrintable(job));
-        QVERIFY2(job.contains("<PAPER>" + kept + "</PAPER>"), qPrintable(job));
-        QVERIFY2(job.contains("<REINSURER NAME=\"" + kept + "\">"), qPrintable(job));
-        QVERIFY2(job.contains(" PROXYUSERNAME=\"" + kept + "\""), qPrintable(job));
-        const QString poll = w.pollRow(1, "JobXML");
-        QVERIFY2(poll.contains("\">" + kept + "</HTTPS>"), qPrintable(poll));
-        const QString request = w.pollRow(1, "RequestXML");
-        for (const char* element : {"PolNumber", "PolFirst", "SourceInfoName"}) {
-            QVERIFY2(request.contains(QStringLiteral("<%1>%2</%1>").arg(QLatin1String(element), kept)), qPrintable(request));
+        // The jobs and the request read back without them too, tab and line ends as stored.
+        const test::XmlReadBack job = test::ReadBackXml(w.sendRow(5, "JobXML"));
+        QCOMPARE(job.values("FILE"), (QStringList{w.programFolder() + "/" + kept + ".xml", "//fileserver/underwriting/2026/" + kept,
+                                                  "//fileserver/underwriting/2026/labs & \"notes\".txt"}));
+        QCOMPARE(job.value("PAPER"), kept);
+        QCOMPARE(job.value("REINSURER@NAME"), kept);
+        QCOMPARE(job.value("HTTPS@PROXYUSERNAME"), kept);
+        QCOMPARE(test::ReadBackXml(w.pollRow(1, "JobXML")).value("HTTPS"), kept);
+        const test::XmlReadBack request = test::ReadBackXml(w.pollRow(1, "RequestXML"));
+        for (const char* element : {"PolNumber", "PolFirst", "SourceInfoName"}) QCOMPARE(request.value(element), kept);
+    }
+
+    // Each writer of the queued documents, read back by a strict reader and by the one the program
+    // reads with, gives every value as it was set, in an attribute and in a text.
+    void writersReadBackAsSet_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("tab") << QStringLiteral("a\tb\t");
+        QTest::newRow("carriage return") << QStringLiteral("\ra\rb");
+        QTest::newRow("line feed") << QStringLiteral("a\nb\n");
+        QTest::newRow("CRLF") << QStringLiteral("a\r\nb\r\n\r\n");
+        QTest::newRow("blanks") << QStringLiteral("  a  b  ");
+        QTest::newRow("markup") << QStringLiteral("<&\"']]>]]]>&amp;&#9;");
+        QTest::newRow("outside the BMP") << QString::fromUcs4(U"\U0001F600\U00020000\U0010FFFD");
+        QTest::newRow("combining marks") << QStringLiteral("Mu\u0308ller N\u0303u\u0301n\u0303ez");
+        QTest::newRow("all at once") << QStringLiteral("\t<a>\r\n\"b\" & ']]>\r") + QString::fromUcs4(U"\U0001F600e\u0301");
+    }
+    void writersReadBackAsSet() {
+        QFETCH(QString, value);
+        pugi::xml_document doc;
+        doc.append_child(pugi::node_declaration).append_attribute("version") = "1.0";
+        pugi::xml_node a = doc.append_child("a");
+        shared::SetAttribute(a, "b", value);
+        shared::SetText(a.append_child("c"), value);
+        a.append_child("d");
+        for (const QString& xml : {shared::XmlToString(doc, true), shared::XmlToString(doc, false), shared::JobXmlToString(doc)}) {
+            const test::XmlReadBack strict = test::ReadBackXml(xml);
+            QVERIFY2(strict.error.isEmpty(), qPrintable(strict.error + ": " + xml));
+            QCOMPARE(strict.value("a@b"), value);
+            QCOMPARE(strict.value("c"), value);
+            QCOMPARE(strict.values("d"), QStringList{QString()});
+            pugi::xml_document again;
+            QVERIFY(shared::XmlFromString(again, xml));
+            QCOMPARE(shared::AttributeText(again.child("a"), "b"), value);
+            QCOMPARE(QString::fromUtf8(again.child("a").child("c").text().get()), value);
         }
     }
 
