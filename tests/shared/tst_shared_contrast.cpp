@@ -23,6 +23,7 @@
 #include "shared/frmLogin.h"
 #include "shared/frmReport.h"
 #include "support/Contrast.h"
+#include "support/Shots.h"
 #include "support/TextFit.h"
 
 using namespace vantrel;
@@ -65,9 +66,7 @@ class TestSharedContrast : public QObject {
         }
     }
     void report(const char* what) {
-        const QStringList found = std::exchange(offenders_, {});
-        // Each on a line of its own: a failure's message is cut short.
-        for (const QString& line : found) qInfo("%s", qPrintable(line));
+        const QStringList found = test::PrintEach(offenders_);
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 text(s) of the %2 read below 3:1 under the %3 scheme")
                                                  .arg(found.size())
                                                  .arg(QLatin1String(what), scheme_.name)));
@@ -140,12 +139,7 @@ private slots:
         qint64 id = f.caseId;
         f.w.ReceiveCaseID(id);
         changeScheme();
-        const char* tabs[] = {"Applicant", "Benefit", "Contacts", "Response", "My Cases"};
-        for (int tab = 0; tab < 5; ++tab) {
-            if (tab > 0) f.clickTab(tab);
-            QCOMPARE(f.w.CaseTabs->currentIndex(), tab);
-            look(&f.w, QStringLiteral("case window, %1 tab").arg(QLatin1String(tabs[tab])));
-        }
+        f.everyTab([&](const QString& tab) { look(&f.w, QStringLiteral("case window, %1 tab").arg(tab)); });
         // The Response grid shows its benefit rows, in their own colour, with the answers under them.
         f.clickTab(cases::kResponseTab);
         auto* responses = test::Control<grid::DataGrid>(f.w, "DataTable");
