@@ -3,12 +3,15 @@
 #include "admin/SingleInstance.h"
 #include "admin/data/mdlDatabase.h"
 #include "admin/frmAdminSettings.h"
+#include "platform/palette/ReadablePalette.h"
 #include "platform/prompt/QtPrompter.h"
 #include "shared/ProgramFolder.h"
 
 int main(int argc, char* argv[]) {
     using namespace vantrel;
     QApplication app(argc, argv);
+    // The desktop's colours, with every text kept readable on them.
+    palette::KeepTextsReadable();
     QApplication::setApplicationName(QStringLiteral("VantrelConsoleAdmin"));
     shared::SetProgramTitle(admin::data::kProgramTitle);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPalette>
 #include <QStyle>
@@ -57,9 +58,13 @@ public:
     void demoteUser() {
         db->connection().execute("UPDATE CedingContact SET AccessLevel = 2 WHERE Username = ?", {os::LogonUserName()});
     }
-    // Closed boxes wear the button-face colour, open ones the window colour.
+    // Closed boxes wear the desktop's button-face colour, open ones its window colour.
     static bool paintedOpen(const QWidget* box) {
-        return box->palette().color(QPalette::Base) == box->style()->standardPalette().color(QPalette::Active, QPalette::Base);
+        const QPalette desktop = QApplication::palette(box);
+        const QColor base = box->palette().color(QPalette::Active, QPalette::Base);
+        if (base == desktop.color(QPalette::Active, QPalette::Base)) return true;
+        if (base != desktop.color(QPalette::Active, QPalette::Button)) qWarning("box in neither colour: %s", qPrintable(base.name()));
+        return false;
     }
     CaseFixture& rows() { return db->rows; }
 

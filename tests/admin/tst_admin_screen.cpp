@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "admin/AdminWindow.h"
+#include "support/Shots.h"
 #include "support/TextFit.h"
 
 using namespace vantrel;
@@ -19,10 +20,8 @@ class TestAdminScreen : public QObject {
 
     // The window as it shows, to look at, when a folder is named for the pictures.
     static void shot(QWidget* window, const QString& state) {
-        const QString shots = qEnvironmentVariable("VANTREL_TEST_SHOTS");
-        if (shots.isEmpty()) return;
-        QString name = QStringLiteral("admin %1 %2").arg(qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")), state);
-        window->grab().save(QDir(shots).filePath(name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), "-") + ".png"));
+        test::SaveShot(window->grab(),
+                       QStringLiteral("admin %1 %2").arg(qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")), state));
     }
 
     static QString sizes(const QWidget* window, const QRect& screen) {

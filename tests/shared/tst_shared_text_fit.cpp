@@ -31,6 +31,7 @@
 #include "shared/Geometry.h"
 #include "shared/frmReport.h"
 #include "support/ProgramDatabase.h"
+#include "support/Shots.h"
 #include "support/TextFit.h"
 
 using namespace vantrel;
@@ -49,12 +50,7 @@ class TestSharedTextFit : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(window));
         test::Settle(window);
         for (const QString& misfit : test::TextsThatDoNotFit(window)) misfits_ << state + QStringLiteral(": ") + misfit;
-        // A picture of each state, to look at, when a folder is named for them.
-        const QString shots = qEnvironmentVariable("VANTREL_TEST_SHOTS");
-        if (!shots.isEmpty()) {
-            QString name = state;
-            window->grab().save(QDir(shots).filePath(name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), "-") + ".png"));
-        }
+        test::SaveShot(window->grab(), state);
     }
     // A modal dialog the program opens, looked at while it is open and then closed.
     prompt::ScriptedPrompter::DialogScript lookAtDialog(const QString& state, std::function<void(QDialog*)> before = {}) {
@@ -77,9 +73,7 @@ class TestSharedTextFit : public QObject {
                  qPrintable(state + QStringLiteral(": ") + script.unexpected().join(u'\n')));
     }
     void report(const char* what) {
-        const QStringList found = std::exchange(misfits_, {});
-        // Each on a line of its own: a failure's message is cut short.
-        for (const QString& misfit : found) qInfo("%s", qPrintable(misfit));
+        const QStringList found = test::PrintEach(misfits_);
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 text(s) of the %2 do not fit:\n").arg(found.size()).arg(what) +
                                              found.join(u'\n')));
     }
@@ -318,12 +312,7 @@ private slots:
         f.db.rows.addApplicant(other, QStringLiteral("Okafor"), QStringLiteral("Bea"));
         qint64 id = f.caseId;
         f.w.ReceiveCaseID(id);
-        const char* tabs[] = {"Applicant", "Benefit", "Contacts", "Response", "My Cases"};
-        for (int tab = 0; tab < 5; ++tab) {
-            if (tab > 0) f.clickTab(tab);
-            QCOMPARE(f.w.CaseTabs->currentIndex(), tab);
-            look(&f.w, QStringLiteral("case window, %1 tab").arg(QLatin1String(tabs[tab])));
-        }
+        f.everyTab([&](const QString& tab) { look(&f.w, QStringLiteral("case window, %1 tab").arg(tab)); });
         // A size a user gives the window: the tabs lay themselves out again.
         f.clickTab(cases::kContactsTab);
         f.w.resize(1100, 700);

@@ -18,6 +18,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/ErrorNumbers.h"
 #include "platform/os/ShellAndWait.h"
+#include "platform/palette/Contrast.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
 #include "shared/Geometry.h"
@@ -41,6 +42,11 @@ constexpr int kExitHighlighted = 7;
 
 const QString kTitle = QStringLiteral("Vantrel");
 
+// The menu's own fixed colours: a pale sky under the buttons, a dark band under the title.
+const QColor kSkyTop(0xe9, 0xf1, 0xf9);
+const QColor kSkyBottom(0xc4, 0xd8, 0xec);
+const QColor kBand(0x1f, 0x3f, 0x66);
+
 }  // namespace
 
 Main::Main(QWidget* parent) : QWidget(parent), commandLine_(shared::CommandLineText()) {
@@ -63,6 +69,10 @@ Main::Main(QWidget* parent) : QWidget(parent), commandLine_(shared::CommandLineT
     setTabOrder(picAdmin, picExit);
     for (PictureButton* b : {picCaseManagement, picReports, picAdmin, picExit}) {
         setResting(b);
+        // The focus frame stands on the fixed sky, whatever the desktop's text colour.
+        QPalette onSky = b->palette();
+        onSky.setColor(QPalette::WindowText, palette::TextColourOn(kSkyBottom));
+        b->setPalette(onSky);
         connect(b, &PictureButton::mouseMoved, this, [this, b] { highlight(b); });
         // The button with the keyboard focus lights up as the one under the mouse does.
         connect(b, &PictureButton::focusChanged, this, [this, b](bool focused) {
@@ -211,11 +221,11 @@ void Main::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     QPainter p(this);
     QLinearGradient sky(0, 0, 0, height());
-    sky.setColorAt(0, QColor(0xe9, 0xf1, 0xf9));
-    sky.setColorAt(1, QColor(0xc4, 0xd8, 0xec));
+    sky.setColorAt(0, kSkyTop);
+    sky.setColorAt(1, kSkyBottom);
     p.fillRect(rect(), sky);
-    p.fillRect(QRect(0, 0, width(), Twips(2280)), QColor(0x1f, 0x3f, 0x66));
-    p.setPen(Qt::white);
+    p.fillRect(QRect(0, 0, width(), Twips(2280)), kBand);
+    p.setPen(palette::TextColourOn(kBand));
     QFont f = font();
     f.setPixelSize(44);
     f.setBold(true);

@@ -3,6 +3,8 @@
 #include <QSize>
 #include <algorithm>
 
+#include "platform/palette/Contrast.h"
+
 namespace vantrel::grid {
 
 // What a row holds beyond its place in a record set; most rows of a long list have none.
@@ -530,6 +532,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return IsTicked(rawCell(*b, *r, index.column())) ? Qt::Checked : Qt::Unchecked;
     case Qt::SizeHintRole: return QSize(-1, r->extra && r->extra->height > 0 ? r->extra->height : defaultRowHeight_);
     case Qt::BackgroundRole: return r->extra && r->extra->color.isValid() ? QVariant(r->extra->color) : QVariant();
+    // A row of a colour of its own gets the text that reads on it, whatever the desktop's text colour.
+    case Qt::ForegroundRole:
+        return r->extra && r->extra->color.isValid() ? QVariant(palette::TextColourOn(r->extra->color)) : QVariant();
     case Qt::TextAlignmentRole:
         return c->kind == CellKind::Number ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     case BandRole: return band;

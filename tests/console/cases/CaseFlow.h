@@ -122,6 +122,14 @@ struct Flow {
         QTabBar* bar = w.CaseTabs->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
     }
+    // Each tab in turn from the one shown, entered as the user moves, with its caption.
+    void everyTab(const std::function<void(const QString&)>& atTab) {
+        for (int tab = 0; tab < w.CaseTabs->count(); ++tab) {
+            if (tab > 0) clickTab(tab);
+            QCOMPARE(w.CaseTabs->currentIndex(), tab);
+            atTab(w.CaseTabs->tabText(tab).remove(u'&'));
+        }
+    }
 
     // One applicant typed in, the date of birth into its mask as the box's focus gives it.
     void typeApplicant(const QString& first, const QString& last, const QString& ssn, const QString& state,

@@ -9,6 +9,7 @@
 #include "console/cases/ResponseTab.h"
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/Schema.h"
+#include "support/Shots.h"
 #include "support/TextFit.h"
 
 using namespace vantrel;
@@ -34,11 +35,8 @@ class TestCasesScreen : public QObject {
 
     // The whole screen as it shows, to look at, when a folder is named for the pictures.
     static void shot(const QString& state) {
-        const QString shots = qEnvironmentVariable("VANTREL_TEST_SHOTS");
-        if (shots.isEmpty()) return;
-        QString name = QStringLiteral("%1 %2").arg(QLatin1String(QTest::currentDataTag()), state);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QDir(shots).filePath(name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), "-") + ".png"));
+        test::SaveShot(QGuiApplication::primaryScreen()->grabWindow(0),
+                       QStringLiteral("%1 %2").arg(QLatin1String(QTest::currentDataTag()), state));
     }
 
     // The ways the window is shown: at its own size or as large as the screen, at the desktop's
