@@ -37,6 +37,16 @@ QString header(CaseMgt& w) {
         .join(u'|');
 }
 
+// Types into one box of the case search and presses Enter there, as a user does.
+void searchFor(cases::SearchCase& search, const QString& box, const QString& typed) {
+    search.show();
+    QApplication::setActiveWindow(&search);
+    auto* edit = search.findChild<QLineEdit*>(box);
+    edit->setFocus();
+    edit->setText(typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
 const QString kOtherHeader = QStringLiteral("GB-2|750000|joint|Pending Info|Yes|01/15/2024|02/20/2024");
 
 }  // namespace
@@ -553,12 +563,7 @@ private slots:
         QString boxesAfter;
         f.script.onDialog([&](QObject* d) {
             auto* search = qobject_cast<cases::SearchCase*>(d);
-            search->show();
-            QApplication::setActiveWindow(search);
-            auto* edit = search->findChild<QLineEdit*>(box);
-            edit->setFocus();
-            edit->setText(typed);
-            QTest::keyClick(edit, Qt::Key_Return);
+            searchFor(*search, box, typed);
             if (search->result() == QDialog::Accepted) return search->result();
             for (int i = 0; i < search->lstMatches->topLevelItemCount(); ++i) {
                 listed << search->lstMatches->topLevelItem(i)->text(0) + u'/' + search->lstMatches->topLevelItem(i)->text(4);
@@ -641,12 +646,7 @@ private slots:
         if (!getApp) {
             f.script.onDialog([&](QObject* d) {
                 auto* search = qobject_cast<cases::SearchCase*>(d);
-                search->show();
-                QApplication::setActiveWindow(search);
-                auto* edit = search->findChild<QLineEdit*>(box);
-                edit->setFocus();
-                edit->setText(typed);
-                QTest::keyClick(edit, Qt::Key_Return);
+                searchFor(*search, box, typed);
                 if (search->result() == QDialog::Accepted) return search->result();
                 for (int i = 0; i < search->lstMatches->topLevelItemCount(); ++i) listed << search->lstMatches->topLevelItem(i)->text(4);
                 search->cmdCancel->click();
