@@ -25,7 +25,10 @@ trap 'rm -f "$statements"' EXIT
 
 provider=$(value provider | tr '[:lower:]' '[:upper:]')
 while IFS=$'\t' read -r name sql; do
-  if [ "$provider" = SQLITE ]; then
+  if [ "$provider" = SQLITE ] && [[ "$sql" == *vantrel_fold* ]]; then
+    # The searches fold letter case through the function the programs register; sqlite3 has it not.
+    ms="n/a"
+  elif [ "$provider" = SQLITE ]; then
     ms=$( { echo ".timer on"; echo ".output /dev/null"; for _ in $(seq "$runs"); do echo "$sql"; done; } |
           sqlite3 "$(value 'data source')" | grep -o 'real [0-9.]*' | awk '{ print $2 * 1000 }' | median)
   else

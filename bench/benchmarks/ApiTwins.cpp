@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/db/ConnectionString.h"
+#include "platform/db/TextFold.h"
 
 namespace vantrel::bench {
 
@@ -44,6 +45,8 @@ public:
         }
         // The product's connection writes beside this one.
         sqlite3_busy_timeout(db_, 15000);
+        // The searches' statements fold letter case through the function the product registers.
+        db::RegisterTextFold(db_);
     }
     ~SqliteTwin() override {
         release();

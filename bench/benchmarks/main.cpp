@@ -430,10 +430,10 @@ std::vector<ListStatement> listStatements() {
                            data::QueueListParameters(data::QueueList::Replies, q), [q] { return data::LoadRepliesRows(q); }});
         }
     }
-    out.push_back({"BM_SearchBySurname", data::FindCasesBySurnameStatement(),
+    out.push_back({"BM_SearchBySurname", data::FindCasesBySurnameStatement(g_subject.surnamePrefix),
                    data::FindCasesBySurnameParameters(g_subject.surnamePrefix),
                    [] { return data::FindCasesBySurname(g_subject.surnamePrefix); }});
-    out.push_back({"BM_SearchByApplicationNumber", data::FindCasesByApplicationNumberStatement(),
+    out.push_back({"BM_SearchByApplicationNumber", data::FindCasesByApplicationNumberStatement(g_subject.applicationPrefix),
                    data::FindCasesByApplicationNumberParameters(g_subject.applicationPrefix),
                    [] { return data::FindCasesByApplicationNumber(g_subject.applicationPrefix); }});
     return out;

@@ -308,7 +308,9 @@ CREATE TABLE CountryRef (
     Name citext
 );
 
--- The indexes are the same on both engines: common/indexes.sql, run after this script. One more
--- here: the application number's prefix search compares by character code whatever collation the
--- server was set up with, and reads this index for it.
-CREATE INDEX IX_CedingCase_ApplicationID_Prefix ON CedingCase (ApplicationID COLLATE "C");
+-- The indexes are the same on both engines: common/indexes.sql, run after this script. Two more
+-- here: the case searches compare letter case folded by Unicode's lower case under ICU's root
+-- locale, whatever the database's LC_CTYPE or collation (the programs' statements write the folding
+-- the same way), and read these; text_pattern_ops serves a LIKE's fixed prefix.
+CREATE INDEX IX_Applicant_Surname_Folded ON Applicant ((translate(lower(CAST(Surname AS text) COLLATE "und-x-icu"), 'ς', 'σ')) text_pattern_ops);
+CREATE INDEX IX_CedingCase_ApplicationID_Folded ON CedingCase ((translate(lower(CAST(ApplicationID AS text) COLLATE "und-x-icu"), 'ς', 'σ')) text_pattern_ops);

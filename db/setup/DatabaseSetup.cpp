@@ -60,7 +60,15 @@ void requireAsciiCaseFolding(db::Connection& connection) {
     const db::Recordset rs = connection.query(
         QStringLiteral("SELECT datname, datctype FROM pg_database WHERE datname = current_database()"));
     const QString ctype = rs.isEmpty() ? QString() : rs.value(1).toString();
-    if (ctype == QLatin1String("C") || ctype == QLatin1String("POSIX")) return;
+    if (ctype == QLatin1String("C") || ctype == QLatin1String("POSIX")) {
+        // The searches fold every cased letter through ICU's root locale, whatever LC_CTYPE says.
+        if (connection.query(QStringLiteral("SELECT 1 FROM pg_collation WHERE collname = 'und-x-icu'")).isEmpty()) {
+            throw Error(Error::kGenericFailure,
+                        QStringLiteral("The PostgreSQL server has no ICU collations (\"und-x-icu\"), by which the searches "
+                                       "compare every letter in any case. Use a server built with ICU, as Debian's is."));
+        }
+        return;
+    }
     throw Error(Error::kGenericFailure,
                 QStringLiteral("The database %1 folds letter case under LC_CTYPE %2, so names would not match in "
                                "another case as they do on SQLite. Set up a database created with LC_CTYPE 'C': "

@@ -41,6 +41,7 @@ public:
     }
     const QString& reinsurerName() const { return f_.reinsurer; }
     const QString& contactName() const { return f_.cedingContact; }
+    db::Dialect dialect() const { return f_.dialect; }
 
 private:
     static bool fail(PreparedRun& run, const QString& message) {
@@ -119,7 +120,7 @@ const std::vector<RunRule>& runRules() {
         {"ResponseCheck", "ResponseCheck",
          [](Checked& c, PreparedRun& r) {
              if (!c.contact(r)) return false;
-             r.statement = ResponseCheck(c.contactName());
+             r.statement = ResponseCheck(c.contactName(), c.dialect());
              return true;
          }},
         {"ReplyTime", "ReplyTime",

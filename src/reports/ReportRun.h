@@ -13,6 +13,8 @@ struct ReportFilters {
     QString endDate;
     QString reinsurer;
     QString cedingContact;
+    // The engine the statement is for.
+    db::Dialect dialect = db::Dialect::None;
 };
 
 // A report run made ready: the template to fill, its statement and, where the report sets them,

@@ -146,6 +146,7 @@ void frmMain::Form_Load() {
     db::Connection connection;
     try {
         openConnection(connection, connectionString_);
+        dialect_ = connection.dialect();
     } catch (const db::OpenFailureToTell& e) {
         // The reason is the user's to correct: a mistyped key or value, a refused TLS connection.
         tell(kNoDatabase + QStringLiteral("\r\n\r\n") + e.description());
@@ -233,7 +234,7 @@ void frmMain::cmdRunReport_Click() {
     try {
         const PreparedRun run = PrepareRun(GetSelectedReport(), {txtStartDate->text(), txtEndDate->text(),
                                                                  cmbReinsurers->currentText(),
-                                                                 cmbCedingContacts->currentText()});
+                                                                 cmbCedingContacts->currentText(), dialect_});
         if (!run.message.isEmpty()) {
             done();
             tell(run.message);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/db/Connection.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -84,6 +86,7 @@ private:
     void rptopt_Click(const ReportChoice& choice);
 
     QString connectionString_;
+    db::Dialect dialect_ = db::Dialect::None;
     std::shared_ptr<report::Report> report_;
     std::function<void()> quitAction_;
     bool mblnQuit = false;

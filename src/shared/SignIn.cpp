@@ -1,6 +1,7 @@
 #include "shared/SignIn.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/TextFold.h"
 #include "shared/Password.h"
 #include "shared/Schema.h"
 
@@ -8,9 +9,20 @@ namespace vantrel::shared {
 
 namespace {
 
-const QString kUserQuery = QStringLiteral(
-    "SELECT Username, CedingContactID, AccessLevel, PasswordHash FROM CedingContact "
-    "WHERE Username = ? AND Active = 1 ORDER BY CedingContactID");
+// The active user of the typed name, letter case folded. Should two active users' names differ
+// only by case (the engines' unique index tells only A to Z apart), the one spelt as typed.
+db::Recordset activeUser(db::Connection& connection, const QString& userName) {
+    const db::Condition name = db::FoldedEquals(connection.dialect(), QStringLiteral("Username"), userName);
+    db::Recordset rs = connection.query(QStringLiteral("SELECT Username, CedingContactID, AccessLevel, PasswordHash FROM CedingContact "
+                                                       "WHERE ") +
+                                            name.sql + QStringLiteral(" AND Active = 1 ORDER BY CedingContactID"),
+                                        name.params);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        if (rs.value("Username").toString() == userName) return rs;
+    }
+    rs.moveFirst();
+    return rs;
+}
 
 // Checked against when no contact or no hash is found, so that the answer takes as long
 // whether or not the name exists. Fixed rather than made on first use, which would make the
@@ -47,14 +59,14 @@ void insertMissingLoginScreenSetting(db::Connection& connection) {
 }  // namespace
 
 std::optional<SignInUser> FindUser(db::Connection& connection, const QString& userName) {
-    const db::Recordset rs = connection.query(kUserQuery, {userName});
+    const db::Recordset rs = activeUser(connection, userName);
     if (rs.isEmpty()) return std::nullopt;
     return userOf(rs);
 }
 
 std::optional<SignInUser> FindUserWithPassword(db::Connection& connection, const QString& userName,
                                                const QString& password) {
-    const db::Recordset rs = connection.query(kUserQuery, {userName});
+    const db::Recordset rs = activeUser(connection, userName);
     const QString hash = rs.isEmpty() ? QString() : rs.value("PasswordHash").toString();
     if (hash.isEmpty()) {
         VerifyPassword(password, kDecoyHash);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <tuple>
 
 #include "admin/ReinsurerContactsTab.h"
 #include "admin/data/ReinsurerContacts.h"
@@ -107,6 +108,64 @@ private slots:
             QCOMPARE(listed, matches);
             QCOMPARE(width, shared::Twips(frmSearchContacts::kFullWidth));
         }
+    }
+
+    // The search folds every cased letter of the names and the company typed, and a backslash
+    // typed finds itself on both engines, wildcards staying wildcards.
+    void contactSearchFoldsAndEscapes_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("enterIn");
+        QTest::addColumn<QString>("found");  // "first last" of the contact loaded or listed, "," between
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "MÜLLER") << "" << "MÜLLER" << "" << "txtlastname" << "Jörg Müller";
+            test::EngineRow(e, "ñúñez") << "" << "ñúñez" << "" << "txtlastname" << "Ana Ñúñez";
+            test::EngineRow(e, "øster") << "" << "øster" << "" << "txtlastname" << "Ole Øster";
+            test::EngineRow(e, "КУЗ") << "" << "КУЗ" << "" << "txtlastname" << "Ivan Кузнецова";
+            test::EngineRow(e, "ΠΑΠ and the first name") << "ΝΊΚ" << "ΠΑΠ" << "" << "txtFirstName" << "Νίκος Παπας";
+            test::EngineRow(e, "O\\") << "" << "O\\" << "" << "txtlastname" << "Sean O\\Neil";
+            test::EngineRow(e, "wildcard before a backslash") << "" << "_\\n" << "" << "txtlastname" << "Sean O\\Neil";
+            test::EngineRow(e, "company ÜBER") << "" << "" << "ÜBER" << "txtCompany" << "Jörg Müller,Ana Ñúñez";
+            test::EngineRow(e, "company back\\") << "" << "" << "back\\" << "txtCompany" << "Ole Øster";
+        }
+    }
+    void contactSearchFoldsAndEscapes() {
+        QFETCH(QString, engine);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, company);
+        QFETCH(QString, enterIn);
+        QFETCH(QString, found);
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        test::AdminWindowFixture f(engine);
+        db::Connection& c = f.db->connection();
+        const auto reinsurer = [&](const QString& name) {
+            c.execute(QStringLiteral("INSERT INTO Reinsurer (Name, Active) VALUES (?, 1)"), {name});
+            return c.query(QStringLiteral("SELECT ReinsurerID FROM Reinsurer WHERE Name = ?"), {name}).value(0).toLongLong();
+        };
+        const qint64 uber = reinsurer(QStringLiteral("Über Re"));
+        const qint64 back = reinsurer(QStringLiteral("Back\\Slash Re"));
+        const qint64 north = c.query(QStringLiteral("SELECT ReinsurerID FROM Reinsurer WHERE Name = 'Northgate Re'")).value(0).toLongLong();
+        for (const auto& [id, firstName, lastName] : {std::tuple{uber, "Jörg", "Müller"}, std::tuple{uber, "Ana", "Ñúñez"},
+                                                      std::tuple{back, "Ole", "Øster"}, std::tuple{north, "Ivan", "Кузнецова"},
+                                                      std::tuple{north, "Νίκος", "Παπας"}, std::tuple{north, "Sean", "O\\Neil"}}) {
+            c.execute(QStringLiteral("INSERT INTO ReinsurerContact (ReinsurerID, FirstName, LastName, Active) VALUES (?, ?, ?, 1)"),
+                      {id, QString::fromUtf8(firstName), QString::fromUtf8(lastName)});
+        }
+        QVERIFY(f.start());
+        QStringList listed;
+        script.onDialog(search(first, last, company, enterIn, [&](frmSearchContacts& d) {
+            for (int i = 0; i < d.lstMatches->topLevelItemCount(); ++i) {
+                listed << d.lstMatches->topLevelItem(i)->text(0) + " " + d.lstMatches->topLevelItem(i)->text(1);
+            }
+        }));
+        f.c<QPushButton>("cmdReinsSearch")->click();
+        const QString outcome = listed.isEmpty() ? f.c<QLineEdit>("txtReinsFirstName")->text() + " " + f.c<QLineEdit>("txtReinsLastName")->text()
+                                                 : listed.join(u',');
+        QCOMPARE(outcome + script.messages().join(u'/'), found);
     }
 
     // A found contact fills every control; with the dial-out prefix "9" a fax "555" is stored

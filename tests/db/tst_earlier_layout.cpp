@@ -141,7 +141,10 @@ private slots:
         QCOMPARE(c.query(QStringLiteral("SELECT LongValue FROM ConfigInfo WHERE ConfigKey = 'email'")).recordCount(), 1);
         QCOMPARE(hasIndex(c, QStringLiteral("UX_Plans_PlanName")), !duplicates);
         QCOMPARE(hasIndex(c, QStringLiteral("UX_CedingContact_ActiveUsername")), !duplicates);
-        if (engine == QLatin1String("postgresql")) QVERIFY(hasIndex(c, QStringLiteral("IX_CedingCase_ApplicationID_Prefix")));
+        if (engine == QLatin1String("postgresql")) {
+            QVERIFY(hasIndex(c, QStringLiteral("IX_Applicant_Surname_Folded")));
+            QVERIFY(hasIndex(c, QStringLiteral("IX_CedingCase_ApplicationID_Folded")));
+        }
 
         // Once: the next opening finds nothing to do, and says again what it cannot enforce.
         const shared::SchemaUpgradeResult again = shared::UpgradeSchema(c);

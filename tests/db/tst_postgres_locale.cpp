@@ -49,6 +49,10 @@ QStringList lookups(const QString& engine) {
     db.rows.addApplicant(second, QStringLiteral("smith"), QStringLiteral("Iris"));
     const qint64 third = db.rows.addCase(QStringLiteral("QZ-1"));
     db.rows.addApplicant(third, QStringLiteral("Ibrahimoğlu"), QStringLiteral("Ayşe"));
+    const qint64 fourth = db.rows.addCase(QStringLiteral("ÜB-4"));
+    db.rows.addApplicant(fourth, QStringLiteral("Müller"), QStringLiteral("Jörg"));
+    db.rows.addApplicant(fourth, QStringLiteral("Παπας"), QStringLiteral("Νίκος"), false);
+    db.rows.addApplicant(fourth, QStringLiteral("ıslak"), QStringLiteral("Irmak"), false);
 
     QStringList found;
     for (const QString& name : {QStringLiteral("SAMPLE.ADMIN"), QStringLiteral("Sample.Admin"), QStringLiteral("sample.admin")}) {
@@ -56,10 +60,12 @@ QStringList lookups(const QString& engine) {
         found << QStringLiteral("sign-in %1: %2").arg(name, user ? user->UserName : QStringLiteral("none"));
     }
     for (const QString& surname : {QStringLiteral("ibrahim"), QStringLiteral("Ibrahim"), QStringLiteral("IBRAHIMOĞLU"),
-                                   QStringLiteral("SMITH"), QStringLiteral("Smi")}) {
+                                   QStringLiteral("SMITH"), QStringLiteral("Smi"), QStringLiteral("MÜLLER"), QStringLiteral("ΠΑΠΑΣ"),
+                                   QStringLiteral("ISLAK"), QStringLiteral("IS")}) {
         found << QStringLiteral("surname %1: %2").arg(surname, values(data::FindCasesBySurname(surname), "Surname").join(','));
     }
-    for (const QString& number : {QStringLiteral("LIFE-"), QStringLiteral("life-1"), QStringLiteral("Li")}) {
+    for (const QString& number : {QStringLiteral("LIFE-"), QStringLiteral("life-1"), QStringLiteral("Li"), QStringLiteral("üb"),
+                                  QStringLiteral("_IFE")}) {
         found << QStringLiteral("number %1: %2")
                      .arg(number, values(data::FindCasesByApplicationNumber(number), "ApplicationID").join(','));
     }
@@ -124,7 +130,7 @@ private slots:
     }
 
     // Names typed in another letter case find on PostgreSQL what they find on SQLite, and SQLite
-    // finds every one of them: letter case folds from A to Z alone on both.
+    // finds every one of them: every cased letter folds, by Unicode's rules and not Turkish ones.
     void namesMatchAsOnSqlite_data() {
         QTest::addColumn<QString>("programLocale");
         QTest::newRow("program in C") << QStringLiteral("C");
@@ -141,13 +147,19 @@ private slots:
             "sign-in sample.admin: sample.admin",
             "surname ibrahim: IBRAHIM,Ibrahimoğlu",
             "surname Ibrahim: IBRAHIM,Ibrahimoğlu",
-            // "Ğ" is no letter from A to Z: it matches only as typed.
-            "surname IBRAHIMOĞLU: ",
+            "surname IBRAHIMOĞLU: Ibrahimoğlu",
             "surname SMITH: smith",
             "surname Smi: smith",
+            "surname MÜLLER: Müller",
+            "surname ΠΑΠΑΣ: Παπας",
+            // The dotless "ı" is a letter of its own: "I" folds to "i" whatever the locale.
+            "surname ISLAK: ",
+            "surname IS: ",
             "number LIFE-: LIFE-100,life-200",
             "number life-1: LIFE-100",
             "number Li: LIFE-100,life-200",
+            "number üb: ÜB-4",
+            "number _IFE: LIFE-100,life-200",
             "contact PRIYA SAMPLESEN: Samplesen",
         };
         QCOMPARE(onSqlite.mid(0, expected.size()), expected);

@@ -136,8 +136,10 @@ private slots:
             scripted << m.captured(1).toLower();
         }
         QVERIFY(scripted.contains("ix_request_caseid_contactid"));
-        // PostgreSQL's own: the application number in character-code order for the prefix search.
-        if (engine == QLatin1String("postgresql")) scripted << QStringLiteral("ix_cedingcase_applicationid_prefix");
+        // PostgreSQL's own: the surname and the application number folded, for the case searches.
+        if (engine == QLatin1String("postgresql")) {
+            scripted << QStringLiteral("ix_applicant_surname_folded") << QStringLiteral("ix_cedingcase_applicationid_folded");
+        }
         scripted.sort();
 
         test::TestDatabase t(engine);

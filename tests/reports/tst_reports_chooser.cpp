@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <functional>
 
 #include "fixtures/report/ReportFixture.h"
 #include "platform/db/Connection.h"
@@ -26,6 +27,7 @@
 #include "shared/Schema.h"
 #include "shared/frmReport.h"
 #include "support/Controls.h"
+#include "support/DefaultLocale.h"
 
 using namespace vantrel;
 using prompt::ScriptedPrompter;
@@ -40,7 +42,10 @@ const QString kTitle = QStringLiteral("Vantrel Console Reports");
 
 // The chooser as the program starts it, on 31 March 2027, with its prompts answered by a script.
 struct Chooser {
-    explicit Chooser(const QString& engine = QStringLiteral("sqlite")) : world(engine) {
+    // prepare: changes to the world's rows before the chooser reads its lists.
+    explicit Chooser(const QString& engine = QStringLiteral("sqlite"), const std::function<void(ReportWorld&)>& prepare = {})
+        : world(engine) {
+        if (prepare) prepare(world);
         window.setQuitAction([this] { ++quits; });
         window.Form_Load();
         window.show();
@@ -306,6 +311,49 @@ private slots:
         QCOMPARE(shownReport()->reportComments(), QStringLiteral("O'Hara Re"));
         QCOMPARE(shownReport()->dataSource().recordCount(), 3);
         QVERIFY(c.script.seen().isEmpty());
+    }
+
+    // Two user names that differ only in the case of a letter beyond A to Z are one entry of the
+    // user list, whatever the program's locale, and choosing it reports the cases of both, as the
+    // names compare equal wherever the system compares text.
+    void userNamesInAnotherCaseAreOneEntry_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("locale");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "C") << QStringLiteral("C");
+            test::EngineRow(e, "tr_TR") << QStringLiteral("tr_TR");
+        }
+    }
+    void userNamesInAnotherCaseAreOneEntry() {
+        QFETCH(QString, engine);
+        QFETCH(QString, locale);
+        const test::ScopedDefaultLocale programLocale(locale);
+        Chooser c(engine, [](ReportWorld& w) {
+            db::Connection& db = w.connection();
+            const QStringList names{"jürgen", "JÜRGEN", "IŞIK", "ışık"};
+            QList<qint64> ids;
+            for (const QString& name : names) {
+                ids << db.insertReturningKey("INSERT INTO CedingContact (DefaultCedingCompanyID, UserType, FirstName, LastName, "
+                                             "Username, AccessLevel, Active) VALUES (1, 'Administrator', 'T', 'C', ?, 2, 1)",
+                                             {name}, "CedingContactID");
+            }
+            db.execute("UPDATE CedingCase SET CedingAdminContactID = ? WHERE CaseID = ?", {ids.at(0), w.caseB});
+            db.execute("UPDATE CedingCase SET CedingAdminContactID = ? WHERE CaseID = ?", {ids.at(1), w.caseC});
+        });
+        QStringList contacts;
+        for (int i = 0; i < c.list("cmbCedingContacts")->count(); ++i) contacts << c.list("cmbCedingContacts")->itemText(i);
+        const QStringList jurgen = contacts.filter(QRegularExpression(QStringLiteral("^j(ü|Ü)rgen$"), QRegularExpression::CaseInsensitiveOption));
+        // "I" and "ı" are different letters, folded as Unicode folds them: two entries.
+        QCOMPARE(contacts.filter(QStringLiteral("ş"), Qt::CaseInsensitive).size(), 2);
+        QCOMPARE(jurgen.size(), 1);
+        c.choose("ResponseCheck");
+        c.list("cmbCedingContacts")->setCurrentIndex(c.list("cmbCedingContacts")->findText(jurgen.first()));
+        c.run();
+        QVERIFY(c.script.seen().isEmpty());
+        QStringList policies = test::ColumnValues(shownReport()->dataSource(), "PolicyNumber");
+        policies.removeDuplicates();
+        policies.sort();
+        QCOMPARE(policies, (QStringList{"APP-200", "APP-300"}));
     }
 
     // While a run reads its rows the pointer is busy and a second click starts nothing; once the

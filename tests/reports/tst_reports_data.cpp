@@ -14,28 +14,28 @@ namespace {
 const DateRange kRange{ReportWorld::rangeStart(), ReportWorld::rangeEnd()};
 
 // Each report's statement by a name the table below can carry.
-const QMap<QString, std::function<Statement()>>& statements() {
-    static const QMap<QString, std::function<Statement()>> all{
-        {"sent", [] { return AllCasesWithSentStatus(); }},
-        {"sent between", [] { return AllCasesWithSentStatusBetween(kRange); }},
-        {"open", [] { return AllOpenCases(); }},
-        {"open between", [] { return AllOpenCasesBetween(kRange); }},
-        {"placed", [] { return AllPlacedCases(); }},
-        {"placed between", [] { return AllPlacedCasesBetween(kRange); }},
-        {"by Northgate", [] { return CasesByReinsurer("Northgate Re"); }},
-        {"by O'Hara", [] { return CasesByReinsurer("O'Hara Re"); }},
-        {"by Northgate between", [] { return CasesByReinsurerBetween("Northgate Re", kRange); }},
-        {"by O'Hara between", [] { return CasesByReinsurerBetween("O'Hara Re", kRange); }},
-        {"by Brightwater between", [] { return CasesByReinsurerBetween("Brightwater Reinsurance", kRange); }},
-        {"queued", [] { return QueuedAndPending(); }},
-        {"check all", [] { return ResponseCheck("<All Contacts>"); }},
-        {"check o'neil", [] { return ResponseCheck("o'neil"); }},
-        {"check sample.admin", [] { return ResponseCheck("sample.admin"); }},
-        {"check nobody", [] { return ResponseCheck("nobody"); }},
-        {"reply time", [] { return ReplyTime(); }},
-        {"best Northgate", [] { return BestOffers("Northgate Re"); }},
-        {"best O'Hara", [] { return BestOffers("O'Hara Re"); }},
-        {"best Northgate between", [] { return BestOffersBetween("Northgate Re", kRange); }},
+const QMap<QString, std::function<Statement(db::Dialect)>>& statements() {
+    static const QMap<QString, std::function<Statement(db::Dialect)>> all{
+        {"sent", [](db::Dialect) { return AllCasesWithSentStatus(); }},
+        {"sent between", [](db::Dialect) { return AllCasesWithSentStatusBetween(kRange); }},
+        {"open", [](db::Dialect) { return AllOpenCases(); }},
+        {"open between", [](db::Dialect) { return AllOpenCasesBetween(kRange); }},
+        {"placed", [](db::Dialect) { return AllPlacedCases(); }},
+        {"placed between", [](db::Dialect) { return AllPlacedCasesBetween(kRange); }},
+        {"by Northgate", [](db::Dialect) { return CasesByReinsurer("Northgate Re"); }},
+        {"by O'Hara", [](db::Dialect) { return CasesByReinsurer("O'Hara Re"); }},
+        {"by Northgate between", [](db::Dialect) { return CasesByReinsurerBetween("Northgate Re", kRange); }},
+        {"by O'Hara between", [](db::Dialect) { return CasesByReinsurerBetween("O'Hara Re", kRange); }},
+        {"by Brightwater between", [](db::Dialect) { return CasesByReinsurerBetween("Brightwater Reinsurance", kRange); }},
+        {"queued", [](db::Dialect) { return QueuedAndPending(); }},
+        {"check all", [](db::Dialect d) { return ResponseCheck("<All Contacts>", d); }},
+        {"check o'neil", [](db::Dialect d) { return ResponseCheck("o'neil", d); }},
+        {"check sample.admin", [](db::Dialect d) { return ResponseCheck("sample.admin", d); }},
+        {"check nobody", [](db::Dialect d) { return ResponseCheck("nobody", d); }},
+        {"reply time", [](db::Dialect) { return ReplyTime(); }},
+        {"best Northgate", [](db::Dialect) { return BestOffers("Northgate Re"); }},
+        {"best O'Hara", [](db::Dialect) { return BestOffers("O'Hara Re"); }},
+        {"best Northgate between", [](db::Dialect) { return BestOffersBetween("Northgate Re", kRange); }},
     };
     return all;
 }
@@ -159,7 +159,7 @@ private slots:
         QFETCH(bool, ordered);
         QFETCH(QStringList, expected);
         ReportWorld w(engine);
-        QStringList rows = test::RowTexts(OpenReport(w.connection(), statements().value(statement)()), columns);
+        QStringList rows = test::RowTexts(OpenReport(w.connection(), statements().value(statement)(w.connection().dialect())), columns);
         if (!ordered) {
             rows.sort();
             expected.sort();
@@ -182,7 +182,8 @@ private slots:
     void statementsBindEveryValue() {
         // Nothing typed or chosen reaches the statement text.
         const QString name = "x' OR '1'='1";
-        for (const Statement& s : {CasesByReinsurer(name), ResponseCheck(name), BestOffers(name),
+        for (const Statement& s : {CasesByReinsurer(name), ResponseCheck(name, db::Dialect::SQLite),
+                                   ResponseCheck(name, db::Dialect::PostgreSQL), BestOffers(name),
                                    CasesByReinsurerBetween(name, kRange), BestOffersBetween(name, kRange)}) {
             QVERIFY(!s.sql.contains(name));
             QVERIFY(s.params.contains(QVariant(name)));

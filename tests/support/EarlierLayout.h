@@ -23,7 +23,10 @@ inline void MakeEarlierLayout(db::Connection& c) {
     c.executeRaw(QStringLiteral("ALTER TABLE CedingContact DROP COLUMN PasswordHash"));
     c.executeRaw(QStringLiteral("DROP INDEX UX_CedingContact_ActiveUsername"));
     c.executeRaw(QStringLiteral("DROP INDEX UX_Plans_PlanName"));
-    if (postgres) c.executeRaw(QStringLiteral("DROP INDEX IX_CedingCase_ApplicationID_Prefix"));
+    if (postgres) {
+        c.executeRaw(QStringLiteral("DROP INDEX IX_Applicant_Surname_Folded"));
+        c.executeRaw(QStringLiteral("DROP INDEX IX_CedingCase_ApplicationID_Folded"));
+    }
 }
 
 // The settings rows as a plain read returns them, a row a line: the order an earlier program saw.

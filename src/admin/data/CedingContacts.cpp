@@ -1,6 +1,7 @@
 #include "admin/data/CedingContacts.h"
 
 #include "admin/data/mdlDatabase.h"
+#include "platform/db/TextFold.h"
 #include "shared/Schema.h"
 
 namespace vantrel::admin::data {
@@ -12,6 +13,13 @@ const QString kContactColumns = QStringLiteral(
 
 QVariantList values(const CedingContactFields& f) {
     return {f.DefaultCedingCompanyID, f.UserType, f.FirstName, f.LastName, f.Email, f.Phone, f.Fax, f.Username};
+}
+
+// User names compare as sign-in compares them, every cased letter folded: a name that differs from
+// an active user's only by case would sign in as that user.
+db::Condition sameUserName(const QString& userName) {
+    shared::EnsureConnectionOpen();
+    return db::FoldedEquals(dbConn().dialect(), QStringLiteral("Username"), userName);
 }
 }  // namespace
 
@@ -32,9 +40,10 @@ db::Recordset GetCedingContactsByType(const QString& userType) {
 
 UserNameHolders FindCedingContactByUsername(const QString& userName) {
     UserNameHolders holders;
-    for (db::Recordset rs = OpenRecordset(QStringLiteral("SELECT CedingContactID, Active FROM CedingContact WHERE Username = ? "
-                                                         "ORDER BY CedingContactID"),
-                                          {userName});
+    const db::Condition name = sameUserName(userName);
+    for (db::Recordset rs = OpenRecordset(QStringLiteral("SELECT CedingContactID, Active FROM CedingContact WHERE ") + name.sql +
+                                              QStringLiteral(" ORDER BY CedingContactID"),
+                                          name.params);
          !rs.eof(); rs.moveNext()) {
         std::optional<qint64>& slot = rs.value("Active").toInt() == 1 ? holders.active : holders.deleted;
         if (!slot) slot = rs.value("CedingContactID").toLongLong();
@@ -43,10 +52,10 @@ UserNameHolders FindCedingContactByUsername(const QString& userName) {
 }
 
 std::optional<qint64> OtherActiveContactWithUsername(const QString& userName, qint64 contactId) {
-    const db::Recordset rs = OpenRecordset(QStringLiteral("SELECT CedingContactID FROM CedingContact "
-                                                          "WHERE Username = ? AND Active = 1 AND CedingContactID <> ? "
-                                                          "ORDER BY CedingContactID"),
-                                           {userName, contactId});
+    const db::Condition name = sameUserName(userName);
+    const db::Recordset rs = OpenRecordset(QStringLiteral("SELECT CedingContactID FROM CedingContact WHERE ") + name.sql +
+                                               QStringLiteral(" AND Active = 1 AND CedingContactID <> ? ORDER BY CedingContactID"),
+                                           name.params + QVariantList{contactId});
     if (rs.isEmpty()) return std::nullopt;
     return rs.value("CedingContactID").toLongLong();
 }

@@ -3,6 +3,7 @@
 #include "admin/data/Reinsurers.h"
 #include "admin/data/mdlDatabase.h"
 #include "platform/core/Error.h"
+#include "platform/db/TextFold.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/Schema.h"
 
@@ -35,6 +36,13 @@ QVariantList columnValues(const ContactValues& v) {
 const QString kContactSelect = QStringLiteral(
     "SELECT c.ReinsurerContactID, c.FirstName, c.LastName, r.Name FROM ReinsurerContact c "
     "JOIN Reinsurer r ON r.ReinsurerID = c.ReinsurerID WHERE c.Active = 1 AND r.Active = 1 AND ");
+
+// The typed text followed by any characters, letter case folded; wildcards typed stay wildcards and
+// a backslash is itself, on both engines.
+db::Condition beginsLike(const QString& column, const QString& typed) {
+    shared::EnsureConnectionOpen();
+    return db::FoldedLike(dbConn().dialect(), column, db::LikeEscaped(typed, /*keepWildcards=*/true) + QLatin1Char('%'));
+}
 
 }  // namespace
 
@@ -108,12 +116,15 @@ std::optional<QString> ReadFaxDialOutNumber() {
 }
 
 db::Recordset SearchContactsByName(const QString& firstName, const QString& lastName) {
-    return OpenRecordset(kContactSelect + QStringLiteral("c.FirstName LIKE ? AND c.LastName LIKE ? ORDER BY c.ReinsurerContactID"),
-                         {firstName + QLatin1Char('%'), lastName + QLatin1Char('%')});
+    const db::Condition first = beginsLike(QStringLiteral("c.FirstName"), firstName);
+    const db::Condition last = beginsLike(QStringLiteral("c.LastName"), lastName);
+    return OpenRecordset(kContactSelect + first.sql + QStringLiteral(" AND ") + last.sql + QStringLiteral(" ORDER BY c.ReinsurerContactID"),
+                         first.params + last.params);
 }
 
 db::Recordset SearchContactsByCompany(const QString& company) {
-    return OpenRecordset(kContactSelect + QStringLiteral("r.Name LIKE ? ORDER BY c.ReinsurerContactID"), {company + QLatin1Char('%')});
+    const db::Condition name = beginsLike(QStringLiteral("r.Name"), company);
+    return OpenRecordset(kContactSelect + name.sql + QStringLiteral(" ORDER BY c.ReinsurerContactID"), name.params);
 }
 
 db::Recordset ReadContact(qint64 contactId) {

@@ -8,6 +8,7 @@
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
 #include "platform/core/Error.h"
+#include "platform/db/TextFold.h"
 
 namespace vantrel::data {
 
@@ -127,49 +128,43 @@ qint64 GetPrimaryApplicantID(const CaseState& Case) {
     return rs.isEmpty() ? -1 : rs.value(0).toLongLong();
 }
 
-// The prefix as a LIKE pattern that matches its characters literally: "%", "_" and the escape
-// character itself are escaped, and the explicit ESCAPE clause makes the backslash the escape on both engines.
-QString LiteralPrefixPattern(const QString& Prefix) {
-    QString pattern;
-    for (const QChar ch : Prefix) {
-        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_')) pattern += QLatin1Char('\\');
-        pattern += ch;
-    }
-    return pattern + QLatin1Char('%');
-}
+namespace {
 
-// The application number search reads only the prefix's stretch of the number's index: the range
-// holds every number that begins with the prefix, since it compares by character code, letter case
-// aside (SQLite's NOCASE; on PostgreSQL the "C" collation of its own index, whatever the server's
-// collation), and the LIKE keeps exactly those.
-QString FindCasesByApplicationNumberStatement() {
+// Both searches compare letter case folded (every cased letter, whatever the locale). The number's
+// wildcards typed act as wildcards; the surname's are characters. A backslash is always itself.
+db::Condition applicationNumberCondition(const QString& Prefix) {
     EnsureConnectionOpen();
-    const bool postgres = dbConn().dialect() == db::Dialect::PostgreSQL;
-    const QString column = postgres ? QStringLiteral("CedingCase.ApplicationID COLLATE \"C\"") : QStringLiteral("CedingCase.ApplicationID");
-    const QString bound = postgres ? QStringLiteral("CAST(? AS citext)") : QStringLiteral("?");
-    return kSearchColumns + QStringLiteral("WHERE %1 >= %2 AND %1 < %2 "
-                                           "AND CedingCase.ApplicationID LIKE ? ESCAPE '\\' AND Applicant.PrimaryFlag = 1 "
-                                           "ORDER BY Applicant.Surname, Applicant.FirstName")
-                                .arg(column, bound);
+    return db::FoldedLike(dbConn().dialect(), QStringLiteral("CedingCase.ApplicationID"),
+                          db::LikeEscaped(Prefix, /*keepWildcards=*/true) + QLatin1Char('%'));
 }
 
-QVariantList FindCasesByApplicationNumberParameters(const QString& Prefix) {
-    // Past every text that begins with the prefix: the highest character there is.
-    return {Prefix, Prefix + QString::fromUcs4(U"\U0010FFFF"), LiteralPrefixPattern(Prefix)};
+db::Condition surnameCondition(const QString& Prefix) {
+    EnsureConnectionOpen();
+    return db::FoldedLike(dbConn().dialect(), QStringLiteral("Applicant.Surname"),
+                          db::LikeEscaped(Prefix, /*keepWildcards=*/false) + QLatin1Char('%'));
 }
 
-QString FindCasesBySurnameStatement() {
-    return kSearchColumns + QStringLiteral("WHERE Applicant.Surname LIKE ? ESCAPE '\\'");
+}  // namespace
+
+QString FindCasesByApplicationNumberStatement(const QString& Prefix) {
+    return kSearchColumns + QStringLiteral("WHERE ") + applicationNumberCondition(Prefix).sql +
+           QStringLiteral(" AND Applicant.PrimaryFlag = 1 ORDER BY Applicant.Surname, Applicant.FirstName");
 }
 
-QVariantList FindCasesBySurnameParameters(const QString& Prefix) { return {LiteralPrefixPattern(Prefix)}; }
+QVariantList FindCasesByApplicationNumberParameters(const QString& Prefix) { return applicationNumberCondition(Prefix).params; }
+
+QString FindCasesBySurnameStatement(const QString& Prefix) {
+    return kSearchColumns + QStringLiteral("WHERE ") + surnameCondition(Prefix).sql;
+}
+
+QVariantList FindCasesBySurnameParameters(const QString& Prefix) { return surnameCondition(Prefix).params; }
 
 db::Recordset FindCasesByApplicationNumber(const QString& Prefix) {
-    return OpenRecordset(FindCasesByApplicationNumberStatement(), FindCasesByApplicationNumberParameters(Prefix));
+    return OpenRecordset(FindCasesByApplicationNumberStatement(Prefix), FindCasesByApplicationNumberParameters(Prefix));
 }
 
 db::Recordset FindCasesBySurname(const QString& Prefix) {
-    return OpenRecordset(FindCasesBySurnameStatement(), FindCasesBySurnameParameters(Prefix));
+    return OpenRecordset(FindCasesBySurnameStatement(Prefix), FindCasesBySurnameParameters(Prefix));
 }
 
 db::Recordset FindCasesByCaseIDs(db::Recordset& CaseIDs) {

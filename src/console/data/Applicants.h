@@ -43,12 +43,10 @@ qint64 GetPrimaryApplicantID(const CaseState& Case);
 
 // Search results: Surname, FirstName, MiddleName, DOB, CaseID, ApplicationID.
 db::Recordset FindCasesByApplicationNumber(const QString& Prefix);
-// The beginning matched literally: "%", "_" and "\\" typed are characters.
-QString LiteralPrefixPattern(const QString& Prefix);
 // The statements of the two prefix searches and their values.
-QString FindCasesByApplicationNumberStatement();
+QString FindCasesByApplicationNumberStatement(const QString& Prefix);
 QVariantList FindCasesByApplicationNumberParameters(const QString& Prefix);
-QString FindCasesBySurnameStatement();
+QString FindCasesBySurnameStatement(const QString& Prefix);
 QVariantList FindCasesBySurnameParameters(const QString& Prefix);
 // The primary applicants of the cases whose CaseID the given record set holds; leaves it at its end.
 db::Recordset FindCasesByCaseIDs(db::Recordset& CaseIDs);

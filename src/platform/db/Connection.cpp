@@ -20,6 +20,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DbError.h"
+#include "platform/db/TextFold.h"
 
 namespace vantrel::db {
 
@@ -249,6 +250,9 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
         requireTables(tables, requiredTables, database);
         if (dialect == Dialect::PostgreSQL) watchSession();
         if (dialect == Dialect::SQLite) {
+            if (!RegisterTextFold(sqliteHandle(name_))) {
+                throw DbError(kCannotOpen, QStringLiteral("Unable to open the database: the letter-case folding could not be set up."));
+            }
             refuseWritesToMovedFile();
             try {
                 useWriteAheadLog(*this);

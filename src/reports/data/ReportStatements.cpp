@@ -3,6 +3,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "platform/db/TextFold.h"
 #include "shared/Schema.h"
 #include "shared/SqlValues.h"
 
@@ -135,8 +136,9 @@ Statement QueuedAndPending() {
             {request_status::kSent}};
 }
 
-Statement ResponseCheck(const QString& cedingContact) {
+Statement ResponseCheck(const QString& cedingContact, db::Dialect dialect) {
     const bool everyone = cedingContact.trimmed() == kAllContacts;
+    const db::Condition user = db::FoldedEquals(dialect, QStringLiteral("CedingContact.Username"), cedingContact);
     Statement s{QStringLiteral(
                     "SELECT DISTINCT Applicant.DOB, Applicant.FirstName AS AppFirstName, Applicant.Surname AS AppLastName, "
                     "Request.SubmittedDate, CedingCase.ApplicationID AS PolicyNumber, Reinsurer.Name AS Reinsurer, "
@@ -149,14 +151,14 @@ Statement ResponseCheck(const QString& cedingContact) {
                     "INNER JOIN CedingContact ON CedingContact.CedingContactID = CedingCase.CedingAdminContactID "
                     "INNER JOIN ReinsurerContact ON ReinsurerContact.ReinsurerContactID = Request.ContactID "
                     "WHERE Response.StatusCode IN (?, ?) AND Response.FirstResponseDate IS NULL") +
-                    (everyone ? QString() : QStringLiteral(" AND CedingContact.Username = ?")) +
+                    (everyone ? QString() : QStringLiteral(" AND ") + user.sql) +
                     QStringLiteral(
                         " GROUP BY Applicant.DOB, Applicant.FirstName, Applicant.Surname, Request.SubmittedDate, "
                         "CedingCase.ApplicationID, Response.FirstResponseDate, Reinsurer.Name, ReinsurerContact.FirstName, "
                         "ReinsurerContact.LastName, CedingCase.StatusCode "
                         "HAVING CedingCase.StatusCode = ?"),
                 {kReceivedAsSpelt, response_status::kReceived}};
-    if (!everyone) s.params << cedingContact;
+    if (!everyone) s.params << user.params;
     s.params << case_status::kOpen;
     return s;
 }
@@ -203,9 +205,11 @@ QStringList LoadCedingContactList(db::Connection& connection) {
         connection.query(QStringLiteral("SELECT DISTINCT Username FROM CedingContact ORDER BY Username"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QString name = shared::NullToString(rs.value(0)).trimmed();
-        // Names that differ only by outer blanks are one entry once trimmed.
-        if (name.isEmpty() || seen.contains(name.toLower())) continue;
-        seen.insert(name.toLower());
+        // Names that differ only by outer blanks or by letter case are one entry, which the report
+        // filters on as the database compares them.
+        const QString folded = db::FoldCase(name);
+        if (name.isEmpty() || seen.contains(folded)) continue;
+        seen.insert(folded);
         names << name;
     }
     // In the order of the names as listed, blanks around them no longer counting.

@@ -38,8 +38,9 @@ Statement CasesByReinsurerBetween(const QString& reinsurer, const DateRange& req
 // The same layout over every reinsurer, for the requests not sent yet.
 Statement QueuedAndPending();
 // Replies received on open cases whose first response date is still empty; for one ceding
-// administrator by user name, or for all of them with kAllContacts.
-Statement ResponseCheck(const QString& cedingContact);
+// administrator by user name (letter case folded, so one entry of the list stands for every
+// spelling of the name in another case), or for all of them with kAllContacts.
+Statement ResponseCheck(const QString& cedingContact, db::Dialect dialect);
 // Requests with a submission and a last response date, by reinsurer.
 Statement ReplyTime();
 // Placements on base benefits by final rate, for one reinsurer.

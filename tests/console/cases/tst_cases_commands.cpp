@@ -13,6 +13,7 @@
 #include "console/cases/dialogs/frmChgAppNum.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
+#include "support/DefaultLocale.h"
 #include "support/XmlReadBack.h"
 
 using namespace vantrel;
@@ -37,6 +38,16 @@ QString header(CaseMgt& w) {
                        w.chkJoint->isChecked() ? "joint" : "single", w.cboStatus->currentText(), w.cboAutoVantrel->currentText(),
                        w.txtEnteredDate->text(), w.txtFinalActionDate->text()}
         .join(u'|');
+}
+
+// Types into one box of the case search and presses Enter there, as a user does.
+void searchFor(cases::SearchCase& search, const QString& box, const QString& typed) {
+    search.show();
+    QApplication::setActiveWindow(&search);
+    auto* edit = search.findChild<QLineEdit*>(box);
+    edit->setFocus();
+    edit->setText(typed);
+    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 const QString kOtherHeader = QStringLiteral("GB-2|750000|joint|Pending Info|Yes|01/15/2024|02/20/2024");
@@ -693,12 +704,7 @@ private slots:
         QString boxesAfter;
         f.script.onDialog([&](QObject* d) {
             auto* search = qobject_cast<cases::SearchCase*>(d);
-            search->show();
-            QApplication::setActiveWindow(search);
-            auto* edit = search->findChild<QLineEdit*>(box);
-            edit->setFocus();
-            edit->setText(typed);
-            QTest::keyClick(edit, Qt::Key_Return);
+            searchFor(*search, box, typed);
             if (search->result() == QDialog::Accepted) return search->result();
             for (int i = 0; i < search->lstMatches->topLevelItemCount(); ++i) {
                 listed << search->lstMatches->topLevelItem(i)->text(0) + u'/' + search->lstMatches->topLevelItem(i)->text(4);
@@ -729,6 +735,76 @@ private slots:
         // Cancelled: the case shown stays, and no save question was asked.
         QCOMPARE(f.w.plngCaseID(), QString::number(f.caseId));
         QVERIFY(f.script.messages().isEmpty());
+    }
+
+    // The case search and Get App find names and numbers typed in any letter case, every cased
+    // letter folded and whatever the program's locale (Turkish folds "I" to a dotless "ı" by its
+    // own rules, which no search follows); the number's wildcards typed are wildcards.
+    void searchFoldsEveryLetter_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("box");  // txtApplicationNum: Get App
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");  // the number loaded, or the numbers listed
+        for (const QString& e : test::Engines()) {
+            for (const QString& locale : {QStringLiteral("C"), QStringLiteral("tr_TR")}) {
+                const auto row = [&](const char* name) -> QTestData& {
+                    return test::EngineRow(e, (QByteArray(name) + ' ' + locale.toLatin1()).constData()) << locale;
+                };
+                row("MÜLLER") << "txtlastname" << "MÜLLER" << "MU-1";
+                row("ñúñez") << "txtlastname" << "ñúñez" << "NU-2";
+                row("øster") << "txtlastname" << "øster" << "OS-3";
+                row("КУЗ") << "txtlastname" << "КУЗ" << "KU-4";
+                row("ΠΑΠ") << "txtlastname" << "ΠΑΠ" << "PA-5,PA-6";
+                row("final sigma typed") << "txtlastname" << "παπας" << "PA-5,PA-6";
+                row("ISTANBUL") << "txtlastname" << "ISTANBUL" << "IS-7";
+                row("istanbul") << "txtlastname" << "istanbul" << "IS-7";
+                row("number äb") << "txtCaseNum" << "äb" << "ÄB-8";
+                row("number S-_") << "txtCaseNum" << "S-_" << "S-A1,S-B2";
+                row("number %23") << "txtCaseNum" << "%23" << "X-123";
+                row("number is-") << "txtCaseNum" << "is-" << "IS-7";
+                row("Get App äb-8") << "txtApplicationNum" << "äb-8" << "ÄB-8";
+                row("Get App is-7") << "txtApplicationNum" << "is-7" << "IS-7";
+                row("Get App s-b_") << "txtApplicationNum" << "s-b_" << "S-B2";
+            }
+        }
+    }
+    void searchFoldsEveryLetter() {
+        QFETCH(QString, engine);
+        QFETCH(QString, locale);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        const test::ScopedDefaultLocale programLocale(locale);
+        Flow f(engine);
+        f.storedCase(QStringLiteral("PR-9"));
+        const QStringList cases{"MU-1", "Müller", "NU-2", "Ñúñez", "OS-3", "Øster", "KU-4", "Кузнецова", "PA-5", "Παπας",
+                                "PA-6", "Παπασίδης", "IS-7", "Istanbul", "ÄB-8", "Abel", "S-A1", "Sand", "S-B2", "Sorel",
+                                "X-123", "Xu"};
+        for (int i = 0; i < cases.size(); i += 2) otherCase(f, cases.at(i), cases.at(i + 1));
+        QStringList listed;
+        const bool getApp = box == QLatin1String("txtApplicationNum");
+        if (!getApp) {
+            f.script.onDialog([&](QObject* d) {
+                auto* search = qobject_cast<cases::SearchCase*>(d);
+                searchFor(*search, box, typed);
+                if (search->result() == QDialog::Accepted) return search->result();
+                for (int i = 0; i < search->lstMatches->topLevelItemCount(); ++i) listed << search->lstMatches->topLevelItem(i)->text(4);
+                search->cmdCancel->click();
+                return search->result();
+            });
+        }
+        const bool loads = !found.contains(u',');
+        if (loads) f.script.answer(Answer::No);  // the save question for the case shown
+        if (getApp) {
+            f.w.txtApplicationNum->setText(typed);
+            f.w.cmdGet->click();
+        } else {
+            f.w.mnuSearch->trigger();
+        }
+        listed.sort();
+        const QString outcome = loads ? f.w.txtApplicationNum->text() : listed.join(u',');
+        QCOMPARE(outcome + f.script.unexpected().join(QStringLiteral(" / ")), found);
     }
 
     // "A&dditional Applicants" readies the tab for a new applicant of the case shown; a case loaded

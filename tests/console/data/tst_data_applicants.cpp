@@ -1,8 +1,10 @@
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "console/data/Applicants.h"
 #include "console/data/Database.h"
 #include "platform/core/Error.h"
+#include "platform/db/TextFold.h"
 #include "support/FakeCaseWindow.h"
 #include "support/ProgramDatabase.h"
 
@@ -200,10 +202,10 @@ private slots:
 
         db::Recordset rs = data::FindCasesByApplicationNumber("ap");
         QCOMPARE(rs.fieldNames().join(',').toLower(), QStringLiteral("surname,firstname,middlename,dob,caseid,applicationid"));
-        // Primary applicants only, by surname then first name; "%", "_" and "\\" typed are characters.
+        // Primary applicants only, by surname then first name; "%" and "_" typed are wildcards.
         QCOMPARE(test::ColumnValues(rs, "FirstName"), QStringList({"Abe", "Zed", "Amy"}));
-        QCOMPARE(data::FindCasesByApplicationNumber("A_X").recordCount(), 0);
-        QCOMPARE(data::FindCasesByApplicationNumber("5%").recordCount(), 0);
+        QCOMPARE(test::ColumnValues(data::FindCasesByApplicationNumber("A_X"), "FirstName"), QStringList({"Abe", "Zed"}));
+        QCOMPARE(test::ColumnValues(data::FindCasesByApplicationNumber("5%"), "Surname"), QStringList{"Ng"});
         QCOMPARE(test::ColumnValues(data::FindCasesByApplicationNumber("50%_"), "Surname"), QStringList{"Ng"});
         QCOMPARE(test::ColumnValues(data::FindCasesByApplicationNumber("50%_off"), "Surname"), QStringList{"Ng"});
         QCOMPARE(data::FindCasesByApplicationNumber("QQ").recordCount(), 0);
@@ -226,6 +228,45 @@ private slots:
         const db::Recordset none = data::FindCasesByCaseIDs(ids);
         QVERIFY(!none.isOpen());
         QCOMPARE(none.recordCount(), 0);
+    }
+
+    // Both searches find, on both engines, every name whose beginning folds to what the prefix
+    // folds to: each cased letter in any case, the three sigmas alike, a capital dotted I as the
+    // "i" it lowers to, the Kelvin sign as "k", letters beyond the BMP, and prefixes of more
+    // letters than SQLite's index ranges follow.
+    void foldedSearchesFindEveryCase_data() { test::AddEngineRows(); }
+    void foldedSearchesFindEveryCase() {
+        QFETCH(QString, engine);
+        World w(engine);
+        const QStringList names{"Müller", "MÜLLER", "Mueller", "Ñúñez", "ÑÚÑEZ", "Øster", "øster", "Oster", "Кузнецова",
+                                "КУЗНЕЦОВ", "Кузьмин", "Παπας", "ΠΑΠΑΣ", "Παπασίδης", "Istanbul", "İstanbul", "ıstanbul",
+                                "\u212Aelvin", "kelvin", "Straße", "STRASSE", "\u01C5emal", "\u01C4EMAL",
+                                "\U00010428\U0001042F", "\U00010400\U00010407", "O'Neil", "o_neil"};
+        for (const QString& name : names) {
+            const qint64 c = w.rows.addCase(QStringLiteral("N-") + name);
+            w.rows.addApplicant(c, name, QStringLiteral("F"), true);
+        }
+        const QStringList prefixes{"MÜLLER", "ñúñez", "øster", "КУЗ", "кузнецов", "ΠΑΠ", "ΠΑΠΑΣ", "παπας", "ISTANBUL", "i",
+                                   "İ", "k", "\u212A", "STRAß", "\u01C6", "\U00010400", "o_", "n-o_", "N-ΠΑΠΑς"};
+        for (const QString& prefix : prefixes) {
+            QStringList expected, expectedNumbers;
+            for (const QString& name : names) {
+                if (db::FoldCase(name).startsWith(db::FoldCase(prefix))) expected << name;
+                const QString number = QStringLiteral("N-") + name;
+                // The number's "_" is a wildcard: any one character.
+                const QRegularExpression like(QStringLiteral("^") + QRegularExpression::escape(db::FoldCase(prefix)).replace(QStringLiteral("_"), QStringLiteral(".")));
+                if (like.match(db::FoldCase(number)).hasMatch()) expectedNumbers << name;
+            }
+            expected.sort();
+            expectedNumbers.sort();
+            QStringList found = test::ColumnValues(data::FindCasesBySurname(prefix), "Surname");
+            found.sort();
+            QCOMPARE(prefix + QStringLiteral(": ") + found.join(u','), prefix + QStringLiteral(": ") + expected.join(u','));
+            QStringList byNumber = test::ColumnValues(data::FindCasesByApplicationNumber(prefix), "Surname");
+            byNumber.sort();
+            QCOMPARE(prefix + QStringLiteral(": ") + byNumber.join(u','), prefix + QStringLiteral(": ") + expectedNumbers.join(u','));
+        }
+        QCOMPARE(test::ColumnValues(data::FindCasesBySurname("ΠΑΠΑΣ"), "Surname").size(), 3);
     }
 
     // A long list of case ids travels as one value.

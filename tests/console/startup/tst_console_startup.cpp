@@ -28,6 +28,7 @@
 #include "shared/UserNames.h"
 #include "shared/frmAbout.h"
 #include "shared/frmLogin.h"
+#include "support/DefaultLocale.h"
 #include "support/LoginDialog.h"
 #include "support/ProgramDatabase.h"
 
@@ -110,12 +111,15 @@ class TestConsoleStartup : public QObject {
     QString logon_ = os::LogonUserName();
 
     // A fresh delivered database whose administrator is the logon user, and a default config.xml.
-    void freshDatabase(int loginScreen) {
+    void freshDatabase(int loginScreen, const QString& engine = QStringLiteral("sqlite")) {
         // The one before goes first: going, it resets the program folder.
         db_.reset();
         dbsetup::Options options = test::TestDatabase::sampleOptions();
         options.adminUser = logon_;
-        db_ = std::make_unique<test::ProgramDatabase>(QStringLiteral("sqlite"), test::ProgramDatabase::Config::Delivered,
+        // A server's database is named in config.xml; the delivered file is found where it lies.
+        db_ = std::make_unique<test::ProgramDatabase>(engine,
+                                                      engine == QLatin1String("sqlite") ? test::ProgramDatabase::Config::Delivered
+                                                                                        : test::ProgramDatabase::Config::NamesTheDatabase,
                                                       options);
         test::ReplaceSetting(db_->connection(), "LoginScreenEnabled", "LongValue",
                              loginScreen >= 0 ? QVariant(loginScreen) : QVariant());
@@ -400,6 +404,52 @@ private slots:
         QCOMPARE(data::CurrentUser().AccessLevel, 2);
         QVERIFY(!menu.picAdmin->isEnabled());
         QVERIFY(menu.picReports->isEnabled());
+    }
+
+    // A name typed in another letter case signs in, every cased letter folded and whatever the
+    // program's locale; of two active users whose names differ only so, the one spelt as typed.
+    void typedNameFoldsEveryLetter_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("signedIn");
+        for (const QString& e : test::Engines()) {
+            for (const QString& locale : {QStringLiteral("C"), QStringLiteral("tr_TR")}) {
+                const auto row = [&](const char* name) -> QTestData& {
+                    return test::EngineRow(e, (QByteArray(name) + ' ' + locale.toLatin1()).constData()) << locale;
+                };
+                row("MÜLLER") << "MÜLLER" << "pw-m" << "Müller";
+                row("ΠΑΠΑΣ") << "ΠΑΠΑΣ" << "pw-p" << "Παπας";
+                row("кузнецова") << "кузнецова" << "pw-k" << "Кузнецова";
+                row("ISTANBUL.ADMIN") << "ISTANBUL.ADMIN" << "pw-i" << "istanbul.admin";
+                row("JÜRGEN as typed") << "JÜRGEN" << "pw-J" << "JÜRGEN";
+                row("jürgen as typed") << "jürgen" << "pw-j" << "jürgen";
+            }
+        }
+    }
+    void typedNameFoldsEveryLetter() {
+        QFETCH(QString, engine);
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, password);
+        QFETCH(QString, signedIn);
+        const test::ScopedDefaultLocale programLocale(locale);
+        freshDatabase(1, engine);
+        db_->connection().execute("UPDATE CedingContact SET Username = 'someone.else' WHERE Username = ?", {logon_});
+        addContact(QStringLiteral("Müller"), 2, QStringLiteral("pw-m"));
+        addContact(QStringLiteral("Παπας"), 2, QStringLiteral("pw-p"));
+        addContact(QStringLiteral("Кузнецова"), 2, QStringLiteral("pw-k"));
+        addContact(QStringLiteral("istanbul.admin"), 2, QStringLiteral("pw-i"));
+        addContact(QStringLiteral("JÜRGEN"), 2, QStringLiteral("pw-J"));
+        addContact(QStringLiteral("jürgen"), 2, QStringLiteral("pw-j"));
+        ScriptedPrompter script;
+        script.onDialog(login(typed, password));
+        prompt::ScopedPrompter scope(script);
+        startup::Main menu;
+        menu.Form_Load();
+        QCOMPARE(data::CurrentUser().UserName + script.unexpected().join(QStringLiteral(" / ")), signedIn);
+        QVERIFY(!menu.quitRequested());
     }
 
     void commandLineNameOfTheLogonUserIsTrusted() {
