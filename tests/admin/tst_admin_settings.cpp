@@ -36,6 +36,19 @@ using test::Control;
 
 namespace {
 
+// A runtime folder of the test's own, the user's alone as the desktop makes it, for the lock
+// file and the channel; the folder before is back afterwards.
+struct OwnRuntimeFolder {
+    OwnRuntimeFolder() : previous(qgetenv("XDG_RUNTIME_DIR")) {
+        ready = QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", folder.path().toLocal8Bit());
+    }
+    ~OwnRuntimeFolder() { qputenv("XDG_RUNTIME_DIR", previous); }
+    QTemporaryDir folder;
+    QByteArray previous;
+    bool ready = false;
+};
+
 // A tab as the real ones behave: its loader fills a box whose change marks the tab edited (its
 // Save controls enabled); the idle state after the loader clears the mark.
 struct FakeTabPlan {
@@ -235,10 +248,8 @@ private slots:
     // Started while a copy runs, the program asks that copy to come to the front and ends before it
     // connects (a connection attempt would sit at its prompt: this folder holds no config.xml).
     void secondCopyRaisesTheFirstAndEnds() {
-        QTemporaryDir runtime;
-        QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        const OwnRuntimeFolder runtime;
+        QVERIFY(runtime.ready);
         {
             admin::SingleInstance first(QStringLiteral("VantrelConsoleAdmin"));
             QVERIFY(first.acquire());
@@ -273,7 +284,6 @@ private slots:
         // Once the first copy has gone, a new one runs.
         admin::SingleInstance next(QStringLiteral("VantrelConsoleAdmin"));
         QVERIFY(next.acquire());
-        qputenv("XDG_RUNTIME_DIR", previous);
     }
 
     // What reaches the running copy over its channel: a raise, with a token only in the form the
@@ -298,10 +308,8 @@ private slots:
         QFETCH(QByteArray, message);
         QFETCH(bool, raises);
         QFETCH(QByteArray, token);
-        QTemporaryDir runtime;
-        QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        const OwnRuntimeFolder runtime;
+        QVERIFY(runtime.ready);
         admin::SingleInstance first(QStringLiteral("VantrelConsoleAdmin"));
         QVERIFY(first.acquire());
         QList<QByteArray> raised;
@@ -315,7 +323,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(later.state() == QLocalSocket::UnconnectedState || !raised.isEmpty() || !raises, 5000);
         QTest::qWait(100);
         QCOMPARE(raised, raises ? QList<QByteArray>{token} : QList<QByteArray>{});
-        qputenv("XDG_RUNTIME_DIR", previous);
     }
 
     // Tabs join the load order by their rows, whatever order they were registered in; right after
