@@ -28,6 +28,7 @@
 #include "reports/ReportWorld.h"
 #include "reports/frmMain.h"
 #include "shared/frmLogin.h"
+#include "support/DialogLook.h"
 
 using namespace vantrel;
 using test::flow::Flow;
@@ -178,21 +179,9 @@ class TestSharedAccessible : public QObject {
             }
         }
     }
-    prompt::ScriptedPrompter::DialogScript listenToDialog(const QString& state, std::function<void(QDialog*)> before = {}) {
-        return [this, state, before](QObject* d) {
-            auto* dialog = qobject_cast<QDialog*>(d);
-            dialog->show();
-            if (before) before(dialog);
-            listen(dialog, state);
-            dialog->reject();
-            return int(QDialog::Rejected);
-        };
-    }
     void openDialog(prompt::ScriptedPrompter& script, const QString& state, const std::function<void()>& open,
                     std::function<void(QDialog*)> before = {}) {
-        script.onDialog(listenToDialog(state, std::move(before)));
-        open();
-        QVERIFY2(script.pending() == 0, qPrintable(state + QStringLiteral(" did not open")));
+        test::WhileDialogOpen(script, state, open, [this, state](QDialog* dialog) { listen(dialog, state); }, before);
     }
     void report(const char* what) {
         const QStringList found = std::exchange(wrong_, {});
@@ -215,18 +204,7 @@ private slots:
             listen(&login, "login");
         }
         Flow f(QStringLiteral("sqlite"));
-        f.storedCase(QStringLiteral("FL-7"));
-        f.db.rows.addApplicant(f.caseId, QStringLiteral("O'Donnell-Smith"), QStringLiteral("Marguerite"), false);
-        f.db.rows.addRequest(f.baseId, f.caseId, test::flow::kMara, QStringLiteral("REQUEST_SENT"), 1);
-        f.db.rows.addRequest(f.baseId, f.caseId, test::flow::kPriya, QStringLiteral("REQUEST_SENT"), 1);
-        f.db.connection().execute(QStringLiteral("UPDATE CedingCase SET StatusCode = ?, CedingUWContactID = ?, "
-                                                 "CedingAdminContactID = ? WHERE CaseID = ?"),
-                                  {schema::case_status::kOpen, data::CurrentUser().ContactID,
-                                   data::CurrentUser().ContactID, f.caseId});
-        const qint64 other = f.db.rows.addCase(QStringLiteral("FL-8"));
-        f.db.rows.addApplicant(other, QStringLiteral("Okafor"), QStringLiteral("Bea"));
-        qint64 id = f.caseId;
-        f.w.ReceiveCaseID(id);
+        f.openCaseWithNeighbour();
         const char* tabs[] = {"Applicant", "Benefit", "Contacts", "Response", "My Cases"};
         for (int tab = 0; tab < 5; ++tab) {
             if (tab > 0) f.clickTab(tab);
