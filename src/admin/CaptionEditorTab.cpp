@@ -12,6 +12,7 @@
 #include "admin/frmAdminSettings.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/Captions.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 
@@ -33,12 +34,17 @@ CaptionEditorTab::CaptionEditorTab(frmAdminSettings& window) : AdminTab(window, 
     fraDynamicLabels = MakeControl<QGroupBox>(page(), QStringLiteral("fraDynamicLabels"), {8760, 240, 8160, 3600},
                                               QStringLiteral("Case Management Label Editor"));
     QWidget* f = fraDynamicLabels;
-    MakeControl<QLabel>(f, QStringLiteral("lblTabName"), {240, 480, 1560, 300}, QStringLiteral("Tab Name:"));
+    auto* lblTabName = MakeControl<QLabel>(f, QStringLiteral("lblTabName"), {240, 480, 1560, 300}, QStringLiteral("Tab Name:"));
     cboTabName = MakeControl<QComboBox>(f, QStringLiteral("cboTabName"), {1920, 420, 3600, 375});
-    MakeControl<QLabel>(f, QStringLiteral("lblLabelValue"), {240, 1080, 1560, 300}, QStringLiteral("Label Value:"));
+    shared::CaptionFor(lblTabName, cboTabName);
+    auto* lblLabelValue = MakeControl<QLabel>(f, QStringLiteral("lblLabelValue"), {240, 1080, 1560, 300},
+                                              QStringLiteral("Label Value:"));
     cboLabelValue = MakeControl<QComboBox>(f, QStringLiteral("cboLabelValue"), {1920, 1020, 5880, 375});
-    MakeControl<QLabel>(f, QStringLiteral("lblLabelNewValue"), {240, 1680, 1560, 300}, QStringLiteral("Label Text:"));
+    shared::CaptionFor(lblLabelValue, cboLabelValue);
+    auto* lblLabelNewValue = MakeControl<QLabel>(f, QStringLiteral("lblLabelNewValue"), {240, 1680, 1560, 300},
+                                                 QStringLiteral("Label Text:"));
     txtLabelNewValue = MakeControl<QLineEdit>(f, QStringLiteral("txtLabelNewValue"), {1920, 1620, 5880, 375});
+    shared::CaptionFor(lblLabelNewValue, txtLabelNewValue);
     cmdSaveLabel = MakeControl<QPushButton>(f, QStringLiteral("cmdSaveLabel"), {5160, 2880, 1200, 420}, QStringLiteral("&Save"));
     cmdCancelLabel = MakeControl<QPushButton>(f, QStringLiteral("cmdCancelLabel"), {6600, 2880, 1200, 420}, QStringLiteral("C&ancel"));
 

@@ -14,6 +14,7 @@
 #include "admin/frmReassignCompanyContacts.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/Captions.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 
@@ -28,17 +29,20 @@ void info(const QString& text) { prompt::MsgBox(text, data::kProductName, prompt
 QString text(const db::Recordset& rs, const char* field) { return data::NullToString(rs.value(field)); }
 
 // A caption beside its box, right-aligned, as the frame's labels stand.
-void caption(QWidget* parent, const QString& name, const QString& text, int left, int top, int width = 1800) {
+QLabel* caption(QWidget* parent, const QString& name, const QString& text, int left, int top, int width = 1800) {
     auto* label = MakeControl<QLabel>(parent, name, {left, top + 45, width, 285}, text);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
 }
 
 }  // namespace
 
 CedingCompanyTab::CedingCompanyTab(frmAdminSettings& window) : AdminTab(window, tab::kCedingCompany) {
     fraCedingCo1 = MakeControl<QGroupBox>(page(), QStringLiteral("fraCedingCo1"), {120, 120, 9600, 6600}, QString());
-    MakeControl<QLabel>(fraCedingCo1, QStringLiteral("lblSelectCompany"), {240, 300, 1800, 285}, QStringLiteral("Select a Company:"));
+    auto* lblSelectCompany = MakeControl<QLabel>(fraCedingCo1, QStringLiteral("lblSelectCompany"), {240, 300, 1800, 285},
+                                                 QStringLiteral("Select a Company:"));
     cboCedingCompany = MakeControl<QComboBox>(fraCedingCo1, QStringLiteral("cboCedingCompany"), {2160, 240, 5400, 330});
+    shared::CaptionFor(lblSelectCompany, cboCedingCompany);
     cmdCedingCoClear = MakeControl<QPushButton>(fraCedingCo1, QStringLiteral("cmdCedingCoClear"), {7800, 225, 1200, 375},
                                                 QStringLiteral("&New"));
 
@@ -62,11 +66,13 @@ CedingCompanyTab::CedingCompanyTab(frmAdminSettings& window) : AdminTab(window, 
     };
     int top = 300;
     for (const Row& row : rows) {
-        caption(fraCompany, QLatin1String(row.label), row.caption, 120, top, 2160);
+        QLabel* label = caption(fraCompany, QLatin1String(row.label), row.caption, 120, top, 2160);
         if (row.box) {
             *row.box = MakeControl<QLineEdit>(fraCompany, QLatin1String(row.name), {2400, top, 6480, 330});
+            shared::CaptionFor(label, *row.box);
         } else {
             cboCedingCoState = MakeControl<QComboBox>(fraCompany, QLatin1String(row.name), {2400, top, 3600, 330});
+            shared::CaptionFor(label, cboCedingCoState);
         }
         top += 450;
     }

@@ -14,6 +14,7 @@
 #include "admin/frmAdminSettings.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/Captions.h"
 #include "shared/Geometry.h"
 
 namespace vantrel::admin {
@@ -44,14 +45,19 @@ CoverLetterTab::CoverLetterTab(frmAdminSettings& window) : AdminTab(window, tab:
     fraCoverLetterEmail = MakeControl<QFrame>(p, QStringLiteral("fraCoverLetterEmail"), {240, 240, 9600, 3480});
     fraFont = MakeControl<QGroupBox>(fraCoverLetterEmail, QStringLiteral("fraFont"), {120, 120, 9360, 1680},
                                      QStringLiteral("Cover Letter Font Settings"));
-    MakeControl<QLabel>(fraFont, QStringLiteral("lblFontName"), {240, 480, 1440, 300}, QStringLiteral("Font Name:"));
+    auto* lblFontName = MakeControl<QLabel>(fraFont, QStringLiteral("lblFontName"), {240, 480, 1440, 300},
+                                            QStringLiteral("Font Name:"));
     cboFontName = MakeControl<QComboBox>(fraFont, QStringLiteral("cboFontName"), {1800, 420, 4200, 375});
-    MakeControl<QLabel>(fraFont, QStringLiteral("lblFontSize"), {240, 1080, 1440, 300}, QStringLiteral("Font Size:"));
+    shared::CaptionFor(lblFontName, cboFontName);
+    auto* lblFontSize = MakeControl<QLabel>(fraFont, QStringLiteral("lblFontSize"), {240, 1080, 1440, 300},
+                                            QStringLiteral("Font Size:"));
     cboFontSize = MakeControl<QComboBox>(fraFont, QStringLiteral("cboFontSize"), {1800, 1020, 1200, 375});
+    shared::CaptionFor(lblFontSize, cboFontSize);
     fraEmail = MakeControl<QGroupBox>(fraCoverLetterEmail, QStringLiteral("fraEmail"), {120, 1920, 9360, 1200},
                                       QStringLiteral("SMTP Email Server"));
-    MakeControl<QLabel>(fraEmail, QStringLiteral("lblEmail"), {240, 540, 1440, 300}, QStringLiteral("Address:"));
+    auto* lblEmail = MakeControl<QLabel>(fraEmail, QStringLiteral("lblEmail"), {240, 540, 1440, 300}, QStringLiteral("Address:"));
     txtEmail = MakeControl<QLineEdit>(fraEmail, QStringLiteral("txtEmail"), {1800, 480, 7200, 375});
+    shared::CaptionFor(lblEmail, txtEmail);
     btnSaveCoverLetter = MakeControl<QPushButton>(p, QStringLiteral("btnSaveCoverLetter"), {8640, 3960, 1200, 450}, QStringLiteral("&Save"));
 
     const auto edited = [this] { btnSaveCoverLetter->setEnabled(true); };

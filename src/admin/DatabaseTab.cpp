@@ -18,6 +18,7 @@
 #include "platform/db/DbError.h"
 #include "platform/os/Clock.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/Captions.h"
 #include "shared/BusyCursor.h"
 #include "shared/ConfigFile.h"
 #include "shared/Geometry.h"
@@ -102,10 +103,12 @@ DatabaseTab::DatabaseTab(frmAdminSettings& window) : AdminTab(window, tab::kData
     fraDatabase = MakeControl<QGroupBox>(p, QStringLiteral("fraDatabase"), {240, 240, 16560, 3720});
     lblDatabase = MakeControl<QLabel>(fraDatabase, QStringLiteral("lblDatabase"), {240, 360, 2400, 300}, QStringLiteral("Connection String:"));
     txtDatabase = MakeControl<QLineEdit>(fraDatabase, QStringLiteral("txtDatabase"), {2760, 300, 12240, 375});
+    shared::CaptionFor(lblDatabase, txtDatabase);
     btnVerify = MakeControl<QPushButton>(fraDatabase, QStringLiteral("btnVerify"), {15120, 300, 1200, 375}, QStringLiteral("&Verify"));
     btnVerify->setToolTip(QStringLiteral("* Verify Database Connect String."));
     lblExamples = MakeControl<QLabel>(fraDatabase, QStringLiteral("lblExamples"), {240, 960, 2400, 300}, QStringLiteral("Examples:"));
     Text1 = MakeControl<QPlainTextEdit>(fraDatabase, QStringLiteral("Text1"), {2760, 900, 12240, 2520});
+    shared::CaptionFor(lblExamples, Text1);
     Text1->setPlainText(examplesText());
     Text1->setReadOnly(true);
     btnSaveDatabase = MakeControl<QPushButton>(p, QStringLiteral("btnSaveDatabase"), {15600, 4200, 1200, 450}, QStringLiteral("&Save"));

@@ -15,6 +15,7 @@
 #include "admin/frmAdminSettings.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/Captions.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 
@@ -31,8 +32,10 @@ QString text(const db::Recordset& row, const QString& column) { return row.value
 
 ExtranetsTab::ExtranetsTab(frmAdminSettings& window) : AdminTab(window, tab::kExtranets) {
     fraExtranets = MakeControl<QGroupBox>(page(), QStringLiteral("fraExtranets"), {240, 240, 8400, 6600});
-    MakeControl<QLabel>(fraExtranets, QStringLiteral("lblExtranetCoName"), {240, 420, 2000, 300}, QStringLiteral("Choose an Extranet:"));
+    auto* lblExtranetCoName = MakeControl<QLabel>(fraExtranets, QStringLiteral("lblExtranetCoName"), {240, 420, 2000, 300},
+                                                  QStringLiteral("Choose an Extranet:"));
     cboExtranetCoName = MakeControl<QComboBox>(fraExtranets, QStringLiteral("cboExtranetCoName"), {2400, 360, 4500, 330});
+    shared::CaptionFor(lblExtranetCoName, cboExtranetCoName);
     fraExtranet = MakeControl<QGroupBox>(fraExtranets, QStringLiteral("fraExtranet"), {240, 900, 7900, 5500}, QStringLiteral("Extranet"));
     struct Row {
         const char* label;
@@ -49,14 +52,17 @@ ExtranetsTab::ExtranetsTab(frmAdminSettings& window) : AdminTab(window, tab::kEx
     };
     int top = 360;
     for (const Row& r : rows) {
-        MakeControl<QLabel>(fraExtranet, QStringLiteral("lbl%1").arg(QLatin1String(r.name + 3)), {240, top + 30, 2300, 300},
-                            QString::fromLatin1(r.label));
+        auto* label = MakeControl<QLabel>(fraExtranet, QStringLiteral("lbl%1").arg(QLatin1String(r.name + 3)),
+                                          {240, top + 30, 2300, 300}, QString::fromLatin1(r.label));
         *r.box = MakeControl<QLineEdit>(fraExtranet, QString::fromLatin1(r.name), {2640, top, 5000, 330});
+        shared::CaptionFor(label, *r.box);
         (*r.box)->setToolTip(QString::fromLatin1(r.tip));
         top += 480;
     }
-    MakeControl<QLabel>(fraExtranet, QStringLiteral("lblExtranetPolling"), {240, top + 30, 2300, 300}, QStringLiteral("Response Polling:"));
+    auto* lblExtranetPolling = MakeControl<QLabel>(fraExtranet, QStringLiteral("lblExtranetPolling"), {240, top + 30, 2300, 300},
+                                                   QStringLiteral("Response Polling:"));
     chkExtranetPolling = MakeControl<QCheckBox>(fraExtranet, QStringLiteral("chkExtranetPolling"), {2640, top, 400, 330});
+    shared::CaptionFor(lblExtranetPolling, chkExtranetPolling);
     top += 480;
     const Row polling[] = {
         {"Submit Path:", &txtExtranetResponsePath, "txtExtranetResponsePath", ""},
@@ -64,9 +70,10 @@ ExtranetsTab::ExtranetsTab(frmAdminSettings& window) : AdminTab(window, tab::kEx
         {"Password:", &txtExtranetResponsePassword, "txtExtranetResponsePassword", ""},
     };
     for (const Row& r : polling) {
-        MakeControl<QLabel>(fraExtranet, QStringLiteral("lbl%1").arg(QLatin1String(r.name + 3)), {240, top + 30, 2300, 300},
-                            QString::fromLatin1(r.label));
+        auto* label = MakeControl<QLabel>(fraExtranet, QStringLiteral("lbl%1").arg(QLatin1String(r.name + 3)),
+                                          {240, top + 30, 2300, 300}, QString::fromLatin1(r.label));
         *r.box = MakeControl<QLineEdit>(fraExtranet, QString::fromLatin1(r.name), {2640, top, 5000, 330});
+        shared::CaptionFor(label, *r.box);
         top += 480;
     }
     for (QLineEdit* secret : {txtExtranetPassword, txtExtranetPassword2, txtExtranetResponsePassword}) {

@@ -16,6 +16,7 @@
 #include "platform/db/DbError.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/Captions.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 
@@ -35,16 +36,22 @@ constexpr int kIdColumn = 1;
 
 PlansTab::PlansTab(frmAdminSettings& window) : AdminTab(window, tab::kDynamicSettings) {
     fraDefaultPlans = MakeControl<QGroupBox>(page(), QStringLiteral("fraDefaultPlans"), {120, 120, 5640, 6780}, QStringLiteral("Plans"));
-    MakeControl<QLabel>(fraDefaultPlans, QStringLiteral("lblSelectPlan"), {240, 345, 1440, 285}, QStringLiteral("Select a Plan:"));
+    auto* lblSelectPlan = MakeControl<QLabel>(fraDefaultPlans, QStringLiteral("lblSelectPlan"), {240, 345, 1440, 285},
+                                              QStringLiteral("Select a Plan:"));
     cboPlanNames = MakeControl<QComboBox>(fraDefaultPlans, QStringLiteral("cboPlanNames"), {1680, 300, 3720, 330});
+    shared::CaptionFor(lblSelectPlan, cboPlanNames);
     fraPlan = MakeControl<QGroupBox>(fraDefaultPlans, QStringLiteral("fraPlan"), {240, 780, 5160, 5880}, QStringLiteral("Plan"));
-    MakeControl<QLabel>(fraPlan, QStringLiteral("lblPlanName"), {120, 345, 1080, 285}, QStringLiteral("Name:"));
+    auto* lblPlanName = MakeControl<QLabel>(fraPlan, QStringLiteral("lblPlanName"), {120, 345, 1080, 285},
+                                            QStringLiteral("Name:"));
     txtPlanName = MakeControl<QLineEdit>(fraPlan, QStringLiteral("txtPlanName"), {1200, 300, 3720, 330});
+    shared::CaptionFor(lblPlanName, txtPlanName);
     txtPlanName->setToolTip(QStringLiteral("* Plan Display Name"));
     chkPlanDefault = MakeControl<QCheckBox>(fraPlan, QStringLiteral("chkPlanDefault"), {1200, 720, 3000, 300}, QStringLiteral("Make Default"));
     chkPlanDefault->setToolTip(QStringLiteral("* Designates default plan to be used on new cases."));
-    MakeControl<QLabel>(fraPlan, QStringLiteral("lblPlanContacts"), {120, 1140, 1080, 285}, QStringLiteral("Contacts:"));
+    auto* lblPlanContacts = MakeControl<QLabel>(fraPlan, QStringLiteral("lblPlanContacts"), {120, 1140, 1080, 285},
+                                                QStringLiteral("Contacts:"));
     lvDefaultContacts = MakeControl<QTreeWidget>(fraPlan, QStringLiteral("lvDefaultContacts"), {1200, 1140, 3720, 4020});
+    shared::CaptionFor(lblPlanContacts, lvDefaultContacts);
     lvDefaultContacts->setToolTip(QStringLiteral("* Select All contacts to automatically send to for the above plan."));
     lvDefaultContacts->setColumnCount(2);
     lvDefaultContacts->setHeaderHidden(true);

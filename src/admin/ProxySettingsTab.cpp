@@ -12,6 +12,7 @@
 #include "admin/frmAdminSettings.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/Captions.h"
 #include "shared/Geometry.h"
 
 namespace vantrel::admin {
@@ -34,8 +35,10 @@ ProxySettingsTab::ProxySettingsTab(frmAdminSettings& window) : AdminTab(window, 
                                               QStringLiteral("Proxy Settings"));
     const QString labels[3] = {QStringLiteral("Server IP:"), QStringLiteral("Username:"), QStringLiteral("Password:")};
     for (int i = 0; i < 3; ++i) {
-        MakeControl<QLabel>(fraProxySettings, QStringLiteral("lblProxy_%1").arg(i), {240, 420 + i * 540, 1440, 300}, labels[i]);
+        auto* label = MakeControl<QLabel>(fraProxySettings, QStringLiteral("lblProxy_%1").arg(i), {240, 420 + i * 540, 1440, 300},
+                                          labels[i]);
         txtProxy[i] = MakeControl<QLineEdit>(fraProxySettings, QStringLiteral("txtProxy_%1").arg(i), {1800, 360 + i * 540, 6000, 375});
+        shared::CaptionFor(label, txtProxy[i]);
         connect(txtProxy[i], &QLineEdit::textChanged, this, [this] { cmdSaveProxy->setEnabled(true); });
     }
     txtProxy[0]->setToolTip(QStringLiteral("Ex. http://(IP Address):(Port #)"));

@@ -19,6 +19,7 @@
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
 #include "platform/textbox/TextEntry.h"
+#include "shared/Captions.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 #include "shared/Schema.h"
@@ -44,44 +45,30 @@ ReinsurerContactsTab::ReinsurerContactsTab(frmAdminSettings& window) : AdminTab(
     // Left column: the names and where to reach the contact; right: the address and delivery.
     const int labelWidth = 2400, boxLeft[] = {2700, 10860}, labelLeft[] = {240, 8400}, boxWidth = 5200;
     int top[] = {360, 360};
-    const auto place = [&](const char* label, const QString& name, int column) {
-        MakeControl<QLabel>(fraReinsContact2, QStringLiteral("lbl") + name.mid(3), {labelLeft[column], top[column] + 30, labelWidth, 300},
-                            QString::fromLatin1(label));
-        const shared::TwipsBox box{boxLeft[column], top[column], boxWidth, 330};
+    // A caption, and beside it its box, which it names for a screen reader.
+    const auto field = [&]<typename Box>(Box*& box, const char* caption, const char* name, int column, int width = 0) {
+        auto* label = MakeControl<QLabel>(fraReinsContact2, QStringLiteral("lbl") + QLatin1String(name).mid(3),
+                                          {labelLeft[column], top[column] + 30, labelWidth, 300}, QString::fromLatin1(caption));
+        box = MakeControl<Box>(fraReinsContact2, QLatin1String(name), {boxLeft[column], top[column], width > 0 ? width : boxWidth, 330});
+        shared::CaptionFor(label, box);
         top[column] += 480;
-        return box;
     };
-    auto box = place("*Reinsurance Company:", QStringLiteral("cboReinsuranceCompany"), 0);
-    cboReinsuranceCompany = MakeControl<QComboBox>(fraReinsContact2, QStringLiteral("cboReinsuranceCompany"), box);
-    box = place("*First Name:", QStringLiteral("txtReinsFirstName"), 0);
-    txtReinsFirstName = MakeControl<QLineEdit>(fraReinsContact2, QStringLiteral("txtReinsFirstName"), box);
-    box = place("Middle Name:", QStringLiteral("txtReinsMiddleName"), 0);
-    txtReinsMiddleName = MakeControl<QLineEdit>(fraReinsContact2, QStringLiteral("txtReinsMiddleName"), box);
-    box = place("*Last Name:", QStringLiteral("txtReinsLastName"), 0);
-    txtReinsLastName = MakeControl<QLineEdit>(fraReinsContact2, QStringLiteral("txtReinsLastName"), box);
-    box = place("Phone:", QStringLiteral("txtReinsPhone"), 0);
-    txtReinsPhone = MakeControl<QLineEdit>(fraReinsContact2, QStringLiteral("txtReinsPhone"), box);
-    box = place("Fax:", QStringLiteral("txtreinsfax"), 0);
-    txtreinsfax = MakeControl<QLineEdit>(fraReinsContact2, QStringLiteral("txtreinsfax"), box);
-    box = place("Email:", QStringLiteral("txtReinsEmail"), 0);
-    txtReinsEmail = MakeControl<QLineEdit>(fraReinsContact2, QStringLiteral("txtReinsEmail"), box);
-    box = place("Reports Email:", QStringLiteral("txtReinsUserDef"), 0);
-    txtReinsUserDef = MakeControl<QLineEdit>(fraReinsContact2, QStringLiteral("txtReinsUserDef"), box);
-    box = place("Address 1:", QStringLiteral("txtReinsAddress1"), 1);
-    txtReinsAddress1 = MakeControl<QLineEdit>(fraReinsContact2, QStringLiteral("txtReinsAddress1"), box);
-    box = place("Address 2:", QStringLiteral("txtReinsAddress2"), 1);
-    txtReinsAddress2 = MakeControl<QLineEdit>(fraReinsContact2, QStringLiteral("txtReinsAddress2"), box);
-    box = place("City:", QStringLiteral("txtReinsCity"), 1);
-    txtReinsCity = MakeControl<QLineEdit>(fraReinsContact2, QStringLiteral("txtReinsCity"), box);
-    box = place("State:", QStringLiteral("cboReinsState"), 1);
-    cboReinsState = MakeControl<QComboBox>(fraReinsContact2, QStringLiteral("cboReinsState"), box);
-    box = place("Zip Code:", QStringLiteral("txtReinsZipCode"), 1);
-    txtReinsZipCode = MakeControl<QLineEdit>(fraReinsContact2, QStringLiteral("txtReinsZipCode"), box);
-    box = place("*Receive Method:", QStringLiteral("cboReceiveMethod"), 1);
-    cboReceiveMethod = MakeControl<QComboBox>(fraReinsContact2, QStringLiteral("cboReceiveMethod"), box);
-    box = place("Certificate Path:", QStringLiteral("txtReinsCertPath"), 1);
-    txtReinsCertPath = MakeControl<QLineEdit>(fraReinsContact2, QStringLiteral("txtReinsCertPath"), {box.left, box.top, 3900, 330});
-    cmdCert = MakeControl<QPushButton>(fraReinsContact2, QStringLiteral("cmdCert"), {box.left + 4020, box.top - 30, 1380, 390},
+    field(cboReinsuranceCompany, "*Reinsurance Company:", "cboReinsuranceCompany", 0);
+    field(txtReinsFirstName, "*First Name:", "txtReinsFirstName", 0);
+    field(txtReinsMiddleName, "Middle Name:", "txtReinsMiddleName", 0);
+    field(txtReinsLastName, "*Last Name:", "txtReinsLastName", 0);
+    field(txtReinsPhone, "Phone:", "txtReinsPhone", 0);
+    field(txtreinsfax, "Fax:", "txtreinsfax", 0);
+    field(txtReinsEmail, "Email:", "txtReinsEmail", 0);
+    field(txtReinsUserDef, "Reports Email:", "txtReinsUserDef", 0);
+    field(txtReinsAddress1, "Address 1:", "txtReinsAddress1", 1);
+    field(txtReinsAddress2, "Address 2:", "txtReinsAddress2", 1);
+    field(txtReinsCity, "City:", "txtReinsCity", 1);
+    field(cboReinsState, "State:", "cboReinsState", 1);
+    field(txtReinsZipCode, "Zip Code:", "txtReinsZipCode", 1);
+    field(cboReceiveMethod, "*Receive Method:", "cboReceiveMethod", 1);
+    field(txtReinsCertPath, "Certificate Path:", "txtReinsCertPath", 1, 3900);
+    cmdCert = MakeControl<QPushButton>(fraReinsContact2, QStringLiteral("cmdCert"), {boxLeft[1] + 4020, top[1] - 480 - 30, 1380, 390},
                                        QStringLiteral("Certificate"));
     chkRecieveReports = MakeControl<QCheckBox>(fraReinsContact2, QStringLiteral("chkRecieveReports"), {boxLeft[1], top[1], 2400, 330},
                                                QStringLiteral("Send Reports"));

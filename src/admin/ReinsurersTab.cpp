@@ -14,6 +14,7 @@
 #include "admin/frmAdminSettings.h"
 #include "platform/prompt/Prompts.h"
 #include "platform/textbox/TextEntry.h"
+#include "shared/Captions.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 
@@ -27,14 +28,20 @@ void info(const QString& text) { prompt::MsgBox(text, data::kProductName, prompt
 
 ReinsurersTab::ReinsurersTab(frmAdminSettings& window) : AdminTab(window, tab::kReinsurers) {
     fraReinsurers = MakeControl<QGroupBox>(page(), QStringLiteral("fraReinsurers"), {240, 240, 8400, 4200});
-    MakeControl<QLabel>(fraReinsurers, QStringLiteral("lblReinsCompany"), {240, 420, 2000, 300}, QStringLiteral("Choose a Company:"));
+    auto* lblReinsCompany = MakeControl<QLabel>(fraReinsurers, QStringLiteral("lblReinsCompany"), {240, 420, 2000, 300},
+                                                QStringLiteral("Choose a Company:"));
     cboReinsCompany = MakeControl<QComboBox>(fraReinsurers, QStringLiteral("cboReinsCompany"), {2280, 360, 4260, 330});
+    shared::CaptionFor(lblReinsCompany, cboReinsCompany);
     cmdReinsCoClear = MakeControl<QPushButton>(fraReinsurers, QStringLiteral("cmdReinsCoClear"), {6720, 330, 1320, 390}, QStringLiteral("&New"));
     fraReinsurer = MakeControl<QGroupBox>(fraReinsurers, QStringLiteral("fraReinsurer"), {240, 960, 7800, 3000}, QStringLiteral("Reinsurer"));
-    MakeControl<QLabel>(fraReinsurer, QStringLiteral("lblReinsCoName"), {240, 480, 1800, 300}, QStringLiteral("*Reinsurer Name:"));
+    auto* lblReinsCoName = MakeControl<QLabel>(fraReinsurer, QStringLiteral("lblReinsCoName"), {240, 480, 1800, 300},
+                                               QStringLiteral("*Reinsurer Name:"));
     txtReinsCoName = MakeControl<QLineEdit>(fraReinsurer, QStringLiteral("txtReinsCoName"), {2040, 420, 5400, 330});
-    MakeControl<QLabel>(fraReinsurer, QStringLiteral("lblReinsCoUserDef"), {240, 1020, 1800, 300}, QStringLiteral("User Def Text:"));
+    shared::CaptionFor(lblReinsCoName, txtReinsCoName);
+    auto* lblReinsCoUserDef = MakeControl<QLabel>(fraReinsurer, QStringLiteral("lblReinsCoUserDef"), {240, 1020, 1800, 300},
+                                                  QStringLiteral("User Def Text:"));
     txtReinsCoUserDef = MakeControl<QLineEdit>(fraReinsurer, QStringLiteral("txtReinsCoUserDef"), {2040, 960, 5400, 330});
+    shared::CaptionFor(lblReinsCoUserDef, txtReinsCoUserDef);
     cmdReinsCoSave = MakeControl<QPushButton>(fraReinsurer, QStringLiteral("cmdReinsCoSave"), {2040, 2280, 1320, 390}, QStringLiteral("&Save"));
     cmdReinsCoDelete = MakeControl<QPushButton>(fraReinsurer, QStringLiteral("cmdReinsCoDelete"), {3600, 2280, 1320, 390}, QStringLiteral("&Delete"));
     cmdReinsCoCancel = MakeControl<QPushButton>(fraReinsurer, QStringLiteral("cmdReinsCoCancel"), {5160, 2280, 1320, 390}, QStringLiteral("C&ancel"));

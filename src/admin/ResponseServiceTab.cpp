@@ -16,6 +16,7 @@
 #include "platform/db/DbError.h"
 #include "platform/prompt/Prompts.h"
 #include "platform/textbox/TextEntry.h"
+#include "shared/Captions.h"
 #include "shared/Geometry.h"
 
 namespace vantrel::admin {
@@ -57,21 +58,23 @@ ResponseServiceTab::ResponseServiceTab(frmAdminSettings& window) : AdminTab(wind
     QWidget* p = page();
     fraPellamy = MakeControl<QFrame>(p, QStringLiteral("fraPellamy"), {240, 240, 16560, 3600});
     QWidget* f = fraPellamy;
-    label(f, QStringLiteral("lblResponsePath"), kLabelLeft, 0, QStringLiteral("Response Path:"));
+    QLabel* pathCaption = label(f, QStringLiteral("lblResponsePath"), kLabelLeft, 0, QStringLiteral("Response Path:"));
     txtResponsePath = MakeControl<QLineEdit>(f, QStringLiteral("txtResponsePath"), {kBoxLeft, rowTop(0), 11760, 375});
+    shared::CaptionFor(pathCaption, txtResponsePath);
     txtResponsePath->setToolTip(QStringLiteral("* Network path for response polling service."));
     cmdResponseBrowse = MakeControl<QPushButton>(f, QStringLiteral("cmdResponseBrowse"), {14880, rowTop(0), 1440, 375},
                                                  QStringLiteral("&Browse..."));
     cmdResponseBrowse->setToolTip(QStringLiteral("Browse for the location of the Vantrel Response Polling Service on the network."));
     label(f, QStringLiteral("lblHours"), kLabelLeft, 1, QStringLiteral("Hours of Operation:"));
-    label(f, QStringLiteral("lblStart"), kBoxLeft, 1, QStringLiteral("Start"), 600);
-    label(f, QStringLiteral("lblStop"), kBoxLeft + 2280, 1, QStringLiteral("Stop"), 600);
+    QLabel* hourCaptions[2] = {label(f, QStringLiteral("lblStart"), kBoxLeft, 1, QStringLiteral("Start"), 600),
+                               label(f, QStringLiteral("lblStop"), kBoxLeft + 2280, 1, QStringLiteral("Stop"), 600)};
     const QString tips[2] = {QStringLiteral("* Sets time of day to begin transmissions from your designated machine."),
                              QStringLiteral("* Sets time of day to stop transmissions from your designated machine.")};
     for (int i = 0; i < 2; ++i) {
         cboHours[i] = MakeControl<QComboBox>(f, QStringLiteral("cboHours_%1").arg(i), {kBoxLeft + 600 + i * 2280, rowTop(1), 1440, 375});
         cboHours[i]->setEditable(true);
         textbox::UseTextEntry(cboHours[i]->lineEdit());
+        shared::CaptionFor(hourCaptions[i], cboHours[i]);
         cboHours[i]->setInsertPolicy(QComboBox::NoInsert);
         cboHours[i]->setToolTip(tips[i]);
         connect(cboHours[i], &QComboBox::activated, this, [this] { markEdited(); });
@@ -80,14 +83,16 @@ ResponseServiceTab::ResponseServiceTab(frmAdminSettings& window) : AdminTab(wind
     help(f, QStringLiteral("lblHoursHelp"), 1,
          QStringLiteral("* Sets the working hours for your business Thus 6am - 6pm will    continue polling the Reinsurer for this "
                         "period until maximum        number of retries is met or a response is recieved."));
-    label(f, QStringLiteral("lblPollInterval"), kLabelLeft, 2, QStringLiteral("Poll Interval (Minutes):"));
+    QLabel* intervalCaption = label(f, QStringLiteral("lblPollInterval"), kLabelLeft, 2, QStringLiteral("Poll Interval (Minutes):"));
     txtPollInterval = MakeControl<QLineEdit>(f, QStringLiteral("txtPollInterval"), {kBoxLeft, rowTop(2), 1200, 375});
+    shared::CaptionFor(intervalCaption, txtPollInterval);
     txtPollInterval->setToolTip(QStringLiteral("* Sets the amount of time between poll attempts."));
     help(f, QStringLiteral("lblPollHelp"), 2,
          QStringLiteral("* Sets the amount of time that will pass between transmission       attempts.  May not be used in "
                         "conjunction with Send Time.        (Recommended time: 30)"));
-    label(f, QStringLiteral("lblRetries"), kLabelLeft, 3, QStringLiteral("Number of Retries:"));
+    QLabel* retriesCaption = label(f, QStringLiteral("lblRetries"), kLabelLeft, 3, QStringLiteral("Number of Retries:"));
     txtRetries = MakeControl<QLineEdit>(f, QStringLiteral("txtRetries"), {kBoxLeft, rowTop(3), 1200, 375});
+    shared::CaptionFor(retriesCaption, txtRetries);
     txtRetries->setToolTip(QStringLiteral("* Sets the Max number of retries to be done before giving up on a automatic response."));
     help(f, QStringLiteral("lblRetriesHelp"), 3,
          QStringLiteral("* Sets the number of retries to be attampted before giving up       on a response  (Recommended: 24)"));
@@ -121,6 +126,8 @@ void ResponseServiceTab::LoadResponseHours() {
         for (QComboBox* hours : cboHours) {
             hours->clear();
             hours->addItems(HourNames());
+            // Filling a list chooses its first entry: an hour that is not loaded stays unchosen.
+            hours->setCurrentIndex(-1);
         }
         const int defaults[2] = {6, 18};
         for (int i = 0; i < 2; ++i) {
@@ -177,13 +184,19 @@ bool saveNumberBox(const QString& settingKey, const QLineEdit* box, const QStrin
     });
 }
 
+// The entry the list's text names; -1 when none: a typed text that is no entry, or a list left
+// unchosen (its stored hour refused) where nothing was chosen or typed since.
+int chosenHour(const QComboBox* hours) {
+    if (hours->currentIndex() < 0 && hours->currentText().isEmpty()) return -1;
+    return hours->findText(hours->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
 }  // namespace
 
 bool ResponseServiceTab::SaveResponseHours() {
     return runSaver(kHoursSaveError, [this] {
         for (int i = 0; i < 2; ++i) {
-            // The entry the text names; a typed text that is no entry stores nothing.
-            const int position = cboHours[i]->findText(cboHours[i]->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+            const int position = chosenHour(cboHours[i]);
             if (data::ConfigValue(hourKey(i), Column::LongValue)) {
                 if (position >= 0) data::UpdateConfigValue(hourKey(i), Column::LongValue, position);
             } else {

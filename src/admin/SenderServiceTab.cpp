@@ -20,6 +20,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ComboClick.h"
+#include "shared/Captions.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 
@@ -63,33 +64,41 @@ SenderServiceTab::SenderServiceTab(frmAdminSettings& window) : AdminTab(window, 
     QWidget* p = page();
     fraCorvath = MakeControl<QFrame>(p, QStringLiteral("fraCorvath"), {240, 240, 16560, 4800});
     QWidget* f = fraCorvath;
-    label(f, QStringLiteral("lblSenderConnectionString"), 0, QStringLiteral("Connection String:"));
+    QLabel* txtSenderConnectionStringCaption =
+        label(f, QStringLiteral("lblSenderConnectionString"), 0, QStringLiteral("Connection String:"));
     txtSenderConnectionString = MakeControl<QLineEdit>(f, QStringLiteral("txtSenderConnectionString"), {kBoxLeft, rowTop(0), 13560, 375});
-    label(f, QStringLiteral("lblSenderConnectionProvider"), 1, QStringLiteral("Provider:"));
+    shared::CaptionFor(txtSenderConnectionStringCaption, txtSenderConnectionString);
+    QLabel* cboSenderConnectionProviderCaption = label(f, QStringLiteral("lblSenderConnectionProvider"), 1, QStringLiteral("Provider:"));
     cboSenderConnectionProvider = MakeControl<QComboBox>(f, QStringLiteral("cboSenderConnectionProvider"), {kBoxLeft, rowTop(1), 2400, 375});
-    label(f, QStringLiteral("lblSenderPath"), 2, QStringLiteral("Sender Path:"));
+    shared::CaptionFor(cboSenderConnectionProviderCaption, cboSenderConnectionProvider);
+    QLabel* txtSenderPathCaption = label(f, QStringLiteral("lblSenderPath"), 2, QStringLiteral("Sender Path:"));
     txtSenderPath = MakeControl<QLineEdit>(f, QStringLiteral("txtSenderPath"), {kBoxLeft, rowTop(2), 12000, 375});
+    shared::CaptionFor(txtSenderPathCaption, txtSenderPath);
     txtSenderPath->setToolTip(QStringLiteral("* Network path for sender service."));
     cmdBrowse = MakeControl<QPushButton>(f, QStringLiteral("cmdBrowse"), {14880, rowTop(2), 1440, 375}, QStringLiteral("&Browse..."));
     cmdBrowse->setToolTip(QStringLiteral("Browse for the location of the Vantrel Sender Service on the network."));
-    label(f, QStringLiteral("lblThreadCount"), 3, QStringLiteral("Number of Threads:"));
+    QLabel* txtThreadCountCaption = label(f, QStringLiteral("lblThreadCount"), 3, QStringLiteral("Number of Threads:"));
     txtThreadCount = MakeControl<QLineEdit>(f, QStringLiteral("txtThreadCount"), {kBoxLeft, rowTop(3), 1200, 375});
+    shared::CaptionFor(txtThreadCountCaption, txtThreadCount);
     txtThreadCount->setToolTip(QStringLiteral("* Sets the Max number of threads to be used."));
     help(f, QStringLiteral("lblThreadHelp"), 3,
          QStringLiteral("* Sets the number of threads (simultaneous transmissions) to occur   when sending cases.  (Recommended max. 2)"));
-    label(f, QStringLiteral("lblSendInterval"), 4, QStringLiteral("Send Interval (seconds):"));
+    QLabel* txtSendIntervalCaption = label(f, QStringLiteral("lblSendInterval"), 4, QStringLiteral("Send Interval (seconds):"));
     txtSendInterval = MakeControl<QLineEdit>(f, QStringLiteral("txtSendInterval"), {kBoxLeft, rowTop(4), 1200, 375});
+    shared::CaptionFor(txtSendIntervalCaption, txtSendInterval);
     txtSendInterval->setToolTip(QStringLiteral("* Sets the amount of time between transmission attempts."));
     help(f, QStringLiteral("lblIntervalHelp"), 4,
          QStringLiteral("* Sets the amount of time that will pass between transmission            attempts.  May not be used in "
                         "conjunction with Send Time.             (Recommended time: 20)"));
-    label(f, QStringLiteral("lblSendTime"), 5, QStringLiteral("Send Time:"));
+    QLabel* cboSendTimeCaption = label(f, QStringLiteral("lblSendTime"), 5, QStringLiteral("Send Time:"));
     cboSendTime = MakeControl<QComboBox>(f, QStringLiteral("cboSendTime"), {kBoxLeft, rowTop(5), 1800, 375});
+    shared::CaptionFor(cboSendTimeCaption, cboSendTime);
     cboSendTime->setToolTip(QStringLiteral("* Sets time of day to begin transmissions from your designated machine."));
     help(f, QStringLiteral("lblSendTimeHelp"), 5,
          QStringLiteral("* Sets the time of day you would like cases to begin transmission      from your designated machine."));
-    label(f, QStringLiteral("lblPrinterPath"), 6, QStringLiteral("Printer Path:"));
+    QLabel* txtPrinterPathCaption = label(f, QStringLiteral("lblPrinterPath"), 6, QStringLiteral("Printer Path:"));
     txtPrinterPath = MakeControl<QLineEdit>(f, QStringLiteral("txtPrinterPath"), {kBoxLeft, rowTop(6), 8000, 375});
+    shared::CaptionFor(txtPrinterPathCaption, txtPrinterPath);
     txtPrinterPath->setToolTip(
         QStringLiteral("* This is the network path for the printer to be used by Vantrel. (//printserver/printer)"));
     btnSaveSender = MakeControl<QPushButton>(p, QStringLiteral("btnSaveSender"), {15600, 5280, 1200, 450}, QStringLiteral("&Save"));

@@ -18,6 +18,7 @@
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
 #include "platform/textbox/TextEntry.h"
+#include "shared/Captions.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 #include "shared/Password.h"
@@ -35,9 +36,10 @@ void info(const QString& text) { prompt::MsgBox(text, data::kProductName, prompt
 
 QString trimmed(const db::Recordset& rs, const char* field) { return data::NullToString(rs.value(field)).trimmed(); }
 
-void caption(QWidget* parent, const QString& name, const QString& text, int top) {
+QLabel* caption(QWidget* parent, const QString& name, const QString& text, int top) {
     auto* label = MakeControl<QLabel>(parent, name, {120, top + 45, 2040, 285}, text);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
 }
 
 // How a save ended.
@@ -48,9 +50,10 @@ enum class Saved { Yes, Refused, Failed };
 UsersTab::UsersTab(frmAdminSettings& window) : AdminTab(window, tab::kUsers) {
     fraAccessLevel = MakeControl<QGroupBox>(page(), QStringLiteral("fraAccessLevel"), {120, 120, 8760, 6780},
                                             QStringLiteral("Username and Access Level"));
-    MakeControl<QLabel>(fraAccessLevel, QStringLiteral("lblSelectContact"), {240, 345, 2280, 285},
-                        QStringLiteral("Select a Ceding Contact:"));
+    auto* lblSelectContact = MakeControl<QLabel>(fraAccessLevel, QStringLiteral("lblSelectContact"), {240, 345, 2280, 285},
+                                                 QStringLiteral("Select a Ceding Contact:"));
     cmbCedingContact = MakeControl<QComboBox>(fraAccessLevel, QStringLiteral("cmbCedingContact"), {2520, 300, 4560, 330});
+    shared::CaptionFor(lblSelectContact, cmbCedingContact);
     cmdClearUsername = MakeControl<QPushButton>(fraAccessLevel, QStringLiteral("cmdClearUsername"), {7320, 285, 1200, 375},
                                                 QStringLiteral("&New"));
 
@@ -74,18 +77,21 @@ UsersTab::UsersTab(frmAdminSettings& window) : AdminTab(window, tab::kUsers) {
     };
     int top = 300;
     for (const Row& row : rows) {
-        caption(fraCedingContact, QStringLiteral("lbl") + QLatin1String(row.name).mid(3), row.caption, top);
+        QLabel* label = caption(fraCedingContact, QStringLiteral("lbl") + QLatin1String(row.name).mid(3), row.caption, top);
         *row.box = MakeControl<QLineEdit>(fraCedingContact, QLatin1String(row.name), {2280, top, 5760, 330});
+        shared::CaptionFor(label, *row.box);
         if (row.maxLength > 0) textbox::LimitCharacters(*row.box, row.maxLength);
         top += 420;
     }
     // The password is typed twice and never shown; an empty pair keeps the stored one.
     for (QLineEdit* secret : {txtUserPassword, txtUserPasswordConfirm}) secret->setEchoMode(QLineEdit::Password);
-    caption(fraCedingContact, QStringLiteral("lblCedingDefault"), QStringLiteral("Company:"), top);
+    QLabel* label = caption(fraCedingContact, QStringLiteral("lblCedingDefault"), QStringLiteral("Company:"), top);
     cboCedingDefault = MakeControl<QComboBox>(fraCedingContact, QStringLiteral("cboCedingDefault"), {2280, top, 5760, 330});
+    shared::CaptionFor(label, cboCedingDefault);
     top += 420;
-    caption(fraCedingContact, QStringLiteral("lblAccessLevel"), QStringLiteral("*Access Level:"), top);
+    label = caption(fraCedingContact, QStringLiteral("lblAccessLevel"), QStringLiteral("*Access Level:"), top);
     cmbAccessLevel = MakeControl<QComboBox>(fraCedingContact, QStringLiteral("cmbAccessLevel"), {2280, top, 3360, 330});
+    shared::CaptionFor(label, cmbAccessLevel);
     top += 420;
     fraType = MakeControl<QGroupBox>(fraCedingContact, QStringLiteral("fraType"), {2280, top, 3360, 480}, QString());
     optAdmin = MakeControl<QRadioButton>(fraType, QStringLiteral("optAdmin"), {120, 100, 1560, 300}, access::kUserTypeAdministrator);

@@ -52,6 +52,7 @@ frmReassign::frmReassign(const clsVantrelUser& user, QWidget* parent) : QDialog(
     txtContact = MakeControl<QLineEdit>(fraReassing, QStringLiteral("txtContact"), {0, 0, 600, 300});
     for (QLineEdit* hidden : {txtType, txtContactID, txtContact}) hidden->hide();
     dtbReAssign = MakeControl<grid::DataGrid>(fraReassing, QStringLiteral("dtbReAssign"), {120, 240, 5880, 3840});
+    dtbReAssign->setAccessibleName(kCaption);  // the window's own caption: its frame has none
     dtbReAssign->model()->setLayout(casesLayout());
     lstContacts = MakeControl<QListWidget>(fraReassing, QStringLiteral("lstContacts"), {6120, 240, 3000, 3840});
     lstContacts->hide();

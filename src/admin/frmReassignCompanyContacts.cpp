@@ -54,6 +54,7 @@ frmReassignCompanyContacts::frmReassignCompanyContacts(const clsVantrelUser& use
     txtCompanyID->hide();
     txtCompanyName->hide();
     dtbReAssign = MakeControl<grid::DataGrid>(fraCompany, QStringLiteral("dtbReAssign"), {120, 240, 8400, 4200});
+    dtbReAssign->setAccessibleName(kCaption);  // the window's own caption: its frame has none
     dtbReAssign->model()->setLayout(reassignLayout());
     lstCompanies = MakeControl<QListWidget>(fraCompany, QStringLiteral("lstCompanies"), {8640, 240, 2880, 4200});
     lstCompanies->hide();

@@ -13,6 +13,7 @@
 #include "admin/data/mdlDatabase.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/Captions.h"
 #include "shared/Geometry.h"
 
 namespace vantrel::admin {
@@ -47,23 +48,31 @@ frmSearchContacts::frmSearchContacts(QWidget* settingsWindow) : QDialog(settings
     setWindowTitle(QStringLiteral("Search For Contacts"));
     setModal(true);
     fraContact = MakeControl<QGroupBox>(this, QStringLiteral("fraContact"), {120, 120, 3120, 2040}, QStringLiteral("Search by Contact's Name"));
-    MakeControl<QLabel>(fraContact, QStringLiteral("lblFirstName"), {120, 390, 1080, 300}, QStringLiteral("First Name:"));
+    auto* lblFirstName = MakeControl<QLabel>(fraContact, QStringLiteral("lblFirstName"), {120, 390, 1080, 300},
+                                             QStringLiteral("First Name:"));
     txtFirstName = MakeControl<QLineEdit>(fraContact, QStringLiteral("txtFirstName"), {1200, 360, 1800, 330});
-    MakeControl<QLabel>(fraContact, QStringLiteral("lblLastName"), {120, 870, 1080, 300}, QStringLiteral("Last Name:"));
+    shared::CaptionFor(lblFirstName, txtFirstName);
+    auto* lblLastName = MakeControl<QLabel>(fraContact, QStringLiteral("lblLastName"), {120, 870, 1080, 300},
+                                            QStringLiteral("Last Name:"));
     txtlastname = MakeControl<QLineEdit>(fraContact, QStringLiteral("txtlastname"), {1200, 840, 1800, 330});
+    shared::CaptionFor(lblLastName, txtlastname);
     cmdSearchName = MakeControl<QPushButton>(fraContact, QStringLiteral("cmdSearchName"), {1800, 1440, 1200, 390}, QStringLiteral("Search"));
     fraSearchByCompany = MakeControl<QGroupBox>(this, QStringLiteral("fraSearchByCompany"), {120, 2280, 3120, 1560},
                                                 QStringLiteral("Search By Reinsurance Company"));
-    MakeControl<QLabel>(fraSearchByCompany, QStringLiteral("lblCompany"), {120, 390, 1440, 300}, QStringLiteral("Company Name:"));
+    auto* lblCompany = MakeControl<QLabel>(fraSearchByCompany, QStringLiteral("lblCompany"), {120, 390, 1440, 300},
+                                           QStringLiteral("Company Name:"));
     txtCompany = MakeControl<QLineEdit>(fraSearchByCompany, QStringLiteral("txtCompany"), {1560, 360, 1440, 330});
+    shared::CaptionFor(lblCompany, txtCompany);
     cmdSearchCompany = MakeControl<QPushButton>(fraSearchByCompany, QStringLiteral("cmdSearchCompany"), {1800, 960, 1200, 390}, QStringLiteral("Search"));
     lstMatches = MakeControl<QTreeWidget>(this, QStringLiteral("lstMatches"), {3360, 120, 5310, 3300});
     lstMatches->setHeaderLabels({QStringLiteral("First Name"), QStringLiteral("Last Name"), QStringLiteral("Company")});
     lstMatches->setRootIsDecorated(false);
     lstMatches->header()->setSectionsClickable(true);
-    MakeControl<QLabel>(this, QStringLiteral("lblDoubleClick"), {3360, 3480, 5310, 450},
-                        QStringLiteral("Double-Click the row for the contact whose information you wish to edit."))
-        ->setWordWrap(true);
+    auto* lblDoubleClick = MakeControl<QLabel>(this, QStringLiteral("lblDoubleClick"), {3360, 3480, 5310, 450},
+                                               QStringLiteral("Double-Click the row for the contact whose information you wish to edit."));
+    lblDoubleClick->setWordWrap(true);
+    // The list has no caption of its own: the words under it tell what it is for.
+    shared::CaptionFor(lblDoubleClick, lstMatches);
     cmdOK = MakeControl<QPushButton>(this, QStringLiteral("cmdOK"), {3720, 3960, 1500, 390}, QStringLiteral("OK"));
     cmdNewSearch = MakeControl<QPushButton>(this, QStringLiteral("cmdNewSearch"), {5400, 3960, 1500, 390}, QStringLiteral("&New Search"));
     cmdCancel = MakeControl<QPushButton>(this, QStringLiteral("cmdCancel"), {7080, 3960, 1500, 390}, QStringLiteral("Cancel"));

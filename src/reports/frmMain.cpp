@@ -21,6 +21,7 @@
 #include "reports/data/ReportDates.h"
 #include "reports/data/ReportStatements.h"
 #include "shared/BusyCursor.h"
+#include "shared/Captions.h"
 #include "shared/ConfigFile.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramConnection.h"
@@ -122,6 +123,10 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     txtEndDate = MakeControl<QLineEdit>(this, QStringLiteral("txtEndDate"), {7320, 1830, 1320, 330});
     Label2 = MakeControl<QLabel>(this, QStringLiteral("Label2"), {5520, 2400, 3000, 255}, QStringLiteral("Ceding Contact:"));
     cmbCedingContacts = MakeControl<QComboBox>(this, QStringLiteral("cmbCedingContacts"), {5520, 2670, 3120, 330});
+    shared::CaptionFor(Label7, cmbReinsurers);
+    shared::CaptionFor(Label8, txtStartDate);
+    shared::CaptionFor(Label1, txtEndDate);
+    shared::CaptionFor(Label2, cmbCedingContacts);
     cmdRunReport = MakeControl<QPushButton>(this, QStringLiteral("cmdRunReport"), {5520, 4560, 3120, 450},
                                             QStringLiteral("Run Selected Report"));
     cmdCancel = MakeControl<QPushButton>(this, QStringLiteral("cmdCancel"), {5520, 5160, 3120, 450}, QStringLiteral("Exit"));
@@ -215,11 +220,14 @@ QString frmMain::GetSelectedReport() const {
 
 void frmMain::cmdRunReport_Click() {
     if (running_) return;
-    // The button is off while the rows are read: a click meanwhile starts nothing.
+    // The button is off while the rows are read: a click meanwhile starts nothing. Turned off,
+    // it hands the focus on to Exit; it takes the focus back, so that a key pressed again runs
+    // the report again rather than ending the program.
     struct UnderWay {
         frmMain& window;
         shared::BusyCursor busy;
-        explicit UnderWay(frmMain& w) : window(w) {
+        const bool hadFocus;
+        explicit UnderWay(frmMain& w) : window(w), hadFocus(w.focusWidget() == w.cmdRunReport) {
             window.running_ = true;
             window.cmdRunReport->setEnabled(false);
         }
@@ -227,6 +235,7 @@ void frmMain::cmdRunReport_Click() {
         void end() {
             busy.restore();
             window.cmdRunReport->setEnabled(true);
+            if (hadFocus && window.running_) window.cmdRunReport->setFocus(Qt::OtherFocusReason);
             window.running_ = false;
         }
     } underWay(*this);

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <utility>
 
+#include "platform/access/ComboBox.h"
 #include "platform/textbox/TextBoxKeys.h"
 #include "shared/TextFit.h"
 
@@ -28,9 +29,19 @@ struct TwipsBox {
 // tests find it by that name, and its place is given in twips, grown where its text needs more.
 // Text boxes take keys as the platform's do. The arguments before the parent are those of the
 // control's own constructor (a caption, say).
+// A combo box is made as the platform's, which a screen reader calls by its caption.
+template <typename Control>
+struct MadeAs {
+    using type = Control;
+};
+template <>
+struct MadeAs<QComboBox> {
+    using type = access::ComboBox;
+};
+
 template <typename Control, typename... Args>
 Control* MakeControl(QWidget* parent, const QString& name, TwipsBox box, Args&&... args) {
-    auto* control = new Control(std::forward<Args>(args)..., parent);
+    Control* control = new typename MadeAs<Control>::type(std::forward<Args>(args)..., parent);
     control->setObjectName(name);
     control->setGeometry(Twips(box.left, box.top, box.width, box.height));
     FollowTextSize(control);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "shared/Captions.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 
@@ -21,6 +22,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     txtUserName = MakeControl<QLineEdit>(this, QStringLiteral("txtUserName"), {1560, 990, 3600, 345});
     lblPassword = MakeControl<QLabel>(this, QStringLiteral("lblPassword"), {240, 1530, 1200, 300}, QStringLiteral("Password:"));
     txtPassword = MakeControl<QLineEdit>(this, QStringLiteral("txtPassword"), {1560, 1500, 3600, 345});
+    CaptionFor(lblLabels, txtUserName);
+    CaptionFor(lblPassword, txtPassword);
     txtPassword->setEchoMode(QLineEdit::Password);
     cmdOK = MakeControl<QPushButton>(this, QStringLiteral("cmdOK"), {2400, 2220, 1260, 390}, QStringLiteral("OK"));
     cmdOK->setDefault(true);

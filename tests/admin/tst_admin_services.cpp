@@ -434,7 +434,7 @@ private slots:
         QTest::newRow("noon") << QVariant(12) << "12 PM" << false;
         QTest::newRow("blank") << QVariant(24) << "" << false;
         QTest::newRow("empty value") << QVariant(QMetaType::fromType<int>()) << "12 AM" << false;
-        QTest::newRow("no such hour") << QVariant(25) << "12 AM" << true;
+        QTest::newRow("no such hour") << QVariant(25) << "" << true;
     }
     void responseService() {
         QFETCH(QVariant, start);
@@ -458,7 +458,7 @@ private slots:
         QCOMPARE(script.messages(), hoursMessage ? QStringList{"Invalid property value" + admin::ResponseServiceTab::kHoursLoadError}
                                                  : QStringList());
         QCOMPARE(startList->currentText(), shown);
-        QCOMPARE(stopList->currentText(), hoursMessage ? QStringLiteral("12 AM") : QStringLiteral("08 PM"));
+        QCOMPARE(stopList->currentText(), hoursMessage ? QString() : QStringLiteral("08 PM"));
         if (hoursMessage) return;
 
         // A typed hour that is no entry stores nothing; an empty interval leaves its row; "abc"
@@ -486,6 +486,59 @@ private slots:
         QCOMPARE(fx.configRows("ResponseApp_StartTime"), QStringList{"ResponseApp_StartTime=null/24"});
         QCOMPARE(fx.configRows("ResponseApp_StopTime"), QStringList{"ResponseApp_StopTime=null/19"});
         QCOMPARE(fx.configRows("ResponseApp_Retries"), QStringList{"ResponseApp_Retries=null/13"});
+        QVERIFY(script.unexpected().isEmpty());
+    }
+
+    // A stored hour the lists refuse leaves that list, and the stop list after a refused start,
+    // with no choice; a save of another box then keeps both stored hours as they are, and an hour
+    // chosen afterwards is stored.
+    void refusedStoredHourIsKept_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("stop");
+        QTest::addColumn<QString>("startShown");  // "" for no choice
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "start refused") << 25 << 18 << "";
+            test::EngineRow(e, "stop refused") << 7 << 25 << "07 AM";
+            test::EngineRow(e, "start below the list") << -3 << 18 << "";
+        }
+    }
+    void refusedStoredHourIsKept() {
+        QFETCH(QString, engine);
+        QFETCH(int, start);
+        QFETCH(int, stop);
+        QFETCH(QString, startShown);
+        test::AdminDatabase fx(engine);
+        test::ReplaceSetting(fx.connection(), "ResponseApp_StartTime", "LongValue", start);
+        test::ReplaceSetting(fx.connection(), "ResponseApp_StopTime", "LongValue", stop);
+        ScriptedPrompter script;
+        script.answer(Answer::Ok);
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        QCOMPARE(script.messages(), QStringList{"Invalid property value" + admin::ResponseServiceTab::kHoursLoadError});
+        auto* startList = Control<QComboBox>(*window, "cboHours_0");
+        auto* stopList = Control<QComboBox>(*window, "cboHours_1");
+        QCOMPARE(startList->currentText(), startShown);
+        QCOMPARE(startList->currentIndex(), startShown.isEmpty() ? -1 : startList->findText(startShown));
+        QCOMPARE(stopList->currentText(), QString());
+        QCOMPARE(stopList->currentIndex(), -1);
+
+        window->sstAdmin->setCurrentIndex(admin::tab::kResponseService);
+        Control<QLineEdit>(*window, "txtRetries")->setText(QStringLiteral("12"));
+        script.answer(Answer::Ok);
+        Control<QPushButton>(*window, "btnSaveResponse")->click();
+        QCOMPARE(script.messages().last(), admin::ResponseServiceTab::kSaved);
+        QCOMPARE(fx.configRows("ResponseApp_StartTime"), QStringList{"ResponseApp_StartTime=null/" + QString::number(start)});
+        QCOMPARE(fx.configRows("ResponseApp_StopTime"), QStringList{"ResponseApp_StopTime=null/" + QString::number(stop)});
+        QCOMPARE(fx.configRows("ResponseApp_Retries"), QStringList{"ResponseApp_Retries=null/12"});
+
+        // Chosen now, by the list as a user does, the hour is stored.
+        shared::SelectComboIndex(stopList, 17);
+        script.answer(Answer::Ok);
+        Control<QPushButton>(*window, "btnSaveResponse")->click();
+        QCOMPARE(script.messages().last(), admin::ResponseServiceTab::kSaved);
+        QCOMPARE(fx.configRows("ResponseApp_StartTime"), QStringList{"ResponseApp_StartTime=null/" + QString::number(start)});
+        QCOMPARE(fx.configRows("ResponseApp_StopTime"), QStringList{"ResponseApp_StopTime=null/17"});
         QVERIFY(script.unexpected().isEmpty());
     }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -34,6 +35,19 @@ using prompt::ScriptedPrompter;
 using test::Control;
 
 namespace {
+
+// A runtime folder of the test's own, the user's alone as the desktop makes it, for the lock
+// file and the channel; the folder before is back afterwards.
+struct OwnRuntimeFolder {
+    OwnRuntimeFolder() : previous(qgetenv("XDG_RUNTIME_DIR")) {
+        ready = QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", folder.path().toLocal8Bit());
+    }
+    ~OwnRuntimeFolder() { qputenv("XDG_RUNTIME_DIR", previous); }
+    QTemporaryDir folder;
+    QByteArray previous;
+    bool ready = false;
+};
 
 // A tab as the real ones behave: its loader fills a box whose change marks the tab edited (its
 // Save controls enabled); the idle state after the loader clears the mark.
@@ -234,26 +248,33 @@ private slots:
     // Started while a copy runs, the program asks that copy to come to the front and ends before it
     // connects (a connection attempt would sit at its prompt: this folder holds no config.xml).
     void secondCopyRaisesTheFirstAndEnds() {
-        QTemporaryDir runtime;
-        QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        const OwnRuntimeFolder runtime;
+        QVERIFY(runtime.ready);
         {
             admin::SingleInstance first(QStringLiteral("VantrelConsoleAdmin"));
             QVERIFY(first.acquire());
             int raised = 0;
-            connect(&first, &admin::SingleInstance::raiseRequested, this, [&] { ++raised; });
+            QByteArray token;
+            connect(&first, &admin::SingleInstance::raiseRequested, this, [&](const QByteArray& given) {
+                ++raised;
+                token = given;
+            });
 
             QTemporaryDir folder;
             const QString program = QDir(folder.path()).filePath(QStringLiteral("VantrelConsoleAdmin"));
             QVERIFY(QFile::copy(QStringLiteral(VANTREL_ADMIN_PROGRAM), program));
             QProcess second;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("sway/7f3c-42_start:1"));
+            second.setProcessEnvironment(environment);
             second.start(program, {QStringLiteral("/u"), QStringLiteral("\"someone\"")});
             QVERIFY(second.waitForStarted());
             QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
             QCOMPARE(second.exitStatus(), QProcess::NormalExit);
             QCOMPARE(second.exitCode(), 0);
             QCOMPARE(raised, 1);
+            // The desktop's token for the second start reached the running copy.
+            QCOMPARE(token, QByteArray("sway/7f3c-42_start:1"));
             QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"VantrelConsoleAdmin"});
 
             // The first copy still holds the program: a later one ends as well.
@@ -263,7 +284,45 @@ private slots:
         // Once the first copy has gone, a new one runs.
         admin::SingleInstance next(QStringLiteral("VantrelConsoleAdmin"));
         QVERIFY(next.acquire());
-        qputenv("XDG_RUNTIME_DIR", previous);
+    }
+
+    // What reaches the running copy over its channel: a raise, with a token only in the form the
+    // desktops give one; what is no raise, or longer than any, raises nothing.
+    void raiseMessages_data() {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<bool>("raises");
+        QTest::addColumn<QByteArray>("token");
+        QTest::newRow("no token") << QByteArray("raise\n") << true << QByteArray();
+        QTest::newRow("token") << QByteArray("raise kwin-2211-x_TIME5\n") << true << QByteArray("kwin-2211-x_TIME5");
+        QTest::newRow("longest token") << "raise " + QByteArray(256, 'a') + '\n' << true << QByteArray(256, 'a');
+        QTest::newRow("token too long") << "raise " + QByteArray(257, 'a') + '\n' << true << QByteArray();
+        QTest::newRow("token with a blank") << QByteArray("raise a b\n") << true << QByteArray();
+        QTest::newRow("token with a control character") << QByteArray("raise a\x1b[2Jb\n") << true << QByteArray();
+        QTest::newRow("token with a non-ASCII byte") << QByteArray("raise t\xc3\xa9\n") << true << QByteArray();
+        QTest::newRow("empty token") << QByteArray("raise \n") << true << QByteArray();
+        QTest::newRow("other words") << QByteArray("quit\n") << false << QByteArray();
+        QTest::newRow("raise without its line end") << QByteArray("raise") << false << QByteArray();
+        QTest::newRow("endless line") << "raise " + QByteArray(100000, 'a') << false << QByteArray();
+    }
+    void raiseMessages() {
+        QFETCH(QByteArray, message);
+        QFETCH(bool, raises);
+        QFETCH(QByteArray, token);
+        const OwnRuntimeFolder runtime;
+        QVERIFY(runtime.ready);
+        admin::SingleInstance first(QStringLiteral("VantrelConsoleAdmin"));
+        QVERIFY(first.acquire());
+        QList<QByteArray> raised;
+        connect(&first, &admin::SingleInstance::raiseRequested, this, [&](const QByteArray& given) { raised << given; });
+        QLocalSocket later;
+        later.connectToServer(first.lockPath().chopped(int(qstrlen(".lock"))));
+        QVERIFY(later.waitForConnected(2000));
+        later.write(message);
+        later.flush();
+        // The running copy ends the conversation once it has read a request or refused one.
+        QTRY_VERIFY_WITH_TIMEOUT(later.state() == QLocalSocket::UnconnectedState || !raised.isEmpty() || !raises, 5000);
+        QTest::qWait(100);
+        QCOMPARE(raised, raises ? QList<QByteArray>{token} : QList<QByteArray>{});
     }
 
     // Tabs join the load order by their rows, whatever order they were registered in; right after

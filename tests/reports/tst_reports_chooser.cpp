@@ -424,6 +424,49 @@ private slots:
         QCOMPARE(shownReport(), shown);
     }
 
+    // A run by the keyboard: Space on Run shows the report (or its error); once the viewer is
+    // closed the focus is on Run again, so Space runs the report again and the program goes on.
+    void aRunByKeysLeavesTheFocusOnRun_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("shown") << false;
+        QTest::newRow("failed") << true;
+    }
+    void aRunByKeysLeavesTheFocusOnRun() {
+        QFETCH(bool, fails);
+        Chooser c;
+        auto* run = Control<QPushButton>(c.window, "cmdRunReport");
+        const auto backToTheChooser = [&] {
+            closeViewer();
+            c.window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&c.window));
+        };
+        backToTheChooser();
+        run->setFocus();
+        QCOMPARE(QApplication::focusWidget(), run);
+        if (fails) {
+            c.world.connection().executeRaw("DROP TABLE CedingCompany");
+            c.script.answer(prompt::Answer::Ok);
+            c.script.answer(prompt::Answer::Ok);
+        }
+        for (int round = 1; round <= 2; ++round) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QCOMPARE(c.quits, 0);
+            if (fails) {
+                QCOMPARE(c.script.seen().size(), round);
+                QVERIFY(!frmReport::Current());
+            } else {
+                QVERIFY(frmReport::Current() && frmReport::Current()->isVisible());
+                QVERIFY(c.window.lastReport());
+            }
+            backToTheChooser();
+            QVERIFY2(QApplication::focusWidget() == run,
+                     qPrintable(QStringLiteral("round %1: the focus is on %2").arg(round).arg(
+                         QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("nothing"))));
+        }
+        QVERIFY(c.window.isVisible());
+        QVERIFY(c.script.unexpected().isEmpty());
+    }
+
     void withoutADatabaseTheProgramEndsWritingNothing_data() {
         QTest::addColumn<QString>("config");  // "" for no config.xml at all
         QTest::newRow("no config.xml") << "";

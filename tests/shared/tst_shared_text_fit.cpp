@@ -30,6 +30,7 @@
 #include "shared/frmLogin.h"
 #include "shared/Geometry.h"
 #include "shared/frmReport.h"
+#include "support/DialogLook.h"
 #include "support/ProgramDatabase.h"
 #include "support/Shots.h"
 #include "support/TextFit.h"
@@ -52,25 +53,10 @@ class TestSharedTextFit : public QObject {
         for (const QString& misfit : test::TextsThatDoNotFit(window)) misfits_ << state + QStringLiteral(": ") + misfit;
         test::SaveShot(window->grab(), state);
     }
-    // A modal dialog the program opens, looked at while it is open and then closed.
-    prompt::ScriptedPrompter::DialogScript lookAtDialog(const QString& state, std::function<void(QDialog*)> before = {}) {
-        return [this, state, before](QObject* d) {
-            auto* dialog = qobject_cast<QDialog*>(d);
-            dialog->show();
-            if (before) before(dialog);
-            look(dialog, state);
-            dialog->reject();
-            return int(QDialog::Rejected);
-        };
-    }
     // Opens a dialog as the program does, and looks at it while it is open.
     void openDialog(prompt::ScriptedPrompter& script, const QString& state, const std::function<void()>& open,
                     std::function<void(QDialog*)> before = {}) {
-        script.onDialog(lookAtDialog(state, std::move(before)));
-        open();
-        QVERIFY2(script.pending() == 0, qPrintable(state + QStringLiteral(" did not open")));
-        QVERIFY2(script.unexpected().isEmpty(),
-                 qPrintable(state + QStringLiteral(": ") + script.unexpected().join(u'\n')));
+        test::WhileDialogOpen(script, state, open, [this, state](QDialog* dialog) { look(dialog, state); }, before);
     }
     void report(const char* what) {
         const QStringList found = test::PrintEach(misfits_);
@@ -299,17 +285,8 @@ private slots:
             look(&about, "about");
         }
         Flow f(QStringLiteral("sqlite"));
-        f.storedCase(QStringLiteral("FL-7"));
-        f.db.rows.addApplicant(f.caseId, QStringLiteral("O'Donnell-Smith"), QStringLiteral("Marguerite"), false);
-        f.db.rows.addRequest(f.baseId, f.caseId, test::flow::kMara, QStringLiteral("REQUEST_SENT"), 1);
-        f.db.rows.addRequest(f.baseId, f.caseId, test::flow::kPriya, QStringLiteral("REQUEST_SENT"), 1);
+        f.openCaseWithNeighbour();
         f.db.rows.addImage(f.caseId, QStringLiteral("/nowhere/scan.pdf"), QStringLiteral("scan.pdf"));
-        f.db.connection().execute(QStringLiteral("UPDATE CedingCase SET StatusCode = ?, CedingUWContactID = ?, "
-                                                 "CedingAdminContactID = ? WHERE CaseID = ?"),
-                                  {schema::case_status::kOpen, data::CurrentUser().ContactID,
-                                   data::CurrentUser().ContactID, f.caseId});
-        const qint64 other = f.db.rows.addCase(QStringLiteral("FL-8"));
-        f.db.rows.addApplicant(other, QStringLiteral("Okafor"), QStringLiteral("Bea"));
         qint64 id = f.caseId;
         f.w.ReceiveCaseID(id);
         f.everyTab([&](const QString& tab) { look(&f.w, QStringLiteral("case window, %1 tab").arg(tab)); });

@@ -29,6 +29,7 @@
 #include "platform/os/Clock.h"
 #include "platform/preview/DocumentPreview.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/Captions.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "shared/ShowError.h"
@@ -105,15 +106,18 @@ ApplicantTab::ApplicantTab(data::CaseState& state, CaseHost& host, QWidget* pare
     const auto label = [&](int index, QWidget* frame, shared::TwipsBox box) {
         lblApplicant[index] = MakeControl<QLabel>(frame, QStringLiteral("lblApplicant_%1").arg(index), box,
                                                   QString::fromLatin1(captions[index]));
+        return lblApplicant[index];
     };
     // The applicant frame: one row a field, the label on the left.
-    label(0, app, {kLabelLeft, 270, 2040, 255});
+    QLabel* applicants = label(0, app, {kLabelLeft, 270, 2040, 255});
     txtNumberofApplicants0 = MakeControl<QLineEdit>(app, QStringLiteral("txtNumberofApplicants_0"), {2175, 240, 495, kRowHeight});
+    shared::CaptionFor(applicants, txtNumberofApplicants0);
     txtNumberofApplicants0->setReadOnly(true);
     optPrimary = MakeControl<QCheckBox>(app, QStringLiteral("optPrimary"), {2340, rowTop(5), 1080, 255}, QStringLiteral("Primary"));
     const auto fieldRow = [&](int labelIndex, int row, auto*& field, const QString& name) {
-        label(labelIndex, app, {kLabelLeft, rowTop(row) + 30, kLabelWidth, 255});
+        QLabel* caption = label(labelIndex, app, {kLabelLeft, rowTop(row) + 30, kLabelWidth, 255});
         field = MakeControl<std::remove_reference_t<decltype(*field)>>(app, name, {kFieldLeft, rowTop(row), kFieldWidth, kRowHeight});
+        shared::CaptionFor(caption, field);
     };
     fieldRow(1, 0, txtFirstName, QStringLiteral("txtFirstName"));
     fieldRow(2, 1, txtMiddleName, QStringLiteral("txtMiddleName"));
@@ -148,12 +152,15 @@ ApplicantTab::ApplicantTab(data::CaseState& state, CaseHost& host, QWidget* pare
     cmdMoveNext->setEnabled(false);
 
     // The documents frame: the grid above, impairments and "Refer To" side by side below.
-    label(13, docs, {120, 210, 2000, 255});
+    QLabel* documents = label(13, docs, {120, 210, 2000, 255});
     documents_ = new CaseDocuments(state, this, docs);
-    label(16, docs, {120, 1335, 2000, 225});
-    label(15, docs, {2940, 1335, 2000, 225});
+    shared::CaptionFor(documents, documents_->dtImage);
+    QLabel* impairments = label(16, docs, {120, 1335, 2000, 225});
+    QLabel* referTo = label(15, docs, {2940, 1335, 2000, 225});
     lvImpairments = MakeControl<QListWidget>(docs, QStringLiteral("lvImpairments"), {120, 1560, 2700, 735});
     txtReferTo = MakeControl<QLineEdit>(docs, QStringLiteral("txtReferTo"), {2940, 1560, 2595, 735});
+    shared::CaptionFor(impairments, lvImpairments);
+    shared::CaptionFor(referTo, txtReferTo);
     txtReferTo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QLineEdit* box : {txtFirstName, txtMiddleName, txtlastname, txtSSN}) InstallInputFilter(box);
     InstallDateMask(txtDOB);

@@ -28,6 +28,7 @@
 #include "platform/prompt/Prompts.h"
 #include "platform/textbox/TextEntry.h"
 #include "shared/ComboClick.h"
+#include "shared/Captions.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
@@ -96,6 +97,13 @@ BenefitTab::BenefitTab(data::CaseState& state, CaseHost& host, QWidget* parent)
     cboCedingRating = MakeControl<QComboBox>(fraBenefit2, QStringLiteral("cboCedingRating"), {6300, 300, 2655, 315});
     txtUserDefText2 = MakeControl<QLineEdit>(fraBenefit2, QStringLiteral("txtUserDefText2"), {6300, 720, 2655, 315});
     txtUserDefNum2 = MakeControl<QLineEdit>(fraBenefit2, QStringLiteral("txtUserDefNum2"), {6300, 1140, 1335, 315});
+    shared::CaptionFor(lblBenefit[0], txtApplicantName);
+    shared::CaptionFor(lblBenefit[1], txttotalreinsuranceamt);
+    shared::CaptionFor(lblBenefit[2], txtwpamt);
+    shared::CaptionFor(lblBenefit[3], txtadbamt);
+    shared::CaptionFor(fraBenefit2->findChild<QLabel*>(QStringLiteral("lblCedingRating")), cboCedingRating);
+    shared::CaptionFor(lblBenefit[4], txtUserDefText2);
+    shared::CaptionFor(lblBenefit[5], txtUserDefNum2);
 
     txtInternalCedingComments =
         MakeControl<QPlainTextEdit>(fraBenefit3, QStringLiteral("txtInternalCedingComments"), {138, 360, 8874, 2235});

@@ -43,6 +43,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/preview/DocumentPreview.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/Captions.h"
 #include "shared/ConfigFile.h"
 #include "shared/ComboClick.h"
 #include "shared/CountryStateLists.h"
@@ -243,6 +244,11 @@ void CaseMgt::CreateHeader(QWidget* client) {
     // One of the Applicant tab's captions, standing by the header field it names.
     lblEnteredDate = label("lblApplicant_14", QStringLiteral("Entered Date:"), {5640, 900, 1290, 315});
     txtEnteredDate = shared::MakeControl<QLineEdit>(client, QStringLiteral("txtEnteredDate"), {6960, 900, 1140, 315});
+    for (auto [caption, box] : {std::pair<QLabel*, QWidget*>{lblApplicationNum, txtApplicationNum}, {lblTotalFaceAmt, txtTotalFaceAmt},
+                                {lblCaseStatus, cboStatus}, {lblFinalAction, txtFinalActionDate}, {lblBestOffer, cboBestOffer},
+                                {lblAutoVantrel, cboAutoVantrel}, {lblEnteredDate, txtEnteredDate}}) {
+        shared::CaptionFor(caption, box);
+    }
 
     imgVantrelLogo = shared::MakeControl<QLabel>(client, QStringLiteral("imgVantrelLogo"), {7245, 225, 1950, 675});
     imgVantrelLogo->setPixmap(QPixmap(QStringLiteral(":/casemgt/vantrel_logo.png")));
@@ -285,7 +291,7 @@ QString CaseMgt::labelCaption(const QString& array, int index) const {
     return label ? label->text() : QString();
 }
 void CaseMgt::setLabelCaption(const QString& array, int index, const QString& caption) {
-    if (QLabel* label = captionLabel(array, index)) label->setText(caption);
+    if (QLabel* label = captionLabel(array, index)) shared::SetCaption(label, caption);
 }
 QString CaseMgt::BenefitCaption(int index) const {
     const QLabel* label = element(benefit_->lblBenefit, index);

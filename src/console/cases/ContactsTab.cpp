@@ -22,6 +22,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/prompt/Prompts.h"
 #include "platform/textbox/TextEntry.h"
+#include "shared/Captions.h"
 #include "shared/ComboClick.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
@@ -104,11 +105,15 @@ ContactsTab::ContactsTab(data::CaseState& state, CaseHost& host, QWidget* parent
     cboCedingCo = MakeControl<QComboBox>(fraContacts2, QStringLiteral("cboCedingCo"), {240, 450, 3600, 315});
     cboAdmin = MakeControl<QComboBox>(fraContacts2, QStringLiteral("cboAdmin"), {4080, 450, 2400, 315});
     cboUnder = MakeControl<QComboBox>(fraContacts2, QStringLiteral("cboUnder"), {6600, 450, 2340, 315});
+    shared::CaptionFor(lblContacts[0], cboCedingCo);
+    shared::CaptionFor(lblContacts[1], cboAdmin);
+    shared::CaptionFor(lblContacts[2], cboUnder);
 
     txtAllReinsurerComments = MakeControl<QPlainTextEdit>(fraContacts3, QStringLiteral("txtAllReinsurerComments"), {147, 240, 8820, 530});
 
     lblContacts[3] = MakeControl<QLabel>(fraContacts4, QStringLiteral("lblContacts_3"), {180, 330, 1740, 225}, QStringLiteral("Reinsurer Contact:"));
     cboSpecificReinsurer = MakeControl<QComboBox>(fraContacts4, QStringLiteral("cboSpecificReinsurer"), {1980, 285, 4200, 315});
+    shared::CaptionFor(lblContacts[3], cboSpecificReinsurer);
     cmdSaveSpecificComment = MakeControl<QPushButton>(fraContacts4, QStringLiteral("cmdSaveSpecificComment"), {7800, 270, 1155, 345}, QStringLiteral("Sa&ve"));
     txtSpecificComment = MakeControl<QPlainTextEdit>(fraContacts4, QStringLiteral("txtSpecificComment"), {147, 690, 8820, 444});
 

@@ -145,6 +145,8 @@ MyCasesTab::MyCasesTab(CaseHost& host, QWidget* parent) : QWidget(parent), host_
     // Submissions: the list, "Change Case Status" at the left, REFRESH in the middle, the failed
     // jobs' frame at the right; the view box beside the inner tabs' captions.
     dtMyCases = MakeControl<grid::DataGrid>(submissions, QStringLiteral("dtMyCases"), {135, 420, 8895, 4395});
+    // Each list is called by its inner tab's caption.
+    dtMyCases->setAccessibleName(ServicesTab->tabText(0));
     chkViewSent = MakeControl<QCheckBox>(submissions, QStringLiteral("chkViewSent"), {2745, 75, 1500, 285},
                                          QStringLiteral("View Sent"));
     fraChgStatus = MakeControl<QGroupBox>(submissions, QStringLiteral("fraChgStatus"), {135, 4860, 3600, 735},
@@ -167,6 +169,7 @@ MyCasesTab::MyCasesTab(CaseHost& host, QWidget* parent) : QWidget(parent), host_
 
     // Replies, laid out the same way.
     dtReplies = MakeControl<grid::DataGrid>(replies, QStringLiteral("dtReplies"), {135, 420, 8895, 4395});
+    dtReplies->setAccessibleName(ServicesTab->tabText(1));
     chkViewReceived = MakeControl<QCheckBox>(replies, QStringLiteral("chkViewReceived"), {2745, 75, 1800, 285},
                                              QStringLiteral("View Received"));
     fraChgReplyStatus = MakeControl<QGroupBox>(replies, QStringLiteral("fraChgReplyStatus"), {135, 4860, 3600, 735},

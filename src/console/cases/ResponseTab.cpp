@@ -29,6 +29,7 @@
 #include "console/data/Responses.h"
 #include "console/data/User.h"
 #include "platform/textbox/TextEntry.h"
+#include "shared/Captions.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
@@ -149,6 +150,8 @@ ResponseTab::ResponseTab(data::CaseState& state, CaseHost& host, QWidget* parent
     cmdExpand = MakeControl<QPushButton>(this, QStringLiteral("cmdExpand"), {8040, 390, 1215, 315}, QStringLiteral("Co&llapse All"));
     fraResponse = MakeControl<QGroupBox>(this, QStringLiteral("fraResponse"), {120, 720, 9162, 5470});
     DataTable = MakeControl<grid::DataGrid>(fraResponse, QStringLiteral("DataTable"), {120, 0, 8925, 2695});
+    // Called by its tab's caption: no caption of its own stands by it.
+    DataTable->setAccessibleName(QStringLiteral("Response"));
     fraResponseSet = MakeControl<QGroupBox>(fraResponse, QStringLiteral("fraResponseSet"), {120, 2680, 8925, 2720});
 
     // Three columns of fields, each caption above its box, and the comments on the right. A row is
@@ -160,31 +163,35 @@ ResponseTab::ResponseTab(data::CaseState& state, CaseHost& host, QWidget* parent
         lblResponse[index] = MakeControl<QLabel>(fraResponseSet, QStringLiteral("lblResponse_%1").arg(index), {left, top, width, 210},
                             kCaptions.at(index));
     };
-    const auto place = [&](int index, int column, int row) {
+    // A box under its caption, which names it for a screen reader.
+    const auto field = [&]<typename Box>(Box*& box, const char* name, int index, int column, int row) {
         label(index, kColumnLeft[column], kRowTop[row], kColumnWidth);
-        return shared::TwipsBox{kColumnLeft[column], kRowTop[row] + 210, kColumnWidth - 120, 285};
+        box = MakeControl<Box>(fraResponseSet, QLatin1String(name),
+                               {kColumnLeft[column], kRowTop[row] + 210, kColumnWidth - 120, 285});
+        shared::CaptionFor(lblResponse[index], box);
     };
-    cboReinsStatus = MakeControl<QComboBox>(fraResponseSet, QStringLiteral("cboReinsStatus"), place(0, 0, 0));
-    txtApprovedAmt = MakeControl<CurrencyBox>(fraResponseSet, QStringLiteral("txtApprovedAmt"), place(1, 0, 1));
-    txtPlacedAmt = MakeControl<CurrencyBox>(fraResponseSet, QStringLiteral("txtPlacedAmt"), place(2, 0, 2));
-    txtResponseDate = MakeControl<QLineEdit>(fraResponseSet, QStringLiteral("txtResponseDate"), place(13, 0, 3));
+    field(cboReinsStatus, "cboReinsStatus", 0, 0, 0);
+    field(txtApprovedAmt, "txtApprovedAmt", 1, 0, 1);
+    field(txtPlacedAmt, "txtPlacedAmt", 2, 0, 2);
+    field(txtResponseDate, "txtResponseDate", 13, 0, 3);
     txtResponseDate->setPlaceholderText(QStringLiteral("MM/DD/YYYY"));
-    txtResponseUserDefText = MakeControl<QLineEdit>(fraResponseSet, QStringLiteral("txtResponseUserDefText"), place(11, 0, 4));
-    cboInitialRate = MakeControl<QComboBox>(fraResponseSet, QStringLiteral("cboInitialRate"), place(3, 1, 0));
-    cboInitialCode = MakeControl<QComboBox>(fraResponseSet, QStringLiteral("cboInitialCode"), place(4, 1, 1));
-    txtInitialTime = MakeControl<QLineEdit>(fraResponseSet, QStringLiteral("txtInitialTime"), place(5, 1, 2));
-    txtInitialAmt = MakeControl<QLineEdit>(fraResponseSet, QStringLiteral("txtInitialAmt"), place(6, 1, 3));
-    txtResponseUserDefNum = MakeControl<QLineEdit>(fraResponseSet, QStringLiteral("txtResponseUserDefNum"), place(12, 1, 4));
-    cboFinalRate = MakeControl<QComboBox>(fraResponseSet, QStringLiteral("cboFinalRate"), place(7, 2, 0));
-    cboFinalCode = MakeControl<QComboBox>(fraResponseSet, QStringLiteral("cboFinalCode"), place(8, 2, 1));
-    txtFinalTime = MakeControl<QLineEdit>(fraResponseSet, QStringLiteral("txtFinalTime"), place(9, 2, 2));
-    txtFinalAmt = MakeControl<QLineEdit>(fraResponseSet, QStringLiteral("txtFinalAmt"), place(10, 2, 3));
+    field(txtResponseUserDefText, "txtResponseUserDefText", 11, 0, 4);
+    field(cboInitialRate, "cboInitialRate", 3, 1, 0);
+    field(cboInitialCode, "cboInitialCode", 4, 1, 1);
+    field(txtInitialTime, "txtInitialTime", 5, 1, 2);
+    field(txtInitialAmt, "txtInitialAmt", 6, 1, 3);
+    field(txtResponseUserDefNum, "txtResponseUserDefNum", 12, 1, 4);
+    field(cboFinalRate, "cboFinalRate", 7, 2, 0);
+    field(cboFinalCode, "cboFinalCode", 8, 2, 1);
+    field(txtFinalTime, "txtFinalTime", 9, 2, 2);
+    field(txtFinalAmt, "txtFinalAmt", 10, 2, 3);
     cmdResponseSave = MakeControl<QPushButton>(fraResponseSet, QStringLiteral("cmdResponseSave"),
                                                {kColumnLeft[2], kRowTop[4] + 150, 900, 345}, QStringLiteral("Save"));
     cmdPrint = MakeControl<QPushButton>(fraResponseSet, QStringLiteral("cmdPrint"),
                                         {kColumnLeft[2] + 1020, kRowTop[4] + 150, 900, 345}, QStringLiteral("Print"));
     label(14, 6600, kRowTop[0], 2200);
     txtComments = MakeControl<QTextEdit>(fraResponseSet, QStringLiteral("txtComments"), {6600, kRowTop[0] + 210, 2205, 2265});
+    shared::CaptionFor(lblResponse[14], txtComments);
     txtComments->setAcceptRichText(false);
 
     const QWidget* order[] = {cboReinsStatus, txtApprovedAmt, txtPlacedAmt, txtResponseDate, txtResponseUserDefText,

@@ -13,8 +13,10 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
+#include "platform/access/AccessibleOverride.h"
 #include "platform/db/NumberText.h"
 #include "platform/textbox/TextEntry.h"
 
@@ -197,12 +199,31 @@ private:
 
 }  // namespace
 
+// A band's view as assistive technology reads it: Qt's item views give their cells as children
+// but leave out widgets set in cells, so the child bands' views follow the cells here. The grid's
+// view is called by the grid's name; a child band's by the row that holds it.
+class BandAccessible : public access::Override {
+public:
+    using Override::Override;
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+    QAccessibleInterface* parent() const override;
+    QString text(QAccessible::Text t) const override;
+
+private:
+    BandView* view() const;
+};
+
 // The view of one band. A row that owns a child band is followed by its band row, which holds the
 // child band's own view, so each band shows its own columns under its own header.
 class BandView : public QTreeView {
+    Q_OBJECT
 public:
     BandView(DataGrid* grid, int band, QWidget* parent = nullptr)
         : QTreeView(parent), grid_(grid), model_(grid->model()), band_(band) {
+        access::InstallOverride(staticMetaObject.className(), [](QAccessibleInterface* base) { return new BandAccessible(base); });
         setHeader(new BandHeader(model_, band, this));
         setModel(model_);
         setRootIndex(model_->bandRoot(band));
@@ -275,6 +296,31 @@ public:
     }
 
     int band() const { return band_; }
+    DataGrid* grid() const { return grid_; }
+
+    // The views of the child bands this view holds, top to bottom, as far as they show.
+    QList<BandView*> nestedViews() const {
+        QList<BandView*> views;
+        for (QObject* o : viewport()->children()) {
+            auto* view = qobject_cast<BandView*>(o);
+            if (view && !view->isHidden()) views << view;
+        }
+        std::sort(views.begin(), views.end(), [](const BandView* a, const BandView* b) { return a->y() < b->y(); });
+        return views;
+    }
+    // The view of the band above, for a child band's view.
+    BandView* outerView() const { return band_ == 0 ? nullptr : grid_->viewFor(model_->parentBand(band_)); }
+    // What the row holding this child band shows in its first column.
+    QString ownerText() const {
+        const BandView* outer = outerView();
+        if (!outer) return QString();
+        const QModelIndex owner = model_->bandRowIndex(band_).parent();
+        for (int visual = 0; visual < outer->header()->count(); ++visual) {
+            const int column = outer->header()->logicalIndex(visual);
+            if (!outer->header()->isSectionHidden(column)) return owner.siblingAtColumn(column).data().toString();
+        }
+        return QString();
+    }
 
     void showNested(int child) {
         if (grid_->viewFor(child)) return;
@@ -410,6 +456,53 @@ private:
     bool applying_ = false;
 };
 
+BandView* BandAccessible::view() const { return qobject_cast<BandView*>(object()); }
+
+int BandAccessible::childCount() const {
+    const BandView* v = view();
+    return Override::childCount() + (v ? int(v->nestedViews().size()) : 0);
+}
+
+QAccessibleInterface* BandAccessible::child(int index) const {
+    const int cells = Override::childCount();
+    if (index < cells) return Override::child(index);
+    const QList<BandView*> nested = view() ? view()->nestedViews() : QList<BandView*>{};
+    return index - cells < nested.size() ? QAccessible::queryAccessibleInterface(nested.at(index - cells)) : nullptr;
+}
+
+int BandAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    if (const auto* nested = child ? qobject_cast<BandView*>(child->object()) : nullptr; nested && view()) {
+        const int at = int(view()->nestedViews().indexOf(nested));
+        return at < 0 ? -1 : Override::childCount() + at;
+    }
+    return Override::indexOfChild(child);
+}
+
+QAccessibleInterface* BandAccessible::childAt(int x, int y) const {
+    if (const BandView* v = view()) {
+        for (BandView* nested : v->nestedViews()) {
+            if (QRect(nested->mapToGlobal(QPoint(0, 0)), nested->size()).contains(x, y)) {
+                return QAccessible::queryAccessibleInterface(nested);
+            }
+        }
+    }
+    return Override::childAt(x, y);
+}
+
+QAccessibleInterface* BandAccessible::parent() const {
+    // A child band's view stands in a viewport of the view above, which item views do not show.
+    if (const BandView* v = view(); v && v->outerView()) return QAccessible::queryAccessibleInterface(v->outerView());
+    return Override::parent();
+}
+
+QString BandAccessible::text(QAccessible::Text t) const {
+    const BandView* v = view();
+    if (t != QAccessible::Name || !v || !v->accessibleName().isEmpty()) return Override::text(t);
+    if (v->band() != 0) return v->ownerText();
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(v->grid());
+    return grid ? grid->text(QAccessible::Name) : QString();
+}
+
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent), model_(new GridModel(this)) {
     model_->setDefaultRowHeight(fontMetrics().height() + 6);
     auto* box = new QVBoxLayout(this);
@@ -524,3 +617,5 @@ void DataGrid::collapseAllRows() {
 }
 
 }  // namespace vantrel::grid
+
+#include "DataGrid.moc"

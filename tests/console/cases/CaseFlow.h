@@ -180,6 +180,22 @@ struct Flow {
         w.ReceiveCaseID(id);
         return caseId;
     }
+    // The stored case with a second applicant, offered to two contacts and open with the user as its
+    // underwriter and administrator, beside another case "FL-8"; loaded as Get App loads it. Every
+    // tab and dialog of the window then has something to show.
+    void openCaseWithNeighbour() {
+        storedCase(QStringLiteral("FL-7"));
+        db.rows.addApplicant(caseId, QStringLiteral("O'Donnell-Smith"), QStringLiteral("Marguerite"), false);
+        db.rows.addRequest(baseId, caseId, kMara, QStringLiteral("REQUEST_SENT"), 1);
+        db.rows.addRequest(baseId, caseId, kPriya, QStringLiteral("REQUEST_SENT"), 1);
+        db.connection().execute(QStringLiteral("UPDATE CedingCase SET StatusCode = ?, CedingUWContactID = ?, "
+                                               "CedingAdminContactID = ? WHERE CaseID = ?"),
+                                {schema::case_status::kOpen, data::CurrentUser().ContactID, data::CurrentUser().ContactID, caseId});
+        const qint64 other = db.rows.addCase(QStringLiteral("FL-8"));
+        db.rows.addApplicant(other, QStringLiteral("Okafor"), QStringLiteral("Bea"));
+        qint64 id = caseId;
+        w.ReceiveCaseID(id);
+    }
     int count(const char* table, const QString& where = QString(), const QVariantList& params = {}) {
         return db.rows.count(QLatin1String(table), where, params);
     }

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QScopeGuard>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 #include "CaseTabsFixture.h"
@@ -745,6 +747,54 @@ private slots:
     }
 
     // Tab in the comments moves on to Save, then Print; Shift+Tab comes back; no tab is typed.
+    // As a screen reader reads the grid: its view is named, and each benefit's band of answers is
+    // one of its children (after its cells), named by the benefit's row, whose cells read the
+    // reinsurers in order; from the band the way up leads back to the grid's view.
+    void answersInTheAccessibilityTree() {
+        ResponseWorld w(QStringLiteral("sqlite"));
+        const ShownWindow shown(w.window);
+        w.open(w.caseId, {w.ada, w.ben});
+        w.enterTab();
+        w.tab().DataTable->expandAllRows();
+        QCoreApplication::processEvents();
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(w.tab().DataTable->bandView(0));
+        QVERIFY(grid);
+        QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("Response"));
+        QList<QAccessibleInterface*> bands;
+        for (int i = 0; i < grid->childCount(); ++i) {
+            // Qt's tree gives no cell for the columns a band row spans.
+            QAccessibleInterface* child = grid->child(i);
+            if (child && qobject_cast<QTreeView*>(child->object())) {
+                bands << child;
+                QCOMPARE(grid->indexOfChild(child), i);
+                QCOMPARE(child->parent(), grid);
+            }
+        }
+        QCOMPARE(bands.size(), 2);
+        for (QAccessibleInterface* band : bands) {
+            QCOMPARE(band->role(), QAccessible::Tree);
+            QCOMPARE(band->text(QAccessible::Name), QStringLiteral("APP-RESP"));
+            QAccessibleTableInterface* table = band->tableInterface();
+            QVERIFY(table);
+            QCOMPARE(table->rowCount(), 3);
+            QStringList reinsurers;
+            for (int r = 0; r < table->rowCount(); ++r) reinsurers << table->cellAt(r, 0)->text(QAccessible::Name);
+            QCOMPARE(reinsurers, kReinsurersInOrder);
+            // The cells are the band's children too, as a screen reader walks them.
+            QStringList read;
+            for (int i = 0; i < band->childCount(); ++i) {
+                if (QAccessibleInterface* cell = band->child(i)) read << cell->text(QAccessible::Name);
+            }
+            for (const QString& reinsurer : kReinsurersInOrder) QVERIFY2(read.contains(reinsurer), qPrintable(read.join('|')));
+        }
+        // A band reached from the grid takes the focus, as a screen reader's user moves into it.
+        auto* first = qobject_cast<QTreeView*>(bands.first()->object());
+        QVERIFY(bands.first()->state().focusable);
+        first->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(first->hasFocus());
+        QVERIFY(shown.active);
+    }
+
     void tabLeavesTheComments_data() { test::AddEngineRows(); }
     void tabLeavesTheComments() {
         QFETCH(QString, engine);

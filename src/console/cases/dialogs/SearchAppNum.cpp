@@ -8,6 +8,7 @@
 
 #include "console/cases/dialogs/MatchList.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/Captions.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 
@@ -29,6 +30,7 @@ SearchAppNum::SearchAppNum(QWidget* caseWindow) : QDialog(caseWindow) {
                                                 "correct primary applicant name to view that applicant's case. "));
     Label1->setWordWrap(true);
     lstMatches = MakeMatchList(this, 120, 840, kMinWidth - 330, kMinHeight - 1860);
+    shared::CaptionFor(Label1, lstMatches);
     cmdOK = MakeControl<QPushButton>(this, QStringLiteral("cmdOK"), {2145, kMinHeight - 915, 1215, 375}, QStringLiteral("OK"));
     cmdCancel = MakeControl<QPushButton>(this, QStringLiteral("cmdCancel"), {3585, kMinHeight - 915, 1215, 375},
                                          QStringLiteral("Cancel"));

@@ -11,6 +11,7 @@
 #include "console/data/Applicants.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/Captions.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "shared/ShowError.h"
@@ -30,12 +31,14 @@ SearchCase::SearchCase(QWidget* caseWindow) : QDialog(caseWindow) {
                                     QStringLiteral("Search by Application Number"));
     Label3 = MakeControl<QLabel>(Frame2, QStringLiteral("Label3"), {120, 360, 1935, 255}, QStringLiteral("Application Number:"));
     txtCaseNum = MakeControl<QLineEdit>(Frame2, QStringLiteral("txtCaseNum"), {2100, 330, 2880, 315});
+    shared::CaptionFor(Label3, txtCaseNum);
     cmdSeachAppNum = MakeControl<QPushButton>(Frame2, QStringLiteral("cmdSeachAppNum"), {5220, 300, 1455, 375},
                                               QStringLiteral("&Search ..."));
     Frame1 = MakeControl<QGroupBox>(this, QStringLiteral("Frame1"), {120, 960, kWidth - 240, 825},
                                     QStringLiteral("Search by Applicant's Last Name"));
     Label2 = MakeControl<QLabel>(Frame1, QStringLiteral("Label2"), {120, 360, 1935, 255}, QStringLiteral("Last Name:"));
     txtlastname = MakeControl<QLineEdit>(Frame1, QStringLiteral("txtlastname"), {2100, 330, 2880, 315});
+    shared::CaptionFor(Label2, txtlastname);
     cmdSearchName = MakeControl<QPushButton>(Frame1, QStringLiteral("cmdSearchName"), {5220, 300, 1455, 375},
                                              QStringLiteral("&Search ..."));
     cmdOK = MakeControl<QPushButton>(this, QStringLiteral("cmdOK"), {1560, 1950, 1215, 375}, QStringLiteral("OK"));
@@ -45,6 +48,7 @@ SearchCase::SearchCase(QWidget* caseWindow) : QDialog(caseWindow) {
     lblmanyCases = MakeControl<QLabel>(this, QStringLiteral("lblmanyCases"), {120, 2520, kWidth - 240, 615});
     lblmanyCases->setWordWrap(true);
     lstMatches = MakeMatchList(this, 120, 3180, kWidth - 240, kListHeight - 3180 - 600);
+    shared::CaptionFor(lblmanyCases, lstMatches);
     lstMatches->setEnabled(false);
     cmdSearchName->setDefault(true);
 
@@ -86,7 +90,7 @@ void SearchCase::Retype(QLineEdit* box, const QString& text, int icon) {
 
 void SearchCase::ShowMatches(const QString& explanation, db::Recordset& rows) {
     SetHeight(kListHeight);
-    lblmanyCases->setText(explanation);
+    shared::SetCaption(lblmanyCases, explanation);
     lstMatches->clear();
     AddMatches(lstMatches, rows);
     lstMatches->setEnabled(true);

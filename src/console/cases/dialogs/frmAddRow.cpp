@@ -21,6 +21,7 @@
 #include "console/data/ResponseEntry.h"
 #include "console/data/User.h"
 #include "platform/textbox/TextEntry.h"
+#include "shared/Captions.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
 #include "shared/Schema.h"
@@ -71,6 +72,7 @@ frmAddRow::frmAddRow(const data::CaseState& state, CaseHost& host, QWidget& wind
     lblAddBenefit[5] = MakeControl<QLabel>(Frame2, QStringLiteral("lblAddBenefit_5"), {120, 345, 900, 255}, QStringLiteral("Name:"));
     txtApplicantName = MakeControl<QLineEdit>(Frame2, QStringLiteral("txtApplicantName"), {1020, 300, 3900, 315});
     txtApplicantName->setReadOnly(true);
+    shared::CaptionFor(lblAddBenefit[5], txtApplicantName);
     cmdMovePrevious1 = MakeControl<QPushButton>(Frame2, QStringLiteral("cmdMovePrevious1"), {5100, 270, 495, 375}, QStringLiteral("<"));
     cmdMoveNext1 = MakeControl<QPushButton>(Frame2, QStringLiteral("cmdMoveNext1"), {5640, 270, 495, 375}, QStringLiteral(">"));
 
@@ -83,6 +85,7 @@ frmAddRow::frmAddRow(const data::CaseState& state, CaseHost& host, QWidget& wind
         lblAddBenefit[i] = MakeControl<QLabel>(Frame1, QStringLiteral("lblAddBenefit_%1").arg(i), {120, top + 30, 2220, 255},
                             QString::fromLatin1(captions[i]));
         *boxes[i] = MakeControl<QLineEdit>(Frame1, QString::fromLatin1(names[i]), {2400, top, i == 3 ? 3660 : 1935, 315});
+        shared::CaptionFor(lblAddBenefit[i], *boxes[i]);
     }
     for (QLineEdit* amount : {txttotalreinsuranceamt, txtwpamt, txtadbamt}) {
         textbox::LimitCharacters(amount, 15);
@@ -131,8 +134,8 @@ bool frmAddRow::Form_Load() {
         }
         ShowApplicant();
         // The Benefit tab's captions, which the Labels table may have changed.
-        for (int i = 0; i < 5; ++i) lblAddBenefit[i]->setText(host_.BenefitCaption(i + 1));
-        lblAddBenefit[5]->setText(host_.BenefitCaption(0));
+        for (int i = 0; i < 5; ++i) shared::SetCaption(lblAddBenefit[i], host_.BenefitCaption(i + 1));
+        shared::SetCaption(lblAddBenefit[5], host_.BenefitCaption(0));
         return true;
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error loading Add Row form"), e);
