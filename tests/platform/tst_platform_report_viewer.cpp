@@ -118,7 +118,9 @@ private slots:
         QCOMPARE(text->cursorPosition(), 5);
         QCOMPARE(text->text(0, 5), first.first().left(5));
 
-        viewer.showNextPage();
+        // The page's paging keys are the viewer's; its name and text follow the page shown.
+        QTest::keyClick(test::Control<QWidget>(viewer, "picPage"), Qt::Key_PageDown);
+        QCOMPARE(viewer.currentPage(), 2);
         QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Page 2 ") + of);
         const QString second = text->text(0, text->characterCount());
         QVERIFY(second.contains(QStringLiteral("Page 2")));

@@ -115,8 +115,8 @@ private slots:
     }
 
     // Tab goes round the viewer's commands and the page, and nothing else: the area the page
-    // scrolls in and the viewer itself are no stops of their own. Escape closes the window from
-    // each stop, and the page's own keys still page through the report.
+    // scrolls in and the viewer itself are no stops of their own; the viewer's focus goes to the
+    // page. Escape closes the window from each stop.
     void keyboardStopsAndEscape() {
         frmReport* w = frmReport::Instance(frmReport::Program::Reports);
         w->ShowReport(placedCases(QString()));
