@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 
 #include "platform/report/ReportViewer.h"
 #include "shared/Geometry.h"
@@ -27,6 +28,8 @@ frmReport::frmReport(Program program) : QWidget(nullptr) {
     CRViewer1 = new report::ReportViewer(this);
     CRViewer1->setObjectName(QStringLiteral("CRViewer1"));
     CRViewer1->setMessageTitle(ProgramTitle());
+    // Escape closes the window from any of its controls, as a preview is closed.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     Form_Resize();
 }
 

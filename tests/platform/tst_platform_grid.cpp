@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -47,6 +48,40 @@ struct BandedGrid {
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
     }
 };
+
+// The cell a screen reader takes as the grid's focus, as "header: text", with its tick when it has one.
+QString focusedCell(QTreeView* view) {
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(view);
+    QAccessibleInterface* cell = grid ? grid->focusChild() : nullptr;
+    if (!cell || !cell->tableCellInterface()) return QStringLiteral("no cell");
+    const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+    QString spoken = (headers.isEmpty() ? QString() : headers.first()->text(QAccessible::Name)) + QStringLiteral(": ") +
+                     cell->text(QAccessible::Name);
+    if (cell->state().checkable) spoken += cell->state().checked ? QStringLiteral("[ticked]") : QStringLiteral("[not ticked]");
+    return spoken;
+}
+
+// The Contacts tab's kind of grid: read-only columns, one hidden, and a Send To tick.
+struct ContactsGrid {
+    static constexpr int kSendTo = 4;
+    DataGrid grid;
+    ContactsGrid() {
+        GridModel* m = grid.model();
+        m->setLayout(columns({"Reinsurer", "Contact", "ContactID", "Delivery Method", "Send To"}));
+        for (int c = 0; c < kSendTo; ++c) m->setColumnEditMode(c, kEditModeReadOnly);
+        m->setColumnHidden(2, true);
+        m->setColumnKind(kSendTo, CellKind::CheckBox);
+        for (int i = 0; i < 3; ++i) m->addRow({QStringLiteral("Re %1").arg(i), QStringLiteral("Ann %1").arg(i), i, "Paper", 0});
+        grid.resize(700, 200);
+        grid.show();
+        grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        grid.setFocus();
+    }
+    QTreeView* view() const { return grid.bandView(0); }
+};
+
+void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
 QPoint centreOf(QTreeView* view, const QModelIndex& index) { return view->visualRect(index).center(); }
 
@@ -282,6 +317,87 @@ private slots:
         QCOMPARE(cellClick.size(), 1);
         QCOMPARE(cellClick.first(), (QVariantList{0, column}));
         QCOMPARE(m->currentBand(), g.bands[0]);
+    }
+
+    // Right and Left move the current cell along the row, past hidden columns and no further than
+    // its ends; a screen reader then has that cell, with its column's header. The row stays
+    // selected whole, and moving along it is no row change.
+    void arrowsMoveAlongTheRowWithHeaders() {
+        ContactsGrid g;
+        QVERIFY(g.view()->hasFocus());
+        press(Qt::Key_Down);
+        QCOMPARE(focusedCell(g.view()), QStringLiteral("Reinsurer: Re 1"));
+        QSignalSpy rowChange(&g.grid, &DataGrid::rowChange);
+        QStringList heard;
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left,
+                            Qt::Key_Left}) {
+            press(key);
+            heard << focusedCell(g.view());
+        }
+        QCOMPARE(heard, (QStringList{"Contact: Ann 1", "Delivery Method: Paper", "Send To: [not ticked]", "Send To: [not ticked]",
+                                     "Delivery Method: Paper", "Contact: Ann 1", "Reinsurer: Re 1", "Reinsurer: Re 1"}));
+        QCOMPARE(rowChange.size(), 0);
+        const QModelIndexList selected = g.view()->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().row(), 1);
+        // Down from a cell keeps its column.
+        press(Qt::Key_Right);
+        press(Qt::Key_Down);
+        QCOMPARE(focusedCell(g.view()), QStringLiteral("Contact: Ann 2"));
+        QCOMPARE(rowChange.size(), 1);
+    }
+
+    // A row with a child band still opens with Right and closes with Left; once open, Right moves
+    // along the row.
+    void rightOpensAChildBandFirst() {
+        BandedGrid g;
+        g.grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&g.grid));
+        g.grid.setFocus();
+        QTreeView* view = g.grid.bandView(0);
+        QVERIFY(view->hasFocus());
+        QCOMPARE(view->currentIndex().column(), 0);
+        press(Qt::Key_Right);
+        QVERIFY(g.grid.isRowExpanded(0));
+        QCOMPARE(view->currentIndex().column(), 0);
+        press(Qt::Key_Right);
+        QVERIFY(g.grid.isRowExpanded(0));
+        QCOMPARE(view->currentIndex().column(), 1);
+        press(Qt::Key_Left);
+        QVERIFY(!g.grid.isRowExpanded(0));
+        QCOMPARE(view->currentIndex().column(), 1);
+        press(Qt::Key_Left);
+        QCOMPARE(view->currentIndex().column(), 0);
+        QCOMPARE(view->currentIndex().row(), 0);
+    }
+
+    // A tick changed by Space (from any cell of the row) or by a click becomes the cell a screen
+    // reader has in focus, so the change is spoken on it; a tick that cannot change stays as it was.
+    void tickChangeIsOnTheFocusedCell_data() {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("Space") << false;
+        QTest::newRow("click") << true;
+    }
+    void tickChangeIsOnTheFocusedCell() {
+        QFETCH(bool, byClick);
+        ContactsGrid g;
+        GridModel* m = g.grid.model();
+        press(Qt::Key_Down);
+        press(Qt::Key_Right);
+        QSignalSpy rowChange(&g.grid, &DataGrid::rowChange);
+        for (const bool after : {true, false}) {
+            if (byClick) {
+                click(g.view(), m->cellIndex(0, 1, ContactsGrid::kSendTo));
+            } else {
+                press(Qt::Key_Space);
+            }
+            QCOMPARE(m->cellValue(1, ContactsGrid::kSendTo).toInt(), after ? 1 : 0);
+            QCOMPARE(focusedCell(g.view()), after ? QStringLiteral("Send To: [ticked]") : QStringLiteral("Send To: [not ticked]"));
+        }
+        QCOMPARE(rowChange.size(), 0);
+        m->setColumnEditMode(ContactsGrid::kSendTo, kEditModeReadOnly);
+        press(Qt::Key_Space);
+        QCOMPARE(m->cellValue(1, ContactsGrid::kSendTo).toInt(), 0);
     }
 
     void dropDownColumnOffersItsEntries() {

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +70,62 @@ private slots:
         zoom->setCurrentIndex(zoom->findText(QStringLiteral("50%")));
         emit zoom->activated(zoom->currentIndex());
         QCOMPARE(viewer.zoom(), 50);
+    }
+
+    // As a screen reader meets the viewer: each command named by what it does (the symbols on the
+    // paging buttons are no names), the page box and zoom by their captions, and the page as
+    // read-only text named by the page shown, whose text is what that page shows, row by row.
+    void readByAScreenReader() {
+        ReportViewer viewer;
+        show(viewer, longReport(40));
+        viewer.showLastPage();
+        viewer.showFirstPage();
+        const auto name = [&viewer](const char* control) {
+            QAccessibleInterface* i = QAccessible::queryAccessibleInterface(test::Control<QWidget>(viewer, control));
+            return i ? i->text(QAccessible::Name) : QString();
+        };
+        const int pages = viewer.pageCount();
+        QVERIFY(pages > 2);
+        const QString of = QStringLiteral("of %1").arg(pages);
+        QCOMPARE(name("cmdFirstPage"), QStringLiteral("First page"));
+        QCOMPARE(name("cmdPreviousPage"), QStringLiteral("Previous page"));
+        QCOMPARE(name("cmdNextPage"), QStringLiteral("Next page"));
+        QCOMPARE(name("cmdLastPage"), QStringLiteral("Last page"));
+        QCOMPARE(name("cmdPrint"), QStringLiteral("Print the report"));
+        QCOMPARE(name("txtPage"), QStringLiteral("Page"));
+        QAccessibleInterface* pageBox = QAccessible::queryAccessibleInterface(viewer.txtPage);
+        QCOMPARE(pageBox->text(QAccessible::Value), QStringLiteral("1"));
+        QCOMPARE(pageBox->text(QAccessible::Description), of);
+        QCOMPARE(name("cboZoom"), QStringLiteral("Zoom"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(viewer.cboZoom)->text(QAccessible::Value), QStringLiteral("100%"));
+
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(test::Control<QWidget>(viewer, "picPage"));
+        QVERIFY(page);
+        QCOMPARE(page->role(), QAccessible::EditableText);
+        QVERIFY(page->state().readOnly && page->state().focusable && page->state().multiLine);
+        QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Page 1 ") + of);
+        QAccessibleTextInterface* text = page->textInterface();
+        QVERIFY(text);
+        const QStringList first = text->text(0, text->characterCount()).split(u'\n');
+        QVERIFY2(first.size() > 10, qPrintable(first.join(u'|')));
+        // A row's cells on one line, left to right, as the page prints them.
+        QVERIFY2(!first.filter(QRegularExpression(QStringLiteral("^101 AC-1001 Ann Arbor 03/02/2026 03/05/2026 3.5 0.10 Standard rates"))).isEmpty(),
+                 qPrintable(first.join(u'|')));
+        QVERIFY2(first.contains(QStringLiteral("Page 1")) || first.last().endsWith(QStringLiteral("Page 1")), qPrintable(first.join(u'|')));
+        for (const QString& line : first) QVERIFY2(!line.isEmpty() && line == line.trimmed(), qPrintable(first.join(u'|')));
+        // Reading goes on from where it was left.
+        text->setCursorPosition(5);
+        QCOMPARE(text->cursorPosition(), 5);
+        QCOMPARE(text->text(0, 5), first.first().left(5));
+
+        // The page's paging keys are the viewer's; its name and text follow the page shown.
+        QTest::keyClick(test::Control<QWidget>(viewer, "picPage"), Qt::Key_PageDown);
+        QCOMPARE(viewer.currentPage(), 2);
+        QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Page 2 ") + of);
+        const QString second = text->text(0, text->characterCount());
+        QVERIFY(second.contains(QStringLiteral("Page 2")));
+        QVERIFY(!second.contains(QStringLiteral("Page 1")));
+        QVERIFY(second != first.join(u'\n'));
     }
 
     void pagesThroughTheReportWhileTheRestIsLaidOut() {

@@ -114,6 +114,44 @@ private slots:
         QVERIFY(first.use_count() == 1);  // the window lets the first report go
     }
 
+    // Tab goes round the viewer's commands and the page, and nothing else: the area the page
+    // scrolls in and the viewer itself are no stops of their own; the viewer's focus goes to the
+    // page. Escape closes the window from each stop.
+    void keyboardStopsAndEscape() {
+        frmReport* w = frmReport::Instance(frmReport::Program::Reports);
+        w->ShowReport(placedCases(QString()));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        report::ReportViewer* v = w->CRViewer1;
+        QWidget* page = v->findChild<QWidget*>(QStringLiteral("picPage"));
+        v->setFocus();
+        QCOMPARE(QApplication::focusWidget(), page);
+        QStringList stops;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* at = QApplication::focusWidget();
+            QVERIFY(at);
+            if (at == page) break;
+            stops << at->objectName();
+        }
+        QCOMPARE(QApplication::focusWidget(), page);
+        QVERIFY2(!stops.contains(QStringLiteral("scrPage")) && !stops.contains(QStringLiteral("CRViewer1")) && !stops.isEmpty(),
+                 qPrintable(stops.join(u' ')));
+        QVERIFY2(stops.contains(QStringLiteral("txtPage")) && stops.contains(QStringLiteral("cboZoom")), qPrintable(stops.join(u' ')));
+        for (const QString& stop : QStringList{QStringLiteral("picPage")} + stops) {
+            frmReport* shown = frmReport::Instance(frmReport::Program::Reports);
+            shown->ShowReport(placedCases(QString()));
+            QVERIFY(QTest::qWaitForWindowActive(shown));
+            auto* control = shown->findChild<QWidget*>(stop);
+            QVERIFY2(control, qPrintable(stop));
+            control->setFocus();
+            QCOMPARE(QApplication::focusWidget(), control);
+            QTest::keyClick(control, Qt::Key_Escape);
+            QVERIFY2(!shown->isVisible(), qPrintable(stop));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!frmReport::Current());
+        }
+    }
+
     void theViewerFillsTheWindowDownToNothing() {
         frmReport* w = frmReport::Instance(frmReport::Program::Console);
         w->ShowReport(placedCases(QString()));

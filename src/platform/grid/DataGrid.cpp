@@ -1,5 +1,6 @@
 #include "platform/grid/DataGrid.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -22,7 +23,11 @@
 
 namespace vantrel::grid {
 
+class BandView;
+
 namespace {
+
+void tellTicked(QObject* view, const QModelIndex& cell);
 
 constexpr int kTwipsPerPixel = 15;
 int toPixels(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
@@ -109,7 +114,9 @@ public:
         }
         if (!toggle) return false;
         const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        if (!model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole)) return false;
+        tellTicked(parent(), index);
+        return true;
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -230,11 +237,12 @@ public:
         setItemDelegate(new GridDelegate(model_, this));  // one a view: editors report to their own view
         setSelectionMode(QAbstractItemView::ExtendedSelection);
         setSelectionBehavior(QAbstractItemView::SelectRows);
+        // Rows are selected whole, but a cell is current (and framed), so the arrows reach each cell.
+        setAllColumnsShowFocus(false);
         // A double click is the grid's own event, not an edit or an expand.
         setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                         QAbstractItemView::AnyKeyPressed);
         setExpandsOnDoubleClick(false);
-        setAllColumnsShowFocus(true);
         header()->setSectionsClickable(true);
         header()->setSectionsMovable(true);
         header()->setStretchLastSection(false);
@@ -353,6 +361,26 @@ public:
     // Lets the view of the band above give this band row its new height.
     void relayout() { scheduleDelayedItemsLayout(); }
 
+    // Tells assistive technology that a cell's tick changed: the cell is made current first, so a
+    // screen reader speaks the change on the cell it has in focus.
+    void tellTicked(const QModelIndex& cell) {
+        if (!cell.isValid()) return;
+        if (currentIndex() != cell) selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+        if (!QAccessible::isActive()) return;
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(this);
+        QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
+        if (!table) return;
+        // The accessible table counts the rows as shown, the child bands' rows included.
+        int shownRow = 0;
+        for (QModelIndex above = indexAbove(cell.siblingAtColumn(0)); above.isValid(); above = indexAbove(above)) ++shownRow;
+        QAccessibleInterface* item = table->cellAt(shownRow, cell.column());
+        if (!item) return;
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(item, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+
 protected:
     // The keyboard does what a click does: Space ticks the row's check box (the tick of the
     // current cell, else the row's first tick), and Enter, or Space on a row without a tick, is a
@@ -370,6 +398,7 @@ protected:
             if (const QModelIndex tick = tickOf(current); tick.isValid()) {
                 const bool ticked = tick.data(Qt::CheckStateRole).toInt() == Qt::Checked;
                 model_->setData(tick, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+                tellTicked(tick);
                 grid_->cellEvent(tick, false);
                 event->accept();
                 return;
@@ -383,6 +412,25 @@ protected:
         default: break;
         }
         QTreeView::keyPressEvent(event);
+    }
+
+    // Right and Left move the current cell along its row, so a screen reader speaks each cell with
+    // its column; a row with a child band still opens with Right and closes with Left.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const QModelIndex current = currentIndex();
+        if ((action != MoveRight && action != MoveLeft) || !current.isValid() || GridModel::isBandRow(current)) {
+            return QTreeView::moveCursor(action, modifiers);
+        }
+        const QModelIndex first = current.siblingAtColumn(0);
+        const bool opens = action == MoveRight && !isExpanded(first) && model_->hasChildren(first);
+        const bool closes = action == MoveLeft && isExpanded(first);
+        if (opens || closes) return QTreeView::moveCursor(action, modifiers);
+        const int step = action == MoveRight ? 1 : -1;
+        for (int v = header()->visualIndex(current.column()) + step; v >= 0 && v < header()->count(); v += step) {
+            const int column = header()->logicalIndex(v);
+            if (!header()->isSectionHidden(column)) return current.siblingAtColumn(column);
+        }
+        return QTreeView::moveCursor(action, modifiers);  // at the row's end: scroll as before
     }
 
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
@@ -455,6 +503,12 @@ private:
     int band_;
     bool applying_ = false;
 };
+
+namespace {
+void tellTicked(QObject* view, const QModelIndex& cell) {
+    if (auto* band = qobject_cast<BandView*>(view)) band->tellTicked(cell);
+}
+}  // namespace
 
 BandView* BandAccessible::view() const { return qobject_cast<BandView*>(object()); }
 

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -14,6 +15,7 @@
 #include <QTextDocument>
 #include <QTextBoundaryFinder>
 #include <QtMath>
+#include <climits>
 #include <cmath>
 
 namespace vantrel::report {
@@ -130,6 +132,89 @@ QFont fontFitting(const QString& text, const QFont& font, double widthPoints) {
     QFont smaller = font;
     smaller.setPointSizeF(std::max(1.0, font.pointSizeF() * widthPoints / wide * 0.98));
     return smaller;
+}
+
+// A device that keeps only the texts drawn on it, where each starts and how wide it is: so a
+// page's text is what its drawing shows, the header's rich text included.
+class TextCollector : public QPaintDevice {
+public:
+    struct Piece {
+        QPointF at;  // the start of its baseline, in the device's dots
+        double width = 0, height = 0;
+        QString text;
+    };
+
+    TextCollector(QSizeF points, int dpi) : size_((points * dpi / 72.0).toSize()), dpi_(dpi), engine_(this) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const QVector<Piece>& pieces() const { return pieces_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth: return size_.width();
+        case PdmHeight: return size_.height();
+        case PdmWidthMM: return qRound(size_.width() * 25.4 / dpi_);
+        case PdmHeightMM: return qRound(size_.height() * 25.4 / dpi_);
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return dpi_;
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return qRound(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(TextCollector* device) : QPaintEngine(AllFeatures), device_(device) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override {
+            if (item.text().trimmed().isEmpty()) return;
+            const QTransform t = state ? state->transform() : QTransform();
+            device_->pieces_.push_back({t.map(p), item.width() * t.m11(), (item.ascent() + item.descent()) * t.m22(), item.text()});
+        }
+        Type type() const override { return User; }
+
+    private:
+        TextCollector* device_;
+    };
+
+    QSize size_;
+    int dpi_;
+    mutable Engine engine_;
+    QVector<Piece> pieces_;
+};
+
+// Texts in reading order: lines top to bottom, each left to right; pieces that touch are one word.
+QString readingOrder(QVector<TextCollector::Piece> pieces) {
+    std::stable_sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.at.y() < b.at.y(); });
+    QVector<QVector<TextCollector::Piece>> lines;
+    for (const TextCollector::Piece& piece : pieces) {
+        if (lines.isEmpty() || piece.at.y() - lines.last().first().at.y() > lines.last().first().height / 2) lines.append(QVector<TextCollector::Piece>());
+        lines.last().append(piece);
+    }
+    QStringList text;
+    for (QVector<TextCollector::Piece>& line : lines) {
+        std::stable_sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.at.x() < b.at.x(); });
+        QString joined;
+        double end = 0;
+        for (const TextCollector::Piece& piece : line) {
+            if (!joined.isEmpty() && piece.at.x() - end > piece.height / 8) joined += u' ';
+            joined += piece.text;
+            end = piece.at.x() + piece.width;
+        }
+        text << joined.trimmed();
+    }
+    return text.join(u'\n');
 }
 
 }  // namespace
@@ -841,6 +926,15 @@ void ReportLayout::drawPage(QPainter& painter, int page) const {
     painter.setPen(Qt::black);
     runPage(cursor, page, canvas);
     painter.restore();
+}
+
+QString ReportLayout::pageText(int page) {
+    if (!ensurePage(page)) return QString();
+    TextCollector device(page_, 96);
+    QPainter painter(&device);
+    drawPage(painter, page);
+    painter.end();
+    return readingOrder(device.pieces());
 }
 
 QImage ReportLayout::renderPage(int page, int dpi) {

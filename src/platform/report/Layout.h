@@ -55,6 +55,8 @@ public:
 
     // Draws a laid-out page on a painter whose device is that page, its top left corner at the origin.
     void drawPage(QPainter& painter, int page) const;
+    // The texts the page shows, line by line in reading order (laying it out first when needed).
+    QString pageText(int page);
     // The page as an image at this many dots per inch (laying it out first when needed).
     QImage renderPage(int page, int dpi);
     // Draws pages from..to (0-based, inclusive; to = -1 for the last) on a paged device, laying them out

@@ -1,5 +1,6 @@
 #include "platform/report/ReportViewer.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,11 +16,15 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QToolBar>
 #include <QtMath>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
+#include "platform/access/AccessibleOverride.h"
+#include "platform/access/ComboBox.h"
 #include "platform/os/Printers.h"
 #include "platform/prompt/Prompts.h"
 #include "platform/textbox/TextBoxKeys.h"
@@ -41,36 +46,144 @@ QString askPdfFileName(const QString& title) {
 
 }  // namespace
 
-// The page on screen: the one image of the page shown, nothing else is kept.
+// The page on screen: the one image of the page shown, and its text for assistive technology.
+// It takes the focus for the viewer: its paging keys are the viewer's, the rest scroll the page.
 class PageView : public QWidget {
+    Q_OBJECT
 public:
-    using QWidget::QWidget;
-    void setImage(QImage image) {
+    explicit PageView(ReportViewer* viewer) : viewer_(viewer) { setFocusPolicy(Qt::StrongFocus); }
+    void setPage(QImage image, const QString& text) {
         image_ = std::move(image);
         const qreal ratio = image_.isNull() ? 1 : image_.devicePixelRatio();
         setFixedSize(image_.isNull() ? QSize(0, 0) : (QSizeF(image_.size()) / ratio).toSize());
         update();
+        if (text == text_) return;
+        const QString before = std::exchange(text_, text);
+        if (QAccessible::isActive()) {
+            QAccessibleTextUpdateEvent replaced(this, 0, before, text_);
+            QAccessible::updateAccessibility(&replaced);
+        }
+    }
+    void setName(const QString& name) {
+        if (name == name_) return;
+        name_ = name;
+        if (QAccessible::isActive()) {
+            QAccessibleEvent named(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&named);
+        }
     }
     const QImage& image() const { return image_; }
+    const QString& name() const { return name_; }
+    const QString& text() const { return text_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (image_.isNull()) return;
         QPainter p(this);
-        p.drawImage(QPoint(0, 0), image_);
+        if (!image_.isNull()) p.drawImage(QPoint(0, 0), image_);
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+        }
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool control = event->modifiers() & Qt::ControlModifier;
+        switch (event->key()) {
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp: QCoreApplication::sendEvent(viewer_, event); return;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (control) {
+                QCoreApplication::sendEvent(viewer_, event);
+                return;
+            }
+            break;
+        default: break;
+        }
+        event->ignore();
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QWidget::focusOutEvent(event);
+        update();
     }
 
 private:
+    ReportViewer* viewer_;
     QImage image_;
+    QString name_, text_;
 };
 
+namespace {
+
+// The page as a screen reader reads it: read-only text, named by the page it shows, its text the
+// texts the page draws in reading order.
+class PageAccessible : public access::Override, public QAccessibleTextInterface {
+public:
+    using Override::Override;
+    QAccessible::Role role() const override { return QAccessible::EditableText; }
+    QAccessible::State state() const override {
+        QAccessible::State s = Override::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        s.selectableText = true;
+        s.focusable = true;
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        const PageView* page = view();
+        if (!page) return QString();
+        if (t == QAccessible::Name) return page->name();
+        if (t == QAccessible::Value) return page->text();
+        return Override::text(t);
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return Override::interface_cast(type);
+    }
+
+    // Nothing is selected or typed: the caret only marks where reading goes on.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return std::min(caret_, characterCount()); }
+    void setCursorPosition(int position) override { caret_ = std::clamp(position, 0, characterCount()); }
+    QString text(int start, int end) const override {
+        const QString all = view() ? view()->text() : QString();
+        start = std::clamp(start, 0, int(all.size()));
+        end = end < 0 ? int(all.size()) : std::clamp(end, start, int(all.size()));
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return view() ? int(view()->text().size()) : 0; }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = 0;
+        *end = std::max(offset, characterCount());
+        return QString();
+    }
+
+private:
+    const PageView* view() const { return static_cast<const PageView*>(object()); }
+    int caret_ = 0;
+};
+
+}  // namespace
+
 ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::StrongFocus);
+    access::InstallOverride(PageView::staticMetaObject.className(), [](QAccessibleInterface* base) { return new PageAccessible(base); });
     auto tool = [this](const char* name, const QString& text, const QString& tip, void (ReportViewer::*slot)()) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
         b->setToolTip(tip);
+        b->setAccessibleName(tip);  // the symbols are no names
         b->setAutoRaise(true);
         if (slot) connect(b, &QToolButton::clicked, this, slot);
         return b;
@@ -80,6 +193,7 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
         tool("cmdPreviousPage", QStringLiteral("<"), QStringLiteral("Previous page"), &ReportViewer::showPreviousPage);
     txtPage = new QLineEdit(this);
     txtPage->setObjectName(QStringLiteral("txtPage"));
+    txtPage->setAccessibleName(QStringLiteral("Page"));
     textbox::UseTextBoxKeys(txtPage);
     txtPage->setValidator(new QIntValidator(1, 999999999, txtPage));
     txtPage->setAlignment(Qt::AlignRight);
@@ -89,8 +203,9 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     lblPageCount->setObjectName(QStringLiteral("lblPageCount"));
     cmdNextPage = tool("cmdNextPage", QStringLiteral(">"), QStringLiteral("Next page"), &ReportViewer::showNextPage);
     cmdLastPage = tool("cmdLastPage", QStringLiteral(">|"), QStringLiteral("Last page"), &ReportViewer::showLastPage);
-    cboZoom = new QComboBox(this);
+    cboZoom = new access::ComboBox(this);
     cboZoom->setObjectName(QStringLiteral("cboZoom"));
+    cboZoom->setAccessibleName(QStringLiteral("Zoom"));
     for (int z : kZooms) cboZoom->addItem(QStringLiteral("%1%").arg(z), z);
     cboZoom->setCurrentIndex(cboZoom->findData(zoom_));
     connect(cboZoom, &QComboBox::activated, this, [this](int index) { setZoom(cboZoom->itemData(index).toInt()); });
@@ -101,10 +216,13 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     lblProgress = new QLabel(this);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
 
-    picPage = new PageView;
+    picPage = new PageView(this);
     picPage->setObjectName(QStringLiteral("picPage"));
     scrPage = new QScrollArea(this);
     scrPage->setObjectName(QStringLiteral("scrPage"));
+    // The page takes the focus, as text a screen reader reads; the area around it is no stop.
+    scrPage->setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(picPage);
     scrPage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scrPage->setBackgroundRole(QPalette::Dark);
     scrPage->setWidget(picPage);
@@ -188,14 +306,14 @@ int ReportViewer::pageDpi() const { return std::max(1, logicalDpiX() * zoom_ / 1
 
 void ReportViewer::render() {
     if (!layout_ || page_ < 0) {
-        picPage->setImage(QImage());
+        picPage->setPage(QImage(), QString());
         updateControls();
         return;
     }
     const qreal ratio = devicePixelRatioF();
     QImage image = layout_->renderPage(page_, qRound(pageDpi() * ratio));
     image.setDevicePixelRatio(ratio);
-    picPage->setImage(std::move(image));
+    picPage->setPage(std::move(image), layout_->pageText(page_));
     updateControls();
     emit pageShown(currentPage());
 }
@@ -226,6 +344,8 @@ void ReportViewer::updateControls() {
     txtPage->setText(shown ? QString::number(currentPage()) : QString());
     lblPageCount->setText(shown ? QStringLiteral("of %1%2").arg(count).arg(isPageCountKnown() ? QString() : QStringLiteral("+"))
                                 : QString());
+    txtPage->setAccessibleDescription(lblPageCount->text());
+    picPage->setName(shown ? QStringLiteral("Page %1 %2").arg(currentPage()).arg(lblPageCount->text()) : QString());
     cmdFirstPage->setEnabled(shown && page_ > 0);
     cmdPreviousPage->setEnabled(shown && page_ > 0);
     cmdNextPage->setEnabled(shown && (page_ + 1 < count || !isPageCountKnown()));
@@ -331,3 +451,5 @@ void ReportViewer::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace vantrel::report
+
+#include "ReportViewer.moc"
