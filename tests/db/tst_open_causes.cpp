@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <grp.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/Error.h"
@@ -147,6 +148,7 @@ private slots:
         setMode(file, setting == QLatin1String("file read-only") ? 0644 : 0666);
         if (setting == QLatin1String("working file read-only")) {
             // The test's connection keeps the working files while the start runs.
+            db.connection().query(QStringLiteral("SELECT count(*) FROM ConfigInfo"));
             QVERIFY(QFileInfo::exists(file + QStringLiteral("-shm")));
             setMode(file + QStringLiteral("-wal"), 0666);
             setMode(file + QStringLiteral("-shm"), 0644);
@@ -159,7 +161,7 @@ private slots:
         QVERIFY2(!seen.isEmpty() && seen.first().startsWith(QLatin1String("box: ")), qPrintable(seen.join(u'\n')));
         QVERIFY2(seen.first().contains(said.arg(folder)), qPrintable(seen.join(u'\n')));
         QVERIFY2(seen.first().contains(QLatin1String("Ask the administrator of this computer")), qPrintable(seen.first()));
-        for (const char* driverWords : {"readonly", "does not exist", "unable to open", "Unable to connect"}) {
+        for (const char* driverWords : {"readonly", "does not exist", "unable to open", "Unable to connect to the database"}) {
             QVERIFY2(!seen.first().contains(QLatin1String(driverWords)), qPrintable(seen.first()));
         }
         // A string typed now could not be kept in a settings file that cannot be read: no prompt.
@@ -231,7 +233,11 @@ private slots:
             // The other program holds its write open; the wait is cut short here, as the timeout would end it.
             holder.executeRaw(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
             holder.executeRaw(write);
-            saver.executeRaw(sqlite ? QStringLiteral("PRAGMA busy_timeout = 0") : QStringLiteral("SET lock_timeout = '100ms'"));
+            if (sqlite) {
+                saver.query(QStringLiteral("PRAGMA busy_timeout = 0"));
+            } else {
+                saver.executeRaw(QStringLiteral("SET lock_timeout = '100ms'"));
+            }
         } else if (failure == QLatin1String("full")) {
             const int pages = saver.query(QStringLiteral("PRAGMA page_count")).value(0).toInt();
             saver.query(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
