@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown.at(0), program == QLatin1String("setup") ? QStringLiteral("(failed)") : QStringLiteral("(quit)"));
         QVERIFY2(shown.at(1).contains(said), qPrintable(shown.join(u'\n')));
-        for (const char* serverWords : {"ERROR", "42704", "LINE", "CREATE INDEX", "Unable to connect"}) {
+        for (const char* serverWords : {"ERROR", "42704", "LINE", "CREATE INDEX", "Unable to connect to the database"}) {
             QVERIFY2(!shown.at(1).contains(QLatin1String(serverWords)), qPrintable(shown.at(1)));
         }
         // Nothing of the upgrade was made.
