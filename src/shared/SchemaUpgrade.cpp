@@ -200,6 +200,8 @@ void addOrderColumn(db::Connection& connection) {
 
 }  // namespace
 
+QStringList FoldedTwinNotes(db::Connection& connection) { return foldedTwinNotes(connection); }
+
 void RequireIcuCollation(db::Connection& connection) {
     if (!postgres(connection)) return;
     if (!connection.query(QStringLiteral("SELECT 1 FROM pg_collation WHERE collname = 'und-x-icu'")).isEmpty()) return;

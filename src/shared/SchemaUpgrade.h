@@ -43,6 +43,10 @@ struct SchemaUpgradeResult {
 // the tables; vantrel::Error when the upgrade fails; then nothing of it is written.
 SchemaUpgradeResult UpgradeSchema(db::Connection& connection);
 
+// Each group of active user names that are one name as sign-in compares them (every cased letter
+// folded) but two under the A to Z rule an earlier release kept, named in a line for the administrator.
+QStringList FoldedTwinNotes(db::Connection& connection);
+
 // Opens a connection as every program opens its database: this system's tables are required, and a
 // database of an earlier layout is brought up to date, and on PostgreSQL the role must have the rights
 // the programs use on every table. Throws db::DbError (db::ForeignDatabase for a database that is not

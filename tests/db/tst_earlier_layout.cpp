@@ -188,9 +188,18 @@ private slots:
     // Two active users whose names an earlier release let differ in a letter beyond A to Z: the
     // administrator is told their names, and each can still be saved as it is, but no save makes
     // such a pair anew.
-    void foldedTwinsToldAndSaveable_data() { test::AddEngineRows(); }
+    void foldedTwinsToldAndSaveable_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("upgradedBy");  // the program that opened the database first
+        for (const QString& engine : test::Engines()) {
+            for (const char* program : {"admin", "console"}) {
+                QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(program))) << engine << QString::fromLatin1(program);
+            }
+        }
+    }
     void foldedTwinsToldAndSaveable() {
         QFETCH(QString, engine);
+        QFETCH(QString, upgradedBy);
         test::ProgramDatabase db(engine, test::ProgramDatabase::Config::NamesTheDatabase, logonAdministrator());
         db::Connection& c = db.connection();
         test::ReplaceSetting(c, QStringLiteral("LoginScreenEnabled"), "LongValue", 0);
@@ -206,8 +215,13 @@ private slots:
                            "VALUES ('Underwriter', 'Jo', 'Other', 'jo.other', 3, 1)"),
             {}, QStringLiteral("CedingContactID"));
 
+        if (upgradedBy != QLatin1String("admin")) QCOMPARE(openIn(upgradedBy, db, 0), QStringList());
         const QStringList shown = openIn(QStringLiteral("admin"), db, 1);
         QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.at(0).startsWith(upgradedBy == QLatin1String("admin") ? admin::data::kUpgradedWithDuplicates
+                                                                             : admin::data::kDuplicatesHeld),
+                 qPrintable(shown.at(0)));
+        QCOMPARE(shown.at(0).count(QStringLiteral("\"jürgen.müller\"")), 1);
         QVERIFY2(shown.at(0).contains(QStringLiteral("The active users \"jürgen.müller\", \"JÜRGEN.MÜLLER\" have user names "
                                                      "that differ only in the case of a letter")),
                  qPrintable(shown.at(0)));

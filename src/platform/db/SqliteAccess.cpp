@@ -22,7 +22,7 @@ QString sqliteUnreachable(const QString& path) { return CannotReadReason(path, Q
 
 QString sqliteUnwritable(sqlite3* db, const QString& path) {
     if (db && sqlite3_db_readonly(db, "main") == 1) {
-        return QStringLiteral("The database file %1 can be read but not written by your user account, so nothing could be "
+        return QStringLiteral("The database file %1 can be read but not written by your user account, so nothing can be "
                               "saved in it. %2")
             .arg(path, kAskForAccess);
     }
