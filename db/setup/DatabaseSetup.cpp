@@ -62,11 +62,7 @@ void requireAsciiCaseFolding(db::Connection& connection) {
     const QString ctype = rs.isEmpty() ? QString() : rs.value(1).toString();
     if (ctype == QLatin1String("C") || ctype == QLatin1String("POSIX")) {
         // The searches fold every cased letter through ICU's root locale, whatever LC_CTYPE says.
-        if (connection.query(QStringLiteral("SELECT 1 FROM pg_collation WHERE collname = 'und-x-icu'")).isEmpty()) {
-            throw Error(Error::kGenericFailure,
-                        QStringLiteral("The PostgreSQL server has no ICU collations (\"und-x-icu\"), by which the searches "
-                                       "compare every letter in any case. Use a server built with ICU, as Debian's is."));
-        }
+        shared::RequireIcuCollation(connection);
         return;
     }
     throw Error(Error::kGenericFailure,

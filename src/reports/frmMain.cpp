@@ -22,6 +22,7 @@
 #include "reports/data/ReportStatements.h"
 #include "shared/BusyCursor.h"
 #include "shared/Captions.h"
+#include "shared/ConfigAccess.h"
 #include "shared/ConfigFile.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramConnection.h"
@@ -158,7 +159,8 @@ void frmMain::Form_Load() {
         cmdCancel_Click();
         return;
     } catch (const Error&) {
-        tell(kNoDatabase);
+        const QString unreadable = shared::ConfigFileUnreadable(shared::ProgramFolder());
+        tell(unreadable.isEmpty() ? kNoDatabase : kNoDatabase + QStringLiteral("\r\n\r\n") + unreadable);
         cmdCancel_Click();
         return;
     }

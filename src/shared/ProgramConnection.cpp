@@ -5,6 +5,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/ConfigAccess.h"
 #include "shared/ConfigFile.h"
 #include "shared/DatabaseRights.h"
 #include "shared/ProgramFolder.h"
@@ -20,6 +21,8 @@ struct OpenFailure {
     QString refusal;  // the same when the user must be told why
     QStringList upgradeNotes;
     bool upgraded = false;
+    // The string reached the database and another string would not help: told, without the prompt.
+    bool ends = false;
 };
 
 OpenFailure& lastFailure() {
@@ -55,6 +58,7 @@ bool OpenConnection(const QString& connectionString) {
         return false;
     } catch (const db::OpenFailureToTell& e) {
         failure = {e.description(), e.description(), {}};
+        failure.ends = dynamic_cast<const UpgradeNeedsOwner*>(&e) || dynamic_cast<const MissingCollation*>(&e);
         return false;
     } catch (const Error& e) {
         failure = {e.description(), QString(), {}};
@@ -94,9 +98,16 @@ QString ConnectionPromptText() {
 }
 
 QString AskConnectionString(const QString& current, const QString& title) {
+    // A config.xml this user may not read holds the string all the same: another typed now could not
+    // be kept, so the reason is told and the start ends.
+    if (const QString unreadable = ConfigFileUnreadable(ProgramFolder()); !unreadable.isEmpty()) {
+        prompt::MsgBox(unreadable, title, prompt::Icon::Critical);
+        return QString();
+    }
     // A database that opens but is not ours, a string that cannot be used or a server's refusal is
     // named, so the user knows what to change.
     if (!ConnectionRefusal().isEmpty()) prompt::MsgBox(ConnectionRefusal(), title, prompt::Icon::Critical);
+    if (lastFailure().ends) return QString();
     // The string is offered again, but a password in it is not shown.
     const QString answer = prompt::InputBox(ConnectionPromptText(), title, db::ConnectionString::hidePassword(current));
     const QString restored = db::ConnectionString::restorePassword(answer, current);

@@ -1,5 +1,6 @@
 #include "shared/SchemaUpgrade.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -7,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlScript.h"
+#include "platform/db/TextFold.h"
 #include "shared/DatabaseRights.h"
 #include "shared/DatabaseScripts.h"
 
@@ -18,6 +20,15 @@ namespace {
 constexpr qint64 kUpgradeLockKey = 7305412011;
 
 bool postgres(const db::Connection& connection) { return connection.dialect() == db::Dialect::PostgreSQL; }
+
+// A to Z lowered and nothing else, as both engines' user name columns compare.
+QString asciiLower(const QString& text) {
+    QString lowered = text;
+    for (QChar& c : lowered) {
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return lowered;
+}
 
 // PostgreSQL's layout is read from its catalog, which shows every table whatever rights the role
 // has on it; information_schema leaves out the tables the role may not use.
@@ -115,6 +126,33 @@ QString unenforcedNote(db::Connection& connection, const IndexStatement& index) 
         .arg(index.name, index.table, found);
 }
 
+// Active user names that are one name as sign-in compares them (every cased letter folded) but two
+// under the rule of an earlier release and of the unique index (A to Z alone): "jürgen.müller" and
+// "JÜRGEN.MÜLLER". Each such group is named; the rows stay, and no save makes another pair.
+QStringList foldedTwinNotes(db::Connection& connection) {
+    QMap<QString, QStringList> byFolded;
+    for (db::Recordset rs = connection.query(
+             QStringLiteral("SELECT Username FROM CedingContact WHERE Active = 1 AND Username IS NOT NULL ORDER BY CedingContactID"));
+         !rs.eof(); rs.moveNext()) {
+        const QString name = rs.value(0).toString();
+        byFolded[db::FoldCase(name)] << name;
+    }
+    QStringList notes;
+    for (const QStringList& names : std::as_const(byFolded)) {
+        QSet<QString> underIndex;
+        for (const QString& name : names) underIndex.insert(asciiLower(name));
+        if (underIndex.size() < 2) continue;
+        QStringList quoted;
+        for (const QString& name : names) quoted << QLatin1Char('"') + name + QLatin1Char('"');
+        notes << QStringLiteral("The active users %1 have user names that differ only in the case of a letter, which an "
+                                "earlier release allowed; they sign in as one name. Each of them can still be saved as it "
+                                "is, but no user is given one of these names anew. Give all but one of them another user "
+                                "name, or delete them.")
+                     .arg(quoted.join(QStringLiteral(", ")));
+    }
+    return notes;
+}
+
 struct Needs {
     bool orderColumn = false;
     bool passwordColumn = false;
@@ -162,12 +200,24 @@ void addOrderColumn(db::Connection& connection) {
 
 }  // namespace
 
+QStringList FoldedTwinNotes(db::Connection& connection) { return foldedTwinNotes(connection); }
+
+void RequireIcuCollation(db::Connection& connection) {
+    if (!postgres(connection)) return;
+    if (!connection.query(QStringLiteral("SELECT 1 FROM pg_collation WHERE collname = 'und-x-icu'")).isEmpty()) return;
+    throw MissingCollation(Error::kGenericFailure,
+                           QStringLiteral("The PostgreSQL server has no ICU collations (\"und-x-icu\"), by which the searches "
+                                          "compare every letter in any case. Use a server built with ICU, as Debian's is."));
+}
+
 SchemaUpgradeResult UpgradeSchema(db::Connection& connection) {
     SchemaUpgradeResult result;
     // Looked at first without a lock: a database that is up to date costs a few reads.
     const Needs first = needs(connection);
     if (!first.any()) return result;
-    // A role that may not make the change is told who can, before any statement that would fail.
+    // A server that lacks what the new indexes use, or a role that may not make the change, is told
+    // before any statement that would fail.
+    RequireIcuCollation(connection);
     RequireUpgradeRights(connection, first.tables(), first.orderColumn || !first.indexes.isEmpty());
 
     db::Transaction transaction(connection);
@@ -198,6 +248,7 @@ SchemaUpgradeResult UpgradeSchema(db::Connection& connection) {
         }
     }
     result.changed = result.changed || n.orderColumn || n.passwordColumn;
+    result.notEnforced << foldedTwinNotes(connection);
     transaction.commit();
     return result;
 }

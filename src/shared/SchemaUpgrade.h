@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/db/DbError.h"
+
 namespace vantrel {
 class Error;
 }
@@ -12,11 +14,22 @@ class Connection;
 
 namespace vantrel::shared {
 
+// The PostgreSQL server has no ICU collations, by which the searches and their indexes fold every
+// cased letter; the string is right, but no program can work on this server.
+class MissingCollation : public db::OpenFailureToTell {
+public:
+    using db::OpenFailureToTell::OpenFailureToTell;
+};
+
+// On PostgreSQL, throws MissingCollation unless the server has ICU's root collation; one read.
+void RequireIcuCollation(db::Connection& connection);
+
 struct SchemaUpgradeResult {
     bool changed = false;
     // A rule whose unique index could not be made because the rows already break it, one line each,
     // naming the values held twice; the rows stay and the programs work on, the writing code
-    // keeping the rule for every row it writes (shared::LockRule).
+    // keeping the rule for every row it writes (shared::LockRule). Also, when the upgrade ran, each
+    // group of active user names that differ only in a letter's case beyond A to Z.
     QStringList notEnforced;
 };
 
@@ -25,9 +38,14 @@ struct SchemaUpgradeResult {
 // were added, the contacts get their password column, and every index of the delivered scripts that
 // is missing is made. Does nothing (and writes nothing) to a database that is up to date apart from
 // unique indexes its rows break. Programs that open the database at once upgrade it once.
-// Throws shared::UpgradeNeedsOwner, before any change is tried, when an upgrade is needed and the
-// role may not alter the tables; vantrel::Error when the upgrade fails; then nothing of it is written.
+// Throws shared::MissingCollation or shared::UpgradeNeedsOwner, before any change is tried, when an
+// upgrade is needed and the server cannot fold letters as the searches do or the role may not alter
+// the tables; vantrel::Error when the upgrade fails; then nothing of it is written.
 SchemaUpgradeResult UpgradeSchema(db::Connection& connection);
+
+// Each group of active user names that are one name as sign-in compares them (every cased letter
+// folded) but two under the A to Z rule an earlier release kept, named in a line for the administrator.
+QStringList FoldedTwinNotes(db::Connection& connection);
 
 // Opens a connection as every program opens its database: this system's tables are required, and a
 // database of an earlier layout is brought up to date, and on PostgreSQL the role must have the rights

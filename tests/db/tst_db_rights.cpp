@@ -579,8 +579,9 @@ private slots:
                                                  .arg(adminString().value(QStringLiteral("user id")), app.name)
                                            : QStringLiteral("\r\n    DELETE on ApplicantImpairments\r\n");
         QVERIFY2(start.messages.first().contains(said), qPrintable(start.messages.first()));
-        // The main and administration programs then ask for another connection string.
-        QCOMPARE(start.askedForString, program != QLatin1String("reports"));
+        // The main and administration programs then ask for another connection string, unless the
+        // string was right and only the role that owns the tables can bring them up to date.
+        QCOMPARE(start.askedForString, program != QLatin1String("reports") && !earlierLayout);
     }
 
     // The set-up tool on a database that holds this system's tables, all or some, says so in words,

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "admin/data/CedingContacts.h"
 #include "admin/data/mdlDatabase.h"
 #include "platform/os/LogonName.h"
 #include "platform/prompt/ScriptedPrompter.h"
@@ -152,6 +153,92 @@ private slots:
         QCOMPARE(again.notEnforced.size(), duplicates ? 2 : 0);
         if (duplicates) QVERIFY(notesSaid(again.notEnforced));
         QCOMPARE(test::SettingsRows(c, QStringLiteral(" ORDER BY ConfigInfoID")), after);
+    }
+
+    // A server without ICU's collations, met by the upgrade: each program and the set-up say so in
+    // the set-up's words, never the server's, and the programs ask for no other string.
+    void noCollationTold_data() {
+        QTest::addColumn<QString>("program");
+        for (const char* program : {"console", "admin", "reports", "setup"}) QTest::newRow(program) << QString::fromLatin1(program);
+    }
+    void noCollationTold() {
+        QFETCH(QString, program);
+        if (!test::Engines().contains(QLatin1String("postgresql"))) QSKIP("Needs a PostgreSQL server (VANTREL_TEST_PG).");
+        test::ProgramDatabase db(QStringLiteral("postgresql"), test::ProgramDatabase::Config::NamesTheDatabase, logonAdministrator());
+        db::Connection& c = db.connection();
+        test::ReplaceSetting(c, QStringLiteral("LoginScreenEnabled"), "LongValue", 0);
+        test::MakeEarlierLayout(c);
+        // Collations belong to a database: this copy stands for a server built without ICU.
+        c.executeRaw(QStringLiteral("DROP COLLATION pg_catalog.\"und-x-icu\""));
+        const QStringList layout = test::TableCounts(c);
+
+        const QStringList shown = openIn(program, db, program == QLatin1String("setup") ? 0 : 1);
+        const QString said = QStringLiteral("The PostgreSQL server has no ICU collations (\"und-x-icu\")");
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0), program == QLatin1String("setup") ? QStringLiteral("(failed)") : QStringLiteral("(quit)"));
+        QVERIFY2(shown.at(1).contains(said), qPrintable(shown.join(u'\n')));
+        for (const char* serverWords : {"ERROR", "42704", "LINE", "CREATE INDEX", "Unable to connect to the database"}) {
+            QVERIFY2(!shown.at(1).contains(QLatin1String(serverWords)), qPrintable(shown.at(1)));
+        }
+        // Nothing of the upgrade was made.
+        QVERIFY(!hasIndex(c, QStringLiteral("UX_Plans_PlanName")));
+        QCOMPARE(test::TableCounts(c), layout);
+    }
+
+    // Two active users whose names an earlier release let differ in a letter beyond A to Z: the
+    // administrator is told their names, and each can still be saved as it is, but no save makes
+    // such a pair anew.
+    void foldedTwinsToldAndSaveable_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("upgradedBy");  // the program that opened the database first
+        for (const QString& engine : test::Engines()) {
+            for (const char* program : {"admin", "console"}) {
+                QTest::newRow(qPrintable(engine + QLatin1Char('/') + QLatin1String(program))) << engine << QString::fromLatin1(program);
+            }
+        }
+    }
+    void foldedTwinsToldAndSaveable() {
+        QFETCH(QString, engine);
+        QFETCH(QString, upgradedBy);
+        test::ProgramDatabase db(engine, test::ProgramDatabase::Config::NamesTheDatabase, logonAdministrator());
+        db::Connection& c = db.connection();
+        test::ReplaceSetting(c, QStringLiteral("LoginScreenEnabled"), "LongValue", 0);
+        test::MakeEarlierLayout(c);
+        QList<qint64> twins;
+        for (const QString& name : {QStringLiteral("jürgen.müller"), QStringLiteral("JÜRGEN.MÜLLER")}) {
+            twins << c.insertReturningKey(QStringLiteral("INSERT INTO CedingContact (UserType, FirstName, LastName, Username, "
+                                                         "AccessLevel, Active) VALUES ('Underwriter', 'Jürgen', 'Müller', ?, 3, 1)"),
+                                          {name}, QStringLiteral("CedingContactID"));
+        }
+        const qint64 other = c.insertReturningKey(
+            QStringLiteral("INSERT INTO CedingContact (UserType, FirstName, LastName, Username, AccessLevel, Active) "
+                           "VALUES ('Underwriter', 'Jo', 'Other', 'jo.other', 3, 1)"),
+            {}, QStringLiteral("CedingContactID"));
+
+        if (upgradedBy != QLatin1String("admin")) QCOMPARE(openIn(upgradedBy, db, 0), QStringList());
+        const QStringList shown = openIn(QStringLiteral("admin"), db, 1);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.at(0).startsWith(upgradedBy == QLatin1String("admin") ? admin::data::kUpgradedWithDuplicates
+                                                                             : admin::data::kDuplicatesHeld),
+                 qPrintable(shown.at(0)));
+        QCOMPARE(shown.at(0).count(QStringLiteral("\"jürgen.müller\"")), 1);
+        QVERIFY2(shown.at(0).contains(QStringLiteral("The active users \"jürgen.müller\", \"JÜRGEN.MÜLLER\" have user names "
+                                                     "that differ only in the case of a letter")),
+                 qPrintable(shown.at(0)));
+        // The rule of the index holds for every other name.
+        QVERIFY(hasIndex(c, QStringLiteral("UX_CedingContact_ActiveUsername")));
+
+        QVERIFY(shared::EnsureConnectionOpen());
+        QCOMPARE(admin::data::OtherActiveContactWithUsername(QStringLiteral("jürgen.müller"), twins.at(0)), std::nullopt);
+        QCOMPARE(admin::data::OtherActiveContactWithUsername(QStringLiteral("JÜRGEN.MÜLLER"), twins.at(1)), std::nullopt);
+        // A rename into the pair, within it, or a new user of the name is refused.
+        QCOMPARE(admin::data::OtherActiveContactWithUsername(QStringLiteral("Jürgen.Müller"), other), twins.at(0));
+        QCOMPARE(admin::data::OtherActiveContactWithUsername(QStringLiteral("Jürgen.Müller"), twins.at(1)), twins.at(0));
+        QCOMPARE(admin::data::FindCedingContactByUsername(QStringLiteral("jÜrgen.mÜller")).active, std::optional<qint64>(twins.at(0)));
+        // A deleted twin brought back would make the pair again.
+        c.execute(QStringLiteral("UPDATE CedingContact SET Active = 0 WHERE CedingContactID = ?"), {twins.at(1)});
+        QCOMPARE(admin::data::OtherActiveContactWithUsername(QStringLiteral("JÜRGEN.MÜLLER"), twins.at(1)), twins.at(0));
+        shared::dbConn().close();
     }
 
     // Programs that open one earlier-layout database at the same moment upgrade it once between them.

@@ -52,6 +52,11 @@ UserNameHolders FindCedingContactByUsername(const QString& userName) {
 }
 
 std::optional<qint64> OtherActiveContactWithUsername(const QString& userName, qint64 contactId) {
+    // An active user saved under the very name it has makes no new pair: a twin an earlier release
+    // let in does not keep its level, password or phone from being changed.
+    const db::Recordset own =
+        OpenRecordset(QStringLiteral("SELECT Username, Active FROM CedingContact WHERE CedingContactID = ?"), {contactId});
+    if (!own.isEmpty() && own.value("Active").toInt() == 1 && own.value("Username").toString() == userName) return std::nullopt;
     const db::Condition name = sameUserName(userName);
     const db::Recordset rs = OpenRecordset(QStringLiteral("SELECT CedingContactID FROM CedingContact WHERE ") + name.sql +
                                                QStringLiteral(" AND Active = 1 AND CedingContactID <> ? ORDER BY CedingContactID"),

@@ -29,7 +29,8 @@ struct UserNameHolders {
     std::optional<qint64> deleted;
 };
 UserNameHolders FindCedingContactByUsername(const QString& userName);
-// The first active contact other than contactId that holds the user name.
+// The first active contact other than contactId that holds the user name; none when contactId is an
+// active contact saved under exactly the name it has (a pair an earlier release made is not made anew).
 std::optional<qint64> OtherActiveContactWithUsername(const QString& userName, qint64 contactId);
 
 // The new contact's key; its access level and password are written apart.

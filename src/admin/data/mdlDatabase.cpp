@@ -64,7 +64,11 @@ bool ConnectDatabase() {
     // Only a string that opened is stored.
     SaveConnectionString(current);
     // The administrator is told which rules the database could not take on; the rows stay.
-    const QStringList notes = shared::ConnectionUpgradeNotes();
+    QStringList notes = shared::ConnectionUpgradeNotes();
+    // Told at every start, whichever program brought the database up to date.
+    for (const QString& twins : shared::FoldedTwinNotes(dbConn())) {
+        if (!notes.contains(twins)) notes << twins;
+    }
     if (!notes.isEmpty()) {
         // Told at every start until resolved; that it was brought up to date, only when it was.
         const QString opening = shared::ConnectionUpgraded() ? kUpgradedWithDuplicates : kDuplicatesHeld;

@@ -20,6 +20,7 @@
 #include "platform/os/ShellAndWait.h"
 #include "platform/palette/Contrast.h"
 #include "platform/prompt/Prompts.h"
+#include "shared/ConfigAccess.h"
 #include "shared/ConfigFile.h"
 #include "shared/Geometry.h"
 #include "shared/ProgramFolder.h"
@@ -95,7 +96,8 @@ void Main::Form_Load() {
     try {
         mblnQuit = false;
         setWindowTitle(kTitle);
-        shared::EnsureConfigFile();
+        // A file this user may not read is not replaced: its reason is told at the prompt below.
+        if (shared::ConfigFileUnreadable(shared::ProgramFolder()).isEmpty()) shared::EnsureConfigFile();
         data::dbConn().close();
         QString s = shared::GetConnectionString();
         while (!data::EnsureConnectionOpen()) {

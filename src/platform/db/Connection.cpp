@@ -167,6 +167,7 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
     }
 
     QString database;  // the database as the messages name it
+    QString sqlitePath;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, name_);
         const auto giveUp = [&](const QString& why, bool foreign = false) {
@@ -181,7 +182,13 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
             const QString path = QDir(baseFolder).absoluteFilePath(source.trimmed());
             // Opening must never create an empty database in place of a missing one.
             const QFileInfo file(path);
+            if (const QString why = sqliteUnreachable(path); !why.isEmpty()) {
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(name_);
+                throw OpenFailureToTell(kCannotOpen, why);
+            }
             if (!file.isFile()) giveUp(QStringLiteral("The database file %1 does not exist.").arg(path));
+            sqlitePath = path;
             database = QStringLiteral("The file %1").arg(path);
             if (!requiredTables.isEmpty() && file.size() == 0) giveUp(notOurs(database, QStringLiteral("it is empty.")), true);
             db.setDatabaseName(path);
@@ -233,6 +240,12 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
     provider_ = provider;
     dialect_ = dialect;
     try {
+        // Told before anything is typed, not at the first save.
+        if (dialect == Dialect::SQLite) {
+            if (const QString why = sqliteUnwritable(sqliteHandle(name_), sqlitePath); !why.isEmpty()) {
+                throw OpenFailureToTell(kCannotOpen, why);
+            }
+        }
         // Nothing is written before the tables are known to be there.
         Recordset tables;
         try {
@@ -244,6 +257,9 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
         } catch (const DbError& e) {
             if (dialect == Dialect::SQLite && (e.number() & 0xff) == SQLITE_NOTADB) {
                 refuse(database, QStringLiteral("it is not a SQLite database file."));
+            }
+            if (dialect == Dialect::SQLite) {
+                if (const QString why = sqliteDiskProblem(e.number(), sqlitePath); !why.isEmpty()) throw OpenFailureToTell(kCannotOpen, why);
             }
             throw DbError(kCannotOpen, QStringLiteral("Unable to open the database: %1").arg(e.description()));
         }
@@ -257,6 +273,7 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
             try {
                 useWriteAheadLog(*this);
             } catch (const DbError& e) {
+                if (const QString why = sqliteDiskProblem(e.number(), sqlitePath); !why.isEmpty()) throw OpenFailureToTell(kCannotOpen, why);
                 throw DbError(kCannotOpen, QStringLiteral("Unable to open the database: %1").arg(e.description()));
             }
         }

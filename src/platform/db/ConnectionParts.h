@@ -40,4 +40,12 @@ QString sqliteState(int code);
 // (SqliteMoved.cpp).
 Connection::Failure movedFileFailure(sqlite3* db);
 
+// Why this user cannot use the SQLite file at the path, in words for the user, or an empty text
+// (SqliteAccess.cpp): a folder on the way that cannot be entered or a file that cannot be read (a
+// file that is not there is not told here); a file, a working file or a folder that cannot be
+// written; a full disk, or a disk error, behind an engine's result code met at opening.
+QString sqliteUnreachable(const QString& path);
+QString sqliteUnwritable(sqlite3* db, const QString& path);
+QString sqliteDiskProblem(int code, const QString& path);
+
 }  // namespace vantrel::db
