@@ -407,7 +407,7 @@ private slots:
         auto* c = test::Control<QWidget>(w, control);
         QCOMPARE(SpokenName(c), name);
         QAccessibleInterface* i = Accessible(c);
-        for (const auto& [label, relation] : i->relations(QAccessible::Labelled)) {
+        for (const auto& [label, relation] : i->relations(QAccessible::Label)) {
             Q_UNUSED(relation);
             QCOMPARE(label->text(QAccessible::Name), name);
         }
