@@ -407,9 +407,10 @@ private slots:
         auto* c = test::Control<QWidget>(w, control);
         QCOMPARE(SpokenName(c), name);
         QAccessibleInterface* i = Accessible(c);
+        // The caption beside it; a frame round it is told as its group, which is no caption.
         for (const auto& [label, relation] : i->relations(QAccessible::Label)) {
             Q_UNUSED(relation);
-            QCOMPARE(label->text(QAccessible::Name), name);
+            if (qobject_cast<QLabel*>(label->object())) QCOMPARE(label->text(QAccessible::Name), name);
         }
     }
 };
