@@ -123,6 +123,9 @@ void ExtranetsTab::PopulateExtranetCompanyCombo() {
 void ExtranetsTab::cboExtranetCoName_Click() {
     const QString id = ComboId(cboExtranetCoName);
     const db::Recordset row = id.isEmpty() ? db::Recordset() : data::ReadReinsurer(id.toLongLong());
+    // The focus reaches the address before its text does: a screen reader told of the text first
+    // takes the box as focused already and never speaks its name.
+    setEditing(!id.isEmpty());
     if (row.isEmpty()) {
         for (QWidget* box : boxes()) static_cast<QLineEdit*>(box)->clear();
         chkExtranetPolling->setChecked(false);
@@ -138,7 +141,6 @@ void ExtranetsTab::cboExtranetCoName_Click() {
         txtExtranetResponsePassword->setText(text(row, ex::kPollPassword));
         chkExtranetPolling->setChecked(row.value(ex::kPolling).toInt() == 1);
     }
-    setEditing(!id.isEmpty());
 }
 
 void ExtranetsTab::btnExtranetCancel_Click() { shared::SelectComboIndex(cboExtranetCoName, -1); }

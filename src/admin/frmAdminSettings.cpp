@@ -140,6 +140,12 @@ frmAdminSettings::frmAdminSettings(const QVector<TabFactory>& tabs, QWidget* par
     shared::ShowBodyScrolled(this, body);
 
     for (const TabFactory& make : tabs) tabs_.push_back(make(*this));
+    // Close stands below the tabs: after the shown tab's controls in the Tab order, not before them.
+    QWidget* lastOnTabs = nullptr;
+    for (QWidget* w = cmdClose->nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (sstAdmin->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) lastOnTabs = w;
+    }
+    if (lastOnTabs) setTabOrder(lastOnTabs, cmdClose);
 
     connect(sstAdmin, &QTabWidget::currentChanged, this, [this](int now) {
         const int left = shownTab_;

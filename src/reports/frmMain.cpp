@@ -126,7 +126,8 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     cmbCedingContacts = MakeControl<QComboBox>(this, QStringLiteral("cmbCedingContacts"), {5520, 2670, 3120, 330});
     shared::CaptionFor(Label7, cmbReinsurers);
     shared::CaptionFor(Label8, txtStartDate);
-    shared::CaptionFor(Label1, txtEndDate);
+    // "and" only joins the range's two dates: it is no name for the second.
+    txtEndDate->setAccessibleName(QStringLiteral("To"));
     shared::CaptionFor(Label2, cmbCedingContacts);
     cmdRunReport = MakeControl<QPushButton>(this, QStringLiteral("cmdRunReport"), {5520, 4560, 3120, 450},
                                             QStringLiteral("Run Selected Report"));

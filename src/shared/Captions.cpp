@@ -22,7 +22,9 @@ QString SpokenCaption(const QLabel* label) {
 
 void CaptionFor(QLabel* label, QWidget* control) {
     label->setProperty(kCaptionFor, QVariant::fromValue(control));
-    label->setBuddy(label->text().contains(u'&') ? nullptr : control);
+    // A screen reader speaks a buddy label's own text, star and all, before the control's name.
+    const bool spokenAsShown = !label->text().contains(u'&') && !label->text().trimmed().startsWith(u'*');
+    label->setBuddy(spokenAsShown ? control : nullptr);
     control->setAccessibleName(SpokenCaption(label));
 }
 

@@ -16,6 +16,7 @@ QString SpokenCaption(const QLabel* label);
 // accessible name is the caption as spoken, and the label becomes its buddy (the pair is
 // "labelled by" and "label for" to a screen reader). A caption with an ampersand is left without
 // a buddy: a buddy would make the ampersand a mnemonic, hidden and underlining the next letter.
+// A required caption ("*...") too: a reader would speak the label's star.
 void CaptionFor(QLabel* label, QWidget* control);
 
 // Sets a caption's text; the control it captions is called by the new one.

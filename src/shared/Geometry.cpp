@@ -74,6 +74,8 @@ void ShowBodyScrolled(QMainWindow* window, QWidget* body) {
     auto* area = new BodyScroller(window);
     area->setObjectName(body->objectName() + QStringLiteral("Scroller"));
     area->setFrameShape(QFrame::NoFrame);
+    // Only a frame round the body: no stop of its own, which a user would find empty.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setAlignment(Qt::AlignCenter);
     area->setWidget(body);
     window->setCentralWidget(area);

@@ -29,17 +29,14 @@
 #include "reports/frmMain.h"
 #include "shared/frmLogin.h"
 #include "support/DialogLook.h"
+#include "support/Spoken.h"
 
 using namespace vantrel;
 using test::flow::Flow;
 
 namespace {
 
-QAccessibleInterface* accessible(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
-QString spokenName(QWidget* w) {
-    QAccessibleInterface* i = accessible(w);
-    return i ? i->text(QAccessible::Name) : QString();
-}
+using test::SpokenName;
 
 // A caption as a screen reader should speak it: as shown (a label shows an ampersand as a
 // mnemonic only when it has a buddy), without the required-field star.
@@ -156,7 +153,7 @@ class TestSharedAccessible : public QObject {
         for (auto* grid : window->findChildren<grid::DataGrid*>()) {
             if (!grid->isVisibleTo(window)) continue;
             // The grid's view is what takes the focus and what a screen reader announces.
-            const QString name = spokenName(grid->bandView(0));
+            const QString name = SpokenName(grid->bandView(0));
             qInfo("%s: grid %s spoken \"%s\"", qPrintable(state), qPrintable(grid->objectName()), qPrintable(name));
             if (name.isEmpty()) wrong_ << QStringLiteral("%1: grid %2 has no name").arg(state, grid->objectName());
         }
@@ -168,8 +165,15 @@ class TestSharedAccessible : public QObject {
             else if (label) expected = spoken(label);
             // A box with no label of its own is captioned by the title of the frame it fills.
             else if (const auto* frame = qobject_cast<const QGroupBox*>(w->parentWidget())) expected = spoken(frame->title());
-            const QString name = spokenName(w);
+            const QString name = SpokenName(w);
             seen_ << w->objectName();
+            // A word joining two boxes ("from ... and ...") stands beside the second but is no name.
+            if (label && QStringList{"and", "to", "or"}.contains(spoken(label))) {
+                if (name.isEmpty() || name == spoken(label)) {
+                    wrong_ << QStringLiteral("%1: %2 is called by the joining word \"%3\"").arg(state, w->objectName(), spoken(label));
+                }
+                continue;
+            }
             qInfo("%s: %s %s spoken \"%s\" caption \"%s\" at %d,%d %dx%d", qPrintable(state), w->metaObject()->className(),
                   qPrintable(w->objectName()), qPrintable(name), qPrintable(expected), w->x(), w->y(), w->width(), w->height());
             if (expected.isEmpty() || name != expected) {

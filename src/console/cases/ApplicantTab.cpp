@@ -164,6 +164,8 @@ ApplicantTab::ApplicantTab(data::CaseState& state, CaseHost& host, QWidget* pare
     txtReferTo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QLineEdit* box : {txtFirstName, txtMiddleName, txtlastname, txtSSN}) InstallInputFilter(box);
     InstallDateMask(txtDOB);
+    // Primary stands on the row of the gender options, to their right: it is reached after them.
+    setTabOrder(optFemale, optPrimary);
 
     // A country chosen by the user or selected by code (the window's selections raise the click too).
     connect(cboBirthCountry, &QComboBox::activated, this, &ApplicantTab::cboBirthCountry_Click);

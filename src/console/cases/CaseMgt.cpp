@@ -1,6 +1,7 @@
 #include "console/cases/CaseMgt.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
@@ -10,12 +11,14 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QRadioButton>
 #include <QTextEdit>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "console/cases/ApplicantTab.h"
 #include "console/cases/BenefitTab.h"
@@ -178,10 +181,25 @@ CaseMgt::CaseMgt() : lists_(std::make_unique<shared::CountryStateLists>()) {
     CaseTabs->addTab(contacts_, QStringLiteral("&Contacts"));
     CaseTabs->addTab(response_, QStringLiteral("Res&ponse"));
     CaseTabs->addTab(myCases_, QStringLiteral("My Cases"));
+    CaseTabs->tabBar()->installEventFilter(this);
     connect(CaseTabs, &QTabWidget::currentChanged, this, [this](int index) {
         int previous = lastTab_;
         lastTab_ = index;
+        // The arrows on the tab row move along it: the row keeps the focus, and each tab is spoken.
+        rowKeepsFocus_ = CaseTabs->tabBar()->hasFocus();
+        entryFocused_ = false;
+        const bool byMnemonic = std::exchange(tabByMnemonic_, false);
         CaseTabs_Click(previous);
+        rowKeepsFocus_ = false;
+        // A mnemonic pressed in the header changes the tab but leaves the focus in the header,
+        // so nothing is heard of the change: the focus goes to the new tab's first stop.
+        QWidget* page = CaseTabs->currentWidget();
+        QWidget* focus = QApplication::focusWidget();
+        if (byMnemonic && !entryFocused_ && CaseTabs->currentIndex() == index && page && focus != CaseTabs->tabBar() &&
+            !page->isAncestorOf(focus)) {
+            QWidget* first = FirstFocusStop(page);
+            (first ? first : CaseTabs->tabBar())->setFocus(Qt::TabFocusReason);
+        }
     });
     resize(shared::Twips(kMinWidth), shared::Twips(kMinHeight));
     InstallInputFilter(txtApplicationNum, cmdGet);
@@ -681,6 +699,18 @@ void CaseMgt::CaseTabs_Click(int& PreviousTab) {
     }
 }
 
+void CaseMgt::FocusOnEntry(QWidget* control) {
+    entryFocused_ = true;
+    if (!rowKeepsFocus_) control->setFocus();
+}
+
+QWidget* CaseMgt::FirstFocusStop(QWidget* page) {
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) return w;
+    }
+    return nullptr;
+}
+
 void CaseMgt::NoCaseRedirect(BusyCursor& busy) {
     busy.restore();
     prompt::MsgBox(kNoCase, title(), Icon::Information, Buttons::Ok);
@@ -706,16 +736,14 @@ void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
             return;
         }
         applicant_->LoadApplicant();
-        if (!reporter) txtApplicationNum->setFocus();
+        if (!reporter) FocusOnEntry(txtApplicationNum);
         ApplyReadOnlyMode();
         break;
     case kBenefitTab:
         if (IsNoCaseLoaded()) return NoCaseRedirect(busy);
         benefit_->LoadBenefitTabDefaults();
         benefit_->LoadBenefitTabApplicant();
-        if (!reporter) {
-            benefit_->txttotalreinsuranceamt->setFocus();
-        }
+        if (!reporter) FocusOnEntry(benefit_->txttotalreinsuranceamt);
         ApplyReadOnlyMode();
         break;
     case kContactsTab:
@@ -1185,6 +1213,7 @@ bool CaseMgt::event(QEvent* event) {
 }
 
 bool CaseMgt::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CaseTabs->tabBar() && event->type() == QEvent::Shortcut) tabByMnemonic_ = true;
     if (watched == cboStatus && event->type() == QEvent::FocusIn) cboStatus_GotFocus();
     else if (watched == cboStatus && event->type() == QEvent::FocusOut) cboStatus_LostFocus();
     else if (watched == txtFinalActionDate && event->type() == QEvent::FocusOut) txtFinalActionDate_LostFocus();

@@ -210,6 +210,9 @@ private:
     bool LeaveContactsTab(int& PreviousTab, BusyCursor& busy);
     void EnterTab(int tab, BusyCursor& busy);
     void NoCaseRedirect(BusyCursor& busy);
+    // The focus an entered tab gives a control; the tab row keeps it while the arrows move along it.
+    void FocusOnEntry(QWidget* control);
+    static QWidget* FirstFocusStop(QWidget* page);
     // Selects a tab without running the tab protocol.
     void SelectTabQuietly(int tab);
     void SetTabControlsEnabled(int tab, bool enabled);
@@ -244,6 +247,11 @@ private:
     std::unique_ptr<shared::CountryStateLists> lists_;
     bool loaded_ = false;
     int lastTab_ = 0;
+    // A tab change from the tab row (its arrows) or by a tab's mnemonic, and whether entering the tab
+    // gave a control the focus.
+    bool rowKeepsFocus_ = false;
+    bool tabByMnemonic_ = false;
+    bool entryFocused_ = false;
     bool mblnSavedClick = false;
     bool caseGoneNoticePending_ = false;
     Qt::WindowState openState_ = Qt::WindowNoState;

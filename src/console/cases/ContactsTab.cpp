@@ -119,6 +119,8 @@ ContactsTab::ContactsTab(data::CaseState& state, CaseHost& host, QWidget* parent
 
     lstIDs = MakeControl<QListWidget>(this, QStringLiteral("lstIDs"), {0, 0, 0, 0});
     lstIDs->hide();
+    // Submit stands at the bottom: it is the tab's last stop, not its first.
+    setTabOrder(txtSpecificComment, cmdSubmit0);
 
     connect(dtReinsurers, &grid::DataGrid::cellChange, this, &ContactsTab::dtReinsurers_CellChange);
     connect(cboSpecificReinsurer, &QComboBox::currentIndexChanged, this, [this] { cboSpecificReinsurer_Click(); });

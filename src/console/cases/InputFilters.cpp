@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <array>
 
+#include "platform/access/FocusChange.h"
 #include "platform/textbox/TextBoxKeys.h"
 #include "platform/textbox/TextEntry.h"
 
@@ -110,7 +111,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != box_) return false;
-        if (event->type() == QEvent::FocusIn) SetDateMask(box_);
+        // The mask goes on once the focus is announced: a screen reader then speaks the box by its name.
+        if (event->type() == QEvent::FocusIn) {
+            access::ChangeAfterFocus(box_, static_cast<QFocusEvent*>(event)->reason(), [box = box_] { SetDateMask(box); });
+        }
         // The box's own menu takes the focus only for a moment.
         if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
             CheckDateMask(box_);

@@ -1,12 +1,15 @@
 #include "console/cases/ResponseTab.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QChildEvent>
 #include <QTextEdit>
+#include <QTreeView>
 #include <cmath>
 #include <iterator>
 
@@ -198,6 +201,9 @@ ResponseTab::ResponseTab(data::CaseState& state, CaseHost& host, QWidget* parent
                               cboInitialRate, cboInitialCode, txtInitialTime, txtInitialAmt, txtResponseUserDefNum,
                               cboFinalRate, cboFinalCode, txtFinalTime, txtFinalAmt, txtComments, cmdResponseSave, cmdPrint};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+    // The answers' views are made as their rows open: each joins the Tab chain where it is read,
+    // after the grid and the answers above it, not at the window's end.
+    DataTable->bandView(0)->viewport()->installEventFilter(this);
 
     connect(DataTable, &grid::DataGrid::cellClick, this, &ResponseTab::DataTable_CellClick);
     connect(DataTable, &grid::DataGrid::rowAdded, this, &ResponseTab::DataTable_RowAdded);
@@ -205,6 +211,29 @@ ResponseTab::ResponseTab(data::CaseState& state, CaseHost& host, QWidget* parent
     connect(cmdResponseSave, &QPushButton::clicked, this, &ResponseTab::cmdResponseSave_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &ResponseTab::cmdPrint_Click);
     connect(cmdAddRow, &QPushButton::clicked, this, &ResponseTab::cmdAddRow_Click);
+}
+
+bool ResponseTab::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildAdded && qobject_cast<QTreeView*>(static_cast<QChildEvent*>(event)->child())) {
+        // The grid registers its new view only after adding it.
+        QMetaObject::invokeMethod(this, &ResponseTab::ChainAnswers, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ResponseTab::ChainAnswers() {
+    QTreeView* top = DataTable->bandView(0);
+    const QAbstractItemModel* model = top->model();
+    QWidget* previous = top;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex owner = model->index(row, 0);
+        for (int child = 0; child < model->rowCount(owner); ++child) {
+            if (auto* answers = qobject_cast<QTreeView*>(top->indexWidget(model->index(child, 0, owner)))) {
+                setTabOrder(previous, answers);
+                previous = answers;
+            }
+        }
+    }
 }
 
 grid::GridLayout ResponseTab::BuiltInResponseLayout() {

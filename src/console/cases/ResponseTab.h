@@ -103,7 +103,11 @@ public:
     // The report of the last print, held until the next.
     std::shared_ptr<report::Report> rptResponseQuery;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void ChainAnswers();
     struct Rates {
         QVariant initial;
         QVariant final;

@@ -65,6 +65,10 @@ Main::Main(QWidget* parent) : QWidget(parent), commandLine_(shared::CommandLineT
     picReports = shared::MakeControl<PictureButton>(this, QStringLiteral("picReports"), {2520, 3960, 3915, 675});
     picAdmin = shared::MakeControl<PictureButton>(this, QStringLiteral("picAdmin"), {2520, 5160, 3915, 675});
     picExit = shared::MakeControl<PictureButton>(this, QStringLiteral("picExit"), {8040, 7440, 795, 675});
+    picCaseManagement->setAccessibleName(QStringLiteral("Case Management"));
+    picReports->setAccessibleName(QStringLiteral("Reports"));
+    picAdmin->setAccessibleName(QStringLiteral("Administration"));
+    picExit->setAccessibleName(QStringLiteral("Exit"));
     setTabOrder(picCaseManagement, picReports);
     setTabOrder(picReports, picAdmin);
     setTabOrder(picAdmin, picExit);

@@ -1,13 +1,48 @@
 #include "console/startup/PictureButton.h"
 
+#include <QAccessibleActionInterface>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
 
+#include "platform/access/AccessibleOverride.h"
+
 namespace vantrel::startup {
 
+namespace {
+
+// To a screen reader the picture is a push button called by what it does (its accessible name),
+// and pressing it clicks it; Qt alone shows a label with a picture as an unnamed graphic.
+class AccessiblePictureButton : public access::Override, public QAccessibleActionInterface {
+public:
+    using Override::Override;
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override {
+        QAccessible::State s = Override::state();
+        s.focusable = true;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+        return Override::interface_cast(type);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override {
+        auto* button = qobject_cast<PictureButton*>(object());
+        // Queued: the click may open a window, which must not run inside the reader's request.
+        if (name == pressAction() && button && button->isEnabled()) {
+            QMetaObject::invokeMethod(button, &PictureButton::clicked, Qt::QueuedConnection);
+        }
+    }
+};
+
+}  // namespace
+
 PictureButton::PictureButton(QWidget* parent) : QLabel(parent) {
+    access::InstallOverride(staticMetaObject.className(),
+                            [](QAccessibleInterface* base) { return new AccessiblePictureButton(base); });
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);

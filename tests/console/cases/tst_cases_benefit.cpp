@@ -464,6 +464,8 @@ private slots:
         QTest::qWait(0);
         box->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(box->hasFocus());
+        // The plain number comes once the focus is announced, before the user can paste.
+        QCoreApplication::processEvents();
         box->selectAll();
         QApplication::clipboard()->setText(pasted);
         box->paste();

@@ -14,6 +14,7 @@
 #include "support/Controls.h"
 #include "support/DefaultLocale.h"
 #include "support/ProgramDatabase.h"
+#include "support/Focus.h"
 
 #include <memory>
 
@@ -30,11 +31,7 @@ constexpr int kNone = cases::kNoCharacter;
 
 Currency Units(std::int64_t tenThousandths) { return Currency::fromUnits(tenThousandths); }
 
-// Moves the focus into a widget of the active window, or out of it to the other box.
-void FocusOn(QWidget* widget) {
-    widget->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(widget->hasFocus());
-}
+using test::FocusOn;
 
 struct Chord {
     const char* name;

@@ -30,6 +30,7 @@
 #include "support/PrintScheduler.h"
 #include "support/DefaultLocale.h"
 #include "support/TextEntry.h"
+#include "support/Focus.h"
 
 using namespace vantrel;
 using db::Currency;
@@ -147,10 +148,7 @@ bool ShowWindowOnAnswer(ResponseWorld& w) {
 }
 
 // Moves the focus into a control as the user does, and types into whatever holds it.
-void FocusOn(QWidget* widget) {
-    widget->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(widget->hasFocus());
-}
+using test::FocusOn;
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QValidator>
 
+#include "platform/access/FocusChange.h"
+
 namespace vantrel::cases {
 
 namespace {
@@ -141,8 +143,13 @@ void CurrencyBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void CurrencyBox::focusInEvent(QFocusEvent* event) {
-    if (!editing_) beginEditing();
+    // A click places the cursor in the plain number. From the keyboard the number is shown once the
+    // focus is announced, so a screen reader speaks the box by its name.
+    if (event->reason() == Qt::MouseFocusReason && !editing_) beginEditing();
     QLineEdit::focusInEvent(event);
+    if (!editing_) access::ChangeAfterFocus(this, event->reason(), [this] {
+        if (!editing_) beginEditing();
+    });
 }
 
 void CurrencyBox::beginEditing() {

@@ -41,6 +41,9 @@ SearchCase::SearchCase(QWidget* caseWindow) : QDialog(caseWindow) {
     shared::CaptionFor(Label2, txtlastname);
     cmdSearchName = MakeControl<QPushButton>(Frame1, QStringLiteral("cmdSearchName"), {5220, 300, 1455, 375},
                                              QStringLiteral("&Search ..."));
+    // Both buttons show the same caption: their frame's title says which search each runs.
+    cmdSeachAppNum->setAccessibleName(Frame2->title());
+    cmdSearchName->setAccessibleName(Frame1->title());
     cmdOK = MakeControl<QPushButton>(this, QStringLiteral("cmdOK"), {1560, 1950, 1215, 375}, QStringLiteral("OK"));
     cmdCancel = MakeControl<QPushButton>(this, QStringLiteral("cmdCancel"), {2940, 1950, 1215, 375}, QStringLiteral("Cancel"));
     cmdNewSearch = MakeControl<QPushButton>(this, QStringLiteral("cmdNewSearch"), {4320, 1950, 1380, 375},
