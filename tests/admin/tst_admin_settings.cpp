@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QSysInfo>
+#include <QThread>
 #include <QtTest>
 #include <atomic>
 #include <cstdio>
@@ -21,7 +22,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <thread>
 #include <vector>
 
 #include "admin/SingleInstance.h"
@@ -316,12 +316,13 @@ bool anyWindowShown() {
 // that a running copy of this process can answer it.
 bool laterCopyOpens() {
     std::atomic<int> result{-1};
-    std::thread asking([&] {
+    std::unique_ptr<QThread> asking(QThread::create([&] {
         admin::SingleInstance later(QStringLiteral("VantrelConsoleAdmin"));
         result = later.acquire() ? 1 : 0;
-    });
+    }));
+    asking->start();
     while (result < 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    asking.join();
+    asking->wait();
     return result == 1;
 }
 
@@ -476,8 +477,7 @@ private slots:
             QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"VantrelConsoleAdmin"});
 
             // The first copy still holds the program: a later one ends as well.
-            admin::SingleInstance third(QStringLiteral("VantrelConsoleAdmin"));
-            QVERIFY(!third.acquire());
+            QVERIFY(!laterCopyOpens());
         }
         // Once the first copy has gone, a new one runs.
         admin::SingleInstance next(QStringLiteral("VantrelConsoleAdmin"));
