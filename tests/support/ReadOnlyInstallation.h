@@ -24,7 +24,7 @@ public:
         QFile file(configPath());
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(configText.toUtf8());
         file.close();
-        shared::SaveConnectionString(connectionString, dir_.path());
+        shared::SaveConnectionString(fromFolder(connectionString, previous_), dir_.path());
         ::chmod(QFile::encodeName(configPath()).constData(), 0444);
         ::chmod(QFile::encodeName(dir_.path()).constData(), 0555);
         shared::SetProgramFolder(dir_.path());
@@ -60,6 +60,16 @@ public:
     bool unchanged() const { return contents() == before_; }
 
 private:
+    // A database file the string names from the folder before, named from anywhere.
+    static QString fromFolder(QString connectionString, const QString& folder) {
+        const QString key = QStringLiteral("Data Source=");
+        const qsizetype at = connectionString.indexOf(key, 0, Qt::CaseInsensitive);
+        if (at >= 0 && connectionString.mid(at + key.size(), 1) != QStringLiteral("/")) {
+            connectionString.insert(at + key.size(), folder + u'/');
+        }
+        return connectionString;
+    }
+
     QTemporaryDir dir_;
     QString previous_;
     QStringList before_;
