@@ -3,19 +3,21 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "shared/ConfigFile.h"
 #include "shared/ProgramFolder.h"
 
 namespace vantrel::test {
 
-// The programs' folder as a package installs it for every user of a machine: root's where the
-// tests run as root, config.xml naming the database and readable, nothing in it writable by the
-// user (0555, config.xml 0444). It is the program folder while it lives; the one before is back
-// afterwards.
+// The programs' folder as a package installs it for every user of a machine: config.xml naming
+// the database and readable, nothing in it writable by the user (0555, config.xml 0444; where the
+// tests run as root, who may write anything, both made immutable too where the file system lets
+// them). It is the program folder while it lives; the one before is back afterwards.
 class ReadOnlyInstallation {
 public:
     ReadOnlyInstallation(const QString& connectionString, const QString& configText = shared::DefaultConfigText())
@@ -27,11 +29,13 @@ public:
         shared::SaveConnectionString(fromFolder(connectionString, previous_), dir_.path());
         ::chmod(QFile::encodeName(configPath()).constData(), 0444);
         ::chmod(QFile::encodeName(dir_.path()).constData(), 0555);
+        if (::geteuid() == 0) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), configPath(), dir_.path()});
         shared::SetProgramFolder(dir_.path());
         before_ = contents();
     }
     ~ReadOnlyInstallation() {
         shared::SetProgramFolder(previous_);
+        if (::geteuid() == 0) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir_.path(), configPath()});
         ::chmod(QFile::encodeName(dir_.path()).constData(), 0700);
     }
     QString path() const { return dir_.path(); }
