@@ -12,6 +12,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/ErrorNumbers.h"
+#include "shared/ConfigRewrite.h"
 #include "shared/ProgramFolder.h"
 
 namespace vantrel::shared {
@@ -94,18 +95,13 @@ void declareUtf8(pugi::xml_document& doc) {
     if (pugi::xml_attribute encoding = declaration.attribute("encoding")) encoding.set_value("UTF-8");
 }
 
-// Replaces the file in one step, so a failed write leaves the old file whole. The file holds a
-// connection string: it is not readable by everybody, from the moment it bears its name.
+// Saves the document as the administrator set the file up (owner, group, mode), never through a
+// link; a new file is not readable by everybody from the moment it bears its name.
 void saveDocument(const pugi::xml_document& doc, const QString& path) {
     std::ostringstream out;
     doc.save(out, "\t", pugi::format_default, pugi::encoding_utf8);
     const std::string text = out.str();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) < 0 || !file.commit()) {
-        throw Error(error_number::kPathAccessError, QStringLiteral("Unable to write %1: %2").arg(path, file.errorString()));
-    }
+    RewriteConfigFile(path, QByteArray(text.data(), qsizetype(text.size())));
 }
 
 // Failures of the libraries underneath (an allocation, a path expression) reach the caller as the
@@ -143,6 +139,39 @@ void writeNodes(const QString& folder, const QVector<QPair<QString, QString>>& n
         if (encoding != pugi::encoding_utf8) declareUtf8(doc);
         saveDocument(doc, path);
     });
+}
+
+constexpr const char* kSettingsXPath = "/Application[@id='Vantrel Console']/Settings";
+
+QString userSettingsPath(const QString& userFolder) { return QDir(userFolder).filePath(kUserSettingsFileName); }
+
+pugi::xml_node settingNode(const pugi::xml_document& doc, const QString& id) {
+    return doc.select_node(SettingXPath(id).toUtf8().constData()).node();
+}
+
+// The user's settings; a user without the file (or without a home) has none. False, with the
+// reason, for a file that is there but cannot be read as settings.
+bool loadUserSettings(const QString& userFolder, pugi::xml_document& doc, QString* why) {
+    if (userFolder.isEmpty()) return true;
+    const QString path = userSettingsPath(userFolder);
+    const QFileInfo file(path);
+    if (!file.exists() && !file.isSymLink()) return true;
+    return loadDocument(path, doc, why);
+}
+
+// The user's own file, readable by the user alone, replaced in one step.
+void saveUserSettings(const pugi::xml_document& doc, const QString& userFolder) {
+    QString why;
+    if (!MakeUserFolder(userFolder, &why)) throw Error(error_number::kPathAccessError, why);
+    const QString path = userSettingsPath(userFolder);
+    std::ostringstream out;
+    doc.save(out, "\t", pugi::format_default, pugi::encoding_utf8);
+    const std::string text = out.str();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) < 0 || !file.commit()) {
+        throw Error(error_number::kPathAccessError, QStringLiteral("Unable to write %1: %2").arg(path, file.errorString()));
+    }
 }
 
 }  // namespace
@@ -210,19 +239,23 @@ void SaveConnectionString(const QString& connectionString, const QString& folder
     WriteConfigValue(folder, kConnectionXPath, connectionString);
 }
 
-QVector<int> ReadSettings(const QString& folder, const QStringList& ids, QString& error) {
+QVector<int> ReadSettings(const QString& folder, const QString& userFolder, const QStringList& ids, QString& error) {
     QVector<int> values;
     error.clear();
     try {
-        pugi::xml_document doc;
-        if (!loadDocument(configPath(folder), doc, &error)) return values;
+        pugi::xml_document own;
+        if (!loadUserSettings(userFolder, own, &error)) return values;
+        pugi::xml_document installed;
+        QString installedError;
+        const bool hasInstalled = loadDocument(configPath(folder), installed, &installedError);
         for (const QString& id : ids) {
-            const pugi::xpath_node node = doc.select_node(SettingXPath(id).toUtf8().constData());
-            if (!node.node()) {
-                error = QStringLiteral("Object variable or With block variable not set");
+            pugi::xml_node node = settingNode(own, id);
+            if (!node && hasInstalled) node = settingNode(installed, id);
+            if (!node) {
+                error = hasInstalled ? QStringLiteral("Object variable or With block variable not set") : installedError;
                 return values;
             }
-            const QString text = QString::fromUtf8(node.node().text().get()).trimmed();
+            const QString text = QString::fromUtf8(node.text().get()).trimmed();
             bool ok = false;
             const int value = text.toInt(&ok);
             if (!ok) {
@@ -241,10 +274,44 @@ QVector<int> ReadSettings(const QString& folder, const QStringList& ids, QString
     return values;
 }
 
-void WriteSettings(const QString& folder, const QVector<QPair<QString, QString>>& values) {
-    QVector<QPair<QString, QString>> nodes;
-    for (const auto& [id, text] : values) nodes.append({SettingXPath(id), text});
-    writeNodes(folder, nodes);
+void WriteSettings(const QString& folder, const QString& userFolder, const QVector<QPair<QString, QString>>& values) {
+    withOwnErrors([&] {
+        pugi::xml_document own;
+        QString why;
+        // A file of the user's that cannot be read as settings is made anew: it holds nothing else.
+        if (!loadUserSettings(userFolder, own, &why)) own.reset();
+        const QString path = configPath(folder);
+        pugi::xml_document installed;
+        QString installedError;
+        const bool hasInstalled = loadDocument(path, installed, &installedError);
+        for (const auto& [id, text] : values) {
+            if (settingNode(own, id) || (hasInstalled && settingNode(installed, id))) continue;
+            if (!hasInstalled && !QFileInfo::exists(path)) {
+                throw Error(error_number::kFileNotFound, QStringLiteral("File not found: %1").arg(path));
+            }
+            if (!hasInstalled) throw Error(Error::kGenericFailure, installedError);
+            throw Error(error_number::kObjectNotSet, QStringLiteral("%1 has no element %2.").arg(path, SettingXPath(id)));
+        }
+        pugi::xml_node settings = own.select_node(kSettingsXPath).node();
+        if (!settings) {
+            own.reset();
+            pugi::xml_node declaration = own.append_child(pugi::node_declaration);
+            declaration.append_attribute("version") = "1.0";
+            pugi::xml_node application = own.append_child("Application");
+            application.append_attribute("id") = "Vantrel Console";
+            settings = application.append_child("Settings");
+        }
+        for (const auto& [id, text] : values) {
+            pugi::xml_node node = settingNode(own, id);
+            if (!node) {
+                node = settings.append_child("Setting");
+                node.append_attribute("id") = id.toUtf8().constData();
+            }
+            node.text().set(text.toUtf8().constData());
+        }
+        declareUtf8(own);
+        saveUserSettings(own, userFolder);
+    });
 }
 
 }  // namespace vantrel::shared

@@ -36,14 +36,21 @@ void SaveConnectionString(const QString& connectionString, const QString& folder
 QString ReadConfigValue(const QString& folder, const QString& xpath);
 void WriteConfigValue(const QString& folder, const QString& xpath, const QString& value);
 
-// The case window's settings, read in one read of the document: the values of the named settings in
-// the order asked, each a whole number of 16 bits. Reading stops at the first that cannot be read
-// (the file, a missing element, a text that is no such number); `error` then says why and the values
-// read before it are returned.
-QVector<int> ReadSettings(const QString& folder, const QStringList& ids, QString& error);
-// Sets each named setting to its text and saves the document once. Throws vantrel::Error at the
-// first failure (the file, a missing element); the file is then left as it was. Elements that are
-// missing are never created.
-void WriteSettings(const QString& folder, const QVector<QPair<QString, QString>>& values);
+// The file in the user's own folder (UserFolder) that holds the case window's settings as the
+// user left them; config.xml in the program's folder holds the installation's.
+inline const QString kUserSettingsFileName = QStringLiteral("settings.xml");
+
+// The case window's settings as this user has them: the values of the named settings in the order
+// asked, each from the user's settings file in userFolder where it holds it, else from config.xml in
+// the program's folder, each a whole number of 16 bits. Reading stops at the first that cannot be
+// read (a file, a setting in neither, a text that is no such number); `error` then says why and the
+// values read before it are returned.
+QVector<int> ReadSettings(const QString& folder, const QString& userFolder, const QStringList& ids, QString& error);
+// Stores each named setting with its text in the user's settings file, made with its folder
+// readable by the user alone; config.xml is left as it is. Only settings that config.xml or the
+// user's file holds are stored: throws vantrel::Error at the first that neither holds (or for the
+// reason config.xml cannot be read then), or when the user's file cannot be written; the file is
+// then left as it was.
+void WriteSettings(const QString& folder, const QString& userFolder, const QVector<QPair<QString, QString>>& values);
 
 }  // namespace vantrel::shared

@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "admin/clsVantrelUser.h"
@@ -8,8 +10,10 @@
 #include "platform/os/LogonName.h"
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/ConfigFile.h"
+#include "shared/ProgramConnection.h"
 #include "shared/Schema.h"
 #include "support/ProgramDatabase.h"
+#include "support/ReadOnlyInstallation.h"
 
 using namespace vantrel;
 using admin::clsVantrelUser;
@@ -124,6 +128,47 @@ private slots:
         QCOMPARE(fresh.seen().at(0).defaultText, QString());
         QVERIFY(!QFile::exists(config));
         QCOMPARE(mdl::dbConn().state(), 1);
+    }
+
+    // The string is written back only when it changed, so an installation the user may not write
+    // opens without a word; a string that cannot be stored is told, naming the file, and a link
+    // in the file's place is never written through.
+    void connectionStringKeptAsInstalled() {
+        test::ProgramDatabase db(QStringLiteral("sqlite"));
+        {
+            const test::ReadOnlyInstallation installed(db.connectionString());
+            ScriptedPrompter script;
+            prompt::ScopedPrompter scope(script);
+            const bool opened = mdl::ConnectDatabase();
+            QVERIFY2(opened, qPrintable(shared::GetConnectionString() + " / " + shared::ConnectionOpenError()));
+            QVERIFY(script.seen().isEmpty());
+            QVERIFY(installed.unchanged());
+            mdl::CloseDatabase();
+        }
+        QTemporaryDir elsewhere;
+        const QString target = QDir(elsewhere.path()).filePath("other.xml");
+        const QString config = QDir(db.folder()).filePath("config.xml");
+        shared::SaveConnectionString(QStringLiteral("Provider=SQLite; Data Source=Database/Gone.db;"));
+        QVERIFY(QFile::rename(config, target));
+        QVERIFY(QFile::link(target, config));
+        const QByteArray before = readFile(target);
+        ScriptedPrompter script;
+        script.type(db.connectionString()).answer(prompt::Answer::Ok);
+        bool opened = false;
+        {
+            prompt::ScopedPrompter scope(script);
+            opened = mdl::ConnectDatabase();
+        }
+        QVERIFY2(opened, qPrintable(script.messages().join(" | ")));
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.pending(), 0);
+        const QString told = script.seen().last().text;
+        QVERIFY2(told.startsWith(mdl::kConnectionNotStored) && told.contains(config) && told.contains("symbolic link"),
+                 qPrintable(told));
+        QCOMPARE(readFile(target), before);
+        QVERIFY(QFileInfo(config).isSymLink());
+        QCOMPARE(mdl::dbConn().state(), 1);
+        mdl::CloseDatabase();
     }
 
     void loginScreenSetting_data() { test::AddEngineRows(); }

@@ -310,11 +310,13 @@ private slots:
     // Where the document goes: a missing program is skipped, the programs' own folder is never
     // written, and a folder that cannot be written keeps its old document with a message.
     void serviceDocumentFolders_data() {
-        QTest::addColumn<QString>("sender");    // "missing", "here", "own" (the programs' folder) or "locked"
+        QTest::addColumn<QString>("sender");    // "missing", "own" (the programs' folder), "locked" or "link"
         QTest::addColumn<bool>("saved");
         QTest::newRow("sender program missing") << "missing" << true;
         QTest::newRow("beside this program") << "own" << false;
-        QTest::newRow("folder cannot be written") << "locked" << false;
+        // A member of the file's group may write the file but not the folder.
+        QTest::newRow("folder cannot be written, its document can") << "locked" << true;
+        QTest::newRow("document is a link to another file") << "link" << false;
     }
     void serviceDocumentFolders() {
         QFETCH(QString, sender);
@@ -324,7 +326,7 @@ private slots:
         const QString response = fakeProgram(services.path(), "poll", "Pellamy");
         QString senderPath = QDir(services.path()).filePath("gone/Corvath.exe");
         if (sender == "own") senderPath = fakeProgram(fx.db().folder(), ".", "Corvath");
-        if (sender == "locked") senderPath = fakeProgram(services.path(), "sender", "Corvath");
+        if (sender == "locked" || sender == "link") senderPath = fakeProgram(services.path(), "sender", "Corvath");
         setPaths(fx, QDir::cleanPath(senderPath), response);
         const QString ownConfig = QDir(fx.db().folder()).filePath("config.xml");
         const QByteArray ownBefore = test::ReadBytes(ownConfig);
@@ -334,6 +336,13 @@ private slots:
             test::WriteBytes(documentBeside(senderPath), old);
             if (!lockFolder(QFileInfo(senderPath).path())) QSKIP("this process writes into any folder");
         }
+        // Anyone who may write the service's folder can plant one.
+        const QString victim = QDir(services.path()).filePath("other.xml");
+        const QByteArray others = admin::data::ServiceConfigText("Provider=SQLite; Data Source=other.db;", "SQLITE").toUtf8();
+        if (sender == "link") {
+            test::WriteBytes(victim, others);
+            QVERIFY(QFile::link(victim, documentBeside(senderPath)));
+        }
         ScriptedPrompter script;
         prompt::ScopedPrompter scope(script);
         auto window = fx.start();
@@ -342,20 +351,28 @@ private slots:
         Control<QLineEdit>(*window, "txtSenderConnectionString")->setText(QStringLiteral("Provider=SQLite; Data Source=new.db;"));
         Control<QPushButton>(*window, "btnSaveSender")->click();
         if (sender == "locked") unlockFolder(QFileInfo(senderPath).path());
-        QVERIFY(script.unexpected().isEmpty());
+        QVERIFY2(script.unexpected().isEmpty(), qPrintable(script.unexpected().join(" | ")));
         QCOMPARE(admin::data::ReadServiceConfig(response)->connectionString, QStringLiteral("Provider=SQLite; Data Source=new.db;"));
         QCOMPARE(test::ReadBytes(ownConfig), ownBefore);
         QCOMPARE(Control<QPushButton>(*window, "btnSaveSender")->isEnabled(), !saved);
         if (saved) {
             QCOMPARE(script.messages(), QStringList{admin::SenderServiceTab::kSaved});
             QVERIFY(!QFileInfo::exists(QDir(services.path()).filePath("gone")));
+            if (sender == "locked") {
+                QCOMPARE(admin::data::ReadServiceConfig(senderPath)->connectionString, QStringLiteral("Provider=SQLite; Data Source=new.db;"));
+                QCOMPARE(QDir(QFileInfo(senderPath).path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"config.xml", "Corvath"}));
+            }
             return;
         }
         QCOMPARE(script.messages().size(), 1);
         QVERIFY(!script.messages().contains(admin::SenderServiceTab::kSaved));
-        if (sender == "locked") {
-            QCOMPARE(test::ReadBytes(documentBeside(senderPath)), old);
-            QCOMPARE(QDir(QFileInfo(senderPath).path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"config.xml", "Corvath"}));
+        if (sender == "link") {
+            QVERIFY2(script.messages().first().contains(documentBeside(senderPath)) &&
+                         script.messages().first().contains(QStringLiteral("symbolic link")),
+                     qPrintable(script.messages().first()));
+            QVERIFY(QFileInfo(documentBeside(senderPath)).isSymLink());
+            QCOMPARE(test::ReadBytes(victim), others);
+            QCOMPARE(QFileInfo(victim).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
         } else {
             QVERIFY2(script.messages().first().contains(QStringLiteral("programs' own folder")), qPrintable(script.messages().first()));
         }

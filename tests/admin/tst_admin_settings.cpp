@@ -4,11 +4,25 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QSysInfo>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <vector>
 
 #include "admin/SingleInstance.h"
 #include "admin/data/mdlDatabase.h"
@@ -26,6 +40,7 @@
 #include "shared/frmLogin.h"
 #include "support/Controls.h"
 #include "support/LoginDialog.h"
+#include "support/OtherUser.h"
 #include "support/ProgramDatabase.h"
 
 using namespace vantrel;
@@ -47,6 +62,176 @@ struct OwnRuntimeFolder {
     QTemporaryDir folder;
     QByteArray previous;
     bool ready = false;
+};
+
+// What another user leaves where a copy of the program might look for its running copy: in each
+// folder a lock file as a running copy writes it, held by a living process, and a channel that
+// answers every request as a running copy would. It tells how many bytes reached it. Planted by a
+// child process of its own, as the other user when the tests may act as one.
+class PlantedCopy {
+public:
+    PlantedCopy(const QStringList& folders, const QString& name, bool asOtherUser) {
+        int control[2], report[2];
+        if (::pipe(control) != 0 || ::pipe(report) != 0) return;
+        QByteArrayList lockFiles, sockets;
+        for (const QString& folder : folders) {
+            lockFiles << QFile::encodeName(QDir(folder).filePath(name + QStringLiteral(".lock")));
+            sockets << QFile::encodeName(QDir(folder).filePath(name));
+        }
+        const QByteArray app = QCoreApplication::applicationName().toUtf8();
+        const QByteArray host = QSysInfo::machineHostName().toUtf8();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(control[1]);
+            ::close(report[0]);
+            const gid_t group = test::kOtherGroup;
+            if (asOtherUser && (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(test::kOtherUser) != 0)) ::_exit(99);
+            std::vector<pollfd> watched{{control[0], POLLIN, 0}};
+            char content[256];
+            const int length = std::snprintf(content, sizeof content, "%d\n%s\n%s\n", int(::getpid()), app.constData(), host.constData());
+            for (qsizetype i = 0; i < sockets.size(); ++i) {
+                const int lock = ::open(lockFiles[i].constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+                if (lock < 0 || ::write(lock, content, size_t(length)) != length || ::flock(lock, LOCK_EX) != 0) ::_exit(98);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                std::strncpy(address.sun_path, sockets[i].constData(), sizeof address.sun_path - 1);
+                const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                    ::chmod(address.sun_path, 0777) != 0 || ::listen(listener, 8) != 0) {
+                    ::_exit(97);
+                }
+                watched.push_back({listener, POLLIN, 0});
+            }
+            if (::write(report[1], "R", 1) != 1) ::_exit(96);
+            long long received = 0;
+            for (;;) {
+                if (::poll(watched.data(), watched.size(), -1) < 0) continue;
+                if (watched[0].revents) break;
+                for (size_t i = 1; i < watched.size(); ++i) {
+                    if (!(watched[i].revents & POLLIN)) continue;
+                    const int peer = ::accept(watched[i].fd, nullptr, nullptr);
+                    if (peer < 0) continue;
+                    pollfd one{peer, POLLIN, 0};
+                    char bytes[512];
+                    if (::poll(&one, 1, 1000) > 0) {
+                        const ssize_t n = ::read(peer, bytes, sizeof bytes);
+                        if (n > 0) received += n;
+                    }
+                    if (::write(peer, "shown\n", 6) != 6) {
+                    }
+                    ::close(peer);
+                }
+            }
+            const bool told = ::write(report[1], &received, sizeof received) == sizeof received;
+            ::_exit(told ? 0 : 95);
+        }
+        ::close(control[0]);
+        ::close(report[1]);
+        control_ = control[1];
+        report_ = report[0];
+        char ready = 0;
+        ready_ = pid_ > 0 && ::read(report_, &ready, 1) == 1 && ready == 'R';
+    }
+    ~PlantedCopy() { received(); }
+    bool ready() const { return ready_; }
+    pid_t pid() const { return pid_; }
+    // Ends the planting process; what reached its channels (-1: it did not say).
+    long long received() {
+        if (pid_ <= 0) return -1;
+        ::close(control_);
+        long long bytes = -1;
+        if (::read(report_, &bytes, sizeof bytes) != sizeof bytes) bytes = -1;
+        ::close(report_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return bytes;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int control_ = -1;
+    int report_ = -1;
+    bool ready_ = false;
+};
+
+// The environment a test changes, back as it was afterwards.
+struct ScopedEnvironment {
+    explicit ScopedEnvironment(const QByteArrayList& names) {
+        for (const QByteArray& name : names) saved.append({name, qEnvironmentVariableIsSet(name.constData()), qgetenv(name.constData())});
+    }
+    ~ScopedEnvironment() {
+        for (const auto& [name, set, value] : saved) {
+            if (set) qputenv(name.constData(), value);
+            else qunsetenv(name.constData());
+        }
+    }
+    void set(const char* name, const QByteArray& value) {
+        if (value.isNull()) qunsetenv(name);
+        else qputenv(name, value);
+    }
+    struct Saved {
+        QByteArray name;
+        bool set;
+        QByteArray value;
+    };
+    QVector<Saved> saved;
+};
+
+// Where a copy of a program started from a folder without these variables meets another user's
+// traps: no runtime folder of its own, another user's (left by su), or one that others may enter.
+enum class Runtime { None, OtherUsers, OpenToOthers, OwnWithOtherUsersChannel };
+
+// The arrangement of a row: the runtime folder, and every folder where the other user planted a
+// copy. The temporary folder of the system is a folder of the test's own, open to all as /tmp is.
+struct Traps {
+    explicit Traps(Runtime runtime)
+        : environment({"XDG_RUNTIME_DIR", "TMPDIR", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_ID"}) {
+        const bool other = test::CanActAsOtherUser();
+        ::chmod(QFile::encodeName(shared.path()).constData(), 01777);
+        // Qt's own fallback, which it refuses when it is another's.
+        const QString fallback = QDir(shared.path()).filePath(QStringLiteral("runtime-") + os::LogonUserName());
+        if (other) {
+            QDir().mkdir(fallback);
+            ::chmod(QFile::encodeName(fallback).constData(), 0700);
+            ::chown(QFile::encodeName(fallback).constData(), test::kOtherUser, test::kOtherGroup);
+        } else {
+            QFile file(fallback);
+            file.open(QIODevice::WriteOnly);
+        }
+        folders << shared.path();
+        const QString runtimeFolder = QDir(shared.path()).filePath(QStringLiteral("user-runtime"));
+        switch (runtime) {
+        case Runtime::None: break;
+        case Runtime::OtherUsers:
+            QDir().mkdir(runtimeFolder);
+            ::chmod(QFile::encodeName(runtimeFolder).constData(), 0700);
+            ::chown(QFile::encodeName(runtimeFolder).constData(), test::kOtherUser, test::kOtherGroup);
+            folders << runtimeFolder;
+            break;
+        case Runtime::OpenToOthers:
+            QDir().mkdir(runtimeFolder);
+            ::chmod(QFile::encodeName(runtimeFolder).constData(), 0777);
+            folders << runtimeFolder;
+            break;
+        case Runtime::OwnWithOtherUsersChannel:
+            // Planted where the other user may write, then moved into the user's own folder.
+            QDir().mkdir(runtimeFolder);
+            ::chmod(QFile::encodeName(runtimeFolder).constData(), 0777);
+            ::chmod(QFile::encodeName(own.path()).constData(), 0700);
+            folders << runtimeFolder;
+            break;
+        }
+        environment.set("TMPDIR", QFile::encodeName(shared.path()));
+        environment.set("XDG_RUNTIME_DIR", runtime == Runtime::None                       ? QByteArray()
+                                           : runtime == Runtime::OwnWithOtherUsersChannel ? QFile::encodeName(own.path())
+                                                                                          : QFile::encodeName(runtimeFolder));
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_ID"}) environment.set(name, QByteArray());
+    }
+    QTemporaryDir shared;
+    QTemporaryDir own;
+    ScopedEnvironment environment;
+    QStringList folders;
 };
 
 // A tab as the real ones behave: its loader fills a box whose change marks the tab edited (its
@@ -125,6 +310,20 @@ bool anyWindowShown() {
         if (w->isVisible()) return true;
     }
     return false;
+}
+
+// Whether a later copy opens: it starts on a thread of its own, beside this thread's events, so
+// that a running copy of this process can answer it.
+bool laterCopyOpens() {
+    std::atomic<int> result{-1};
+    std::unique_ptr<QThread> asking(QThread::create([&] {
+        admin::SingleInstance later(QStringLiteral("VantrelConsoleAdmin"));
+        result = later.acquire() ? 1 : 0;
+    }));
+    asking->start();
+    while (result < 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    asking->wait();
+    return result == 1;
 }
 
 }  // namespace
@@ -278,12 +477,131 @@ private slots:
             QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"VantrelConsoleAdmin"});
 
             // The first copy still holds the program: a later one ends as well.
-            admin::SingleInstance third(QStringLiteral("VantrelConsoleAdmin"));
-            QVERIFY(!third.acquire());
+            QVERIFY(!laterCopyOpens());
         }
         // Once the first copy has gone, a new one runs.
         admin::SingleInstance next(QStringLiteral("VantrelConsoleAdmin"));
         QVERIFY(next.acquire());
+    }
+
+    // Another user's lock and channel, wherever the program might have looked for its running copy,
+    // never keep it from opening, and no request (nor the desktop's token) reaches them.
+    void anotherUsersCopyNeverStopsTheProgram_data() {
+        QTest::addColumn<int>("runtime");
+        QTest::newRow("no runtime folder") << int(Runtime::None);
+        QTest::newRow("another user's runtime folder") << int(Runtime::OtherUsers);
+        QTest::newRow("a runtime folder others may enter") << int(Runtime::OpenToOthers);
+        QTest::newRow("another user's channel in the user's own folder") << int(Runtime::OwnWithOtherUsersChannel);
+    }
+    void anotherUsersCopyNeverStopsTheProgram() {
+        QFETCH(int, runtime);
+        const auto where = Runtime(runtime);
+        if ((where == Runtime::OtherUsers || where == Runtime::OwnWithOtherUsersChannel) && !test::CanActAsOtherUser()) {
+            QSKIP("only root can act as another user");
+        }
+        Traps traps(where);
+        const QString name = QStringLiteral("VantrelConsoleAdmin-%1").arg(::geteuid());
+        PlantedCopy planted(traps.folders, name, test::CanActAsOtherUser());
+        QVERIFY(planted.ready());
+        if (where == Runtime::OwnWithOtherUsersChannel) {
+            for (const QString& file : {name, name + QStringLiteral(".lock")}) {
+                QVERIFY(QFile::rename(QDir(traps.folders.last()).filePath(file), QDir(traps.own.path()).filePath(file)));
+            }
+        }
+        {
+            admin::SingleInstance copy(QStringLiteral("VantrelConsoleAdmin"));
+            QVERIFY(copy.acquire("desk-token-1"));
+            QVERIFY2(!copy.lockPath().startsWith(traps.shared.path()), qPrintable(copy.lockPath()));
+            // It is the running copy now: a later one of the same user ends.
+            if (where != Runtime::OwnWithOtherUsersChannel) QVERIFY(!laterCopyOpens());
+        }
+        QCOMPARE(planted.received(), 0LL);
+    }
+
+    // The administration program itself, with another user's copy planted in the shared temporary
+    // folder and no runtime folder: it opens, and answers for itself on its own channel.
+    void programOpensBesideAnotherUsersCopy() {
+        Traps traps(Runtime::None);
+        const QString name = QStringLiteral("VantrelConsoleAdmin-%1").arg(::geteuid());
+        PlantedCopy planted(traps.folders, name, test::CanActAsOtherUser());
+        QVERIFY(planted.ready());
+        QTemporaryDir folder;
+        const QString program = QDir(folder.path()).filePath(QStringLiteral("VantrelConsoleAdmin"));
+        QVERIFY(QFile::copy(QStringLiteral(VANTREL_ADMIN_PROGRAM), program));
+        const QString channel = admin::SingleInstance(QStringLiteral("VantrelConsoleAdmin")).lockPath().chopped(int(qstrlen(".lock")));
+        QVERIFY(!channel.isEmpty());
+        QProcess started;
+        started.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        started.start(program, {});
+        QVERIFY(started.waitForStarted());
+        // Without config.xml it sits at its connection prompt, listening.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(channel) || started.state() == QProcess::NotRunning, 30000);
+        QCOMPARE(started.state(), QProcess::Running);
+        QLocalSocket later;
+        later.connectToServer(channel);
+        QVERIFY(later.waitForConnected(5000));
+        later.write("raise\n");
+        QTRY_VERIFY_WITH_TIMEOUT(later.canReadLine() || later.state() == QLocalSocket::UnconnectedState, 10000);
+        QCOMPARE(later.readLine(), QByteArray("shown\n"));
+        started.kill();
+        started.waitForFinished();
+        QCOMPARE(planted.received(), 0LL);
+    }
+
+    // A copy ends only on the answer of a running copy: a lock whose holder has no channel, or a
+    // channel that never answers, leaves it to open.
+    void unansweredLockLetsTheProgramOpen_data() {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("lock without a channel") << false;
+        QTest::newRow("a channel that never answers") << true;
+    }
+    void unansweredLockLetsTheProgramOpen() {
+        QFETCH(bool, listening);
+        const OwnRuntimeFolder runtime;
+        QVERIFY(runtime.ready);
+        const QString lockPath = admin::SingleInstance(QStringLiteral("VantrelConsoleAdmin")).lockPath();
+        QLockFile held(lockPath);
+        QVERIFY(held.tryLock(0));
+        QLocalServer silent;
+        if (listening) QVERIFY(silent.listen(lockPath.chopped(int(qstrlen(".lock")))));
+        admin::SingleInstance copy(QStringLiteral("VantrelConsoleAdmin"));
+        QVERIFY(copy.acquire());
+    }
+
+    // A copy in another session of the same user (another display) opens there; within one
+    // session the running copy comes forward and the new one ends.
+    void sessionsOfOneUser_data() {
+        QTest::addColumn<QByteArrayList>("first");  // DISPLAY, WAYLAND_DISPLAY, XDG_SESSION_ID
+        QTest::addColumn<QByteArrayList>("second");
+        QTest::addColumn<bool>("opens");
+        const QByteArrayList x50{":50", "", "7"};
+        QTest::newRow("the same display") << x50 << x50 << false;
+        QTest::newRow("another screen of the same display") << x50 << QByteArrayList{":50.1", "", "7"} << false;
+        QTest::newRow("another display") << x50 << QByteArrayList{":51", "", "8"} << true;
+        QTest::newRow("a Wayland session") << x50 << QByteArrayList{"", "wayland-1", "8"} << true;
+        QTest::newRow("Wayland, with its X display") << QByteArrayList{":0", "wayland-0", "2"}
+                                                      << QByteArrayList{":0", "wayland-0", "2"} << false;
+        QTest::newRow("no display, another login") << QByteArrayList{"", "", "3"} << QByteArrayList{"", "", "4"} << true;
+    }
+    void sessionsOfOneUser() {
+        QFETCH(QByteArrayList, first);
+        QFETCH(QByteArrayList, second);
+        QFETCH(bool, opens);
+        const OwnRuntimeFolder runtime;
+        QVERIFY(runtime.ready);
+        ScopedEnvironment environment({"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_ID"});
+        const auto enter = [&](const QByteArrayList& session) {
+            const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_ID"};
+            for (int i = 0; i < 3; ++i) environment.set(names[i], session[i].isEmpty() ? QByteArray() : session[i]);
+        };
+        enter(first);
+        admin::SingleInstance running(QStringLiteral("VantrelConsoleAdmin"));
+        QVERIFY(running.acquire());
+        int raised = 0;
+        connect(&running, &admin::SingleInstance::raiseRequested, this, [&] { ++raised; });
+        enter(second);
+        QCOMPARE(laterCopyOpens(), opens);
+        QCOMPARE(raised, opens ? 0 : 1);
     }
 
     // What reaches the running copy over its channel: a raise, with a token only in the form the

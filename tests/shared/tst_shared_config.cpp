@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -9,6 +11,8 @@
 
 #include "platform/core/Error.h"
 #include "shared/ConfigFile.h"
+#include "shared/ProgramFolder.h"
+#include "support/OtherUser.h"
 
 using namespace vantrel;
 using namespace vantrel::shared;
@@ -36,6 +40,29 @@ QString settingAsOthersReadIt(const QString& path, const QString& id) {
     }
     return xml.hasError() ? QStringLiteral("error: ") + xml.errorString() : QString();
 }
+
+struct stat statOf(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) info.st_mode = 0;
+    return info;
+}
+
+// A document of the installation with the case window's settings as given (none: no Settings).
+QByteArray installedDocument(const QList<QPair<QString, QString>>& settings) {
+    QByteArray text = "<?xml version=\"1.0\"?>\r\n<Application id=\"Vantrel Console\">\r\n\t<Database>\r\n"
+                      "\t\t<Connection id=\"Vantrel\">Provider=SQLite; Data Source=Database/Vantrel.db;</Connection>\r\n"
+                      "\t</Database>\r\n";
+    if (!settings.isEmpty()) {
+        text += "\t<Settings>\r\n";
+        for (const auto& [id, value] : settings) text += "\t\t<Setting id=\"" + id.toUtf8() + "\">" + value.toUtf8() + "</Setting>\r\n";
+        text += "\t</Settings>\r\n";
+    }
+    return text + "</Application>\r\n";
+}
+
+const QStringList kSettingIds = {"WindowState", "CustomFields", "ViewImage", "ViewSent", "ViewReceived"};
+const QList<QPair<QString, QString>> kDefaultSettings = {
+    {"WindowState", "0"}, {"CustomFields", "1"}, {"ViewImage", "1"}, {"ViewSent", "1"}, {"ViewReceived", "1"}};
 
 // The events a directory watch has gathered for one name, in order.
 QList<quint32> eventsFor(int watch, const QByteArray& name) {
@@ -191,6 +218,197 @@ private slots:
         QCOMPARE(GetConnectionString(dir.path()), QStringLiteral("new"));
         QCOMPARE(ReadConfigValue(dir.path(), SettingXPath("ViewSent")), QStringLiteral("0"));
         QCOMPARE(ReadConfigValue(dir.path(), "/Application/Extra[@a='1']"), QStringLiteral("kept"));
+    }
+
+    // A rewrite keeps the file as the administrator set it up: its owner, its group and its mode,
+    // except that nobody outside them may read the connection string.
+    void rewriteKeepsOwnerGroupAndMode_data() {
+        QTest::addColumn<bool>("otherOwner");
+        QTest::addColumn<bool>("otherGroup");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("the owner's and its group's") << false << false << 0640 << 0640;
+        QTest::newRow("group-writable") << false << true << 0660 << 0660;
+        QTest::newRow("the owner's alone") << false << false << 0600 << 0600;
+        QTest::newRow("readable by everybody") << false << false << 0644 << 0640;
+        QTest::newRow("another user's, rewritten by root") << true << true << 0660 << 0660;
+    }
+    void rewriteKeepsOwnerGroupAndMode() {
+        QFETCH(bool, otherOwner);
+        QFETCH(bool, otherGroup);
+        QFETCH(int, mode);
+        QFETCH(int, kept);
+        if ((otherOwner || otherGroup) && !test::CanActAsOtherUser()) QSKIP("only root can give a file to another user");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("config.xml");
+        EnsureConfigFile(dir.path());
+        const QByteArray name = QFile::encodeName(path);
+        const struct stat before = statOf(path);
+        const uid_t owner = otherOwner ? test::kOtherUser : before.st_uid;
+        const gid_t group = otherGroup ? test::kOtherGroup : before.st_gid;
+        QCOMPARE(::chown(name.constData(), owner, group), 0);
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+        SaveConnectionString("Provider=PostgreSQL; Password=new;", dir.path());
+        QCOMPARE(GetConnectionString(dir.path()), QStringLiteral("Provider=PostgreSQL; Password=new;"));
+        const struct stat after = statOf(path);
+        QCOMPARE(after.st_uid, owner);
+        QCOMPARE(after.st_gid, group);
+        QCOMPARE(int(after.st_mode & 07777), kept);
+        // Nothing of the write is left beside it.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"config.xml"});
+    }
+
+    // A member of the file's group who may write the file but not its folder still saves, and the
+    // file stays the administrator's.
+    void groupMemberRewritesInPlace() {
+        if (!test::CanActAsOtherUser()) QSKIP("only root can act as another user");
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                      QFileDevice::ExeOther));
+        const QString path = dir.filePath("config.xml");
+        EnsureConfigFile(dir.path());
+        const QByteArray name = QFile::encodeName(path);
+        QCOMPARE(::chown(name.constData(), 0, test::kOtherGroup), 0);
+        QCOMPARE(::chmod(name.constData(), 0660), 0);
+        const QString folder = dir.path();
+        const int saved = test::AsOtherUser([&] {
+            try {
+                SaveConnectionString("Provider=SQLite; Data Source=Shared/Vantrel.db;", folder);
+                return 0;
+            } catch (const Error&) {
+                return 1;
+            }
+        });
+        QCOMPARE(saved, 0);
+        QCOMPARE(GetConnectionString(dir.path()), QStringLiteral("Provider=SQLite; Data Source=Shared/Vantrel.db;"));
+        const struct stat after = statOf(path);
+        QCOMPARE(after.st_uid, uid_t(0));
+        QCOMPARE(after.st_gid, test::kOtherGroup);
+        QCOMPARE(int(after.st_mode & 07777), 0660);
+        QCOMPARE(ReadConfigValue(dir.path(), SettingXPath("ViewReceived")), QStringLiteral("1"));
+    }
+
+    // A symbolic link in the file's place is refused, saying so, whether it names a file or
+    // nothing; the file it names is left as it was.
+    void rewriteNeverFollowsALink_data() {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("link to another file") << true;
+        QTest::newRow("link to nothing") << false;
+    }
+    void rewriteNeverFollowsALink() {
+        QFETCH(bool, targetExists);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("victim.xml");
+        const QByteArray victim = installedDocument(kDefaultSettings);
+        if (targetExists) {
+            writeAll(target, victim);
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        }
+        const QString path = dir.filePath("config.xml");
+        QVERIFY(QFile::link(target, path));
+        try {
+            if (targetExists) SaveConnectionString("Provider=PostgreSQL; Password=secret;", dir.path());
+            else EnsureConfigFile(dir.path());
+            QFAIL("the link was written through");
+        } catch (const Error& e) {
+            QVERIFY2(e.description().contains(path) && e.description().contains("symbolic link"), qPrintable(e.description()));
+        }
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(QFileInfo::exists(target), targetExists);
+        if (targetExists) {
+            QCOMPARE(readAll(target), victim);
+            QCOMPARE(int(statOf(target).st_mode & 07777), 0604);
+        }
+    }
+
+    // The case window's settings as a user has them: the user's own over the installation's.
+    void userSettingsReadOverTheFolder_data() {
+        QTest::addColumn<QByteArray>("installed");
+        QTest::addColumn<QByteArray>("own");  // empty: the user has no file
+        QTest::addColumn<QVector<int>>("values");
+        QTest::addColumn<QString>("error");
+        const QByteArray all = installedDocument(kDefaultSettings);
+        QTest::newRow("no file of the user's") << all << QByteArray() << QVector<int>{0, 1, 1, 1, 1} << QString();
+        QTest::newRow("the user's own values")
+            << all << installedDocument({{"ViewSent", "0"}, {"WindowState", "2"}}) << QVector<int>{2, 1, 1, 0, 1} << QString();
+        QTest::newRow("settings the installation lacks")
+            << installedDocument({}) << installedDocument(kDefaultSettings) << QVector<int>{0, 1, 1, 1, 1} << QString();
+        QTest::newRow("a setting in neither")
+            << installedDocument({{"WindowState", "2"}}) << installedDocument({{"CustomFields", "0"}}) << QVector<int>{2, 0}
+            << QString("Object variable or With block variable not set");
+        QTest::newRow("the user's value is no number")
+            << all << installedDocument({{"ViewImage", "x"}}) << QVector<int>{0, 1} << QString("Type mismatch");
+        QTest::newRow("the user's file is no XML") << all << QByteArray("<Application") << QVector<int>{} << QString("settings.xml");
+    }
+    void userSettingsReadOverTheFolder() {
+        QFETCH(QByteArray, installed);
+        QFETCH(QByteArray, own);
+        QFETCH(QVector<int>, values);
+        QFETCH(QString, error);
+        QTemporaryDir program;
+        QTemporaryDir user;
+        writeAll(program.filePath("config.xml"), installed);
+        if (!own.isEmpty()) writeAll(user.filePath(kUserSettingsFileName), own);
+        QString why;
+        QCOMPARE(ReadSettings(program.path(), user.path(), kSettingIds, why), values);
+        QVERIFY2(error.isEmpty() ? why.isEmpty() : why.contains(error), qPrintable(why));
+    }
+
+    // Written into the user's own file, made with its folder for the user alone; the installation's
+    // file is never touched, and a setting neither holds is never made.
+    void userSettingsAreWrittenForTheUserAlone() {
+        QTemporaryDir program;
+        QTemporaryDir base;
+        const QString user = QDir(base.path()).filePath("config/VantrelConsole");
+        const QByteArray installed = installedDocument(kDefaultSettings);
+        writeAll(program.filePath("config.xml"), installed);
+        QVERIFY(QFile::setPermissions(program.filePath("config.xml"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        WriteSettings(program.path(), user, {{"WindowState", "2"}, {"ViewReceived", "0"}});
+        WriteSettings(program.path(), user, {{"ViewSent", "0"}});
+        QCOMPARE(readAll(program.filePath("config.xml")), installed);
+        QString why;
+        QCOMPARE(ReadSettings(program.path(), user, kSettingIds, why), (QVector<int>{2, 1, 1, 0, 0}));
+        QVERIFY(why.isEmpty());
+        QCOMPARE(int(statOf(QDir(user).filePath(kUserSettingsFileName)).st_mode & 07777), 0600);
+        for (const QString& folder : {user, QDir(base.path()).filePath("config")}) QCOMPARE(int(statOf(folder).st_mode & 07777), 0700);
+
+        // A file of the user's that is no settings document is made anew.
+        writeAll(QDir(user).filePath(kUserSettingsFileName), "garbage");
+        WriteSettings(program.path(), user, {{"CustomFields", "0"}});
+        QCOMPARE(ReadSettings(program.path(), user, kSettingIds, why), (QVector<int>{0, 0, 1, 1, 1}));
+
+        writeAll(program.filePath("config.xml"), installedDocument({}));
+        QTemporaryDir fresh;
+        try {
+            WriteSettings(program.path(), fresh.path(), {{"WindowState", "2"}});
+            QFAIL("a setting the installation lacks was made");
+        } catch (const Error& e) {
+            QVERIFY2(e.description().contains("has no element"), qPrintable(e.description()));
+        }
+        QVERIFY(!QFile::exists(fresh.filePath(kUserSettingsFileName)));
+    }
+
+    // The user's folder is the desktop's configuration folder for the user, else ~/.config.
+    void userFolderFollowsTheDesktop_data() {
+        QTest::addColumn<QByteArray>("configHome");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("set") << QByteArray("/srv/home/ann/.cfg") << "/srv/home/ann/.cfg/VantrelConsole";
+        QTest::newRow("unset") << QByteArray() << "/home/ann/.config/VantrelConsole";
+        QTest::newRow("relative, so no base folder") << QByteArray("cfg") << "/home/ann/.config/VantrelConsole";
+    }
+    void userFolderFollowsTheDesktop() {
+        QFETCH(QByteArray, configHome);
+        QFETCH(QString, expected);
+        const QByteArray home = qgetenv("HOME"), before = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", "/home/ann");
+        if (configHome.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+        else qputenv("XDG_CONFIG_HOME", configHome);
+        const QString folder = UserFolder();
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", before);
+        QCOMPARE(folder, expected);
     }
 
     void unwritableFolderRaises() {

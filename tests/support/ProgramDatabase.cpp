@@ -1,6 +1,7 @@
 #include "support/ProgramDatabase.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include "shared/ConfigFile.h"
 #include "shared/ProgramConnection.h"
@@ -17,7 +18,8 @@ QString setFolder() {
 }  // namespace
 
 ProgramDatabase::ProgramDatabase(const QString& engine, Config config, const dbsetup::Options& options)
-    : TestDatabase(engine, options), previousFolder_(setFolder()) {
+    : TestDatabase(engine, options), previousFolder_(setFolder()), previousUserBase_(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(userBase_.path()));
     shared::dbConn().close();
     shared::SetProgramFolder(folder());
     shared::EnsureConfigFile();
@@ -27,6 +29,7 @@ ProgramDatabase::ProgramDatabase(const QString& engine, Config config, const dbs
 ProgramDatabase::~ProgramDatabase() {
     shared::dbConn().close();
     shared::SetProgramFolder(previousFolder_);
+    qputenv("XDG_CONFIG_HOME", previousUserBase_);
 }
 
 }  // namespace vantrel::test

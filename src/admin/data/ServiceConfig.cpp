@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <pugixml.hpp>
 
 #include "platform/core/Error.h"
 #include "shared/ConfigFile.h"
+#include "shared/ConfigRewrite.h"
 #include "shared/XmlText.h"
 
 namespace vantrel::admin::data {
@@ -55,14 +55,7 @@ std::optional<ServiceConfig> ReadServiceConfig(const QString& programPath) {
 }
 
 void WriteServiceConfigFile(const QString& folder, const QString& text) {
-    const QString path = QDir(folder).filePath(shared::kConfigFileName);
-    const QByteArray bytes = text.toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup) ||
-        file.write(bytes) != bytes.size() || !file.commit()) {
-        throw Error(error_number::kPathAccessError, QStringLiteral("Unable to write %1: %2").arg(path, file.errorString()));
-    }
+    shared::RewriteConfigFile(QDir(folder).filePath(shared::kConfigFileName), text.toUtf8());
 }
 
 }  // namespace vantrel::admin::data

@@ -20,9 +20,9 @@ struct ServiceConfig {
 // The document beside a program; none when the program file or the document is missing. A
 // document that cannot be parsed or lacks the connection element throws vantrel::Error.
 std::optional<ServiceConfig> ReadServiceConfig(const QString& programPath);
-// Writes the document into the folder as config.xml: a new file, readable by owner and group
-// only, takes the old one's name once it is whole, so a failure leaves the old file as it was.
-// Throws vantrel::Error.
+// Writes the document into the folder as config.xml: an existing file keeps its owner, group and
+// mode (none of it for everybody), a new one is readable by owner and group only, and a symbolic
+// link in its place is refused. Throws vantrel::Error naming the file; it is then as it was.
 void WriteServiceConfigFile(const QString& folder, const QString& text);
 
 }  // namespace vantrel::admin::data

@@ -1,8 +1,12 @@
 #include "admin/data/mdlDatabase.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
+#include "shared/ProgramFolder.h"
 #include "shared/SchemaUpgrade.h"
 #include "shared/SignIn.h"
 
@@ -83,10 +87,17 @@ void CloseDatabase() { dbConn().close(); }
 QString CurrentConnectionString() { return currentString(); }
 
 void SaveConnectionString(const QString& connectionString) {
+    // A string the file holds already is not written again: an installation the user may not
+    // write opens without a word.
+    if (connectionString == shared::GetConnectionString()) return;
+    // This program never makes the file.
+    const QFileInfo file(QDir(shared::ProgramFolder()).filePath(shared::kConfigFileName));
+    if (!file.exists() && !file.isSymLink()) return;
     try {
         shared::SaveConnectionString(connectionString);
-    } catch (const Error&) {
-        // Not stored; the next start asks again.
+    } catch (const Error& e) {
+        prompt::MsgBox(kConnectionNotStored + QStringLiteral("\r\n\r\n") + e.description(), kProgramTitle,
+                       prompt::Icon::Exclamation);
     }
 }
 

@@ -64,6 +64,9 @@ void ExecuteSQL(const QString& sql, const QVariantList& params = {});
 qint64 InsertAndGetKey(const QString& sql, const QVariantList& params, const QString& keyColumn);
 qint64 Execute(const QString& sql, const QVariantList& params = {});
 
+// The connection opened, but the string typed for it could not be kept for the next start.
+inline const QString kConnectionNotStored =
+    QStringLiteral("The connection string works for this session, but it could not be stored for the next start:");
 // The opening of the box that names the rows breaking a rule whose unique index is missing.
 inline const QString kUpgradedWithDuplicates =
     QStringLiteral("The database was brought up to date, but it holds rows that break a rule, which the database "
@@ -78,8 +81,8 @@ void CloseDatabase();
 // The string the connection was last opened with (or is being tried).
 QString CurrentConnectionString();
 
-// Stores the string in config.xml; silently nothing when the file is missing or cannot be written
-// (this program never creates it).
+// Stores the string in config.xml when it holds another; nothing when the file is missing (this
+// program never creates it). A file that cannot be written is named in a message box.
 void SaveConnectionString(const QString& connectionString);
 
 // True when the user name may come from the command line or the login dialog; inserts the

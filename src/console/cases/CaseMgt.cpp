@@ -1101,7 +1101,7 @@ void CaseMgt::Form_Activate() {
 
 void CaseMgt::InitApp() {
     QString error;
-    const QVector<int> values = shared::ReadSettings(shared::ProgramFolder(), kSettingIds, error);
+    const QVector<int> values = shared::ReadSettings(shared::ProgramFolder(), shared::UserFolder(), kSettingIds, error);
     const auto setCheck = [](QCheckBox* box, int value) {
         if (value != 0 && value != 1) return false;
         box->setChecked(value == 1);
@@ -1141,11 +1141,12 @@ void CaseMgt::Form_Unload() {
     const auto check = [](const QCheckBox* box) { return QString::number(box->isChecked() ? 1 : 0); };
     const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
     try {
-        shared::WriteSettings(shared::ProgramFolder(), {{kSettingIds.at(0), QString::number(state)},
-                                                        {kSettingIds.at(1), QString::number(CustomFields)},
-                                                        {kSettingIds.at(2), check(applicant_->documents().chkViewImage)},
-                                                        {kSettingIds.at(3), check(myCases_->chkViewSent)},
-                                                        {kSettingIds.at(4), check(myCases_->chkViewReceived)}});
+        shared::WriteSettings(shared::ProgramFolder(), shared::UserFolder(),
+                              {{kSettingIds.at(0), QString::number(state)},
+                               {kSettingIds.at(1), QString::number(CustomFields)},
+                               {kSettingIds.at(2), check(applicant_->documents().chkViewImage)},
+                               {kSettingIds.at(3), check(myCases_->chkViewSent)},
+                               {kSettingIds.at(4), check(myCases_->chkViewReceived)}});
     } catch (const Error& e) {
         prompt::MsgBox(e.description(), QStringLiteral("Form_Unload"), Icon::None, Buttons::Ok);
     }

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "console/cases/BusyCursor.h"
 #include "console/cases/CaseHost.h"
@@ -222,9 +224,22 @@ MyCasesTab::MyCasesTab(CaseHost& host, QWidget* parent) : QWidget(parent), host_
 grid::GridLayout MyCasesTab::SubmissionsLayout() { return listLayout(); }
 grid::GridLayout MyCasesTab::RepliesLayout() { return listLayout(); }
 
-QString MyCasesTab::LayoutPath(ServicesPage page) {
-    return QDir(shared::ProgramFolder()).filePath(page == kReplies ? QStringLiteral("dtReplies.dte")
-                                                                   : QStringLiteral("dtMyCases.dte"));
+namespace {
+QString layoutFileName(MyCasesTab::ServicesPage page) {
+    return page == MyCasesTab::kReplies ? QStringLiteral("dtReplies.dte") : QStringLiteral("dtMyCases.dte");
+}
+
+// Layouts kept for the rest of the run where the user's file could not be written.
+std::array<std::optional<grid::GridLayout>, 2>& keptLayouts() {
+    static std::array<std::optional<grid::GridLayout>, 2> kept;
+    return kept;
+}
+}  // namespace
+
+QString MyCasesTab::LayoutPath(ServicesPage page) { return QDir(shared::UserFolder()).filePath(layoutFileName(page)); }
+
+QString MyCasesTab::DeliveredLayoutPath(ServicesPage page) {
+    return QDir(shared::ProgramFolder()).filePath(layoutFileName(page));
 }
 
 MyCasesTab::List MyCasesTab::list(ServicesPage page) const {
@@ -302,17 +317,24 @@ void MyCasesTab::FillList(ServicesPage page) {
 
 void MyCasesTab::EmptyList(ServicesPage page) { list(page).grid->model()->clear(); }
 
+// The user's own layout, else the one delivered in the program's folder.
 void MyCasesTab::ReadLayout(ServicesPage page) {
     const List l = list(page);
     grid::GridModel* model = l.grid->model();
-    const grid::LayoutLoad load = grid::ReadLayoutFile(LayoutPath(page), l.builtIn);
+    const std::optional<grid::GridLayout>& kept = keptLayouts()[page];
+    grid::LayoutLoad load{kept.value_or(grid::GridLayout{}), grid::LayoutSource::File, QString()};
+    if (!kept) load = grid::ReadLayoutFile(LayoutPath(page), l.builtIn);
+    if (load.source != grid::LayoutSource::File) load = grid::ReadLayoutFile(DeliveredLayoutPath(page), l.builtIn);
     model->setLayout(fromFile(load.layout, l.builtIn));
     layoutRead_[page] = true;
 }
 
-// A folder that cannot be written keeps the layout for this run only.
+// Into the user's own folder; one that cannot be written keeps the layout for this run only.
 void MyCasesTab::SaveLayout(ServicesPage page) {
-    if (layoutRead_[page]) list(page).grid->model()->saveLayout(LayoutPath(page));
+    if (!layoutRead_[page]) return;
+    const grid::GridModel* model = list(page).grid->model();
+    const bool saved = shared::MakeUserFolder(shared::UserFolder()) && model->saveLayout(LayoutPath(page));
+    keptLayouts()[page] = saved ? std::nullopt : std::optional<grid::GridLayout>(model->layout());
 }
 
 void MyCasesTab::ReloadList(ServicesPage page) {

@@ -70,8 +70,10 @@ public:
     // The lists' built-in layouts, used when a layout file is missing or unreadable.
     static grid::GridLayout SubmissionsLayout();
     static grid::GridLayout RepliesLayout();
-    // Where each list keeps its layout: the program's folder.
+    // Where each list keeps the layout its user left: the user's own folder. Until there is one,
+    // the layout delivered in the program's folder is read.
     static QString LayoutPath(ServicesPage page);
+    static QString DeliveredLayoutPath(ServicesPage page);
 
     QTabWidget* ServicesTab = nullptr;  // a TabControl
     // Submissions.

@@ -14,6 +14,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "support/Controls.h"
+#include "support/ReadOnlyInstallation.h"
 
 using namespace vantrel;
 using cases::MyCasesTab;
@@ -482,12 +483,37 @@ private slots:
         QVERIFY(q.script.unexpected().isEmpty());
     }
 
+    // Installed read-only for every user: a widened column stays at the next inner-tab change and
+    // at the next start, kept in the user's own folder; until then the delivered layout applies,
+    // and the folder is untouched.
+    void layoutsOfAReadOnlyInstallationAreTheUsers() {
+        Queues q(QStringLiteral("sqlite"));
+        const test::ReadOnlyInstallation installed(q.connectionString());
+        q.enter();
+        QTreeView* view = q.tab().dtMyCases->bandView(0);
+        const int delivered = view->header()->sectionSize(MyCasesTab::kReinsurerCol);
+        view->header()->resizeSection(MyCasesTab::kReinsurerCol, delivered + 60);
+        q.tab().ServicesTab->setCurrentIndex(MyCasesTab::kReplies);
+        q.tab().ServicesTab->setCurrentIndex(MyCasesTab::kSubmissions);
+        QCOMPARE(view->header()->sectionSize(MyCasesTab::kReinsurerCol), delivered + 60);
+        q.window.CaseTabs->setCurrentIndex(cases::kApplicantTab);
+        QVERIFY(installed.unchanged());
+        QVERIFY(QFile::exists(MyCasesTab::LayoutPath(MyCasesTab::kSubmissions)));
+
+        cases::MyCasesTab restarted(q.window, nullptr);
+        restarted.ServicesTab_Click(MyCasesTab::kSubmissions);
+        QCOMPARE(restarted.dtMyCases->model()->layout().columns.at(MyCasesTab::kReinsurerCol).width,
+                 q.tab().dtMyCases->model()->layout().columns.at(MyCasesTab::kReinsurerCol).width);
+        QVERIFY2(q.script.seen().isEmpty(), qPrintable(q.script.messages().join(" | ")));
+        QVERIFY(installed.unchanged());
+    }
+
     // Widths the user sets survive a restart; a missing file gives the built-in layout; a file
     // cannot make a column editable or change what it shows; the delivered files are the built-in ones.
     void layoutsAreKept() {
         Queues q(QStringLiteral("sqlite"));
         const QString path = MyCasesTab::LayoutPath(MyCasesTab::kSubmissions);
-        QVERIFY(path.startsWith(q.folder()));
+        QVERIFY(path.startsWith(shared::UserFolder() + u'/'));
         q.enter();
         QTreeView* view = q.tab().dtMyCases->bandView(0);
         view->header()->resizeSection(MyCasesTab::kReinsurerCol, 160);

@@ -28,6 +28,7 @@
 #include "support/Controls.h"
 #include "support/FakeCaseWindow.h"
 #include "support/ProgramDatabase.h"
+#include "support/ReadOnlyInstallation.h"
 
 using namespace vantrel;
 using cases::CaseMgt;
@@ -556,7 +557,8 @@ private slots:
         received->setChecked(true);  // the file, not the box, says what opens
         const QString folder = w.db.folder();
         QString error;
-        QCOMPARE(shared::ReadSettings(folder, {"WindowState", "CustomFields", "ViewImage", "ViewSent", "ViewReceived"}, error),
+        QCOMPARE(shared::ReadSettings(folder, shared::UserFolder(), {"WindowState", "CustomFields", "ViewImage", "ViewSent",
+                                                                    "ViewReceived"}, error),
                  (QVector<int>{2, 1, 1, 1, 0}));
         QVERIFY(error.isEmpty());
         QCOMPARE(shared::GetConnectionString(folder), w.db.connectionString());
@@ -567,6 +569,46 @@ private slots:
         QVERIFY(!received->isChecked());
         w.window.setWindowState(Qt::WindowNoState);
         QVERIFY(w.script.seen().isEmpty());
+    }
+
+    // Installed read-only for every user of the machine: the window opens with the installation's
+    // settings, closes without a box, and each user gets back their own; the folder is untouched.
+    void readOnlyInstallationKeepsEachUsersSettings() {
+        World w("sqlite");
+        const test::ReadOnlyInstallation installed(w.db.connectionString(), configWith({{"ViewSent", "0"}}));
+        auto* sent = test::Control<QCheckBox>(w.window, "chkViewSent");
+        auto* received = test::Control<QCheckBox>(w.window, "chkViewReceived");
+        const QByteArray ownBase = qgetenv("XDG_CONFIG_HOME");
+        w.open();
+        QVERIFY(!sent->isChecked());
+        w.window.setWindowState(Qt::WindowMaximized);
+        received->setChecked(false);
+        w.close();
+        QVERIFY2(w.script.seen().isEmpty(), qPrintable(w.script.messages().join(" | ")));
+        QVERIFY(installed.unchanged());
+        QVERIFY(QFile::exists(QDir(shared::UserFolder()).filePath(shared::kUserSettingsFileName)));
+
+        // Another user of the same installation has the installation's settings.
+        QTemporaryDir otherBase;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(otherBase.path()));
+        received->setChecked(true);
+        w.open();
+        QVERIFY(!w.window.isMaximized());
+        QVERIFY(!sent->isChecked());
+        QVERIFY(received->isChecked());
+        sent->setChecked(true);
+        w.close();
+
+        // The first user's own are back for them, not the other's.
+        qputenv("XDG_CONFIG_HOME", ownBase);
+        w.open();
+        QVERIFY(w.window.isMaximized());
+        QVERIFY(!sent->isChecked());
+        QVERIFY(!received->isChecked());
+        w.window.setWindowState(Qt::WindowNoState);
+        w.close();
+        QVERIFY2(w.script.seen().isEmpty(), qPrintable(w.script.messages().join(" | ")));
+        QVERIFY(installed.unchanged());
     }
 
     // A window closed minimised opens normal; the optional header fields follow CustomFields.
