@@ -206,6 +206,7 @@ void CaseDocuments::ClearDocuments() {
 
 bool CaseDocuments::WriteCaseDocuments() {
     const grid::GridModel& grid = *dtImage->model();
+    QList<data::CaseImageRow> images;
     for (int row = 0; !grid.cellValue(row, kPath).toString().isEmpty(); ++row) {
         const QString folder = grid.cellValue(row, kPath).toString();
         const QString name = grid.cellValue(row, kFileName).toString();
@@ -214,9 +215,9 @@ bool CaseDocuments::WriteCaseDocuments() {
         const bool exists = !local.isEmpty() && QFileInfo::exists(data::AddTrailingSlash(local) + name);
         const int original = grid::IsTicked(grid.cellValue(row, kOriginal)) ? 1 : 0;
         const QString status = exists ? grid.cellValue(row, kStatus).toString() : kHold;
-        if (!data::AddCaseImage(state_, folder, name, original, status, mounts_)) return false;
+        images.append({folder, name, original, status});
     }
-    return true;
+    return data::AddCaseImages(state_, images, mounts_);
 }
 
 bool CaseDocuments::HasDocumentAddedSinceSending() const {

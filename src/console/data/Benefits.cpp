@@ -171,6 +171,13 @@ db::Recordset GetPlacedAmounts(qint64 CedingCaseBenefitID) {
                          {CedingCaseBenefitID});
 }
 
+db::Recordset GetCasePlacedAmounts(const CaseState& Case) {
+    return OpenRecordset(QStringLiteral("SELECT b.CedingCaseBenefitID, b.ReinsuranceAmt, p.PlacedReinsuranceAmt "
+                                        "FROM CedingCaseBenefit b LEFT JOIN Placed p ON p.CedingCaseBenefitID = b.CedingCaseBenefitID "
+                                        "WHERE b.CaseID = ? ORDER BY b.CedingCaseBenefitID"),
+                         {CaseKey(Case)});
+}
+
 bool SaveBenefitWithRateID(const CaseState& Case, qint64 ApplicantID, int BenefitRefID, std::optional<qint64> RateID,
                            db::Currency ReinsuranceAmt, const QString& UserDefText, double UserDefNumber,
                            const QString& InternalComments) {

@@ -40,5 +40,8 @@ db::Recordset GetCaseBenefitIDs(const CaseState& Case);
 // In the order the rows were written (by CedingCaseBenefitID).
 db::Recordset GetCaseRateIDs(const CaseState& Case);
 db::Recordset GetPlacedAmounts(qint64 CedingCaseBenefitID);
+// Each benefit of the case with each of its placed amounts, a row per placed row (a benefit without
+// one has a row whose PlacedReinsuranceAmt is Null), ordered by benefit.
+db::Recordset GetCasePlacedAmounts(const CaseState& Case);
 
 }  // namespace vantrel::data
