@@ -423,6 +423,15 @@ qint64 Connection::execute(const QString& sql, const QVariantList& params) {
     return affected;
 }
 
+std::vector<Recordset> Connection::queryAll(const std::vector<Statement>& statements) {
+    std::vector<Recordset> results;
+    results.reserve(statements.size());
+    for (const Statement& statement : statements) results.push_back(query(statement.sql, statement.params));
+    return results;
+}
+
+void Connection::executeLater(const QString& sql, const QVariantList& params) { execute(sql, params); }
+
 qint64 Connection::insertReturningKey(const QString& insertSql, const QVariantList& params, const QString& keyColumn) {
     Recordset rs = query(insertSql + QStringLiteral(" RETURNING ") + keyColumn, params);
     if (!rs.isOpen() || rs.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -19,6 +20,12 @@ struct pg_conn;
 namespace vantrel::db {
 
 enum class Dialect { None, SQLite, PostgreSQL };
+
+// A statement with its values, one of several sent together.
+struct Statement {
+    QString sql;
+    QVariantList params;
+};
 
 // Told, between the steps of a copy of a SQLite database, how far it has come.
 class CopyProgress {
@@ -74,6 +81,15 @@ public:
     qint64 execute(const QString& sql, const QVariantList& params = {});
     // Runs an INSERT and returns the generated key that the insert itself reports.
     qint64 insertReturningKey(const QString& insertSql, const QVariantList& params, const QString& keyColumn);
+    // Runs statements that need no answer of each other, sent together (PostgreSQL: in one flight;
+    // SQLite: one after another, as query runs them), and returns their results in order. The first
+    // that fails throws what query would have thrown for it, and those after it have no effect.
+    // Outside a transaction they are one command of their own.
+    std::vector<Recordset> queryAll(const std::vector<Statement>& statements);
+    // A write whose result nobody reads. Inside a transaction on PostgreSQL it is queued and sent
+    // with the next statement that needs an answer, or with the COMMIT; its failure is thrown from
+    // there, as execute would have thrown it. Otherwise it runs at once, as execute.
+    void executeLater(const QString& sql, const QVariantList& params = {});
     // Runs a statement text as it stands, without preparing it (schema scripts).
     void executeRaw(const QString& sql);
 
