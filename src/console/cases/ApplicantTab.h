@@ -36,6 +36,8 @@ public:
     // Writes the tab (a new case, its applicant, impairments and documents) as one transaction.
     // False when the save stopped: the tab keeps what the user typed.
     bool SaveCase();
+    // What SaveCase would write now, as text: equal lists, equal saves.
+    QStringList SavedValues() const;
     // Reads the case into the window; when that fails the window is left with no case.
     void ReceiveCaseID(qint64& lCaseID);
     // Reads the applicant shown; false when it or its case could not be read whole, and the

@@ -204,7 +204,9 @@ void CaseDocuments::ClearDocuments() {
     ShowBlankPage();
 }
 
-bool CaseDocuments::WriteCaseDocuments() {
+bool CaseDocuments::WriteCaseDocuments() { return data::AddCaseImages(state_, RowsToWrite(), mounts_); }
+
+QList<data::CaseImageRow> CaseDocuments::RowsToWrite() const {
     const grid::GridModel& grid = *dtImage->model();
     QList<data::CaseImageRow> images;
     for (int row = 0; !grid.cellValue(row, kPath).toString().isEmpty(); ++row) {
@@ -217,7 +219,7 @@ bool CaseDocuments::WriteCaseDocuments() {
         const QString status = exists ? grid.cellValue(row, kStatus).toString() : kHold;
         images.append({folder, name, original, status});
     }
-    return data::AddCaseImages(state_, images, mounts_);
+    return images;
 }
 
 bool CaseDocuments::HasDocumentAddedSinceSending() const {

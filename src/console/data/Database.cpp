@@ -5,15 +5,6 @@
 
 namespace vantrel::data {
 
-std::vector<db::Recordset> OpenRecordsets(const std::vector<Statement>& statements) {
-    std::vector<db::Recordset> results;
-    results.reserve(statements.size());
-    for (const Statement& s : statements) results.push_back(OpenRecordset(s.sql, s.params));
-    return results;
-}
-
-void ExecuteSQLLater(const QString& sql, const QVariantList& params) { ExecuteSQL(sql, params); }
-
 QString FormatSQLDate(const QDateTime& value) { return shared::FormatSQLDate(value, dbConn().provider()); }
 
 bool EndsTheCommand(const Error& error) {

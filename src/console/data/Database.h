@@ -2,8 +2,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QVariantList>
-#include <vector>
 
 #include "shared/ProgramConnection.h"
 
@@ -21,19 +19,9 @@ using shared::EnsureConnectionOpen;
 using shared::ExecuteSQL;
 using shared::InsertAndGetKey;
 using shared::InTransaction;
+using shared::ExecuteSQLLater;
 using shared::OpenRecordset;
-
-// A statement with its values, one of several sent together.
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
-// Queries that need no answer of each other, sent together; their rows in order. Errors reach the
-// caller: the first that fails, those after it having no effect.
-std::vector<db::Recordset> OpenRecordsets(const std::vector<Statement>& statements);
-// A write whose result nobody reads: inside a transaction it may travel with the next statement
-// or the commit, which then throws its failure.
-void ExecuteSQLLater(const QString& sql, const QVariantList& params = {});
+using shared::OpenRecordsets;
 
 // The date literal of the connection's provider.
 QString FormatSQLDate(const QDateTime& value);

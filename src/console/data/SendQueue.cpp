@@ -88,18 +88,40 @@ QString BuildJob(const JobContent& content) {
     return shared::JobXmlToString(doc);
 }
 
+namespace {
+
+const QString kParty = QStringLiteral(
+    "SELECT Reinsurer.ExtranetAddress, Reinsurer.ExtranetSubmitPath, Reinsurer.ExtranetPassword, "
+    "Reinsurer.ExtranetUsername, ReinsurerContact.CertPath, ReinsurerContact.Email, ReinsurerContact.ReinsurerContactID "
+    "FROM Reinsurer INNER JOIN ReinsurerContact ON Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID ");
+
+}  // namespace
+
+void ReadCaseParties(qint64 CaseID, PartyCache& parties) {
+    const db::Recordset rows = OpenRecordset(
+        kParty + QStringLiteral("WHERE ReinsurerContact.ReinsurerContactID IN (SELECT ContactID FROM Request WHERE CaseID = ?) "
+                                "ORDER BY ReinsurerContact.ReinsurerContactID"),
+        {CaseID});
+    const int contactColumn = rows.indexOf(QStringLiteral("ReinsurerContactID"));
+    for (qsizetype row = 0; row < rows.recordCount();) {
+        const qint64 contact = rows.at(row, contactColumn).toLongLong();
+        QList<QVariantList> ofContact;
+        for (; row < rows.recordCount() && rows.at(row, contactColumn).toLongLong() == contact; ++row) {
+            QVariantList values;
+            for (int f = 0; f < rows.fieldCount(); ++f) values << rows.at(row, f);
+            ofContact << values;
+        }
+        if (!parties.contains(contact)) parties.insert(contact, db::Recordset(rows.fieldNames(), ofContact));
+    }
+}
+
 QString SendJobText(const pugi::xml_document& caseDocument, qint64 ContactID, const SendSettings& config,
                     PartyCache* parties) {
     db::Recordset party;
     if (parties && parties->contains(ContactID)) {
         party = parties->value(ContactID);
     } else {
-        party = OpenRecordset(
-            QStringLiteral("SELECT Reinsurer.ExtranetAddress, Reinsurer.ExtranetSubmitPath, Reinsurer.ExtranetPassword, "
-                           "Reinsurer.ExtranetUsername, ReinsurerContact.CertPath, ReinsurerContact.Email FROM Reinsurer "
-                           "INNER JOIN ReinsurerContact ON Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID "
-                           "WHERE ReinsurerContact.ReinsurerContactID = ?"),
-            {ContactID});
+        party = OpenRecordset(kParty + QStringLiteral("WHERE ReinsurerContact.ReinsurerContactID = ?"), {ContactID});
         if (parties) parties->insert(ContactID, party);
     }
     if (party.isEmpty()) throw Error(Error::kGenericFailure, QStringLiteral("the contact has no reinsurer."));

@@ -90,6 +90,8 @@ SendOutcome SendCase(const QString& CaseID, const QString& ContactID) {
         // The messages wait until the jobs are written, so no write lock is held while one waits.
         prompt::MessageHold hold;
         try {
+            // Every contact's party in one read, not one for each.
+            if (!requests.isEmpty()) ReadCaseParties(KeyFromText(CaseID), context.parties);
             for (db::Recordset rs = requests; !rs.eof(); rs.moveNext()) {
                 const QString requestId = rs.value("RequestID").toString();
                 QString reason;
@@ -100,6 +102,8 @@ SendOutcome SendCase(const QString& CaseID, const QString& ContactID) {
                 }
                 const QVariant polling = rs.value("ExtranetPolling");
                 if (!polling.isNull() && polling.toInt() == 1) {
+                    // The settings the send jobs read serve the polling jobs too.
+                    if (!responses.proxies && context.settings) responses.proxies = context.settings->proxies;
                     const std::optional<QueuedJob> job =
                         BuildResponseRequest(rs.value("CaseID").toString(), rs.value("ContactID").toString(), &responses);
                     if (job) pollJobs << *job;
