@@ -1,5 +1,7 @@
 #include "console/data/SendQueue.h"
 
+#include "console/data/SubmissionReaders.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
@@ -102,16 +104,9 @@ void ReadCaseParties(qint64 CaseID, PartyCache& parties) {
         kParty + QStringLiteral("WHERE ReinsurerContact.ReinsurerContactID IN (SELECT ContactID FROM Request WHERE CaseID = ?) "
                                 "ORDER BY ReinsurerContact.ReinsurerContactID"),
         {CaseID});
-    const int contactColumn = rows.indexOf(QStringLiteral("ReinsurerContactID"));
-    for (qsizetype row = 0; row < rows.recordCount();) {
-        const qint64 contact = rows.at(row, contactColumn).toLongLong();
-        QList<QVariantList> ofContact;
-        for (; row < rows.recordCount() && rows.at(row, contactColumn).toLongLong() == contact; ++row) {
-            QVariantList values;
-            for (int f = 0; f < rows.fieldCount(); ++f) values << rows.at(row, f);
-            ofContact << values;
-        }
-        if (!parties.contains(contact)) parties.insert(contact, db::Recordset(rows.fieldNames(), ofContact));
+    const QHash<qint64, db::Recordset> byContact = RowsByKey(rows, QStringLiteral("ReinsurerContactID"));
+    for (auto it = byContact.cbegin(); it != byContact.cend(); ++it) {
+        if (!parties.contains(it.key())) parties.insert(it.key(), it.value());
     }
 }
 

@@ -92,6 +92,12 @@ SendOutcome SendCase(const QString& CaseID, const QString& ContactID) {
         try {
             // Every contact's party in one read, not one for each.
             if (!requests.isEmpty()) ReadCaseParties(KeyFromText(CaseID), context.parties);
+            bool polls = false;
+            for (qsizetype row = 0; row < requests.recordCount(); ++row) {
+                const QVariant polling = requests.at(row, requests.indexOf(QStringLiteral("ExtranetPolling")));
+                polls = polls || (!polling.isNull() && polling.toInt() == 1);
+            }
+            if (polls) ReadCaseResponseParts(CaseID, responses);
             for (db::Recordset rs = requests; !rs.eof(); rs.moveNext()) {
                 const QString requestId = rs.value("RequestID").toString();
                 QString reason;
