@@ -588,7 +588,8 @@ void ApplicantTab::ClearApplicantTab() {
 }
 
 void ApplicantTab::PopulateProductPlanCombo() {
-    db::Recordset rs = data::GetPlans();
+    db::Recordset rs = plansReadOnce_ > 0 && plansRead_ ? *plansRead_ : data::GetPlans();
+    if (plansReadOnce_ > 0) plansRead_ = rs;
     cboProductPlan->clear();
     int shown = -1;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
