@@ -127,9 +127,19 @@ db::Recordset OpenRecordset(const QString& sql, const QVariantList& params) {
     return dbConn().query(sql, params);
 }
 
+std::vector<db::Recordset> OpenRecordsets(const std::vector<db::Statement>& statements) {
+    EnsureConnectionOpen();
+    return dbConn().queryAll(statements);
+}
+
 void ExecuteSQL(const QString& sql, const QVariantList& params) {
     EnsureConnectionOpen();
     dbConn().execute(sql, params);
+}
+
+void ExecuteSQLLater(const QString& sql, const QVariantList& params) {
+    EnsureConnectionOpen();
+    dbConn().executeLater(sql, params);
 }
 
 qint64 InsertAndGetKey(const QString& sql, const QVariantList& params, const QString& keyColumn) {

@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -41,8 +42,14 @@ QString AskConnectionString(const QString& current, const QString& title);
 
 // Runs a query and returns its rows detached from the connection. Errors reach the caller.
 db::Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
+// Runs queries that need no answer of each other, sent together; their rows in order
+// (db::Connection::queryAll). Errors reach the caller.
+std::vector<db::Recordset> OpenRecordsets(const std::vector<db::Statement>& statements);
 // Carries out a statement. Errors reach the caller.
 void ExecuteSQL(const QString& sql, const QVariantList& params = {});
+// A write whose result nobody reads: inside a transaction it may travel with the next statement
+// or the commit, which then throws its failure (db::Connection::executeLater).
+void ExecuteSQLLater(const QString& sql, const QVariantList& params = {});
 // Inserts a row and returns the key the insert itself generated.
 qint64 InsertAndGetKey(const QString& sql, const QVariantList& params, const QString& keyColumn);
 

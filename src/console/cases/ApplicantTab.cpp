@@ -248,6 +248,20 @@ bool ApplicantTab::runChecks(bool withMessages) {
 
 // ---- Saving ----
 
+QStringList ApplicantTab::SavedValues() const {
+    QStringList values = {txtFirstName->text(), txtMiddleName->text(), txtlastname->text(), txtSSN->text(), DateBoxText(txtDOB),
+                          cboBirthCountry->currentText(), cboBirthState->currentText(), cboResidenceCountry->currentText(),
+                          cboResidenceState->currentText(), txtOccupation->text(), txtUserDefText1->text(),
+                          QString::number(optMale->isChecked()), QString::number(optFemale->isChecked()),
+                          QString::number(optSmoker->isChecked()), QString::number(optNonSmoker->isChecked()),
+                          QString::number(optPrimary->isChecked()), cboProductPlan->currentText(), txtReferTo->text()};
+    values << QStringLiteral("impairments") << tickedImpairments();
+    for (const data::CaseImageRow& image : documents_->RowsToWrite()) {
+        values << QStringLiteral("document") << image.Path << image.FileName << QString::number(image.OriginalFlag) << image.Status;
+    }
+    return values;
+}
+
 bool ApplicantTab::SaveCase() {
     if (data::IsReadOnlyUser()) return false;
     data::ApplicantFields a;
@@ -576,7 +590,8 @@ void ApplicantTab::ClearApplicantTab() {
 }
 
 void ApplicantTab::PopulateProductPlanCombo() {
-    db::Recordset rs = data::GetPlans();
+    db::Recordset rs = plansReadOnce_ > 0 && plansRead_ ? *plansRead_ : data::GetPlans();
+    if (plansReadOnce_ > 0) plansRead_ = rs;
     cboProductPlan->clear();
     int shown = -1;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <QWidget>
+
+#include "platform/db/Recordset.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -36,6 +39,8 @@ public:
     // Writes the tab (a new case, its applicant, impairments and documents) as one transaction.
     // False when the save stopped: the tab keeps what the user typed.
     bool SaveCase();
+    // What SaveCase would write now, as text: equal lists, equal saves.
+    QStringList SavedValues() const;
     // Reads the case into the window; when that fails the window is left with no case.
     void ReceiveCaseID(qint64& lCaseID);
     // Reads the applicant shown; false when it or its case could not be read whole, and the
@@ -44,6 +49,19 @@ public:
     bool LoadApplicantImpairments();
     void ClearApplicantTab();
     void PopulateProductPlanCombo();
+    // While one lives, the Plans list is read once: one user action clears the tab more than once.
+    class PlansReadOnce {
+    public:
+        explicit PlansReadOnce(ApplicantTab& tab) : tab_(tab) { ++tab_.plansReadOnce_; }
+        ~PlansReadOnce() {
+            if (--tab_.plansReadOnce_ == 0) tab_.plansRead_.reset();
+        }
+        PlansReadOnce(const PlansReadOnce&) = delete;
+        PlansReadOnce& operator=(const PlansReadOnce&) = delete;
+
+    private:
+        ApplicantTab& tab_;
+    };
     // One item per impairment description, once for the window's life.
     void FillImpairmentList();
 
@@ -94,6 +112,8 @@ public:
     QString cboBirthStateTag;
 
 private:
+    int plansReadOnce_ = 0;
+    std::optional<db::Recordset> plansRead_;
     // The four checks' common course; withMessages chooses the checks with messages.
     bool runChecks(bool withMessages);
     void emptyDateOfBirth();

@@ -273,15 +273,18 @@ bool BenefitTab::SaveBenefitInfo() {
         bool failed = false;
         data::InTransaction([&] {
             host_.RequireStoredCase(applicantId);
+            QList<data::BenefitAmount> entered;
             for (const auto& row : rows) {
-                if (row.entered) {
-                    if (!data::SaveBenefitWithRateID(state_, applicantId, row.benefitRefId, rateId, row.amount->value(),
-                                                     txtUserDefText2->text(), row.userNumber,
-                                                     textbox::BoxText(txtInternalCedingComments))) {
-                        failed = true;
-                        return;
-                    }
-                } else if (row.benefitRefId != benefit::kTotalReinsurance) {
+                if (row.entered) entered.append({row.benefitRefId, row.amount->value(), row.userNumber});
+            }
+            if (!entered.isEmpty() && !data::SaveBenefitsWithRateID(state_, applicantId, entered, rateId, txtUserDefText2->text(),
+                                                                    textbox::BoxText(txtInternalCedingComments))) {
+                failed = true;
+                return;
+            }
+            for (const auto& row : rows) {
+                if (row.entered) continue;
+                if (row.benefitRefId != benefit::kTotalReinsurance) {
                     // A cleared optional benefit goes with its requests, responses and placed rows.
                     data::DeleteApplicantBenefit(state_, applicantId, row.benefitRefId);
                 }

@@ -81,6 +81,7 @@ void CaseMgt::ShowApplicantTab() {
 }
 
 void CaseMgt::cmdGet_Click() {
+    ApplicantTab::PlansReadOnce plans(*applicant_);
     try {
         const QString previous = plngCaseID();
         const QString prefix = data::GetChangedApplicationNumber(previous, txtApplicationNum->text().trimmed());

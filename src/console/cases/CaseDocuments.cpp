@@ -204,8 +204,11 @@ void CaseDocuments::ClearDocuments() {
     ShowBlankPage();
 }
 
-bool CaseDocuments::WriteCaseDocuments() {
+bool CaseDocuments::WriteCaseDocuments() { return data::AddCaseImages(state_, RowsToWrite(), mounts_); }
+
+QList<data::CaseImageRow> CaseDocuments::RowsToWrite() const {
     const grid::GridModel& grid = *dtImage->model();
+    QList<data::CaseImageRow> images;
     for (int row = 0; !grid.cellValue(row, kPath).toString().isEmpty(); ++row) {
         const QString folder = grid.cellValue(row, kPath).toString();
         const QString name = grid.cellValue(row, kFileName).toString();
@@ -214,9 +217,9 @@ bool CaseDocuments::WriteCaseDocuments() {
         const bool exists = !local.isEmpty() && QFileInfo::exists(data::AddTrailingSlash(local) + name);
         const int original = grid::IsTicked(grid.cellValue(row, kOriginal)) ? 1 : 0;
         const QString status = exists ? grid.cellValue(row, kStatus).toString() : kHold;
-        if (!data::AddCaseImage(state_, folder, name, original, status, mounts_)) return false;
+        images.append({folder, name, original, status});
     }
-    return true;
+    return images;
 }
 
 bool CaseDocuments::HasDocumentAddedSinceSending() const {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QList>
+
+#include "console/data/CaseRecords.h"
+
 #include <QObject>
 #include <QString>
 
@@ -48,6 +52,8 @@ public:
     // Stores every row of the grid as a document of the current case; a file that cannot be reached
     // now is stored "Hold". False at the first row that cannot be stored.
     bool WriteCaseDocuments();
+    // The rows WriteCaseDocuments would store now, in order.
+    QList<data::CaseImageRow> RowsToWrite() const;
     // A row attached after the case's first sending (not an original document).
     bool HasDocumentAddedSinceSending() const;
 

@@ -31,6 +31,7 @@
 #include "console/cases/ResponseTab.h"
 #include "console/cases/TabControl.h"
 #include "console/cases/controls/CurrencyBox.h"
+#include "console/data/Applicants.h"
 #include "console/data/BaseBenefits.h"
 #include "console/data/Benefits.h"
 #include "console/data/CaseLock.h"
@@ -566,7 +567,25 @@ void CaseMgt::CaseNotLoaded() {
     }
 }
 
-void CaseMgt::ReceiveCaseID(qint64& lCaseID) { applicant_->ReceiveCaseID(lCaseID); }
+void CaseMgt::ReceiveCaseID(qint64& lCaseID) {
+    applicantRead_.clear();
+    applicant_->ReceiveCaseID(lCaseID);
+    NoteApplicantRead();
+}
+
+QStringList CaseMgt::ApplicantSaveValues() const {
+    QStringList values = {state_.plngCaseID, QString::number(state_.mlngApplicantID), QString::number(state_.mblnNewApplicant),
+                          QString::number(state_.mblnOriginal), txtApplicationNum->text(), txtTotalFaceAmt->value().toString(),
+                          QString::number(chkJoint->isChecked()), cboStatus->currentText(), QString::number(state_.mblnAutoVantrel),
+                          QString::number(state_.mintBestOffer), txtEnteredDate->text(), txtFinalActionDate->text()};
+    for (const qint64 id : state_.lstAllIDs) values << QString::number(id);
+    return values << QStringLiteral("applicant") << applicant_->SavedValues();
+}
+
+void CaseMgt::NoteApplicantRead() {
+    if (IsNoCaseLoaded() || state_.mlngApplicantID < 1) applicantRead_.clear();
+    else applicantRead_ = ApplicantSaveValues();
+}
 void CaseMgt::PlaceCase() { cases::PlaceCase(state_, *this); }
 
 // The tab protocol
@@ -735,7 +754,8 @@ void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
             }
             return;
         }
-        applicant_->LoadApplicant();
+        applicantRead_.clear();
+        if (applicant_->LoadApplicant()) NoteApplicantRead();
         if (!reporter) FocusOnEntry(txtApplicationNum);
         ApplyReadOnlyMode();
         break;
@@ -813,6 +833,18 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
         return true;
     }
     if (number.isEmpty() && IsNoCaseLoaded()) return true;
+    // Nothing edited since the tab was read: what the save would write is what is stored.
+    if (!applicantRead_.isEmpty() && applicantRead_ == ApplicantSaveValues()) {
+        // Still, a case deleted elsewhere is told as the save would tell it.
+        if (!data::ApplicantOfCaseStored(state_, state_.mlngApplicantID)) {
+            CaseNoLongerExists();
+            SelectTabQuietly(PreviousTab);
+            return false;
+        }
+        state_.mblnApplicantSaved = true;
+        applicant_->ClearApplicantTab();
+        return true;
+    }
     bool saved = false;
     bool headerSaved = false;
     try {

@@ -206,6 +206,10 @@ private:
     // The leave steps of the tab protocol. False when a save stopped: the user stays on the tab
     // left, with what was typed, and no tab is entered.
     bool LeaveApplicantTab(int& PreviousTab, BusyCursor& busy);
+    // What leaving the Applicant tab would write, the header with it, and of which case and
+    // applicant: as it was when the tab was read (applicantRead_), and as it stands.
+    QStringList ApplicantSaveValues() const;
+    void NoteApplicantRead();
     bool LeaveBenefitTab(int& PreviousTab, BusyCursor& busy);
     bool LeaveContactsTab(int& PreviousTab, BusyCursor& busy);
     void EnterTab(int tab, BusyCursor& busy);
@@ -246,6 +250,7 @@ private:
     QWidget* client_ = nullptr;  // the window below its menu bar
     std::unique_ptr<shared::CountryStateLists> lists_;
     bool loaded_ = false;
+    QStringList applicantRead_;  // empty: not known, so a leave saves
     int lastTab_ = 0;
     // A tab change from the tab row (its arrows) or by a tab's mnemonic, and whether entering the tab
     // gave a control the focus.

@@ -21,13 +21,18 @@ enum class Placing { Short, Exact, Over };
 Placing PlacingOfCase(const data::CaseState& state, bool& hasBenefits) {
     bool anyExact = false;
     hasBenefits = false;
-    for (db::Recordset benefits = data::GetCaseBenefitAmounts(state); !benefits.eof(); benefits.moveNext()) {
+    // One read of every benefit with its placed rows, summed here by benefit.
+    const db::Recordset rows = data::GetCasePlacedAmounts(state);
+    const int idColumn = rows.indexOf(QStringLiteral("CedingCaseBenefitID"));
+    const int amountColumn = rows.indexOf(QStringLiteral("ReinsuranceAmt"));
+    const int placedColumn = rows.indexOf(QStringLiteral("PlacedReinsuranceAmt"));
+    for (qsizetype row = 0; row < rows.recordCount();) {
         hasBenefits = true;
-        const db::Currency amount = db::Currency::fromVariant(benefits.value(QStringLiteral("ReinsuranceAmt")));
+        const QVariant benefit = rows.at(row, idColumn);
+        const db::Currency amount = db::Currency::fromVariant(rows.at(row, amountColumn));
         db::Currency placed;
-        for (db::Recordset rows = data::GetPlacedAmounts(benefits.value(QStringLiteral("CedingCaseBenefitID")).toLongLong());
-             !rows.eof(); rows.moveNext()) {
-            placed += db::Currency::fromVariant(rows.value(QStringLiteral("PlacedReinsuranceAmt")));
+        for (; row < rows.recordCount() && rows.at(row, idColumn) == benefit; ++row) {
+            placed += db::Currency::fromVariant(rows.at(row, placedColumn));
         }
         if (placed < amount) return Placing::Short;
         if (placed == amount) anyExact = true;

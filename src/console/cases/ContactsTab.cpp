@@ -334,15 +334,14 @@ bool ContactsTab::SaveContactsTab() {
             QList<qint64> contacts;
             for (int i = 0; i < lstIDs->count(); ++i) contacts << lstIDs->item(i)->text().toLongLong();
 
+            QList<qint64> benefitIds;
             for (; !benefits.eof(); benefits.moveNext()) {
-                const qint64 benefitId = benefits.value(QStringLiteral("CedingCaseBenefitID")).toLongLong();
-                for (const qint64 contactId : contacts) {
-                    if (!data::CreatePendingRequest(state_, benefitId, contactId)) {
-                        failure = QStringLiteral("Failure to create a request record.");
-                        lstIDs->clear();
-                        return;
-                    }
-                }
+                benefitIds << benefits.value(QStringLiteral("CedingCaseBenefitID")).toLongLong();
+            }
+            if (!data::CreatePendingRequests(state_, benefitIds, contacts)) {
+                failure = QStringLiteral("Failure to create a request record.");
+                lstIDs->clear();
+                return;
             }
 
             // A document attached after the case was sent goes to every contact that still has a

@@ -288,6 +288,19 @@ void ResponseTab::PopulateDataTable(int Level, db::Recordset& rs) {
     if (Level == 0) {
         const grid::GridLayout builtIn = BuiltInResponseLayout();
         const QString layoutPath = QDir(shared::ProgramFolder()).filePath(kLayoutFile);
+        // The answers of every top row read together, in the order the rows are made.
+        QList<data::BenefitOfCase> benefits;
+        for (; !rs.eof(); rs.moveNext()) {
+            const data::BenefitOfCase b{rs.value(QStringLiteral("ApplicantID")).toString(), rs.value(QStringLiteral("CaseID")).toString(),
+                                        rs.value(QStringLiteral("BenefitID")).toString()};
+            if (!benefits.isEmpty() && benefits.last().ApplicantID == b.ApplicantID && benefits.last().BenefitRefID == b.BenefitRefID) {
+                continue;
+            }
+            benefits << b;
+        }
+        rs.moveFirst();
+        const QList<QPair<bool, db::Recordset>> answersOf = data::GetResponsesForBenefits(benefits);
+        qsizetype top = 0;
         while (!rs.eof()) {
             QVariantList values;
             for (int f = 0; f < rs.fieldCount(); ++f) values << rs.value(f);
@@ -296,12 +309,10 @@ void ResponseTab::PopulateDataTable(int Level, db::Recordset& rs) {
             topRows_ << values;
             m->loadChildBandLayout(row, layoutPath, builtIn);
             const int kept = m->setCurrentBand(m->childBand(row));
-            db::Recordset answers;
             const QString applicant = rs.value(QStringLiteral("ApplicantID")).toString();
             const QString benefit = rs.value(QStringLiteral("BenefitID")).toString();
-            if (data::GetResponsesForBenefit(answers, applicant, rs.value(QStringLiteral("CaseID")).toString(), benefit)) {
-                PopulateDataTable(1, answers);
-            }
+            db::Recordset answers = answersOf.value(top).second;
+            if (answersOf.value(top++).first) PopulateDataTable(1, answers);
             m->setCurrentBand(kept);
             // The same benefit paired with further contacts makes no further top row.
             while (!rs.eof() && rs.value(QStringLiteral("ApplicantID")).toString() == applicant &&
@@ -331,17 +342,18 @@ void ResponseTab::FillFlatExtraColumnList(int column) {
 }
 
 void ResponseTab::PopulateResponseCombos() {
-    for (db::Recordset rs = data::GetRateTable(); !rs.eof(); rs.moveNext()) {
+    const std::optional<data::ResponseLists> lists = data::GetResponseLists();
+    for (db::Recordset rs = lists ? lists->rates : data::GetRateTable(); !rs.eof(); rs.moveNext()) {
         const qint64 rateId = rs.value(QStringLiteral("RateID")).toLongLong();
         cboInitialRate->addItem(RateEntryText(rs), rateId);
         cboFinalRate->addItem(RateEntryText(rs), rateId);
     }
-    for (db::Recordset rs = data::GetReinsurerStatuses(); !rs.eof(); rs.moveNext()) {
+    for (db::Recordset rs = lists ? lists->statuses : data::GetReinsurerStatuses(); !rs.eof(); rs.moveNext()) {
         cboReinsStatus->addItem(shared::NullToString(rs.value(QStringLiteral("Name"))),
                                 rs.value(QStringLiteral("ReinsurerStatusCode")).toLongLong());
     }
     flatExtras_.clear();
-    for (db::Recordset rs = data::GetFlatExtraCodes(); !rs.eof(); rs.moveNext()) {
+    for (db::Recordset rs = lists ? lists->flatExtras : data::GetFlatExtraCodes(); !rs.eof(); rs.moveNext()) {
         const QString abbreviation = shared::NullToString(rs.value(QStringLiteral("Abbreviation")));
         const qint64 code = rs.value(QStringLiteral("FlatExtraCode")).toLongLong();
         cboInitialCode->addItem(abbreviation, code);

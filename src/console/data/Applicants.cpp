@@ -67,6 +67,13 @@ int InsertApplicant(CaseState& Case, const ApplicantFields& a) {
     }
 }
 
+bool ApplicantOfCaseStored(const CaseState& Case, qint64 ApplicantID) {
+    return !OpenRecordset(QStringLiteral("SELECT a.ApplicantID FROM Applicant a INNER JOIN CedingCase c ON c.CaseID = a.CaseID "
+                                         "WHERE a.ApplicantID = ? AND a.CaseID = ?"),
+                          {ApplicantID, CaseKey(Case)})
+                .isEmpty();
+}
+
 bool UpdateApplicant(const CaseState& Case, qint64 ApplicantID, const ApplicantFields& a) {
     try {
         const qint64 caseId = CaseKey(Case);

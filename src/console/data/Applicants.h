@@ -33,6 +33,8 @@ enum InsertApplicantResult { kApplicantInserted = 0, kApplicantNotInserted = 1, 
 
 // Inserts an applicant of the case and makes it the case's current applicant.
 int InsertApplicant(CaseState& Case, const ApplicantFields& applicant);
+// Whether the case and its applicant are both still stored.
+bool ApplicantOfCaseStored(const CaseState& Case, qint64 ApplicantID);
 bool UpdateApplicant(const CaseState& Case, qint64 ApplicantID, const ApplicantFields& applicant);
 // The impairments of the case's current applicant.
 bool AddCurrentApplicantImpairment(const CaseState& Case, const QString& Description);

@@ -4,6 +4,9 @@
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
 
+#include <QSet>
+#include <vector>
+
 namespace vantrel::data {
 
 namespace {
@@ -16,17 +19,21 @@ int AddMissingBaseBenefits(const CaseState& Case, const QList<qint64>& Applicant
     InTransaction([&] {
         // Two programs leaving the tab at once take turns: the second finds the first's rows.
         if (!LockCase(dbConn(), caseId)) return;
+        // The applicants locked and their base rows read in one go, whatever their number.
+        const std::vector<db::Recordset> read = OpenRecordsets(
+            {LockApplicantsStatement(dbConn(), caseId, ApplicantIDs),
+             {QStringLiteral("SELECT DISTINCT ApplicantID FROM CedingCaseBenefit WHERE CaseID = ? AND BenefitRefID = ?"),
+              {caseId, kBaseBenefit}}});
+        TookApplicantLocks(dbConn(), caseId, read[0]);
+        QSet<qint64> there, withBase;
+        for (qsizetype row = 0; row < read[0].recordCount(); ++row) there.insert(read[0].at(row, 0).toLongLong());
+        for (qsizetype row = 0; row < read[1].recordCount(); ++row) withBase.insert(read[1].at(row, 0).toLongLong());
         for (const qint64 applicantId : ApplicantIDs) {
-            if (!LockApplicant(dbConn(), caseId, applicantId)) continue;
-            const bool hasBase =
-                !OpenRecordset(QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit "
-                                              "WHERE CaseID = ? AND ApplicantID = ? AND BenefitRefID = ?"),
-                               {caseId, applicantId, kBaseBenefit})
-                     .isEmpty();
-            if (hasBase) continue;
-            ExecuteSQL(QStringLiteral("INSERT INTO CedingCaseBenefit (CaseID, ApplicantID, BenefitRefID, ReinsuranceAmt) "
-                                      "VALUES (?, ?, ?, ?)"),
-                       {caseId, applicantId, kBaseBenefit, QVariant::fromValue(ReinsuranceAmt)});
+            if (!there.contains(applicantId) || withBase.contains(applicantId)) continue;
+            ExecuteSQLLater(QStringLiteral("INSERT INTO CedingCaseBenefit (CaseID, ApplicantID, BenefitRefID, ReinsuranceAmt) "
+                                           "VALUES (?, ?, ?, ?)"),
+                            {caseId, applicantId, kBaseBenefit, QVariant::fromValue(ReinsuranceAmt)});
+            withBase.insert(applicantId);
             ++added;
         }
     });

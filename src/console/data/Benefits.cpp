@@ -1,6 +1,8 @@
 #include "console/data/Benefits.h"
 
+#include <QSet>
 #include <optional>
+#include <vector>
 
 #include "console/data/CaseLock.h"
 #include "console/data/Keys.h"
@@ -35,8 +37,8 @@ std::optional<qint64> RateIDOfText(const QString& rateText) {
 }
 
 // A new benefit row; without a rating CedingCoRateID stays null.
-qint64 InsertBenefit(qint64 caseId, qint64 applicantId, int benefitRefId, const std::optional<qint64>& rateId,
-                     db::Currency amount, const QString& userDefText, const QVariant& userDefNumber) {
+db::Statement BenefitInsert(qint64 caseId, qint64 applicantId, int benefitRefId, const std::optional<qint64>& rateId,
+                            db::Currency amount, const QString& userDefText, const QVariant& userDefNumber) {
     QString columns = QStringLiteral("CaseID, ApplicantID, BenefitRefID, ReinsuranceAmt, UserDefText, UserDefNumber");
     QString marks = QStringLiteral("?, ?, ?, ?, ?, ?");
     QVariantList params = {caseId, applicantId, benefitRefId, QVariant::fromValue(amount), userDefText, userDefNumber};
@@ -45,8 +47,26 @@ qint64 InsertBenefit(qint64 caseId, qint64 applicantId, int benefitRefId, const 
         marks += QStringLiteral(", ?");
         params << *rateId;
     }
-    return InsertAndGetKey(QStringLiteral("INSERT INTO CedingCaseBenefit (%1) VALUES (%2)").arg(columns, marks), params,
-                           QStringLiteral("CedingCaseBenefitID"));
+    return {QStringLiteral("INSERT INTO CedingCaseBenefit (%1) VALUES (%2)").arg(columns, marks), params};
+}
+
+// The update of the one row of (case, applicant, benefit); without a rating chosen the row keeps the
+// one it has.
+db::Statement BenefitUpdate(const std::optional<qint64>& rateId, db::Currency amount, const QString& userDefText, double userDefNumber,
+                            const QVariantList& row) {
+    QString sets = QStringLiteral("ReinsuranceAmt = ?, UserDefText = ?, UserDefNumber = ?");
+    QVariantList params = {QVariant::fromValue(amount), userDefText, userDefNumber};
+    if (rateId) {
+        sets += QStringLiteral(", CedingCoRateID = ?");
+        params << *rateId;
+    }
+    return {QStringLiteral("UPDATE CedingCaseBenefit SET ") + sets + kBenefitRowOf, params + row};
+}
+
+qint64 InsertBenefit(qint64 caseId, qint64 applicantId, int benefitRefId, const std::optional<qint64>& rateId,
+                     db::Currency amount, const QString& userDefText, const QVariant& userDefNumber) {
+    const db::Statement insert = BenefitInsert(caseId, applicantId, benefitRefId, rateId, amount, userDefText, userDefNumber);
+    return InsertAndGetKey(insert.sql, insert.params, QStringLiteral("CedingCaseBenefitID"));
 }
 
 db::Recordset CaseBenefitColumns(const CaseState& Case, const QString& columns) {
@@ -171,6 +191,13 @@ db::Recordset GetPlacedAmounts(qint64 CedingCaseBenefitID) {
                          {CedingCaseBenefitID});
 }
 
+db::Recordset GetCasePlacedAmounts(const CaseState& Case) {
+    return OpenRecordset(QStringLiteral("SELECT b.CedingCaseBenefitID, b.ReinsuranceAmt, p.PlacedReinsuranceAmt "
+                                        "FROM CedingCaseBenefit b LEFT JOIN Placed p ON p.CedingCaseBenefitID = b.CedingCaseBenefitID "
+                                        "WHERE b.CaseID = ? ORDER BY b.CedingCaseBenefitID"),
+                         {CaseKey(Case)});
+}
+
 bool SaveBenefitWithRateID(const CaseState& Case, qint64 ApplicantID, int BenefitRefID, std::optional<qint64> RateID,
                            db::Currency ReinsuranceAmt, const QString& UserDefText, double UserDefNumber,
                            const QString& InternalComments) {
@@ -185,14 +212,8 @@ bool SaveBenefitWithRateID(const CaseState& Case, qint64 ApplicantID, int Benefi
             if (OpenRecordset(find, row).isEmpty()) {
                 InsertBenefit(caseId, ApplicantID, BenefitRefID, RateID, ReinsuranceAmt, UserDefText, UserDefNumber);
             } else {
-                // Without a rating chosen the row keeps the one it has.
-                QString sets = QStringLiteral("ReinsuranceAmt = ?, UserDefText = ?, UserDefNumber = ?");
-                QVariantList params = {QVariant::fromValue(ReinsuranceAmt), UserDefText, UserDefNumber};
-                if (RateID) {
-                    sets += QStringLiteral(", CedingCoRateID = ?");
-                    params << *RateID;
-                }
-                ExecuteSQL(QStringLiteral("UPDATE CedingCaseBenefit SET ") + sets + kBenefitRowOf, params + row);
+                const db::Statement update = BenefitUpdate(RateID, ReinsuranceAmt, UserDefText, UserDefNumber, row);
+                ExecuteSQL(update.sql, update.params);
             }
             return true;
         });
@@ -204,6 +225,52 @@ bool SaveBenefitWithRateID(const CaseState& Case, qint64 ApplicantID, int Benefi
     } catch (const Error&) {
         return false;
     }
+}
+
+bool SaveBenefitsWithRateID(const CaseState& Case, qint64 ApplicantID, const QList<BenefitAmount>& Rows, std::optional<qint64> RateID,
+                            const QString& UserDefText, const QString& InternalComments) {
+    try {
+        const qint64 caseId = CaseKey(Case);
+        // The test and the insert under the case's lock: two saves make one row; the case and the
+        // applicant are there, or nothing is written.
+        const bool written = InTransaction([&] {
+            if (!LockCase(dbConn(), caseId) || !LockApplicant(dbConn(), caseId, ApplicantID)) return false;
+            const db::Recordset stored = OpenRecordset(
+                QStringLiteral("SELECT BenefitRefID FROM CedingCaseBenefit WHERE CaseID = ? AND ApplicantID = ?"), {caseId, ApplicantID});
+            QSet<int> there;
+            for (qsizetype row = 0; row < stored.recordCount(); ++row) there.insert(stored.at(row, 0).toInt());
+            std::vector<db::Statement> writes;
+            for (const BenefitAmount& row : Rows) {
+                if (!there.contains(row.BenefitRefID)) {
+                    writes.push_back(BenefitInsert(caseId, ApplicantID, row.BenefitRefID, RateID, row.ReinsuranceAmt, UserDefText,
+                                                   row.UserDefNumber));
+                    there.insert(row.BenefitRefID);
+                    continue;
+                }
+                writes.push_back(BenefitUpdate(RateID, row.ReinsuranceAmt, UserDefText, row.UserDefNumber,
+                                               {caseId, ApplicantID, row.BenefitRefID}));
+            }
+            // The rows written together: a failure of any is this save's, told as such.
+            OpenRecordsets(writes);
+            return true;
+        });
+        if (!written) return false;
+        // The benefits stay written when the comments fail.
+        ExecuteSQL(QStringLiteral("UPDATE CedingCase SET InternalComments = ? WHERE CaseID = ?"),
+                   {InternalComments, caseId});
+        return true;
+    } catch (const Error& e) {
+        if (EndsTheCommand(e)) return false;
+    }
+    // A write refused: the rows again one at a time, so those before the refused one stay written,
+    // as a save of one row after another leaves them.
+    for (const BenefitAmount& row : Rows) {
+        if (!SaveBenefitWithRateID(Case, ApplicantID, row.BenefitRefID, RateID, row.ReinsuranceAmt, UserDefText, row.UserDefNumber,
+                                   InternalComments)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace vantrel::data

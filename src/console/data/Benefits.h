@@ -22,6 +22,15 @@ bool SaveBenefit(const CaseState& Case, qint64 ApplicantID, int BenefitRefID, co
 bool SaveBenefitWithRateID(const CaseState& Case, qint64 ApplicantID, int BenefitRefID, std::optional<qint64> RateID,
                            db::Currency ReinsuranceAmt, const QString& UserDefText, double UserDefNumber,
                            const QString& InternalComments);
+// One row of SaveBenefitsWithRateID.
+struct BenefitAmount {
+    int BenefitRefID;
+    db::Currency ReinsuranceAmt;
+    double UserDefNumber;
+};
+// The same for several benefits of the applicant at once, in a few statements whatever their number.
+bool SaveBenefitsWithRateID(const CaseState& Case, qint64 ApplicantID, const QList<BenefitAmount>& Rows, std::optional<qint64> RateID,
+                            const QString& UserDefText, const QString& InternalComments);
 int CheckTotalReinsuranceAmount(const CaseState& Case, qint64 ApplicantID);
 // Removes the benefit row with its requests, responses and placed rows, in one change.
 void DeleteApplicantBenefit(const CaseState& Case, qint64 ApplicantID, int BenefitRefID);
@@ -40,5 +49,8 @@ db::Recordset GetCaseBenefitIDs(const CaseState& Case);
 // In the order the rows were written (by CedingCaseBenefitID).
 db::Recordset GetCaseRateIDs(const CaseState& Case);
 db::Recordset GetPlacedAmounts(qint64 CedingCaseBenefitID);
+// Each benefit of the case with each of its placed amounts, a row per placed row (a benefit without
+// one has a row whose PlacedReinsuranceAmt is Null), ordered by benefit.
+db::Recordset GetCasePlacedAmounts(const CaseState& Case);
 
 }  // namespace vantrel::data

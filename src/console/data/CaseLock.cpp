@@ -1,6 +1,7 @@
 #include "console/data/CaseLock.h"
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/db/Connection.h"
 
@@ -34,6 +35,27 @@ bool LockApplicant(db::Connection& connection, qint64 caseId, qint64 applicantId
     return found(connection, applicantRow(caseId, applicantId),
                  QStringLiteral("SELECT ApplicantID FROM Applicant WHERE ApplicantID = ? AND CaseID = ?"),
                  {applicantId, caseId});
+}
+
+db::Statement LockApplicantsStatement(db::Connection& connection, qint64 caseId, const QList<qint64>& applicantIds) {
+    QStringList marks;
+    QVariantList params = {caseId};
+    for (const qint64 id : applicantIds) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    if (marks.isEmpty()) marks << QStringLiteral("NULL");
+    const QString forUpdate = connection.dialect() == db::Dialect::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    return {QStringLiteral("SELECT ApplicantID FROM Applicant WHERE CaseID = ? AND ApplicantID IN (%1) ORDER BY ApplicantID")
+                    .arg(marks.join(QStringLiteral(", "))) +
+                forUpdate,
+            params};
+}
+
+void TookApplicantLocks(db::Connection& connection, qint64 caseId, const db::Recordset& found) {
+    for (qsizetype row = 0; row < found.recordCount(); ++row) {
+        connection.heldRowLock(applicantRow(caseId, found.at(row, 0).toLongLong()));
+    }
 }
 
 void ForgetCaseLocks(db::Connection& connection, qint64 caseId) { connection.forgetRowLocks(caseRow(caseId)); }

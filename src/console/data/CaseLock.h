@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 
-namespace vantrel::db {
-class Connection;
-}
+#include "platform/db/Connection.h"
 
 namespace vantrel::data {
 
@@ -16,6 +15,12 @@ bool LockCase(db::Connection& connection, qint64 caseId);
 
 // The same for an applicant of the case: true when the applicant is there and belongs to the case.
 bool LockApplicant(db::Connection& connection, qint64 caseId, qint64 applicantId);
+
+// The same for several applicants at once, as one statement a caller sends with others (in the
+// order of their keys, the order every lock of them takes); tookApplicantLocks then notes the
+// applicants the statement found, each a row the transaction holds.
+db::Statement LockApplicantsStatement(db::Connection& connection, qint64 caseId, const QList<qint64>& applicantIds);
+void TookApplicantLocks(db::Connection& connection, qint64 caseId, const db::Recordset& found);
 
 // Each row is locked once per transaction: a lock the transaction already holds is not sent again.
 // Once the transaction has deleted the case, its rows and its applicants' are no longer held, so a

@@ -156,19 +156,32 @@ bool SaveReferredTo(const CaseState& Case, const QString& ReferredTo) {
 
 bool AddCaseImage(const CaseState& Case, const QString& Path, const QString& FileName, int OriginalFlag, const QString& Status,
                   const os::MountTable* mounts) {
+    return AddCaseImages(Case, {{Path, FileName, OriginalFlag, Status}}, mounts);
+}
+
+bool AddCaseImages(const CaseState& Case, const QList<CaseImageRow>& Images, const os::MountTable* mounts) {
+    if (Images.isEmpty()) return true;
     try {
-        QString folder = Path;
-        if (!folder.startsWith(QLatin1String("//")) && !folder.startsWith(QLatin1String("\\\\"))) {
-            folder = mounts ? GetUNCPath(Path, *mounts) : GetUNCPath(Path);
-            // A document on a network mount whose network name cannot be had would be stored
-            // without a folder, and could never be sent.
-            if (folder.isEmpty()) return false;
-        }
         const qint64 caseId = CaseKey(Case);
+        QStringList rows;
+        QVariantList params;
+        for (const CaseImageRow& image : Images) {
+            QString folder = image.Path;
+            if (!folder.startsWith(QLatin1String("//")) && !folder.startsWith(QLatin1String("\\\\"))) {
+                folder = mounts ? GetUNCPath(image.Path, *mounts) : GetUNCPath(image.Path);
+                // A document on a network mount whose network name cannot be had would be stored
+                // without a folder, and could never be sent.
+                if (folder.isEmpty()) return false;
+            }
+            rows << QStringLiteral("(?, ?, ?, ?, ?)");
+            params << caseId << folder << image.FileName << image.OriginalFlag << image.Status;
+        }
         return InTransaction([&] {
             if (!LockCase(dbConn(), caseId)) return false;
-            ExecuteSQL(QStringLiteral("INSERT INTO CaseImage (CaseID, Path, FileName, OriginalFlag, Status) VALUES (?, ?, ?, ?, ?)"),
-                       {caseId, folder, FileName, OriginalFlag, Status});
+            // One statement for them all: a case's documents cost no more round trips than one.
+            ExecuteSQL(QStringLiteral("INSERT INTO CaseImage (CaseID, Path, FileName, OriginalFlag, Status) VALUES ") +
+                           rows.join(QStringLiteral(", ")),
+                       params);
             return true;
         });
     } catch (const Error&) {

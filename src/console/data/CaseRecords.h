@@ -50,6 +50,16 @@ bool SaveReferredTo(const CaseState& Case, const QString& ReferredTo);
 // The mount table is this machine's unless a test passes its own.
 bool AddCaseImage(const CaseState& Case, const QString& Path, const QString& FileName, int OriginalFlag, const QString& Status,
                   const os::MountTable* mounts = nullptr);
+// A document as AddCaseImage stores it.
+struct CaseImageRow {
+    QString Path;
+    QString FileName;
+    int OriginalFlag = 0;
+    QString Status;
+};
+// Stores the documents in their order, as AddCaseImage stores each, in one change; nothing when
+// the network form of a folder cannot be had.
+bool AddCaseImages(const CaseState& Case, const QList<CaseImageRow>& Images, const os::MountTable* mounts = nullptr);
 bool DeleteCaseImages(const CaseState& Case);
 void UpdateApplicationNumber(const QString& CaseID, const QString& NewApplicationID);
 bool ApplicationNumberExists(const QString& ApplicationID);

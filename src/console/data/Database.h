@@ -19,7 +19,9 @@ using shared::EnsureConnectionOpen;
 using shared::ExecuteSQL;
 using shared::InsertAndGetKey;
 using shared::InTransaction;
+using shared::ExecuteSQLLater;
 using shared::OpenRecordset;
+using shared::OpenRecordsets;
 
 // The date literal of the connection's provider.
 QString FormatSQLDate(const QDateTime& value);

@@ -67,9 +67,9 @@ db::Recordset GetReinsurerNames() {
     return OpenRecordset(QStringLiteral("SELECT Name, Active FROM Reinsurer ORDER BY ReinsurerID"));
 }
 
-db::Recordset GetRateTable() {
-    return OpenRecordset(QStringLiteral("SELECT RateID, TableDesc, Factor FROM Rate ORDER BY Factor, RateID"));
-}
+const QString kRateTable = QStringLiteral("SELECT RateID, TableDesc, Factor FROM Rate ORDER BY Factor, RateID");
+
+db::Recordset GetRateTable() { return OpenRecordset(kRateTable); }
 
 db::Recordset GetRateByID(qint64 RateID) {
     return OpenRecordset(QStringLiteral("SELECT TableDesc, Factor FROM Rate WHERE RateID = ?"), {RateID});

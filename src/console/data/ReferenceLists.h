@@ -20,6 +20,7 @@ db::Recordset GetActiveReinsurerContacts();
 // Every reinsurer, ordered by ReinsurerID: a case's BestOffer is a position in this order.
 db::Recordset GetReinsurerNames();
 db::Recordset GetRateTable();
+extern const QString kRateTable;  // its statement
 db::Recordset GetRateByID(qint64 RateID);
 db::Recordset GetPlans();
 db::Recordset GetImpairmentDescriptions();

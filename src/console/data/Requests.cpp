@@ -1,6 +1,10 @@
 #include "console/data/Requests.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QPair>
+#include <QSet>
+#include <QStringList>
 #include <optional>
 
 #include "console/data/CaseLock.h"
@@ -8,6 +12,7 @@
 #include "console/data/Keys.h"
 #include "platform/core/Error.h"
 #include "platform/db/Currency.h"
+#include "platform/db/DbError.h"
 #include "shared/Schema.h"
 
 namespace vantrel::data {
@@ -70,6 +75,101 @@ bool CreatePendingRequest(const CaseState& Case, qint64 CedingCaseBenefitID, qin
                                             QVariant::fromValue(db::Currency()));
             }
             return true;
+        });
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+namespace {
+
+// "?, ?, ?" for a list of so many values.
+QString marks(qsizetype count) {
+    QStringList m;
+    for (qsizetype i = 0; i < count; ++i) m << QStringLiteral("?");
+    return m.join(QStringLiteral(", "));
+}
+
+QVariantList values(const QList<qint64>& ids) {
+    QVariantList out;
+    for (const qint64 id : ids) out << id;
+    return out;
+}
+
+}  // namespace
+
+bool CreatePendingRequests(const CaseState& Case, const QList<qint64>& CedingCaseBenefitIDs, const QList<qint64>& ContactIDs) {
+    if (CedingCaseBenefitIDs.isEmpty() || ContactIDs.isEmpty()) return true;
+    try {
+        const qint64 caseId = CaseKey(Case);
+        const QDateTime moment = QDateTime::currentDateTime();
+        return InTransaction([&] {
+            // Two programs offering the same contact take turns: the second finds the first's requests.
+            if (!LockCase(dbConn(), caseId)) return false;
+            const std::vector<db::Recordset> read = OpenRecordsets(
+                {{QStringLiteral("SELECT ReinsurerContactID, ReinsurerID FROM ReinsurerContact WHERE ReinsurerContactID IN (%1)")
+                      .arg(marks(ContactIDs.size())),
+                  values(ContactIDs)},
+                 {QStringLiteral("SELECT DISTINCT CedingCaseBenefitID, ContactID FROM Request WHERE CaseID = ? AND ContactID IN (%1)")
+                      .arg(marks(ContactIDs.size())),
+                  QVariantList{caseId} + values(ContactIDs)}});
+            QHash<qint64, qint64> reinsurerOf;
+            for (qsizetype row = 0; row < read[0].recordCount(); ++row) {
+                reinsurerOf.insert(read[0].at(row, 0).toLongLong(), read[0].at(row, 1).toLongLong());
+            }
+            QSet<QPair<qint64, qint64>> offered;
+            for (qsizetype row = 0; row < read[1].recordCount(); ++row) {
+                offered.insert({read[1].at(row, 0).toLongLong(), read[1].at(row, 1).toLongLong()});
+            }
+            bool allThere = true;
+            QVariantList newRows;
+            int newCount = 0;
+            for (const qint64 benefitId : CedingCaseBenefitIDs) {
+                for (const qint64 contactId : ContactIDs) {
+                    if (!reinsurerOf.contains(contactId)) {
+                        allThere = false;
+                        break;
+                    }
+                    if (offered.contains({benefitId, contactId})) {
+                        // Offered again: Sent and the date of the first offer stay.
+                        ExecuteSQLLater(QStringLiteral("UPDATE Request SET StatusCode = ? WHERE CedingCaseBenefitID = ? AND "
+                                                       "CaseID = ? AND ContactID = ?"),
+                                        {schema::request_status::kPending, benefitId, caseId, contactId});
+                    } else {
+                        newRows << benefitId << caseId << reinsurerOf.value(contactId) << contactId << schema::request_status::kPending
+                                << moment;
+                        ++newCount;
+                        offered.insert({benefitId, contactId});
+                    }
+                }
+                if (!allThere) break;
+            }
+            if (newCount > 0) {
+                QStringList rows;
+                for (int i = 0; i < newCount; ++i) rows << QStringLiteral("(?, ?, ?, ?, ?, ?, 0)");
+                const db::Recordset keys = OpenRecordset(
+                    QStringLiteral("INSERT INTO Request (CedingCaseBenefitID, CaseID, ReinsurerID, ContactID, StatusCode, "
+                                   "RequestDate, Sent) VALUES %1 RETURNING RequestID, CedingCaseBenefitID, ReinsurerID, ContactID")
+                        .arg(rows.join(QStringLiteral(", "))),
+                    newRows);
+                if (keys.recordCount() != newCount) throw db::DbError(Error::kGenericFailure, QStringLiteral("The insert reported no new key."));
+                // The rows born with each request: its empty response and its placed row.
+                QStringList responseRows, placedRows;
+                QVariantList responses, placed;
+                for (qsizetype row = 0; row < keys.recordCount(); ++row) {
+                    responseRows << QStringLiteral("(?, ?)");
+                    responses << keys.at(row, 0) << caseId;
+                    placedRows << QStringLiteral("(?, ?, ?, ?)");
+                    placed << keys.at(row, 2) << keys.at(row, 1) << keys.at(row, 3) << QVariant::fromValue(db::Currency());
+                }
+                ExecuteSQLLater(QStringLiteral("INSERT INTO Response (RequestID, CaseID) VALUES ") + responseRows.join(QStringLiteral(", ")),
+                                responses);
+                ExecuteSQLLater(QStringLiteral("INSERT INTO Placed (ReinsurerID, CedingCaseBenefitID, ContactID, "
+                                               "PlacedReinsuranceAmt) VALUES ") +
+                                    placedRows.join(QStringLiteral(", ")),
+                                placed);
+            }
+            return allThere;
         });
     } catch (const Error&) {
         return false;

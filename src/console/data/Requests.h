@@ -12,6 +12,10 @@ namespace vantrel::data {
 // Offers a benefit row to a contact: a new pending request with its response and placed rows (in
 // one change), or an existing one set back to pending. False when the contact does not exist.
 bool CreatePendingRequest(const CaseState& Case, qint64 CedingCaseBenefitID, qint64 ContactID);
+// Offers each benefit row to each contact, as CreatePendingRequest would in turn (the benefits in
+// order, each to the contacts in order), in a few statements whatever their number. False at the
+// first offer whose contact does not exist: the offers before it are made.
+bool CreatePendingRequests(const CaseState& Case, const QList<qint64>& CedingCaseBenefitIDs, const QList<qint64>& ContactIDs);
 void SetContactRequestsPending(const CaseState& Case, qint64 ContactID);
 bool ContactHasNoPendingRequest(const CaseState& Case, qint64 ContactID);
 void RemoveUnsentContact(const CaseState& Case, qint64 ContactID);

@@ -31,13 +31,14 @@ db::Recordset cached(QHash<Key, db::Recordset>* cache, const Key& key, Read read
     return rs;
 }
 
+const QString kPollingReinsurer = QStringLiteral(
+    "SELECT Reinsurer.Name, Reinsurer.ExtranetPollPath, Reinsurer.ExtranetPollPassword, Reinsurer.ExtranetPollUsername, "
+    "ReinsurerContact.ReinsurerContactID FROM Reinsurer INNER JOIN ReinsurerContact ON Reinsurer.ReinsurerID = "
+    "ReinsurerContact.ReinsurerID ");
+
 QueuedJob pollingJob(const pugi::xml_document& request, qint64 caseId, qint64 contactId, ResponseCache* cache) {
     const db::Recordset reinsurer = cached(cache ? &cache->reinsurers : nullptr, contactId, [&] {
-        return OpenRecordset(
-            QStringLiteral("SELECT Reinsurer.Name, Reinsurer.ExtranetPollPath, Reinsurer.ExtranetPollPassword, "
-                           "Reinsurer.ExtranetPollUsername FROM Reinsurer INNER JOIN ReinsurerContact ON "
-                           "Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID WHERE ReinsurerContact.ReinsurerContactID = ?"),
-            {contactId});
+        return OpenRecordset(kPollingReinsurer + QStringLiteral("WHERE ReinsurerContact.ReinsurerContactID = ?"), {contactId});
     });
     if (reinsurer.isEmpty()) throw Error(Error::kGenericFailure, QStringLiteral("The contact %1 has no reinsurer.").arg(contactId));
     const pugi::xml_node root = request.child("TXLifeRequest");
@@ -61,6 +62,23 @@ QueuedJob pollingJob(const pugi::xml_document& request, qint64 caseId, qint64 co
 }
 
 }  // namespace
+
+void ReadCaseResponseParts(const QString& CaseID, ResponseCache& cache) {
+    const std::vector<db::Recordset> read = OpenRecordsets(
+        {CaseForEveryContactStatement(CaseID),
+         {kPollingReinsurer + QStringLiteral("WHERE ReinsurerContact.ReinsurerContactID IN (SELECT ContactID FROM Request WHERE "
+                                             "CaseID = ?) ORDER BY ReinsurerContact.ReinsurerContactID"),
+          {KeyFromText(CaseID)}}});
+    const QHash<qint64, db::Recordset> cases = RowsByKey(read[0], QStringLiteral("ContactID"));
+    for (auto it = cases.cbegin(); it != cases.cend(); ++it) {
+        const QString key = CaseID + QLatin1Char('/') + QString::number(it.key());
+        if (!cache.caseRows.contains(key)) cache.caseRows.insert(key, it.value());
+    }
+    const QHash<qint64, db::Recordset> parties = RowsByKey(read[1], QStringLiteral("ReinsurerContactID"));
+    for (auto it = parties.cbegin(); it != parties.cend(); ++it) {
+        if (!cache.reinsurers.contains(it.key())) cache.reinsurers.insert(it.key(), it.value());
+    }
+}
 
 std::optional<QueuedJob> BuildResponseRequest(const QString& CaseID, const QString& ContactID, ResponseCache* cache) {
     const db::Recordset caseRow = cached(cache ? &cache->caseRows : nullptr, CaseID + QLatin1Char('/') + ContactID,

@@ -20,6 +20,8 @@ struct ResponseCache {
 
 // Builds the TXLifeRequest of a (case, contact) and its polling job; nullopt after a "Send Response"
 // stop message. Throws vantrel::Error on other failures.
+// The case rows and polling parties of every contact of the case's requests, read at once into the cache.
+void ReadCaseResponseParts(const QString& CaseID, ResponseCache& cache);
 std::optional<QueuedJob> BuildResponseRequest(const QString& CaseID, const QString& ContactID,
                                               ResponseCache* cache = nullptr);
 // Builds the request and queues its polling job. False after a stop message; other failures throw

@@ -95,6 +95,41 @@ bool GetResponsesForBenefit(db::Recordset& rs, const QString& ApplicantID, const
     return Fill(rs, ResponsesForBenefitStatement(QString()), {*caseId, *applicant, *benefit});
 }
 
+QList<QPair<bool, db::Recordset>> GetResponsesForBenefits(const QList<BenefitOfCase>& Benefits) {
+    QList<QPair<bool, db::Recordset>> results;
+    std::vector<db::Statement> reads;
+    for (const BenefitOfCase& b : Benefits) {
+        const auto applicant = ParseKey(b.ApplicantID);
+        const auto caseId = ParseKey(b.CaseID);
+        const auto benefit = ParseKey(b.BenefitRefID);
+        if (!applicant || !caseId || !benefit) continue;
+        reads.push_back({ResponsesForBenefitStatement(QString()), {*caseId, *applicant, *benefit}});
+    }
+    try {
+        const std::vector<db::Recordset> read = OpenRecordsets(reads);
+        std::size_t next = 0;
+        for (const BenefitOfCase& b : Benefits) {
+            if (!ParseKey(b.ApplicantID) || !ParseKey(b.CaseID) || !ParseKey(b.BenefitRefID)) {
+                results.append({false, db::Recordset()});
+                continue;
+            }
+            const db::Recordset& rs = read.at(next++);
+            results.append({!rs.isEmpty(), rs});
+        }
+        return results;
+    } catch (const Error& e) {
+        if (EndsTheCommand(e)) throw;
+    }
+    // A read refused: each on its own, so that only the refused one is missing.
+    results.clear();
+    for (const BenefitOfCase& b : Benefits) {
+        db::Recordset rs;
+        const bool found = GetResponsesForBenefit(rs, b.ApplicantID, b.CaseID, b.BenefitRefID);
+        results.append({found, rs});
+    }
+    return results;
+}
+
 QString FormatRateText(const QString& RateID) {
     const auto id = ParseKey(RateID);
     if (!id) return QString();
@@ -125,14 +160,27 @@ int GetFirstResponseState(qint64 CaseID, qint64 RequestID) {
     }
 }
 
-db::Recordset GetFlatExtraCodes() {
-    return OpenRecordset(
-        QStringLiteral("SELECT FlatExtraCode, Description, Abbreviation FROM FlatExtraRef ORDER BY FlatExtraCode"));
-}
+namespace {
 
-db::Recordset GetReinsurerStatuses() {
-    return OpenRecordset(
-        QStringLiteral("SELECT ReinsurerStatusCode, Name FROM ReinsurerStatusRef ORDER BY ReinsurerStatusCode"));
+const QString kFlatExtraCodes =
+    QStringLiteral("SELECT FlatExtraCode, Description, Abbreviation FROM FlatExtraRef ORDER BY FlatExtraCode");
+const QString kReinsurerStatuses =
+    QStringLiteral("SELECT ReinsurerStatusCode, Name FROM ReinsurerStatusRef ORDER BY ReinsurerStatusCode");
+
+}  // namespace
+
+db::Recordset GetFlatExtraCodes() { return OpenRecordset(kFlatExtraCodes); }
+
+db::Recordset GetReinsurerStatuses() { return OpenRecordset(kReinsurerStatuses); }
+
+std::optional<ResponseLists> GetResponseLists() {
+    try {
+        std::vector<db::Recordset> read = OpenRecordsets({{kRateTable, {}}, {kReinsurerStatuses, {}}, {kFlatExtraCodes, {}}});
+        return ResponseLists{read[0], read[1], read[2]};
+    } catch (const Error& e) {
+        if (EndsTheCommand(e)) throw;
+        return std::nullopt;
+    }
 }
 
 }  // namespace vantrel::data

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <optional>
+#include <QPair>
+
 #include <QString>
 
 #include "console/data/CaseState.h"
@@ -14,6 +18,14 @@ bool GetCaseBenefitReinsurerList(const CaseState& Case, db::Recordset& rs);
 // The responses to one benefit of one applicant, 21 columns, ordered by reinsurer.
 bool GetResponsesForBenefit(db::Recordset& rs, const QString& ApplicantID, const QString& CaseID,
                             const QString& BenefitRefID);
+// One benefit's keys as GetResponsesForBenefit takes them.
+struct BenefitOfCase {
+    QString ApplicantID;
+    QString CaseID;
+    QString BenefitRefID;
+};
+// GetResponsesForBenefit of each, read together: each result, and whether it was true.
+QList<QPair<bool, db::Recordset>> GetResponsesForBenefits(const QList<BenefitOfCase>& Benefits);
 // The statement of GetResponsesForBenefit for a connection string (a Jet string compares the flat
 // extra codes through int()).
 QString ResponsesForBenefitStatement(const QString& connectionString);
@@ -23,5 +35,12 @@ QString FormatRateText(const QString& RateID);
 int GetFirstResponseState(qint64 CaseID, qint64 RequestID);
 db::Recordset GetFlatExtraCodes();
 db::Recordset GetReinsurerStatuses();
+// The Response tab's three lists (GetRateTable, GetReinsurerStatuses, GetFlatExtraCodes) read
+// together; none when a read was refused (each is then read on its own), and a failure that ends
+// the command thrown.
+struct ResponseLists {
+    db::Recordset rates, statuses, flatExtras;
+};
+std::optional<ResponseLists> GetResponseLists();
 
 }  // namespace vantrel::data

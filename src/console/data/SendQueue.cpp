@@ -1,5 +1,7 @@
 #include "console/data/SendQueue.h"
 
+#include "console/data/SubmissionReaders.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
@@ -88,18 +90,33 @@ QString BuildJob(const JobContent& content) {
     return shared::JobXmlToString(doc);
 }
 
+namespace {
+
+const QString kParty = QStringLiteral(
+    "SELECT Reinsurer.ExtranetAddress, Reinsurer.ExtranetSubmitPath, Reinsurer.ExtranetPassword, "
+    "Reinsurer.ExtranetUsername, ReinsurerContact.CertPath, ReinsurerContact.Email, ReinsurerContact.ReinsurerContactID "
+    "FROM Reinsurer INNER JOIN ReinsurerContact ON Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID ");
+
+}  // namespace
+
+void ReadCaseParties(qint64 CaseID, PartyCache& parties) {
+    const db::Recordset rows = OpenRecordset(
+        kParty + QStringLiteral("WHERE ReinsurerContact.ReinsurerContactID IN (SELECT ContactID FROM Request WHERE CaseID = ?) "
+                                "ORDER BY ReinsurerContact.ReinsurerContactID"),
+        {CaseID});
+    const QHash<qint64, db::Recordset> byContact = RowsByKey(rows, QStringLiteral("ReinsurerContactID"));
+    for (auto it = byContact.cbegin(); it != byContact.cend(); ++it) {
+        if (!parties.contains(it.key())) parties.insert(it.key(), it.value());
+    }
+}
+
 QString SendJobText(const pugi::xml_document& caseDocument, qint64 ContactID, const SendSettings& config,
                     PartyCache* parties) {
     db::Recordset party;
     if (parties && parties->contains(ContactID)) {
         party = parties->value(ContactID);
     } else {
-        party = OpenRecordset(
-            QStringLiteral("SELECT Reinsurer.ExtranetAddress, Reinsurer.ExtranetSubmitPath, Reinsurer.ExtranetPassword, "
-                           "Reinsurer.ExtranetUsername, ReinsurerContact.CertPath, ReinsurerContact.Email FROM Reinsurer "
-                           "INNER JOIN ReinsurerContact ON Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID "
-                           "WHERE ReinsurerContact.ReinsurerContactID = ?"),
-            {ContactID});
+        party = OpenRecordset(kParty + QStringLiteral("WHERE ReinsurerContact.ReinsurerContactID = ?"), {ContactID});
         if (parties) parties->insert(ContactID, party);
     }
     if (party.isEmpty()) throw Error(Error::kGenericFailure, QStringLiteral("the contact has no reinsurer."));

@@ -58,6 +58,9 @@ struct QueuedJob {
 
 // The reinsurer and contact values of the jobs, by contact, read once per submission.
 using PartyCache = QHash<qint64, db::Recordset>;
+// The parties of the contacts of a case's requests, read at once into the cache: one statement for
+// the case, whatever its number of contacts.
+void ReadCaseParties(qint64 CaseID, PartyCache& parties);
 
 // The send job text of a finished Cases document. Throws vantrel::Error, naming what is missing.
 QString SendJobText(const pugi::xml_document& caseDocument, qint64 ContactID, const SendSettings& settings,

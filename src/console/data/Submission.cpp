@@ -90,6 +90,14 @@ SendOutcome SendCase(const QString& CaseID, const QString& ContactID) {
         // The messages wait until the jobs are written, so no write lock is held while one waits.
         prompt::MessageHold hold;
         try {
+            // Every contact's party in one read, not one for each.
+            if (!requests.isEmpty()) ReadCaseParties(KeyFromText(CaseID), context.parties);
+            bool polls = false;
+            for (qsizetype row = 0; row < requests.recordCount(); ++row) {
+                const QVariant polling = requests.at(row, requests.indexOf(QStringLiteral("ExtranetPolling")));
+                polls = polls || (!polling.isNull() && polling.toInt() == 1);
+            }
+            if (polls) ReadCaseResponseParts(CaseID, responses);
             for (db::Recordset rs = requests; !rs.eof(); rs.moveNext()) {
                 const QString requestId = rs.value("RequestID").toString();
                 QString reason;
@@ -100,6 +108,8 @@ SendOutcome SendCase(const QString& CaseID, const QString& ContactID) {
                 }
                 const QVariant polling = rs.value("ExtranetPolling");
                 if (!polling.isNull() && polling.toInt() == 1) {
+                    // The settings the send jobs read serve the polling jobs too.
+                    if (!responses.proxies && context.settings) responses.proxies = context.settings->proxies;
                     const std::optional<QueuedJob> job =
                         BuildResponseRequest(rs.value("CaseID").toString(), rs.value("ContactID").toString(), &responses);
                     if (job) pollJobs << *job;

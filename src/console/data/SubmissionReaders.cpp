@@ -39,6 +39,25 @@ db::Recordset GetCaseForContact(const QString& CaseID, const QString& ContactID)
                          {KeyFromText(ContactID), KeyFromText(CaseID)});
 }
 
+db::Statement CaseForEveryContactStatement(const QString& CaseID) {
+    return {kCaseAndApplicants + QStringLiteral("WHERE Request.CaseID = ? ORDER BY Request.ContactID, Applicant.ApplicantID, "
+                                                "Request.RequestID"),
+            {KeyFromText(CaseID)}};
+}
+
+QHash<qint64, db::Recordset> RowsByKey(const db::Recordset& rows, const QString& keyColumn) {
+    QHash<qint64, QVector<QVariantList>> cells;
+    const int key = rows.indexOf(keyColumn);
+    for (qsizetype row = 0; row < rows.recordCount(); ++row) {
+        QVariantList values;
+        for (int f = 0; f < rows.fieldCount(); ++f) values << rows.at(row, f);
+        cells[rows.at(row, key).toLongLong()] << values;
+    }
+    QHash<qint64, db::Recordset> out;
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it) out.insert(it.key(), db::Recordset(rows.fieldNames(), it.value()));
+    return out;
+}
+
 db::Recordset GetRequestForSending(const QString& RequestID) {
     return OpenRecordset(kRequestForSending + QStringLiteral("WHERE Request.RequestID = ? ORDER BY Request.ReinsurerID"),
                          {KeyFromText(RequestID)});

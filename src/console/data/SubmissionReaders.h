@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QHash>
+
 #include <QString>
 
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
 namespace vantrel::data {
@@ -9,6 +12,10 @@ namespace vantrel::data {
 // The readers the Cases documents and the TXLifeRequests are built from.
 db::Recordset GetCaseForRequest(const QString& RequestID);
 db::Recordset GetCaseForContact(const QString& CaseID, const QString& ContactID);
+// GetCaseForContact of every contact of the case's requests, as one statement (rows by contact).
+db::Statement CaseForEveryContactStatement(const QString& CaseID);
+// The rows of a record set by the value of a key column, each key's rows in their order.
+QHash<qint64, db::Recordset> RowsByKey(const db::Recordset& rows, const QString& keyColumn);
 db::Recordset GetRequestForSending(const QString& RequestID);
 db::Recordset GetCaseApplicants(const QString& CaseID);
 db::Recordset GetCaseCedingContactIDs(qint64 CaseID);

@@ -288,6 +288,7 @@ void Connection::close() {
     statements_.clear();
     if (depth_ > 0) --OpenTransactionCount();
     depth_ = 0;
+    owed_ = {};
     rowLocks_.clear();
     if (QSqlDatabase::contains(name_)) {
         {
@@ -382,6 +383,7 @@ void Connection::tellObserver(const QString& sql, const QVariantList& params, bo
 }
 
 Recordset Connection::query(const QString& sql, const QVariantList& params) {
+    if (defers()) return std::move(sendFlight({{sql, params}}).front());
     Recordset rs;
     asCommand(sql, [&] { rs = queryOnce(sql, params); });
     return rs;
@@ -422,6 +424,10 @@ Recordset Connection::queryOnce(const QString& sql, const QVariantList& params) 
 
 qint64 Connection::execute(const QString& sql, const QVariantList& params) {
     qint64 affected = -1;
+    if (defers()) {
+        sendFlight({{sql, params}}, &affected);
+        return affected;
+    }
     asCommand(sql, [&] {
         errors_.clear();
         if (observer_) tellObserver(sql, params, false);
@@ -449,6 +455,8 @@ qint64 Connection::insertReturningKey(const QString& insertSql, const QVariantLi
 }
 
 void Connection::executeRaw(const QString& sql) {
+    // What waits to be sent goes first, and with it the transaction's BEGIN and savepoints.
+    if (depth_ > 0 && defers()) sendFlight({});
     asCommand(sql, [&] {
         errors_.clear();
         runRaw(sql);

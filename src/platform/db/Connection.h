@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -19,6 +20,12 @@ struct pg_conn;
 namespace vantrel::db {
 
 enum class Dialect { None, SQLite, PostgreSQL };
+
+// A statement with its values, one of several sent together.
+struct Statement {
+    QString sql;
+    QVariantList params;
+};
 
 // Told, between the steps of a copy of a SQLite database, how far it has come.
 class CopyProgress {
@@ -74,6 +81,15 @@ public:
     qint64 execute(const QString& sql, const QVariantList& params = {});
     // Runs an INSERT and returns the generated key that the insert itself reports.
     qint64 insertReturningKey(const QString& insertSql, const QVariantList& params, const QString& keyColumn);
+    // Runs statements that need no answer of each other, sent together (PostgreSQL: in one flight;
+    // SQLite: one after another, as query runs them), and returns their results in order. The first
+    // that fails throws what query would have thrown for it, and those after it have no effect.
+    // Outside a transaction they are one command of their own.
+    std::vector<Recordset> queryAll(const std::vector<Statement>& statements);
+    // A write whose result nobody reads. Inside a transaction on PostgreSQL it is queued and sent
+    // with the next statement that needs an answer, or with the COMMIT; its failure is thrown from
+    // there, as execute would have thrown it. Otherwise it runs at once, as execute.
+    void executeLater(const QString& sql, const QVariantList& params = {});
     // Runs a statement text as it stands, without preparing it (schema scripts).
     void executeRaw(const QString& sql);
 
@@ -185,6 +201,35 @@ private:
     QHash<QString, QByteArray> postgresTexts_;  // statement text to the text with numbered placeholders
     // With affected, the number of rows a statement without result rows touched.
     Recordset queryPostgres(pg_conn* pg, const QString& sql, const QVariantList& params, qint64* affected = nullptr);
+    // Sends a statement without reading its results; extended: through the extended protocol
+    // even without values, as a pipeline needs. False when it could not be sent.
+    bool sendPostgres(pg_conn* pg, const QString& sql, const QVariantList& params, bool extended);
+
+    // PostgreSQL through the client library: transaction control travels with the statements, and
+    // writes whose results nobody reads wait for the next statement that needs an answer.
+    bool defers() const;
+    struct Queued {
+        QString sql;
+        QVariantList params;
+        bool raw = false;          // transaction control
+        bool primaryOnly = false;  // queued while a PrimaryMessageOnly lived
+    };
+    struct Owed {
+        std::vector<Queued> queued;
+        bool beginPending = false;  // the transaction has sent nothing: BEGIN goes with its first statement
+        bool beginQueued = false;   // BEGIN waits in queued: the next flight is the transaction's first
+        std::vector<bool> savepoints;  // each inner level's: whether its SAVEPOINT was queued or sent
+    } owed_;
+    // Queues what the open levels owe before a statement of theirs: BEGIN, and each SAVEPOINT.
+    void owe();
+    void queueRaw(const QString& sql);
+    // Sends what is queued and the statements in one flight; their results in order (affected: the
+    // rows the last touched). Outside a transaction, and as a transaction's first flight, a command
+    // of its own (asCommand); inside one, part of it.
+    std::vector<Recordset> sendFlight(const std::vector<Statement>& statements, qint64* affected = nullptr);
+    std::vector<Recordset> flight(const std::vector<Statement>& statements, qint64* affected);
+    // The server holds a transaction of the session open, also one a failure aborted.
+    bool transactionOpenOnServer() const;
     const QByteArray& postgresText(const QString& sql);
 };
 
