@@ -299,6 +299,35 @@ private slots:
         QVERIFY(failureOf([&] { c.executeLater(kDuplicateMethod); }));
     }
 
+    // A queued write of an outer level that fails in the flight of an inner level's first statement
+    // is the outer level's failure: the inner level catching it does not make the change saved.
+    void outerFailureCaughtInsideIsNotSaved_data() { test::AddEngineRows(); }
+    void outerFailureCaughtInsideIsNotSaved() {
+        QFETCH(QString, engine);
+        test::TestDatabase t(engine);
+        auto& c = t.connection();
+        const std::optional<Thrown> alone = failureOf([&] { c.execute(kDuplicateMethod); });
+        QVERIFY(alone);
+        const std::optional<Thrown> thrown = failureOf([&] {
+            db::RunTransaction(c, [&] {
+                c.executeLater(kInsertCase, {"OUTER-1"});
+                c.executeLater(kDuplicateMethod);
+                try {
+                    db::RunTransaction(c, [&] { c.execute(kInsertCase, {"INNER-1"}); });
+                } catch (const db::DbError&) {
+                }
+                c.executeLater(kInsertCase, {"OUTER-2"});
+            });
+        });
+        QVERIFY(thrown);
+        QCOMPARE(thrown->number, alone->number);
+        QCOMPARE(thrown->description, alone->description);
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(casesNamed(c, "OUTER-%"), 0);
+        QCOMPARE(casesNamed(c, "INNER-%"), 0);
+        QCOMPARE(c.query("SELECT 7").value(0).toInt(), 7);
+    }
+
     // The relay counts a client's flights, whatever its delay.
     void proxyCountsFlights() {
         if (!test::Engines().contains(QStringLiteral("postgresql"))) QSKIP("no PostgreSQL server (VANTREL_TEST_PG)");
