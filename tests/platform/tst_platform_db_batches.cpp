@@ -37,6 +37,19 @@ std::optional<Thrown> failureOf(Work&& work) {
     return std::nullopt;
 }
 
+// What the duplicate row's insert throws when it runs alone.
+std::optional<Thrown> duplicateAlone(db::Connection& c) {
+    return failureOf([&] { c.execute(kDuplicateMethod); });
+}
+
+// "" when a change threw the failure its statement throws alone, else how it differs.
+QString otherFailure(const std::optional<Thrown>& alone, const std::optional<Thrown>& thrown) {
+    if (!alone || !thrown) return QStringLiteral("no failure thrown");
+    if (alone->number == thrown->number && alone->description == thrown->description && alone->sqlState == thrown->sqlState) return {};
+    return QStringLiteral("%1 %2 (%3) against %4 %5 (%6)")
+        .arg(thrown->number).arg(thrown->description, thrown->sqlState).arg(alone->number).arg(alone->description, alone->sqlState);
+}
+
 qint64 casesNamed(db::Connection& c, const QString& pattern) { return c.query(kCasesNamed, {pattern}).value(0).toLongLong(); }
 
 // The server the tests' PostgreSQL string names.
@@ -140,8 +153,7 @@ private slots:
         QFETCH(int, failing);
         Counted counted;
         auto& c = counted.connection;
-        const std::optional<Thrown> alone = failureOf([&] { c.execute(kDuplicateMethod); });
-        QVERIFY(alone);
+        const std::optional<Thrown> alone = duplicateAlone(c);
         counted.proxy.reset();
         const std::optional<Thrown> thrown = failureOf([&] {
             db::RunTransaction(c, [&] {
@@ -151,10 +163,7 @@ private slots:
                 }
             });
         });
-        QVERIFY(thrown);
-        QCOMPARE(thrown->number, alone->number);
-        QCOMPARE(thrown->description, alone->description);
-        QCOMPARE(thrown->sqlState, alone->sqlState);
+        QVERIFY2(otherFailure(alone, thrown).isEmpty(), qPrintable(otherFailure(alone, thrown)));
         // The flight, then the ROLLBACK of what it left aborted.
         QCOMPARE(counted.proxy.roundTrips(), 2);
         QVERIFY(!c.inTransaction());
@@ -223,8 +232,7 @@ private slots:
         QFETCH(bool, inside);
         test::TestDatabase t(engine);
         auto& c = t.connection();
-        const std::optional<Thrown> alone = failureOf([&] { c.execute(kDuplicateMethod); });
-        QVERIFY(alone);
+        const std::optional<Thrown> alone = duplicateAlone(c);
         std::vector<db::Statement> batch;
         for (int i = 0; i < 5; ++i) {
             if (i == failing) {
@@ -240,10 +248,7 @@ private slots:
                 c.queryAll(batch);
             });
         });
-        QVERIFY(thrown);
-        QCOMPARE(thrown->number, alone->number);
-        QCOMPARE(thrown->description, alone->description);
-        QCOMPARE(thrown->sqlState, alone->sqlState);
+        QVERIFY2(otherFailure(alone, thrown).isEmpty(), qPrintable(otherFailure(alone, thrown)));
         QVERIFY(!c.inTransaction());
         QCOMPARE(casesNamed(c, "AFTER-%"), 0);
         if (inside) QCOMPARE(casesNamed(c, "BEFORE%"), 0);
@@ -265,8 +270,7 @@ private slots:
         QFETCH(QString, next);
         test::TestDatabase t(engine);
         auto& c = t.connection();
-        const std::optional<Thrown> alone = failureOf([&] { c.execute(kDuplicateMethod); });
-        QVERIFY(alone);
+        const std::optional<Thrown> alone = duplicateAlone(c);
         const std::optional<Thrown> thrown = failureOf([&] {
             db::RunTransaction(c, [&] {
                 c.executeLater(kInsertCase, {"LATER-1"});
@@ -279,9 +283,7 @@ private slots:
                 if (next == QLatin1String("later write")) c.executeLater(kInsertCase, {"LATER-3"});
             });
         });
-        QVERIFY(thrown);
-        QCOMPARE(thrown->number, alone->number);
-        QCOMPARE(thrown->description, alone->description);
+        QVERIFY2(otherFailure(alone, thrown).isEmpty(), qPrintable(otherFailure(alone, thrown)));
         QVERIFY(!c.inTransaction());
         QCOMPARE(casesNamed(c, "LATER-%"), 0);
 
@@ -306,8 +308,7 @@ private slots:
         QFETCH(QString, engine);
         test::TestDatabase t(engine);
         auto& c = t.connection();
-        const std::optional<Thrown> alone = failureOf([&] { c.execute(kDuplicateMethod); });
-        QVERIFY(alone);
+        const std::optional<Thrown> alone = duplicateAlone(c);
         const std::optional<Thrown> thrown = failureOf([&] {
             db::RunTransaction(c, [&] {
                 c.executeLater(kInsertCase, {"OUTER-1"});
@@ -319,9 +320,7 @@ private slots:
                 c.executeLater(kInsertCase, {"OUTER-2"});
             });
         });
-        QVERIFY(thrown);
-        QCOMPARE(thrown->number, alone->number);
-        QCOMPARE(thrown->description, alone->description);
+        QVERIFY2(otherFailure(alone, thrown).isEmpty(), qPrintable(otherFailure(alone, thrown)));
         QVERIFY(!c.inTransaction());
         QCOMPARE(casesNamed(c, "OUTER-%"), 0);
         QCOMPARE(casesNamed(c, "INNER-%"), 0);
