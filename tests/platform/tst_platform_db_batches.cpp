@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RunTransaction.h"
 #include "support/RoundTripProxy.h"
+#include "support/SessionKiller.h"
 #include "support/TestDatabase.h"
 
 using namespace vantrel;
@@ -325,6 +326,58 @@ private slots:
         QCOMPARE(casesNamed(c, "OUTER-%"), 0);
         QCOMPARE(casesNamed(c, "INNER-%"), 0);
         QCOMPARE(c.query("SELECT 7").value(0).toInt(), 7);
+    }
+
+    // A batched change whose session the server ends at any of its statements stores the whole or
+    // nothing; when nothing, the caller hears once that the connection was lost, and the next try,
+    // on a session opened again, stores the whole.
+    void endedSessionLeavesWholeOrNothing() {
+        if (!test::Engines().contains(QStringLiteral("postgresql"))) QSKIP("no PostgreSQL server (VANTREL_TEST_PG)");
+        test::TestDatabase t(QStringLiteral("postgresql"));
+        db::Connection& mine = t.connection();
+        db::Connection c;
+        c.open(t.connectionString(), t.folder());
+        const auto change = [&] {
+            db::RunTransaction(c, [&] {
+                for (int i = 0; i < 3; ++i) c.executeLater(kInsertCase, {QStringLiteral("K-%1").arg(i)});
+                QCOMPARE(c.queryAll({{kCasesNamed, {"K-%"}}, {"SELECT 1", {}}}).front().value(0).toInt(), 3);
+                db::RunTransaction(c, [&] {
+                    db::RunTransaction(c, [] {});
+                    c.executeLater(kInsertCase, {"K-inner"});
+                });
+                c.executeLater(kInsertCase, {"K-last"});
+            });
+        };
+        const QString forget = QStringLiteral("DELETE FROM CedingCase WHERE ApplicationID LIKE 'K-%'");
+        qsizetype statements = 0;
+        {
+            test::SessionKiller counter(c, mine);
+            change();
+            statements = counter.count();
+        }
+        QCOMPARE(casesNamed(mine, "K-%"), 5);
+        mine.execute(forget);
+        QVERIFY(statements > 5);
+        for (int n = 1; n <= statements; ++n) {
+            std::optional<Thrown> thrown;
+            {
+                test::SessionKiller killer(c, mine, n);
+                thrown = failureOf(change);
+                QVERIFY2(killer.ended(), qPrintable(killer.failure()));
+            }
+            const qint64 stored = casesNamed(mine, "K-%");
+            if (thrown) {
+                QVERIFY2(thrown->lost, qPrintable(QStringLiteral("at %1: %2").arg(n).arg(thrown->description)));
+                QCOMPARE(thrown->description, db::kConnectionLostText);
+                QCOMPARE(stored, 0);
+                change();
+                QCOMPARE(casesNamed(mine, "K-%"), 5);
+            } else {
+                QCOMPARE(stored, 5);
+            }
+            QVERIFY(!c.inTransaction());
+            mine.execute(forget);
+        }
     }
 
     // The relay counts a client's flights, whatever its delay.
