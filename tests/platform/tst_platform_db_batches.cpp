@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RunTransaction.h"
 #include "support/RoundTripProxy.h"
+#include "support/SessionKiller.h"
 #include "support/TestDatabase.h"
 
 using namespace vantrel;
@@ -35,6 +36,19 @@ std::optional<Thrown> failureOf(Work&& work) {
         return Thrown{e.number(), e.description(), e.entries().value(0).sqlState, dynamic_cast<const db::ConnectionLost*>(&e) != nullptr};
     }
     return std::nullopt;
+}
+
+// What the duplicate row's insert throws when it runs alone.
+std::optional<Thrown> duplicateAlone(db::Connection& c) {
+    return failureOf([&] { c.execute(kDuplicateMethod); });
+}
+
+// "" when a change threw the failure its statement throws alone, else how it differs.
+QString otherFailure(const std::optional<Thrown>& alone, const std::optional<Thrown>& thrown) {
+    if (!alone || !thrown) return QStringLiteral("no failure thrown");
+    if (alone->number == thrown->number && alone->description == thrown->description && alone->sqlState == thrown->sqlState) return {};
+    return QStringLiteral("%1 %2 (%3) against %4 %5 (%6)")
+        .arg(thrown->number).arg(thrown->description, thrown->sqlState).arg(alone->number).arg(alone->description, alone->sqlState);
 }
 
 qint64 casesNamed(db::Connection& c, const QString& pattern) { return c.query(kCasesNamed, {pattern}).value(0).toLongLong(); }
@@ -140,8 +154,7 @@ private slots:
         QFETCH(int, failing);
         Counted counted;
         auto& c = counted.connection;
-        const std::optional<Thrown> alone = failureOf([&] { c.execute(kDuplicateMethod); });
-        QVERIFY(alone);
+        const std::optional<Thrown> alone = duplicateAlone(c);
         counted.proxy.reset();
         const std::optional<Thrown> thrown = failureOf([&] {
             db::RunTransaction(c, [&] {
@@ -151,10 +164,7 @@ private slots:
                 }
             });
         });
-        QVERIFY(thrown);
-        QCOMPARE(thrown->number, alone->number);
-        QCOMPARE(thrown->description, alone->description);
-        QCOMPARE(thrown->sqlState, alone->sqlState);
+        QVERIFY2(otherFailure(alone, thrown).isEmpty(), qPrintable(otherFailure(alone, thrown)));
         // The flight, then the ROLLBACK of what it left aborted.
         QCOMPARE(counted.proxy.roundTrips(), 2);
         QVERIFY(!c.inTransaction());
@@ -223,8 +233,7 @@ private slots:
         QFETCH(bool, inside);
         test::TestDatabase t(engine);
         auto& c = t.connection();
-        const std::optional<Thrown> alone = failureOf([&] { c.execute(kDuplicateMethod); });
-        QVERIFY(alone);
+        const std::optional<Thrown> alone = duplicateAlone(c);
         std::vector<db::Statement> batch;
         for (int i = 0; i < 5; ++i) {
             if (i == failing) {
@@ -240,10 +249,7 @@ private slots:
                 c.queryAll(batch);
             });
         });
-        QVERIFY(thrown);
-        QCOMPARE(thrown->number, alone->number);
-        QCOMPARE(thrown->description, alone->description);
-        QCOMPARE(thrown->sqlState, alone->sqlState);
+        QVERIFY2(otherFailure(alone, thrown).isEmpty(), qPrintable(otherFailure(alone, thrown)));
         QVERIFY(!c.inTransaction());
         QCOMPARE(casesNamed(c, "AFTER-%"), 0);
         if (inside) QCOMPARE(casesNamed(c, "BEFORE%"), 0);
@@ -265,8 +271,7 @@ private slots:
         QFETCH(QString, next);
         test::TestDatabase t(engine);
         auto& c = t.connection();
-        const std::optional<Thrown> alone = failureOf([&] { c.execute(kDuplicateMethod); });
-        QVERIFY(alone);
+        const std::optional<Thrown> alone = duplicateAlone(c);
         const std::optional<Thrown> thrown = failureOf([&] {
             db::RunTransaction(c, [&] {
                 c.executeLater(kInsertCase, {"LATER-1"});
@@ -279,9 +284,7 @@ private slots:
                 if (next == QLatin1String("later write")) c.executeLater(kInsertCase, {"LATER-3"});
             });
         });
-        QVERIFY(thrown);
-        QCOMPARE(thrown->number, alone->number);
-        QCOMPARE(thrown->description, alone->description);
+        QVERIFY2(otherFailure(alone, thrown).isEmpty(), qPrintable(otherFailure(alone, thrown)));
         QVERIFY(!c.inTransaction());
         QCOMPARE(casesNamed(c, "LATER-%"), 0);
 
@@ -297,6 +300,84 @@ private slots:
         c.executeLater(kInsertCase, {"AT-ONCE"});
         QCOMPARE(casesNamed(c, "AT-ONCE"), 1);
         QVERIFY(failureOf([&] { c.executeLater(kDuplicateMethod); }));
+    }
+
+    // A queued write of an outer level that fails in the flight of an inner level's first statement
+    // is the outer level's failure: the inner level catching it does not make the change saved.
+    void outerFailureCaughtInsideIsNotSaved_data() { test::AddEngineRows(); }
+    void outerFailureCaughtInsideIsNotSaved() {
+        QFETCH(QString, engine);
+        test::TestDatabase t(engine);
+        auto& c = t.connection();
+        const std::optional<Thrown> alone = duplicateAlone(c);
+        const std::optional<Thrown> thrown = failureOf([&] {
+            db::RunTransaction(c, [&] {
+                c.executeLater(kInsertCase, {"OUTER-1"});
+                c.executeLater(kDuplicateMethod);
+                try {
+                    db::RunTransaction(c, [&] { c.execute(kInsertCase, {"INNER-1"}); });
+                } catch (const db::DbError&) {
+                }
+                c.executeLater(kInsertCase, {"OUTER-2"});
+            });
+        });
+        QVERIFY2(otherFailure(alone, thrown).isEmpty(), qPrintable(otherFailure(alone, thrown)));
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(casesNamed(c, "OUTER-%"), 0);
+        QCOMPARE(casesNamed(c, "INNER-%"), 0);
+        QCOMPARE(c.query("SELECT 7").value(0).toInt(), 7);
+    }
+
+    // A batched change whose session the server ends at any of its statements stores the whole or
+    // nothing; when nothing, the caller hears once that the connection was lost, and the next try,
+    // on a session opened again, stores the whole.
+    void endedSessionLeavesWholeOrNothing() {
+        if (!test::Engines().contains(QStringLiteral("postgresql"))) QSKIP("no PostgreSQL server (VANTREL_TEST_PG)");
+        test::TestDatabase t(QStringLiteral("postgresql"));
+        db::Connection& mine = t.connection();
+        db::Connection c;
+        c.open(t.connectionString(), t.folder());
+        const auto change = [&] {
+            db::RunTransaction(c, [&] {
+                for (int i = 0; i < 3; ++i) c.executeLater(kInsertCase, {QStringLiteral("K-%1").arg(i)});
+                QCOMPARE(c.queryAll({{kCasesNamed, {"K-%"}}, {"SELECT 1", {}}}).front().value(0).toInt(), 3);
+                db::RunTransaction(c, [&] {
+                    db::RunTransaction(c, [] {});
+                    c.executeLater(kInsertCase, {"K-inner"});
+                });
+                c.executeLater(kInsertCase, {"K-last"});
+            });
+        };
+        const QString forget = QStringLiteral("DELETE FROM CedingCase WHERE ApplicationID LIKE 'K-%'");
+        qsizetype statements = 0;
+        {
+            test::SessionKiller counter(c, mine);
+            change();
+            statements = counter.count();
+        }
+        QCOMPARE(casesNamed(mine, "K-%"), 5);
+        mine.execute(forget);
+        QVERIFY(statements > 5);
+        for (int n = 1; n <= statements; ++n) {
+            std::optional<Thrown> thrown;
+            {
+                test::SessionKiller killer(c, mine, n);
+                thrown = failureOf(change);
+                QVERIFY2(killer.ended(), qPrintable(killer.failure()));
+            }
+            const qint64 stored = casesNamed(mine, "K-%");
+            if (thrown) {
+                QVERIFY2(thrown->lost, qPrintable(QStringLiteral("at %1: %2").arg(n).arg(thrown->description)));
+                QCOMPARE(thrown->description, db::kConnectionLostText);
+                QCOMPARE(stored, 0);
+                change();
+                QCOMPARE(casesNamed(mine, "K-%"), 5);
+            } else {
+                QCOMPARE(stored, 5);
+            }
+            QVERIFY(!c.inTransaction());
+            mine.execute(forget);
+        }
     }
 
     // The relay counts a client's flights, whatever its delay.

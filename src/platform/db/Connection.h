@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/db/DbError.h"
@@ -219,6 +220,7 @@ private:
         bool beginPending = false;  // the transaction has sent nothing: BEGIN goes with its first statement
         bool beginQueued = false;   // BEGIN waits in queued: the next flight is the transaction's first
         std::vector<bool> savepoints;  // each inner level's: whether its SAVEPOINT was queued or sent
+        std::optional<DbError> abortedBy;  // the failure that left the server's transaction aborted
     } owed_;
     // Queues what the open levels owe before a statement of theirs: BEGIN, and each SAVEPOINT.
     void owe();
@@ -230,6 +232,7 @@ private:
     std::vector<Recordset> flight(const std::vector<Statement>& statements, qint64* affected);
     // The server holds a transaction of the session open, also one a failure aborted.
     bool transactionOpenOnServer() const;
+    bool transactionAborted() const;
     const QByteArray& postgresText(const QString& sql);
 };
 

@@ -42,6 +42,11 @@ private:
 
 bool Connection::defers() const { return dialect_ == Dialect::PostgreSQL && postgresHandle(name_) != nullptr; }
 
+bool Connection::transactionAborted() const {
+    PGconn* pg = postgresHandle(name_);
+    return pg && PQtransactionStatus(pg) == PQTRANS_INERROR;
+}
+
 bool Connection::transactionOpenOnServer() const {
     PGconn* pg = postgresHandle(name_);
     if (!pg) return false;
@@ -174,13 +179,21 @@ std::vector<Recordset> Connection::flight(const std::vector<Statement>& statemen
         }
     }
     if (failure) {
+        // A level whose SAVEPOINT the server skipped after the failure has none to roll back to.
+        for (std::size_t i = failed + 1; i < items.size(); ++i) {
+            static const QString savepoint = QStringLiteral("SAVEPOINT vantrel_");
+            if (!items[i].raw || !items[i].sql.startsWith(savepoint)) continue;
+            const std::size_t level = items[i].sql.mid(savepoint.size()).toULongLong() - 1;
+            if (level < owed_.savepoints.size()) owed_.savepoints[level] = false;
+        }
         // The failing statement's own words, as it would have been told alone.
         const int primaryOnly = primaryOnly_;
         primaryOnly_ = items[failed].primaryOnly ? 1 : 0;
         try {
             fail(*failure);
-        } catch (...) {
+        } catch (const DbError& e) {
             primaryOnly_ = primaryOnly;
+            if (depth_ > 0) owed_.abortedBy = e;
             throw;
         }
     }

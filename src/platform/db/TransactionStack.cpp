@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/OpenTransactions.h"
+#include "platform/db/DbError.h"
 
 namespace vantrel::db {
 
@@ -57,6 +58,12 @@ void Connection::commit() {
     try {
         // Still inside while it goes: a conflict it meets is the transaction's.
         if (!sentNothing) {
+            // The server would end an aborted transaction's COMMIT as a ROLLBACK without a word: a
+            // failure caught inside it, with no savepoint to undo it alone, undid the whole.
+            if (transactionAborted()) {
+                if (owed_.abortedBy) throw *owed_.abortedBy;
+                throw DbError(Error::kGenericFailure, QStringLiteral("The change failed and was not saved."));
+            }
             queueRaw(QStringLiteral("COMMIT"));
             sendFlight({});
         }
@@ -106,6 +113,7 @@ void Connection::rollback() {
         const bool savepointSent = mark == queued.end();
         queued.erase(savepointSent ? queued.begin() : mark, queued.end());
         if (!savepointSent || !isOpen() || sessionLost()) return;
+        owed_.abortedBy.reset();
         queueRaw(QStringLiteral("ROLLBACK TO SAVEPOINT vantrel_%1").arg(depth_));
         queueRaw(QStringLiteral("RELEASE SAVEPOINT vantrel_%1").arg(depth_));
         return;
