@@ -1,5 +1,7 @@
 #include "admin/data/mdlDatabase.h"
 
+#include "admin/data/StartReads.h"
+
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
@@ -24,6 +26,7 @@ std::function<void()>& writeCheck() {
 // else in a transaction of its own, opened by the rights check.
 template <typename Work>
 decltype(auto) checked(Work&& work) {
+    ForgetStartReads();
     if (dbConn().inTransaction() || !HasWriteCheck()) return std::forward<Work>(work)();
     return InTransaction(std::forward<Work>(work));
 }
