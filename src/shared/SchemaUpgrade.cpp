@@ -21,33 +21,38 @@ bool postgres(const db::Connection& connection) { return connection.dialect() ==
 
 // PostgreSQL's layout is read from its catalog, which shows every table whatever rights the role
 // has on it; information_schema leaves out the tables the role may not use.
-bool hasColumn(db::Connection& connection, const QString& table, const QString& column) {
+db::Statement columnQuery(const db::Connection& connection, const QString& table, const QString& column) {
     if (postgres(connection)) {
-        return !connection
-                    .query(QStringLiteral("SELECT 1 FROM pg_catalog.pg_attribute a "
-                                          "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
-                                          "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                          "WHERE n.nspname = current_schema() AND c.relname = ? AND a.attname = ? "
-                                          "AND a.attnum > 0 AND NOT a.attisdropped"),
-                           {table.toLower(), column.toLower()})
-                    .isEmpty();
+        return {QStringLiteral("SELECT 1 FROM pg_catalog.pg_attribute a "
+                               "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                               "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                               "WHERE n.nspname = current_schema() AND c.relname = ? AND a.attname = ? "
+                               "AND a.attnum > 0 AND NOT a.attisdropped"),
+                {table.toLower(), column.toLower()}};
     }
-    for (db::Recordset rs = connection.query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}); !rs.eof();
-         rs.moveNext()) {
+    return {QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}};
+}
+
+bool hasColumn(const db::Connection& connection, db::Recordset rs, const QString& column) {
+    if (postgres(connection)) return !rs.isEmpty();
+    for (; !rs.eof(); rs.moveNext()) {
         if (rs.value(0).toString().compare(column, Qt::CaseInsensitive) == 0) return true;
     }
     return false;
 }
 
-QSet<QString> indexNames(db::Connection& connection) {
-    const QString sql = postgres(connection)
-                            ? QStringLiteral("SELECT i.relname FROM pg_catalog.pg_index x "
-                                             "JOIN pg_catalog.pg_class i ON i.oid = x.indexrelid "
-                                             "JOIN pg_catalog.pg_namespace n ON n.oid = i.relnamespace "
-                                             "WHERE n.nspname = current_schema()")
-                            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
+db::Statement indexQuery(const db::Connection& connection) {
+    return {postgres(connection) ? QStringLiteral("SELECT i.relname FROM pg_catalog.pg_index x "
+                                                  "JOIN pg_catalog.pg_class i ON i.oid = x.indexrelid "
+                                                  "JOIN pg_catalog.pg_namespace n ON n.oid = i.relnamespace "
+                                                  "WHERE n.nspname = current_schema()")
+                                 : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"),
+            {}};
+}
+
+QSet<QString> indexNames(db::Recordset rs) {
     QSet<QString> names;
-    for (db::Recordset rs = connection.query(sql); !rs.eof(); rs.moveNext()) names.insert(rs.value(0).toString().toLower());
+    for (; !rs.eof(); rs.moveNext()) names.insert(rs.value(0).toString().toLower());
     return names;
 }
 
@@ -131,10 +136,16 @@ struct Needs {
 };
 
 Needs needs(db::Connection& connection) {
+    // The layout's reads need no answer of each other: they travel together.
+    const std::vector<db::Recordset> layout = connection.queryAll({
+        columnQuery(connection, QStringLiteral("ConfigInfo"), QStringLiteral("ConfigInfoID")),
+        columnQuery(connection, QStringLiteral("CedingContact"), QStringLiteral("PasswordHash")),
+        indexQuery(connection),
+    });
     Needs n;
-    n.orderColumn = !hasColumn(connection, QStringLiteral("ConfigInfo"), QStringLiteral("ConfigInfoID"));
-    n.passwordColumn = !hasColumn(connection, QStringLiteral("CedingContact"), QStringLiteral("PasswordHash"));
-    const QSet<QString> present = indexNames(connection);
+    n.orderColumn = !hasColumn(connection, layout[0], QStringLiteral("ConfigInfoID"));
+    n.passwordColumn = !hasColumn(connection, layout[1], QStringLiteral("PasswordHash"));
+    const QSet<QString> present = indexNames(layout[2]);
     for (const IndexStatement& index : scriptedIndexes(connection)) {
         if (!present.contains(index.name.toLower())) n.indexes.append(index);
     }
@@ -178,7 +189,7 @@ SchemaUpgradeResult UpgradeSchema(db::Connection& connection) {
     const Needs n = needs(connection);
     if (n.orderColumn) addOrderColumn(connection);
     if (n.passwordColumn) connection.executeRaw(QStringLiteral("ALTER TABLE CedingContact ADD COLUMN PasswordHash TEXT"));
-    const QSet<QString> present = indexNames(connection);
+    const QSet<QString> present = indexNames(connection.query(indexQuery(connection).sql));
     for (const IndexStatement& index : scriptedIndexes(connection)) {
         if (present.contains(index.name.toLower())) continue;
         if (!index.unique) {

@@ -1,5 +1,6 @@
 #include <QtTest>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "platform/db/Connection.h"
@@ -46,10 +47,124 @@ std::pair<QString, int> postgresServer() {
 
 }  // namespace
 
+// A connection of its own to a fresh PostgreSQL database through a counting relay.
+struct Counted {
+    test::TestDatabase database{QStringLiteral("postgresql")};
+    test::RoundTripProxy proxy{postgresServer().first, postgresServer().second};
+    db::Connection connection;
+    Counted() {
+        connection.open(proxy.connectionString(database.connectionString()), database.folder());
+        proxy.reset();
+    }
+};
+
 class TestPlatformDbBatches : public QObject {
     Q_OBJECT
 
 private slots:
+    // A change's writes whose results nobody reads travel with its BEGIN and COMMIT, however many,
+    // also from inner levels; levels that write nothing cost nothing.
+    void writesTravelWithTheCommit_data() {
+        QTest::addColumn<int>("writes");
+        QTest::addColumn<int>("levels");  // inner levels around each write
+        QTest::addColumn<bool>("emptyLevels");
+        QTest::addColumn<qint64>("trips");
+        QTest::newRow("one write") << 1 << 0 << false << qint64(1);
+        QTest::newRow("40 writes") << 40 << 0 << false << qint64(1);
+        QTest::newRow("40 writes in inner levels") << 40 << 2 << false << qint64(1);
+        QTest::newRow("inner levels that write nothing") << 3 << 0 << true << qint64(1);
+        QTest::newRow("nothing") << 0 << 0 << true << qint64(0);
+    }
+    void writesTravelWithTheCommit() {
+        if (!test::Engines().contains(QStringLiteral("postgresql"))) QSKIP("no PostgreSQL server (VANTREL_TEST_PG)");
+        QFETCH(int, writes);
+        QFETCH(int, levels);
+        QFETCH(bool, emptyLevels);
+        QFETCH(qint64, trips);
+        Counted counted;
+        auto& c = counted.connection;
+        db::RunTransaction(c, [&] {
+            if (emptyLevels) {
+                db::RunTransaction(c, [&] { db::RunTransaction(c, [] {}); });
+            }
+            for (int i = 0; i < writes; ++i) {
+                std::function<void(int)> nested = [&](int depth) {
+                    if (depth == 0) return c.executeLater(kInsertCase, {QStringLiteral("W-%1").arg(i)});
+                    db::RunTransaction(c, [&] { nested(depth - 1); });
+                };
+                nested(levels);
+            }
+            if (emptyLevels) db::RunTransaction(c, [] {});
+        });
+        QCOMPARE(counted.proxy.roundTrips(), trips);
+        QCOMPARE(casesNamed(counted.database.connection(), "W-%"), writes);
+    }
+
+    // Reads that need no answer of each other take one round trip together; a transaction's BEGIN
+    // goes with its first.
+    void readsTravelTogether_data() {
+        QTest::addColumn<bool>("inside");
+        QTest::addColumn<qint64>("trips");
+        QTest::newRow("outside a transaction") << false << qint64(1);
+        QTest::newRow("inside, with BEGIN and COMMIT") << true << qint64(2);
+    }
+    void readsTravelTogether() {
+        if (!test::Engines().contains(QStringLiteral("postgresql"))) QSKIP("no PostgreSQL server (VANTREL_TEST_PG)");
+        QFETCH(bool, inside);
+        QFETCH(qint64, trips);
+        Counted counted;
+        auto& c = counted.connection;
+        std::vector<db::Statement> reads;
+        for (int i = 0; i < 12; ++i) reads.push_back({QStringLiteral("SELECT ? AS n"), {i}});
+        std::vector<db::Recordset> results;
+        if (inside) {
+            db::RunTransaction(c, [&] { results = c.queryAll(reads); });
+        } else {
+            results = c.queryAll(reads);
+        }
+        QCOMPARE(counted.proxy.roundTrips(), trips);
+        QCOMPARE(results.size(), reads.size());
+        for (int i = 0; i < 12; ++i) QCOMPARE(results[i].value(0).toInt(), i);
+    }
+
+    // A write sent with the COMMIT that fails there is told as execute tells it, and nothing of
+    // the change is left; the server's transaction is rolled back.
+    void failureInTheCommitsFlight_data() {
+        QTest::addColumn<int>("failing");
+        QTest::newRow("first") << 0;
+        QTest::newRow("middle") << 2;
+        QTest::newRow("last") << 4;
+    }
+    void failureInTheCommitsFlight() {
+        if (!test::Engines().contains(QStringLiteral("postgresql"))) QSKIP("no PostgreSQL server (VANTREL_TEST_PG)");
+        QFETCH(int, failing);
+        Counted counted;
+        auto& c = counted.connection;
+        const std::optional<Thrown> alone = failureOf([&] { c.execute(kDuplicateMethod); });
+        QVERIFY(alone);
+        counted.proxy.reset();
+        const std::optional<Thrown> thrown = failureOf([&] {
+            db::RunTransaction(c, [&] {
+                for (int i = 0; i < 5; ++i) {
+                    if (i == failing) c.executeLater(kDuplicateMethod);
+                    else c.executeLater(kInsertCase, {QStringLiteral("F-%1").arg(i)});
+                }
+            });
+        });
+        QVERIFY(thrown);
+        QCOMPARE(thrown->number, alone->number);
+        QCOMPARE(thrown->description, alone->description);
+        QCOMPARE(thrown->sqlState, alone->sqlState);
+        // The flight, then the ROLLBACK of what it left aborted.
+        QCOMPARE(counted.proxy.roundTrips(), 2);
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(casesNamed(c, "F-%"), 0);
+        QCOMPARE(casesNamed(counted.database.connection(), "F-%"), 0);
+        // The session is in no transaction: a write now stands on its own.
+        c.execute(kInsertCase, {"F-AFTER"});
+        QCOMPARE(casesNamed(counted.database.connection(), "F-AFTER"), 1);
+    }
+
     // Each statement of a batch answers as it would alone, in order, later ones seeing what earlier
     // ones wrote; one without a result set gives a closed, empty record set.
     void batchAnswersAsQueriesDo_data() {

@@ -271,6 +271,7 @@ void Connection::close() {
     statements_.clear();
     if (depth_ > 0) --OpenTransactionCount();
     depth_ = 0;
+    owed_ = {};
     rowLocks_.clear();
     if (QSqlDatabase::contains(name_)) {
         {
@@ -365,6 +366,7 @@ void Connection::tellObserver(const QString& sql, const QVariantList& params, bo
 }
 
 Recordset Connection::query(const QString& sql, const QVariantList& params) {
+    if (defers()) return std::move(sendFlight({{sql, params}}).front());
     Recordset rs;
     asCommand(sql, [&] { rs = queryOnce(sql, params); });
     return rs;
@@ -405,6 +407,10 @@ Recordset Connection::queryOnce(const QString& sql, const QVariantList& params) 
 
 qint64 Connection::execute(const QString& sql, const QVariantList& params) {
     qint64 affected = -1;
+    if (defers()) {
+        sendFlight({{sql, params}}, &affected);
+        return affected;
+    }
     asCommand(sql, [&] {
         errors_.clear();
         if (observer_) tellObserver(sql, params, false);
@@ -423,15 +429,6 @@ qint64 Connection::execute(const QString& sql, const QVariantList& params) {
     return affected;
 }
 
-std::vector<Recordset> Connection::queryAll(const std::vector<Statement>& statements) {
-    std::vector<Recordset> results;
-    results.reserve(statements.size());
-    for (const Statement& statement : statements) results.push_back(query(statement.sql, statement.params));
-    return results;
-}
-
-void Connection::executeLater(const QString& sql, const QVariantList& params) { execute(sql, params); }
-
 qint64 Connection::insertReturningKey(const QString& insertSql, const QVariantList& params, const QString& keyColumn) {
     Recordset rs = query(insertSql + QStringLiteral(" RETURNING ") + keyColumn, params);
     if (!rs.isOpen() || rs.isEmpty()) {
@@ -441,6 +438,8 @@ qint64 Connection::insertReturningKey(const QString& insertSql, const QVariantLi
 }
 
 void Connection::executeRaw(const QString& sql) {
+    // What waits to be sent goes first, and with it the transaction's BEGIN and savepoints.
+    if (depth_ > 0 && defers()) sendFlight({});
     asCommand(sql, [&] {
         errors_.clear();
         runRaw(sql);

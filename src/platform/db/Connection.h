@@ -201,6 +201,35 @@ private:
     QHash<QString, QByteArray> postgresTexts_;  // statement text to the text with numbered placeholders
     // With affected, the number of rows a statement without result rows touched.
     Recordset queryPostgres(pg_conn* pg, const QString& sql, const QVariantList& params, qint64* affected = nullptr);
+    // Sends a statement without reading its results; extended: through the extended protocol
+    // even without values, as a pipeline needs. False when it could not be sent.
+    bool sendPostgres(pg_conn* pg, const QString& sql, const QVariantList& params, bool extended);
+
+    // PostgreSQL through the client library: transaction control travels with the statements, and
+    // writes whose results nobody reads wait for the next statement that needs an answer.
+    bool defers() const;
+    struct Queued {
+        QString sql;
+        QVariantList params;
+        bool raw = false;          // transaction control
+        bool primaryOnly = false;  // queued while a PrimaryMessageOnly lived
+    };
+    struct Owed {
+        std::vector<Queued> queued;
+        bool beginPending = false;  // the transaction has sent nothing: BEGIN goes with its first statement
+        bool beginQueued = false;   // BEGIN waits in queued: the next flight is the transaction's first
+        std::vector<bool> savepoints;  // each inner level's: whether its SAVEPOINT was queued or sent
+    } owed_;
+    // Queues what the open levels owe before a statement of theirs: BEGIN, and each SAVEPOINT.
+    void owe();
+    void queueRaw(const QString& sql);
+    // Sends what is queued and the statements in one flight; their results in order (affected: the
+    // rows the last touched). Outside a transaction, and as a transaction's first flight, a command
+    // of its own (asCommand); inside one, part of it.
+    std::vector<Recordset> sendFlight(const std::vector<Statement>& statements, qint64* affected = nullptr);
+    std::vector<Recordset> flight(const std::vector<Statement>& statements, qint64* affected);
+    // The server holds a transaction of the session open, also one a failure aborted.
+    bool transactionOpenOnServer() const;
     const QByteArray& postgresText(const QString& sql);
 };
 

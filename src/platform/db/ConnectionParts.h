@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/db/Connection.h"
 #include "platform/db/ErrorNumbers.h"
@@ -9,6 +11,7 @@
 
 struct sqlite3;
 struct pg_conn;
+struct pg_result;
 
 // What the files of the connection share among themselves; nothing outside this folder includes it.
 namespace vantrel::db {
@@ -27,6 +30,12 @@ void requireTables(const Recordset& tables, const QStringList& required, const Q
 // nullptr when the driver hands out none.
 sqlite3* sqliteHandle(const QString& connectionName);
 pg_conn* postgresHandle(const QString& connectionName);
+
+// PostgreSQL's error of a statement, or of the connection without a result, as the driver reports it.
+QSqlError postgresError(pg_conn* pg, const pg_result* result);
+// Reads the results of the statement sent next on the connection: its rows, the rows it touched
+// (affected, when given) and its first error (PostgresReader.cpp).
+Recordset readPostgres(pg_conn* pg, qint64* affected, std::optional<QSqlError>& error);
 
 // Whether a server's or pooler's refusal says it has no free connection: the server's own limit
 // (53300), or a pooler's full pool or client limit (EngineErrors.cpp).

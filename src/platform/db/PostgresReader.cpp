@@ -26,8 +26,6 @@ PGconn* postgresHandle(const QString& connectionName) {
     return *static_cast<PGconn* const*>(handle.constData());
 }
 
-namespace {
-
 // The error as the driver reports it, so that callers see the same number and text.
 QSqlError postgresError(PGconn* pg, const PGresult* result) {
     QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(pg));
@@ -38,6 +36,8 @@ QSqlError postgresError(PGconn* pg, const PGresult* result) {
     }
     return QSqlError(QStringLiteral("QPSQL: Unable to create query"), text, QSqlError::StatementError, code);
 }
+
+namespace {
 
 // "?" placeholders become "$1", "$2", ...; quoted text, quoted names and comments are left alone.
 QByteArray numberedPlaceholders(const QString& sql) {
@@ -212,45 +212,51 @@ const QByteArray& Connection::postgresText(const QString& sql) {
     return *postgresTexts_.insert(sql, numberedPlaceholders(sql));
 }
 
+bool Connection::sendPostgres(pg_conn* pg, const QString& sql, const QVariantList& params, bool extended) {
+    if (params.isEmpty() && !extended) return PQsendQuery(pg, sql.toUtf8().constData());
+    // Unnamed: parsed with its values in one message, so no statement name outlives it on the
+    // server session. A pooler in transaction mode hands the next statement to another session,
+    // where a name prepared here would be missing or another program's.
+    std::vector<QByteArray> data(params.size());
+    std::vector<const char*> values(params.size());
+    std::vector<int> lengths(params.size()), formats(params.size());
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QVariant v = bindable(params.at(i));
+        if (v.isNull()) continue;
+        const bool bytes = v.typeId() == QMetaType::QByteArray;
+        data[i] = bytes ? v.toByteArray() : v.toString().toUtf8();
+        values[i] = data[i].constData();
+        lengths[i] = static_cast<int>(data[i].size());
+        formats[i] = bytes ? 1 : 0;
+    }
+    const QByteArray text = params.isEmpty() ? sql.toUtf8() : postgresText(sql);
+    return PQsendQueryParams(pg, text.constData(), static_cast<int>(params.size()), nullptr, values.data(), lengths.data(),
+                             formats.data(), 0);
+}
+
 Recordset Connection::queryPostgres(pg_conn* pg, const QString& sql, const QVariantList& params, qint64* affected) {
     // A statement run through the driver leaves its end on the connection until the next one: the
     // driver drops it before it sends, and so does this.
     while (PGresult* left = PQgetResult(pg)) PQclear(left);
-    int sent;
-    if (params.isEmpty()) {
-        sent = PQsendQuery(pg, sql.toUtf8().constData());
-    } else {
-        // Unnamed: parsed with its values in one message, so no statement name outlives it on the
-        // server session. A pooler in transaction mode hands the next statement to another session,
-        // where a name prepared here would be missing or another program's.
-        std::vector<QByteArray> data(params.size());
-        std::vector<const char*> values(params.size());
-        std::vector<int> lengths(params.size()), formats(params.size());
-        for (qsizetype i = 0; i < params.size(); ++i) {
-            const QVariant v = bindable(params.at(i));
-            if (v.isNull()) continue;
-            const bool bytes = v.typeId() == QMetaType::QByteArray;
-            data[i] = bytes ? v.toByteArray() : v.toString().toUtf8();
-            values[i] = data[i].constData();
-            lengths[i] = static_cast<int>(data[i].size());
-            formats[i] = bytes ? 1 : 0;
-        }
-        sent = PQsendQueryParams(pg, postgresText(sql).constData(), static_cast<int>(params.size()), nullptr, values.data(),
-                                 lengths.data(), formats.data(), 0);
-    }
-    if (!sent) fail(postgresError(pg, nullptr));
+    if (!sendPostgres(pg, sql, params, false)) fail(postgresError(pg, nullptr));
     PQsetSingleRowMode(pg);
+    std::optional<QSqlError> error;
+    Recordset rs = readPostgres(pg, affected, error);
+    if (error) fail(*error);
+    return rs;
+}
 
-    // Only the first statement's result counts, as through the driver; the rest are read and dropped.
+// Only the first statement's result counts, as through the driver; the rest are read and dropped.
+// A statement a pipeline skipped after an earlier one failed has neither rows nor an error.
+Recordset readPostgres(pg_conn* pg, qint64* affected, std::optional<QSqlError>& error) {
     std::optional<Recordset::Builder> rows;
     std::vector<PostgresColumn> columns;
     Recordset rs;
-    std::optional<QSqlError> error;
     bool first = true;
     while (PGresult* result = PQgetResult(pg)) {
         try {
             const ExecStatusType status = PQresultStatus(result);
-            if (!first) {
+            if (!first || status == PGRES_PIPELINE_ABORTED) {
             } else if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
                 if (!rows) {
                     QStringList names;
@@ -277,7 +283,7 @@ Recordset Connection::queryPostgres(pg_conn* pg, const QString& sql, const QVari
                 }
             } else {
                 if (status != PGRES_COMMAND_OK) {
-                    error = postgresError(pg, result);
+                    if (!error) error = postgresError(pg, result);
                 } else if (affected) {
                     const char* tuples = PQcmdTuples(result);
                     *affected = *tuples ? std::strtoll(tuples, nullptr, 10) : -1;
@@ -290,8 +296,9 @@ Recordset Connection::queryPostgres(pg_conn* pg, const QString& sql, const QVari
             throw;
         }
         PQclear(result);
+        // A lost connection gives no end of the statement's results to wait for.
+        if (PQstatus(pg) == CONNECTION_BAD) break;
     }
-    if (error) fail(*error);
     return rs;
 }
 

@@ -82,7 +82,9 @@ void Connection::reopenSession() {
 void Connection::asCommand(const QString& sql, const std::function<void()>& work) {
     errors_.clear();
     requireOpen();
-    if (depth_ > 0) {
+    // A transaction's first flight is a command of its own: nothing of the transaction is on the
+    // server before it.
+    if (depth_ > 0 && !owed_.beginPending && !owed_.beginQueued) {
         // Never on another session: what the transaction wrote ended with the one it began on.
         if (sessionLost()) throw ConnectionLost(kConnectionLostNumber, kConnectionLostText);
         work();
@@ -103,7 +105,8 @@ void Connection::asCommand(const QString& sql, const std::function<void()>& work
             reopened = true;
         } catch (const DbError& e) {
             // On its own the statement is its own transaction, which the server rolled back whole.
-            if (!IsTransactionConflict(e)) throw;
+            // A transaction's conflict is run again whole, by whoever runs the transaction.
+            if (!IsTransactionConflict(e) || depth_ > 0) throw;
             if (attempt >= kTransactionAttempts) {
                 // The server's own report names its processes and the rows it waited on.
                 QVector<DbErrorEntry> entries = e.entries();
