@@ -15,6 +15,7 @@
 #include "admin/AdminTab.h"
 #include "admin/FixedLists.h"
 #include "admin/data/ReinsurerContacts.h"
+#include "admin/data/StartReads.h"
 #include "admin/data/mdlDatabase.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
@@ -179,6 +180,8 @@ void frmAdminSettings::Form_Load() {
             // From now on every write of the program first finds the user still an administrator.
             data::SetWriteCheck([this] { RequireAdministrator(CurrentUser_); });
             FillFixedLists();
+            // The tabs' lists and settings read together, not one statement at a time.
+            const data::StartReads startReads;
             LoadAllSettings();
             sstAdmin->setCurrentIndex(tab::kDatabase);
         }

@@ -171,12 +171,10 @@ void frmMain::Form_Load() {
     txtEndDate->setText(DateBoxText(today));
 
     // A list that cannot be read stays empty; the chooser is still usable for the other reports.
-    try {
-        cmbReinsurers->addItems(LoadReinsurerList(connection));
-        cmbCedingContacts->addItems(LoadCedingContactList(connection));
-    } catch (const Error& e) {
-        tell(e.description());
-    }
+    const ChooserLists lists = LoadChooserLists(connection);
+    cmbReinsurers->addItems(lists.reinsurers);
+    cmbCedingContacts->addItems(lists.cedingContacts);
+    if (lists.failure) tell(*lists.failure);
     cmbReinsurers->setCurrentIndex(-1);
     cmbCedingContacts->setCurrentIndex(-1);
     connection.close();

@@ -170,6 +170,52 @@ private slots:
         QCOMPARE(fx.configRows(), rows);
     }
 
+    // The start looks each setting up by its key exactly as it is stored: the first row of the key,
+    // not a key that differs in letter case or by a blank, and a key added later in a row of its own
+    // (the rows are made again as the read of each key found them missing).
+    void startFindsSettingsByExactKey_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("rows");  // "key=long" rows added after the interval's and threads' are removed
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<QString>("threads");
+        QTest::addColumn<int>("intervalRows");  // afterwards, of the key exactly
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "first row of a key") << QStringList{"SenderApp_Interval=15", "SenderApp_Interval=99", "SenderApp_Threads=3"}
+                                                     << "15" << "3" << 2;
+            test::EngineRow(e, "other letter case") << QStringList{"senderapp_interval=15", "SENDERAPP_THREADS=3"} << "20" << "1" << 1;
+            test::EngineRow(e, "trailing blank") << QStringList{"SenderApp_Interval =15", "SenderApp_Threads=4"} << "20" << "4" << 1;
+        }
+    }
+    void startFindsSettingsByExactKey() {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, interval);
+        QFETCH(QString, threads);
+        QFETCH(int, intervalRows);
+        test::AdminDatabase fx(engine);
+        fx.connection().execute("DELETE FROM ConfigInfo WHERE ConfigKey IN ('SenderApp_Interval', 'SenderApp_Threads')");
+        for (const QString& row : rows) {
+            fx.connection().execute("INSERT INTO ConfigInfo (ConfigKey, LongValue) VALUES (?, ?)",
+                                    {row.section('=', 0, 0), row.section('=', 1).toLongLong()});
+        }
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto window = fx.start();
+        QVERIFY(!window->quitRequested());
+        QVERIFY2(script.seen().isEmpty(), qPrintable(script.messages().join('|')));
+        QCOMPARE(Control<QLineEdit>(*window, "txtSendInterval")->text(), interval);
+        QCOMPARE(Control<QLineEdit>(*window, "txtThreadCount")->text(), threads);
+        // A key found missing got its row with the default; the others were left as they were.
+        QCOMPARE(fx.configRows("SenderApp_Interval").size(), intervalRows);
+        QCOMPARE(fx.configRows("SenderApp_Threads").size(), 1);
+        // What the start made is what a second start finds.
+        window.reset();
+        window = fx.start();
+        QCOMPARE(Control<QLineEdit>(*window, "txtSendInterval")->text(), interval);
+        QCOMPARE(Control<QLineEdit>(*window, "txtThreadCount")->text(), threads);
+        QVERIFY(script.seen().isEmpty());
+    }
+
     // The number settings of both service tabs, shown and saved without a change to them, are stored
     // as they were: every digit their column holds (64 bits on SQLite, 32 on PostgreSQL).
     void numberSettingsSavedUnchanged_data() {

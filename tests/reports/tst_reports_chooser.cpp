@@ -410,6 +410,34 @@ private slots:
         }
     }
 
+    // A list the start cannot read stays empty, and so does the one after it; the list before it is
+    // there, and the failure is told once.
+    void aListThatCannotBeReadStaysEmpty_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("reinsurers");
+        QTest::addColumn<int>("contacts");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "reinsurer names") << "ALTER TABLE Reinsurer RENAME COLUMN Name TO Title" << 0 << 0;
+            test::EngineRow(e, "user names") << "ALTER TABLE CedingContact RENAME COLUMN Username TO Login" << 5 << 0;
+        }
+    }
+    void aListThatCannotBeReadStaysEmpty() {
+        QFETCH(QString, engine);
+        QFETCH(QString, change);
+        QFETCH(int, reinsurers);
+        QFETCH(int, contacts);
+        Chooser c(engine, [&](ReportWorld& w) { w.connection().executeRaw(change); });
+        QCOMPARE(c.list("cmbReinsurers")->count(), reinsurers);
+        QCOMPARE(c.list("cmbCedingContacts")->count(), contacts);
+        // The one message, declined by the script as nothing answered it: the program goes on.
+        QCOMPARE(c.script.seen().size(), 1);
+        QCOMPARE(c.script.seen().first().title, kTitle);
+        QVERIFY(!c.script.messages().first().isEmpty());
+        QCOMPARE(c.quits, 0);
+        QVERIFY(c.window.isVisible());
+    }
+
     void aFailedRunShowsTheErrorAndKeepsTheViewer() {
         Chooser c;
         c.run();

@@ -12,7 +12,7 @@ QVariantList values(const CedingCompanyFields& f) {
 }  // namespace
 
 db::Recordset GetActiveCedingCompanies() {
-    return OpenRecordset(QStringLiteral("SELECT * FROM CedingCompany WHERE Active = 1 ORDER BY Name, CedingCompanyID"));
+    return OpenRecordset(kActiveCedingCompaniesRead);
 }
 
 db::Recordset GetAllCedingCompanies() { return GetActiveCedingCompanies(); }

@@ -16,6 +16,8 @@ struct CedingCompanyFields {
 };
 
 // Every column of the active companies, by name (ties by key).
+inline const QString kActiveCedingCompaniesRead =
+    QStringLiteral("SELECT * FROM CedingCompany WHERE Active = 1 ORDER BY Name, CedingCompanyID");
 db::Recordset GetActiveCedingCompanies();
 db::Recordset GetAllCedingCompanies();
 db::Recordset GetCedingCompanyByID(qint64 companyId);

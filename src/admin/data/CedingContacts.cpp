@@ -24,8 +24,7 @@ db::Condition sameUserName(const QString& userName) {
 }  // namespace
 
 db::Recordset GetActiveCedingContacts() {
-    return OpenRecordset(QStringLiteral("SELECT CedingContactID, LastName, FirstName, UserName FROM CedingContact "
-                                        "WHERE Active = 1 ORDER BY LastName ASC, FirstName ASC, CedingContactID"));
+    return OpenRecordset(kActiveCedingContactsRead);
 }
 
 db::Recordset GetCedingContactByID(qint64 contactId) {

@@ -17,6 +17,9 @@ struct CedingContactFields {
 };
 
 // CedingContactID, LastName, FirstName, UserName of the active contacts, by last and first name.
+inline const QString kActiveCedingContactsRead = QStringLiteral(
+    "SELECT CedingContactID, LastName, FirstName, UserName FROM CedingContact "
+    "WHERE Active = 1 ORDER BY LastName ASC, FirstName ASC, CedingContactID");
 db::Recordset GetActiveCedingContacts();
 // Every column of one contact but its password hash, active or not.
 db::Recordset GetCedingContactByID(qint64 contactId);

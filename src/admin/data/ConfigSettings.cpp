@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <cmath>
 
+#include "admin/data/StartReads.h"
 #include "admin/data/mdlDatabase.h"
 #include "platform/core/Error.h"
 
@@ -36,6 +37,14 @@ bool run(const QString& sql, const QVariantList& params) {
 }  // namespace
 
 std::optional<QVariant> ConfigValue(const QString& key, Column c) {
+    if (Starting()) {
+        // The start reads the whole table once, and looks each key up in it.
+        const db::Recordset rs = OpenRecordset(kConfigRowsRead);
+        for (qsizetype row = 0; row < rs.recordCount(); ++row) {
+            if (!rs.at(row, 0).isNull() && rs.at(row, 0).toString() == key) return rs.at(row, c == Column::TextValue ? 1 : 2);
+        }
+        return std::nullopt;
+    }
     const db::Recordset rs = OpenRecordset(
         QStringLiteral("SELECT %1 FROM ConfigInfo WHERE ConfigKey = ? ORDER BY ConfigInfoID").arg(column(c)), {key});
     if (rs.isEmpty()) return std::nullopt;
@@ -62,7 +71,7 @@ void StoreConfigValue(const QString& key, Column c, const QVariant& value) {
 
 QVector<ConfigRow> ConfigRows() {
     const db::Recordset rs =
-        OpenRecordset(QStringLiteral("SELECT ConfigKey, TextValue, LongValue FROM ConfigInfo ORDER BY ConfigInfoID"));
+        OpenRecordset(kConfigRowsRead);
     QVector<ConfigRow> rows;
     for (qsizetype row = 0; row < rs.recordCount(); ++row) rows.append({rs.at(row, 0).toString(), rs.at(row, 1), rs.at(row, 2)});
     return rows;

@@ -29,6 +29,9 @@ struct ConfigRow {
     QVariant text;    // TextValue
     QVariant number;  // LongValue
 };
+// Every row of the table, the settings window's start looks its settings up in.
+inline const QString kConfigRowsRead =
+    QStringLiteral("SELECT ConfigKey, TextValue, LongValue FROM ConfigInfo ORDER BY ConfigInfoID");
 // Every row, in the order the rows were added.
 QVector<ConfigRow> ConfigRows();
 // The rows whose key begins with "Proxy" (case counts), in the order they were added.

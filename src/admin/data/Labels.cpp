@@ -11,7 +11,7 @@ QString fieldName(const QString& tabName) { return QStringLiteral("lbl") + tabNa
 }  // namespace
 
 QStringList LabelFieldNames() {
-    const db::Recordset rs = OpenRecordset(QStringLiteral("SELECT DISTINCT FieldName FROM Labels ORDER BY FieldName"));
+    const db::Recordset rs = OpenRecordset(kLabelFieldNamesRead);
     QStringList names;
     for (qsizetype row = 0; row < rs.recordCount(); ++row) names << rs.at(row, 0).toString();
     return names;

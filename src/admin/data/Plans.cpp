@@ -5,7 +5,7 @@
 
 namespace vantrel::admin::data {
 
-db::Recordset GetPlanNames() { return OpenRecordset(QStringLiteral("SELECT PlanName FROM Plans ORDER BY PlanName, PlanID")); }
+db::Recordset GetPlanNames() { return OpenRecordset(kPlanNamesRead); }
 
 db::Recordset GetActiveReinsurerContacts() {
     return OpenRecordset(QStringLiteral("SELECT ReinsurerContactID, FirstName, LastName FROM ReinsurerContact "

@@ -11,6 +11,7 @@ namespace vantrel::admin::data {
 // Product plans and their default reinsurer contacts. Errors reach the caller.
 
 // PlanName of every plan, by name.
+inline const QString kPlanNamesRead = QStringLiteral("SELECT PlanName FROM Plans ORDER BY PlanName, PlanID");
 db::Recordset GetPlanNames();
 // ReinsurerContactID, FirstName and LastName of the active reinsurer contacts, by key.
 db::Recordset GetActiveReinsurerContacts();

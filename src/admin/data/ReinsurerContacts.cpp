@@ -48,7 +48,7 @@ db::Condition beginsLike(const QString& column, const QString& typed) {
 
 std::optional<db::Recordset> GetStates() {
     return trapped(kGetStatesError, kErrorDescription, [] {
-        return OpenRecordset(QStringLiteral("SELECT State_Code, Country_Code, Abbreviation, Name FROM StateRef ORDER BY Name, State_Code"));
+        return OpenRecordset(kStatesRead);
     });
 }
 

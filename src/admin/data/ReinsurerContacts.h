@@ -29,6 +29,8 @@ struct ContactValues {
 };
 
 // Every StateRef row by name; none after an error, which is shown.
+inline const QString kStatesRead =
+    QStringLiteral("SELECT State_Code, Country_Code, Abbreviation, Name FROM StateRef ORDER BY Name, State_Code");
 std::optional<db::Recordset> GetStates();
 // Every column of the active contacts of active reinsurers; none after an error, which is shown.
 std::optional<db::Recordset> GetReinsurerContacts();

@@ -1,5 +1,6 @@
 #include "admin/data/Reinsurers.h"
 
+#include "admin/data/ConfigSettings.h"
 #include "admin/data/mdlDatabase.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
@@ -46,7 +47,7 @@ std::optional<db::Recordset> GetReinsurerByID(qint64 reinsurerId) {
 
 std::optional<db::Recordset> GetActiveReinsurers() {
     return trapped(kGetActiveReinsurersError, [] {
-        return OpenRecordset(QStringLiteral("SELECT ReinsurerID, Name FROM Reinsurer WHERE Active = 1 ORDER BY ReinsurerID"));
+        return OpenRecordset(kActiveReinsurersRead);
     });
 }
 
@@ -87,7 +88,7 @@ bool DeleteReinsurer(qint64 reinsurerId) {
         .value_or(false);
 }
 
-db::Recordset ReadAllReinsurers() { return OpenRecordset(QStringLiteral("SELECT * FROM Reinsurer ORDER BY ReinsurerID")); }
+db::Recordset ReadAllReinsurers() { return OpenRecordset(kAllReinsurersRead); }
 
 db::Recordset ReadReinsurer(qint64 reinsurerId) {
     return OpenRecordset(QStringLiteral("SELECT * FROM Reinsurer WHERE ReinsurerID = ?"), {reinsurerId});
@@ -109,16 +110,16 @@ qint64 UpdateExtranet(qint64 reinsurerId, const QVector<ColumnValue>& assignment
 }
 
 db::Recordset ReadConfigRows() {
-    return OpenRecordset(QStringLiteral("SELECT ConfigKey, TextValue, LongValue FROM ConfigInfo ORDER BY ConfigInfoID"));
+    return OpenRecordset(kConfigRowsRead);
 }
 
 db::Recordset ReadCompleteExtranets() {
     return OpenRecordset(
-        QStringLiteral("SELECT ReinsurerID, Name FROM Reinsurer WHERE ExtranetComplete = 1 AND Active = 1 ORDER BY ReinsurerID"));
+        kCompleteExtranetsRead);
 }
 
 db::Recordset ReadReceiveMethods() {
-    return OpenRecordset(QStringLiteral("SELECT ReceiveMethodID, ReceiveMethod FROM ReceiveMethod ORDER BY ReceiveMethodID"));
+    return OpenRecordset(kReceiveMethodsRead);
 }
 
 qint64 InsertReceiveMethod(const QString& name) {

@@ -31,6 +31,14 @@ void ShowProcedureError(const QString& first, const QString& second, const Error
 // Every column of the active reinsurer with that id; none after an error, which is shown.
 std::optional<db::Recordset> GetReinsurerByID(qint64 reinsurerId);
 // ReinsurerID and Name of every active reinsurer, by key; none after an error, which is shown.
+// The lists the settings window's start reads (with the settings), sent together.
+inline const QString kActiveReinsurersRead =
+    QStringLiteral("SELECT ReinsurerID, Name FROM Reinsurer WHERE Active = 1 ORDER BY ReinsurerID");
+inline const QString kAllReinsurersRead = QStringLiteral("SELECT * FROM Reinsurer ORDER BY ReinsurerID");
+inline const QString kCompleteExtranetsRead =
+    QStringLiteral("SELECT ReinsurerID, Name FROM Reinsurer WHERE ExtranetComplete = 1 AND Active = 1 ORDER BY ReinsurerID");
+inline const QString kReceiveMethodsRead =
+    QStringLiteral("SELECT ReceiveMethodID, ReceiveMethod FROM ReceiveMethod ORDER BY ReceiveMethodID");
 std::optional<db::Recordset> GetActiveReinsurers();
 // A new active reinsurer without an extranet.
 bool InsertReinsurer(const QString& name, const QString& userText);

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "admin/data/StartReads.h"
+
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
@@ -28,6 +30,7 @@ std::function<void()>& writeCheck() {
 // else in a transaction of its own, opened by the rights check.
 template <typename Work>
 decltype(auto) checked(Work&& work) {
+    ForgetStartReads();
     if (dbConn().inTransaction() || !HasWriteCheck()) return std::forward<Work>(work)();
     return InTransaction(std::forward<Work>(work));
 }

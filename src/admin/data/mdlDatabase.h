@@ -23,7 +23,6 @@ inline const QString kProductName = QStringLiteral("Vantrel");
 // The administration program's connection is the one every program makes the same way.
 using shared::dbConn;
 using shared::NullToString;
-using shared::OpenRecordset;
 using shared::QuoteSQL;
 
 // A write refused because the signed-in user is no longer an administrator. No database error,
@@ -57,6 +56,9 @@ decltype(auto) InTransaction(Work&& work) {
         return std::forward<Work>(work)();
     });
 }
+// Runs a query and returns its rows; while the settings window starts, a read it made already is
+// answered from memory (StartReads). Errors reach the caller.
+db::Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
 // A statement, an insert that returns its key, and a statement that returns the rows it touched;
 // outside a transaction each makes one of its own, so the rights check comes first. Errors reach
 // the caller.

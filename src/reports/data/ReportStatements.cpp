@@ -3,6 +3,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "platform/core/Error.h"
 #include "platform/db/TextFold.h"
 #include "shared/Schema.h"
 #include "shared/SqlValues.h"
@@ -191,18 +192,20 @@ Statement BestOffersBetween(const QString& reinsurer, const DateRange& lastRespo
     return s;
 }
 
-QStringList LoadReinsurerList(db::Connection& connection) {
+namespace {
+
+const QString kReinsurerListRead = QStringLiteral("SELECT Name FROM Reinsurer ORDER BY Name");
+const QString kCedingContactListRead = QStringLiteral("SELECT DISTINCT Username FROM CedingContact ORDER BY Username");
+
+QStringList reinsurerNames(db::Recordset rs) {
     QStringList names;
-    db::Recordset rs = connection.query(QStringLiteral("SELECT Name FROM Reinsurer ORDER BY Name"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) names << shared::NullToString(rs.value(0));
     return names;
 }
 
-QStringList LoadCedingContactList(db::Connection& connection) {
+QStringList cedingContactNames(db::Recordset rs) {
     QStringList names{kAllContacts};
     QSet<QString> seen;
-    db::Recordset rs =
-        connection.query(QStringLiteral("SELECT DISTINCT Username FROM CedingContact ORDER BY Username"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QString name = shared::NullToString(rs.value(0)).trimmed();
         // Names that differ only by outer blanks or by letter case are one entry, which the report
@@ -216,6 +219,33 @@ QStringList LoadCedingContactList(db::Connection& connection) {
     std::sort(names.begin() + 1, names.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return names;
+}
+
+}  // namespace
+
+QStringList LoadReinsurerList(db::Connection& connection) { return reinsurerNames(connection.query(kReinsurerListRead)); }
+
+QStringList LoadCedingContactList(db::Connection& connection) {
+    return cedingContactNames(connection.query(kCedingContactListRead));
+}
+
+ChooserLists LoadChooserLists(db::Connection& connection) {
+    ChooserLists lists;
+    try {
+        const std::vector<db::Recordset> rows = connection.queryAll({{kReinsurerListRead, {}}, {kCedingContactListRead, {}}});
+        lists.reinsurers = reinsurerNames(rows.at(0));
+        lists.cedingContacts = cedingContactNames(rows.at(1));
+        return lists;
+    } catch (const Error&) {
+        // Read again one at a time, so that a list read before the one that fails is still shown.
+    }
+    try {
+        lists.reinsurers = LoadReinsurerList(connection);
+        lists.cedingContacts = LoadCedingContactList(connection);
+    } catch (const Error& e) {
+        lists.failure = e.description();
+    }
+    return lists;
 }
 
 }  // namespace vantrel::reports

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -52,5 +53,13 @@ Statement BestOffersBetween(const QString& reinsurer, const DateRange& lastRespo
 // name order, blank names left out.
 QStringList LoadReinsurerList(db::Connection& connection);
 QStringList LoadCedingContactList(db::Connection& connection);
+// Both lists, their statements sent together. A list that cannot be read is left empty, and so is
+// the one after it; failure then says what went wrong.
+struct ChooserLists {
+    QStringList reinsurers;
+    QStringList cedingContacts;
+    std::optional<QString> failure;
+};
+ChooserLists LoadChooserLists(db::Connection& connection);
 
 }  // namespace vantrel::reports

@@ -1,0 +1,132 @@
+#include <QComboBox>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "admin/data/mdlDatabase.h"
+#include "admin/frmAdminSettings.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/os/Clock.h"
+#include "platform/os/LogonName.h"
+#include "platform/os/Printers.h"
+#include "platform/prompt/ScriptedPrompter.h"
+#include "platform/report/Report.h"
+#include "reports/ReportRun.h"
+#include "reports/ReportWorld.h"
+#include "reports/frmMain.h"
+#include "shared/ConfigFile.h"
+#include "shared/frmReport.h"
+#include "support/ProgramDatabase.h"
+#include "support/RoundTripProxy.h"
+
+using namespace vantrel;
+
+namespace {
+
+// The most round trips a program's start or one report run may take, the connection's own
+// handshake included: a server across a network makes each one a wait.
+constexpr qint64 kMostRoundTrips = 16;
+
+const QString kPostgreSQL = QStringLiteral("postgresql");
+
+std::pair<QString, int> postgresServer() {
+    const auto cs = db::ConnectionString::parse(test::PostgresAdminConnectionString());
+    return {cs.value(QStringLiteral("server")).trimmed(), cs.value(QStringLiteral("port")).trimmed().toInt()};
+}
+
+// The program folder's config.xml names the relay in front of the database's server.
+std::unique_ptr<test::RoundTripProxy> relayFor(test::ProgramDatabase& database) {
+    const auto [host, port] = postgresServer();
+    auto proxy = std::make_unique<test::RoundTripProxy>(host, port);
+    if (proxy->listening()) shared::SaveConnectionString(proxy->connectionString(database.connectionString()), database.folder());
+    return proxy;
+}
+
+QStringList itemsOf(const QComboBox* list) {
+    QStringList texts;
+    for (int i = 0; list && i < list->count(); ++i) texts << list->itemText(i);
+    return texts;
+}
+
+}  // namespace
+
+class TestStartRoundTrips : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        if (!test::Engines().contains(kPostgreSQL)) QSKIP("no PostgreSQL server (VANTREL_TEST_PG)");
+    }
+    void cleanup() {
+        if (shared::frmReport* viewer = shared::frmReport::Current()) viewer->close();
+    }
+
+    // The settings window opened by its administrator: the connection, the user, every tab's lists
+    // and settings.
+    void administrationStart() {
+        dbsetup::Options options = test::TestDatabase::sampleOptions();
+        options.adminUser = os::LogonUserName();
+        test::ProgramDatabase database(kPostgreSQL, test::ProgramDatabase::Config::NamesTheDatabase, options);
+        test::ReplaceSetting(database.connection(), "LoginScreenEnabled", "LongValue", 0);
+        const auto proxy = relayFor(database);
+        QVERIFY2(proxy->listening(), qPrintable(proxy->failure()));
+        os::PdfFilePrinters noPrinter{QString()};
+        os::ScopedPrinters printers{noPrinter};
+        prompt::ScriptedPrompter script;
+        prompt::ScopedPrompter usePrompter(script);
+
+        admin::frmAdminSettings window;
+        window.setCommandLine(QString());
+        proxy->reset();
+        window.Form_Load();
+        const qint64 trips = proxy->roundTrips();
+        qInfo("administration start: %lld round trips", trips);
+        QVERIFY(!window.quitRequested());
+        QVERIFY2(script.seen().isEmpty(), qPrintable(script.messages().join(u'\n')));
+        QCOMPARE(proxy->connections(), 1);
+        // What the start read still reaches the tabs.
+        QVERIFY(itemsOf(window.findChild<QComboBox*>(QStringLiteral("cboReinsCompany"))).size() > 1);
+        QVERIFY(itemsOf(window.findChild<QComboBox*>(QStringLiteral("cboPlanNames"))).size() > 2);
+        QVERIFY2(trips <= kMostRoundTrips, qPrintable(QString::number(trips)));
+        admin::data::CloseDatabase();
+    }
+
+    // The reports window's start (its two lists) and then one run of the first report, which opens
+    // a connection of its own.
+    void reportsStartAndRun() {
+        reports::SetReportTemplateFolder(QStringLiteral(VANTREL_REPORT_TEMPLATES));
+        os::FixedClock clock{QDateTime(QDate(2027, 3, 31), QTime(10, 0))};
+        os::ScopedClock useClock{clock};
+        prompt::ScriptedPrompter script;
+        prompt::ScopedPrompter usePrompter(script);
+        test::ReportWorld world(kPostgreSQL);
+        const auto proxy = relayFor(world);
+        QVERIFY2(proxy->listening(), qPrintable(proxy->failure()));
+
+        reports::frmMain window;
+        window.setQuitAction([] {});
+        proxy->reset();
+        window.Form_Load();
+        const qint64 start = proxy->roundTrips();
+        qInfo("reports start: %lld round trips", start);
+        QCOMPARE(proxy->connections(), 1);
+        QCOMPARE(itemsOf(window.findChild<QComboBox*>(QStringLiteral("cmbReinsurers"))).size(), 5);
+        QCOMPARE(itemsOf(window.findChild<QComboBox*>(QStringLiteral("cmbCedingContacts"))).size(), 6);
+        window.show();
+        QCOMPARE(window.GetSelectedReport(), QStringLiteral("AllCasesWithSentStatus"));
+
+        proxy->reset();
+        window.cmdRunReport_Click();
+        const qint64 run = proxy->roundTrips();
+        qInfo("one report run: %lld round trips", run);
+        QVERIFY2(script.seen().isEmpty(), qPrintable(script.messages().join(u'\n')));
+        QCOMPARE(proxy->connections(), 1);
+        QVERIFY(window.lastReport());
+        QVERIFY(window.lastReport()->dataSource().recordCount() > 0);
+        QVERIFY2(start <= kMostRoundTrips, qPrintable(QString::number(start)));
+        QVERIFY2(run <= kMostRoundTrips, qPrintable(QString::number(run)));
+    }
+};
+
+QTEST_MAIN(TestStartRoundTrips)
+#include "tst_start_round_trips.moc"
