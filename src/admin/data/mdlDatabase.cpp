@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include "admin/data/StartReads.h"
-
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/ConfigFile.h"
