@@ -31,11 +31,9 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     if (byName.view() != DocumentPreview::View::File) return 3;
-    for (const QString& path : args.mid(4)) {
-        previews.push_back(std::make_unique<DocumentPreview>());
-        previews.back()->show();
-        previews.back()->showDocument(path);
-    }
+    // Every read asked for at once, as late as can be: the end comes while they are on the way.
+    for (qsizetype i = 4; i < args.size(); ++i) previews.push_back(std::make_unique<DocumentPreview>());
+    for (qsizetype i = 4; i < args.size(); ++i) previews[size_t(i - 3)]->showDocument(args.at(i));
     if (!byName.openDocument()) return 4;
     QThread::usleep(args.at(2).toULong());
     if (args.at(1) == QLatin1String("exit")) std::exit(0);

@@ -905,11 +905,13 @@ private slots:
     // does, and with its windows gone first. Run many times, at several moments of the reads.
     void programEndsCleanlyWhileReading_data() {
         QTest::addColumn<QString>("how");
-        QTest::newRow("exit() with the windows shown") << QStringLiteral("exit");
-        QTest::newRow("windows closed, then the application") << QStringLiteral("close");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("exit() with the windows shown") << QStringLiteral("exit") << 96;
+        QTest::newRow("windows closed, then the application") << QStringLiteral("close") << 24;
     }
     void programEndsCleanlyWhileReading() {
         QFETCH(QString, how);
+        QFETCH(int, runs);
         QTemporaryDir here;
         const QString large = here.filePath(QStringLiteral("large.txt"));
         QVERIFY(test::WriteBytes(large, QByteArray(8 << 20, 'a').replace(0, 1, "b\n")));
@@ -917,18 +919,22 @@ private slots:
         QVERIFY(test::WriteBytes(looping, test::PdfWithSelfHoldingPageTree()));
         const QString sparse = here.filePath(QStringLiteral("sparse.pdf"));
         QVERIFY(test::WriteSparsePdf(sparse, qint64(1) << 32));
-        const QStringList documents{path(QStringLiteral("report.docx")), large, looping, path(QStringLiteral("pipe")),
-                                    sparse, path(QStringLiteral("photo.png")), path(QStringLiteral("notes.txt"))};
-        constexpr int kRuns = 48;
-        constexpr int kAtOnce = 4;
+        QStringList documents{path(QStringLiteral("report.docx")), large, looping, path(QStringLiteral("pipe")), sparse,
+                              path(QStringLiteral("photo.png"))};
+        // Many quick reads besides, so that the end comes while some of them make sense of what they read.
+        for (int i = 0; i < 12; ++i) {
+            for (const char* name : {"notes.txt", "report.docx", "page.html", "run.sh"}) documents << path(QLatin1String(name));
+        }
+        // At once, as on a loaded machine, where the end most often comes in the middle of a read.
+        constexpr int kAtOnce = 8;
         QStringList failures;
-        for (int run = 0; run < kRuns; run += kAtOnce) {
+        for (int run = 0; run < runs; run += kAtOnce) {
             std::vector<std::unique_ptr<QProcess>> children;
             for (int i = run; i < run + kAtOnce; ++i) {
                 auto child = std::make_unique<QProcess>();
                 child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
                 child->start(QStringLiteral(VANTREL_PREVIEW_END_CHILD),
-                             QStringList{how, QString::number((i % 8) * 700)} + documents);
+                             QStringList{how, QString::number((i % 4) * 150)} + documents);
                 children.push_back(std::move(child));
             }
             for (const auto& child : children) {
@@ -944,7 +950,7 @@ private slots:
                 }
             }
         }
-        QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 of %2 runs: %3").arg(failures.size()).arg(kRuns).arg(failures.join(u','))));
+        QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 of %2 runs: %3").arg(failures.size()).arg(runs).arg(failures.join(u','))));
     }
 
     // Whatever a render process starts ends with it: what stays in its group, and what leaves it for
@@ -992,7 +998,7 @@ private slots:
                 preview.setTimeLimit(kWaitMs);
                 preview.show();
                 preview.showDocument(path(QStringLiteral("report.pdf")));
-                QTRY_VERIFY_WITH_TIMEOUT(!test::ProcessesNamedBy(tag).isEmpty(), kWaitMs);
+                QTRY_VERIFY2_WITH_TIMEOUT(!test::ProcessesNamedBy(tag).isEmpty(), qPrintable(QStringLiteral("run %1 started nothing").arg(run)), kWaitMs);
                 QTest::qWait(run % 4 * 5);
                 preview.showDocument(path(QStringLiteral("notes.txt")));
             }
