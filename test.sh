@@ -14,3 +14,7 @@ export VANTREL_TEST_PG="Provider=PostgreSQL; Server=127.0.0.1; Port=$pgport; Dat
 export QT_QPA_PLATFORM=offscreen
 
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+
+# The preview, grid, text box and start-up tests again under the sanitizers, on SQLite (README,
+# "Sanitizer build"): what runs on a destroyed object or static at a window's or program's end.
+env -u VANTREL_TEST_PG bash scripts/sanitize-tests.sh

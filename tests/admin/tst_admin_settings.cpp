@@ -899,11 +899,19 @@ private slots:
         shared::SaveConnectionString(
             QStringLiteral("Provider=PostgreSQL; Server=127.0.0.1; Port=1; Database=v; User ID=u; Password='%1';").arg(secret));
         ScriptedPrompter script;
+        // The password box of each login dialog, looked at while the dialog is there.
+        QList<QLineEdit::EchoMode> echoes;
+        const auto noting = [&echoes](ScriptedPrompter::DialogScript answer) -> ScriptedPrompter::DialogScript {
+            return [&echoes, answer](QObject* d) {
+                if (auto* dialog = qobject_cast<shared::frmLogin*>(d)) echoes << dialog->txtPassword->echoMode();
+                return answer(d);
+            };
+        };
         // The server's refusal is told first, then the string offered again.
         script.answer(prompt::Answer::Ok)
             .type(db_->connectionString())
-            .onDialog(login("dana", "wrong"))
-            .onDialog(login("dana", "Us3r-Secret"));
+            .onDialog(noting(login("dana", "wrong")))
+            .onDialog(noting(login("dana", "Us3r-Secret")));
         prompt::ScopedPrompter scope(script);
         frmAdminSettings window(QVector<admin::TabFactory>{});
         window.setCommandLine(QStringLiteral("/u dana"));
@@ -918,8 +926,7 @@ private slots:
         }
         QVERIFY(script.seen().at(0).text.contains(QStringLiteral("Unable to open the database")));
         QVERIFY(script.seen().at(1).defaultText.contains(QStringLiteral("Password=********;")));
-        auto* password = shared::frmLogin().txtPassword;
-        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QCOMPARE(echoes, (QList<QLineEdit::EchoMode>{QLineEdit::Password, QLineEdit::Password}));
     }
 };
 

@@ -425,6 +425,39 @@ private slots:
         QCOMPARE(cellChange.first(), (QVariantList{0, 3}));
     }
 
+    // A grid that goes while a cell's editor is open, with a changed text in it: the editor's text is
+    // committed as the views go, and nothing is told to the window that held the grid.
+    void gridGoingWithAnEditorOpenTellsNothing_data() {
+        QTest::addColumn<bool>("childBand");
+        QTest::newRow("top band") << false;
+        QTest::newRow("child band") << true;
+    }
+    void gridGoingWithAnEditorOpenTellsNothing() {
+        QFETCH(bool, childBand);
+        auto* g = new BandedGrid;
+        GridModel* m = g->grid.model();
+        int band = 0;
+        if (childBand) {
+            g->grid.expandRow(0);
+            band = g->bands[0];
+        }
+        QTreeView* view = g->grid.bandView(band);
+        QTRY_VERIFY(view && view->isVisible());
+        int told = 0;
+        QObject window;
+        connect(&g->grid, &DataGrid::cellChange, &window, [&told] { ++told; });
+        const QModelIndex index = m->cellIndex(band, 0, 1);
+        view->setCurrentIndex(index);
+        view->setFocus();
+        view->edit(index);
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setFocus();
+        QTest::keyClicks(editor, "changed");
+        delete g;
+        QCOMPARE(told, 0);
+    }
+
     void editModeTwoRefusesEdits_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("dropDown");

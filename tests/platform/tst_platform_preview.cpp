@@ -24,7 +24,10 @@
 #include <unistd.h>
 #include <memory>
 #include <utility>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 
 #include "support/Controls.h"
 #include "platform/os/Clock.h"
@@ -32,6 +35,7 @@
 #include "platform/preview/DocumentFile.h"
 #include "platform/preview/DocumentPreview.h"
 #include "platform/preview/ImageView.h"
+#include "platform/preview/NoNewProcesses.h"
 #include "platform/preview/PdfPages.h"
 #include "platform/preview/RenderProtocol.h"
 #include "support/PdfFixtures.h"
@@ -896,6 +900,59 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(test::RenderProcesses(), QList<qint64>(), kWaitMs);
     }
 
+    // A program that ends while its previews still read documents (Open pressed on one, others being
+    // read or drawn) ends cleanly every time: through exit() with its windows shown, as the console
+    // does, and with its windows gone first. Run many times, at several moments of the reads.
+    void programEndsCleanlyWhileReading_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("exit() with the windows shown") << QStringLiteral("exit") << 96;
+        QTest::newRow("windows closed, then the application") << QStringLiteral("close") << 24;
+    }
+    void programEndsCleanlyWhileReading() {
+        QFETCH(QString, how);
+        QFETCH(int, runs);
+        QTemporaryDir here;
+        const QString large = here.filePath(QStringLiteral("large.txt"));
+        QVERIFY(test::WriteBytes(large, QByteArray(8 << 20, 'a').replace(0, 1, "b\n")));
+        const QString looping = here.filePath(QStringLiteral("looping.pdf"));
+        QVERIFY(test::WriteBytes(looping, test::PdfWithSelfHoldingPageTree()));
+        const QString sparse = here.filePath(QStringLiteral("sparse.pdf"));
+        QVERIFY(test::WriteSparsePdf(sparse, qint64(1) << 32));
+        QStringList documents{path(QStringLiteral("report.docx")), large, looping, path(QStringLiteral("pipe")), sparse,
+                              path(QStringLiteral("photo.png"))};
+        // Many quick reads besides, so that the end comes while some of them make sense of what they read.
+        for (int i = 0; i < 12; ++i) {
+            for (const char* name : {"notes.txt", "report.docx", "page.html", "run.sh"}) documents << path(QLatin1String(name));
+        }
+        // At once, as on a loaded machine, where the end most often comes in the middle of a read.
+        constexpr int kAtOnce = 8;
+        QStringList failures;
+        for (int run = 0; run < runs; run += kAtOnce) {
+            std::vector<std::unique_ptr<QProcess>> children;
+            for (int i = run; i < run + kAtOnce; ++i) {
+                auto child = std::make_unique<QProcess>();
+                child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                child->start(QStringLiteral(VANTREL_PREVIEW_END_CHILD),
+                             QStringList{how, QString::number((i % 4) * 150)} + documents);
+                children.push_back(std::move(child));
+            }
+            for (const auto& child : children) {
+                const bool ended = child->waitForFinished(kWaitMs);
+                if (!ended) {
+                    child->kill();
+                    child->waitForFinished();
+                    failures << QStringLiteral("held");
+                } else if (child->exitStatus() != QProcess::NormalExit) {
+                    failures << QStringLiteral("killed by a signal");
+                } else if (child->exitCode() != 0) {
+                    failures << QStringLiteral("ended with %1").arg(child->exitCode());
+                }
+            }
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 of %2 runs: %3").arg(failures.size()).arg(runs).arg(failures.join(u','))));
+    }
+
     // Whatever a render process starts ends with it: what stays in its group, and what leaves it for
     // a session of its own once its parent has gone.
     void renderProcessEndsWithAllItStarted() {
@@ -922,6 +979,81 @@ private slots:
             for (const qint64 pid : test::ProcessesNamedBy(word)) ::kill(pid_t(pid), SIGKILL);
         }
         QVERIFY(ended);
+    }
+
+    // A render program that keeps starting processes that leave for a session of their own, ended
+    // while it does, many times: nothing it started is alive once its preview is gone.
+    void renderProcessThatKeepsStartingLeavesNothing() {
+        QTemporaryDir here;
+        const QByteArray tag = "3000." + QByteArray::number(::getpid()) + "3";
+        const QString stand = writeStandIn(here, "#!/bin/sh\nread d\ni=0\nwhile [ $i -lt 3000 ]; do (setsid sleep " + tag +
+                                                     " &); i=$((i+1)); done\nsleep 600\n");
+        QVERIFY(!stand.isEmpty());
+        constexpr int kRuns = 12;
+        int leftBehind = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            {
+                DocumentPreview preview;
+                preview.setRenderProgram(stand);
+                preview.setTimeLimit(kWaitMs);
+                preview.show();
+                preview.showDocument(path(QStringLiteral("report.pdf")));
+                QTRY_VERIFY2_WITH_TIMEOUT(!test::ProcessesNamedBy(tag).isEmpty(), qPrintable(QStringLiteral("run %1 started nothing").arg(run)), kWaitMs);
+                QTest::qWait(run % 4 * 5);
+                preview.showDocument(path(QStringLiteral("notes.txt")));
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(test::RenderProcesses(), QList<qint64>(), kWaitMs);
+            // Killed processes are gone once their reaper has them.
+            (void)QTest::qWaitFor([&] { return test::ProcessesNamedBy(tag).isEmpty(); }, 1000);
+            const QList<qint64> left = test::ProcessesNamedBy(tag);
+            if (!left.isEmpty()) ++leftBehind;
+            for (const qint64 pid : left) ::kill(pid_t(pid), SIGKILL);
+        }
+        QVERIFY2(leftBehind == 0, qPrintable(QStringLiteral("processes left behind in %1 of %2 runs").arg(leftBehind).arg(kRuns)));
+    }
+
+    // The render process may make threads but starts no process: fork, vfork, a clone that is no
+    // thread, posix_spawn and exec all fail once its filter is set, in a child of the test's own;
+    // and the real render program has it set.
+    void renderProcessStartsNoProcess() {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            int wrong = 0;
+            if (!preview::ForbidNewProcesses()) ::_exit(100);
+            std::atomic<bool> ran = false;
+            std::thread([&ran] { ran = true; }).join();
+            if (!ran) wrong |= 1;
+            const pid_t forked = ::fork();
+            if (forked == 0) ::_exit(0);
+            if (forked >= 0 || errno != EPERM) wrong |= 2;
+            const long vforked = ::syscall(SYS_vfork);
+            if (vforked == 0) ::_exit(0);
+            if (vforked >= 0) wrong |= 4;
+            const long cloned = ::syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0);
+            if (cloned == 0) ::_exit(0);
+            if (cloned >= 0) wrong |= 8;
+            char* const arguments[] = {const_cast<char*>("/bin/true"), nullptr};
+            ::execve("/bin/true", arguments, environ);
+            if (errno != EPERM) wrong |= 16;
+            pid_t spawned = 0;
+            if (::posix_spawn(&spawned, "/bin/true", nullptr, nullptr, arguments, environ) == 0) wrong |= 32;
+            ::_exit(wrong);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status), "the filtered child was killed");
+        QCOMPARE(WEXITSTATUS(status), 0);
+
+        DocumentPreview preview;
+        preview.show();
+        // Set from the start of the render program: a spare is started ahead and soon has it.
+        const auto statusOfSpare = [] {
+            QFile status(QStringLiteral("/proc/%1/status").arg(DocumentPreview::spareRenderProcess()));
+            return DocumentPreview::spareRenderProcess() > 0 && status.open(QIODevice::ReadOnly) ? status.readAll() : QByteArray();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(statusOfSpare().contains("Seccomp:\t2"), kWaitMs);
+        QVERIFY(statusOfSpare().contains("NoNewPrivs:\t1"));
     }
 
     // Opening a document and drawing its first page share one time limit: a PDF's page asked for

@@ -40,7 +40,9 @@ inline QList<qint64> RenderProcesses(qint64 parent = QCoreApplication::applicati
 inline QList<qint64> DocumentProcesses() {
     QList<qint64> found = RenderProcesses();
     found.removeAll(preview::DocumentPreview::spareRenderProcess());
-    return found;
+    // Emptied, it still holds its storage, and Qt compares it with an unallocated empty list by
+    // memcmp with a null pointer (undefined, and reported by the sanitizer): an empty list is given.
+    return found.isEmpty() ? QList<qint64>() : found;
 }
 
 // The most memory the process serving the document has had resident (its high-water mark), in

@@ -96,6 +96,11 @@ Main::Main(QWidget* parent) : QWidget(parent), commandLine_(shared::CommandLineT
     exitAction_ = [] { std::exit(0); };
 }
 
+Main::~Main() {
+    // A button losing the focus as it goes would light up from pictures already gone.
+    for (PictureButton* b : {picCaseManagement, picReports, picAdmin, picExit}) disconnect(b, nullptr, this, nullptr);
+}
+
 void Main::Form_Load() {
     try {
         mblnQuit = false;

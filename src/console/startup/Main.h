@@ -14,6 +14,7 @@ class Main : public QWidget {
     Q_OBJECT
 public:
     explicit Main(QWidget* parent = nullptr);
+    ~Main() override;
 
     // The start-up sequence: configuration file, connection, user, admission.
     void Form_Load();

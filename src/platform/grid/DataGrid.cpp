@@ -577,7 +577,10 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), model_(new GridModel(this
     });
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid() {
+    // An editor still open commits as the views go, after this: nothing is told from a grid half gone.
+    disconnect(model_, nullptr, this, nullptr);
+}
 
 void DataGrid::registerView(int band, BandView* view) { views_.insert(band, view); }
 

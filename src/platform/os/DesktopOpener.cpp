@@ -18,9 +18,10 @@ public:
 
 DesktopOpener* g_opener = nullptr;
 
-// Endings the desktop runs, installs or launches rather than shows.
+// Endings the desktop runs, installs or launches rather than shows. Never destroyed: a document
+// reader's thread may look at it while the program ends.
 bool hasRunnableName(const QString& fileName) {
-    static const QSet<QString> endings{
+    static const QSet<QString>& endings = *new QSet<QString>{
         // launchers and shortcuts
         "desktop", "kdelnk", "lnk", "pif", "url", "webloc", "jnlp", "hta", "reg", "inf", "scf",
         // shell and other scripts

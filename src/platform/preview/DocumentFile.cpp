@@ -1,6 +1,7 @@
 #include "platform/preview/DocumentFile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -10,6 +11,10 @@
 #include <QThreadPool>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <shared_mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,8 +26,9 @@ namespace {
 constexpr qint64 kHeadBytes = 8192;
 
 // Text formats that mean to be read through a program of their own, not as their source text.
+// Never destroyed, as a reader's thread may still look at it while the program ends.
 bool hasMarkupName(const QString& fileName) {
-    static const QSet<QString> endings{"htm", "html", "xhtml", "shtml", "mht", "mhtml", "rtf", "svg"};
+    static const QSet<QString>& endings = *new QSet<QString>{"htm", "html", "xhtml", "shtml", "mht", "mhtml", "rtf", "svg"};
     const int dot = fileName.lastIndexOf(u'.');
     return dot >= 0 && endings.contains(fileName.mid(dot + 1).toLower());
 }
@@ -52,20 +58,90 @@ bool isScriptOrLauncher(os::Runnable runnable) {
 
 namespace {
 
+// What one open of a file gave, found with system calls and the heap only: a reader's thread that
+// comes back from a file that held it touches nothing the program's end may have destroyed.
+struct RawRead {
+    DocumentKind kind = DocumentKind::Missing;
+    mode_t mode = 0;
+    QByteArray real;
+    QByteArray head;
+    QByteArray text;  // the first textLimit bytes, when asked for
+    bool readFailed = false;
+    bool cut = false;
+};
+
+// Reads what is there, up to bytes; false on a read error.
+bool readUpTo(int fd, qint64 bytes, QByteArray& into) {
+    const qsizetype start = into.size();
+    into.resize(start + bytes);
+    qsizetype got = start;
+    while (got < into.size()) {
+        const ssize_t n = ::read(fd, into.data() + got, size_t(into.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            into.resize(got);
+            return false;
+        }
+        if (n == 0) break;
+        got += n;
+    }
+    into.resize(got);
+    return true;
+}
+
+// Whether a read would give nothing more.
+bool atEnd(int fd) {
+    char c = 0;
+    ssize_t n = 0;
+    do {
+        n = ::read(fd, &c, 1);
+    } while (n < 0 && errno == EINTR);
+    return n == 0;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 // Opens a regular file for reading without waiting on it: what is not one (a pipe, a device, a
 // folder) is never opened, and one swapped for a pipe after it was looked at is not waited on.
-DocumentKind openRegular(const QString& path, QFile& file, struct stat& status) {
-    const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty() || ::stat(name.constData(), &status) != 0) return DocumentKind::Missing;
-    if (!S_ISREG(status.st_mode)) return DocumentKind::NotAFile;
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return errno == ENOENT ? DocumentKind::Missing : DocumentKind::Unreadable;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return DocumentKind::Unreadable;
+// Its first kHeadBytes are read, and its first textLimit when it may be text.
+RawRead readRaw(const QByteArray& name, qint64 textLimit) {
+    RawRead raw;
+    struct stat status {};
+    if (name.isEmpty() || ::stat(name.constData(), &status) != 0) return raw;
+    raw.kind = DocumentKind::NotAFile;
+    if (!S_ISREG(status.st_mode)) return raw;
+    const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.fd() < 0) {
+        raw.kind = errno == ENOENT ? DocumentKind::Missing : DocumentKind::Unreadable;
+        return raw;
     }
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return DocumentKind::NotAFile;
-    return DocumentKind::Other;
+    if (::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode)) return raw;
+    raw.kind = DocumentKind::Other;
+    raw.mode = status.st_mode;
+    raw.readFailed = !readUpTo(file.fd(), kHeadBytes, raw.head);
+    if (raw.head.isEmpty()) return raw;
+    char target[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(file.fd());
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    if (length > 0 && size_t(length) < sizeof target) raw.real = QByteArray(target, length);
+    if (textLimit > 0 && looksLikeText(raw.head)) {
+        raw.text = raw.head.left(textLimit);
+        if (textLimit > raw.text.size()) readUpTo(file.fd(), textLimit - raw.text.size(), raw.text);
+        raw.cut = raw.text.size() < raw.head.size() || !atEnd(file.fd());
+    }
+    return raw;
 }
 
 DocumentText decodedText(const QByteArray& data, bool cut) {
@@ -86,23 +162,20 @@ bool isImage(QByteArray head) {
     return reader.canRead();
 }
 
-}  // namespace
-
-DocumentRead ReadDocument(const QString& path, qint64 textLimit) {
+// What the bytes read make of the file.
+DocumentRead classified(const QString& path, const RawRead& raw, qint64 textLimit) {
     DocumentRead read;
     DocumentFile& document = read.file;
     document.path = path;
-    QFile file;
-    struct stat status {};
-    document.kind = openRegular(path, file, status);
+    document.kind = raw.kind;
     if (document.kind != DocumentKind::Other) return read;
-    const QByteArray head = file.read(kHeadBytes);
+    const QByteArray& head = raw.head;
     if (head.isEmpty()) {
-        document.kind = file.error() == QFileDevice::NoError ? DocumentKind::Empty : DocumentKind::Unreadable;
+        document.kind = raw.readFailed ? DocumentKind::Unreadable : DocumentKind::Empty;
         return read;
     }
-    document.real = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(file.handle()));
-    document.runnable = os::RunnableReason(path, document.real, status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH), head);
+    document.real = QFile::decodeName(raw.real);
+    document.runnable = os::RunnableReason(path, document.real, raw.mode & (S_IXUSR | S_IXGRP | S_IXOTH), head);
 
     // Readers look for the PDF mark within the first kilobyte.
     if (head.left(1024).contains("%PDF-")) {
@@ -113,22 +186,27 @@ DocumentRead ReadDocument(const QString& path, qint64 textLimit) {
     } else {
         document.kind = isImage(head) ? DocumentKind::Image : DocumentKind::Other;
     }
-    if (document.kind == DocumentKind::Text && textLimit > 0) {
-        QByteArray data = head.left(textLimit);
-        if (textLimit > data.size()) data += file.read(textLimit - data.size());
-        read.text = decodedText(data, !file.atEnd());
-    }
+    if (document.kind == DocumentKind::Text && textLimit > 0) read.text = decodedText(raw.text, raw.cut);
     return read;
+}
+
+}  // namespace
+
+DocumentRead ReadDocument(const QString& path, qint64 textLimit) {
+    return classified(path, readRaw(QFile::encodeName(path), textLimit), textLimit);
 }
 
 DocumentFile ClassifyDocument(const QString& path) { return ReadDocument(path, 0).file; }
 
 std::optional<DocumentText> ReadDocumentText(const QString& path, qint64 maxBytes) {
-    QFile file;
+    const QByteArray name = QFile::encodeName(path);
     struct stat status {};
-    if (openRegular(path, file, status) != DocumentKind::Other) return std::nullopt;
-    const QByteArray data = file.read(maxBytes);
-    return decodedText(data, !file.atEnd());
+    if (name.isEmpty() || ::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.fd() < 0 || ::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    QByteArray data;
+    readUpTo(file.fd(), maxBytes, data);
+    return decodedText(data, !atEnd(file.fd()));
 }
 
 // --- DocumentReader ---
@@ -151,9 +229,44 @@ QThreadPool& readerThreads() {
     return *threads;
 }
 
+// Reads make sense of what they read (through Qt's image plugins, the tables of names) only while
+// the program is not ending; once it is, a read that comes back from its file drops what it has.
+// Never destroyed.
+struct Ending {
+    std::shared_mutex gate;
+    bool ended = false;
+};
+
+Ending& ending() {
+    static Ending* theEnding = new Ending;
+    return *theEnding;
+}
+
+void endReads() {
+    const std::unique_lock lock(ending().gate);
+    ending().ended = true;
+    readerThreads().clear();
+}
+
+// The end is kept before what reads use is destroyed: at the application's end, and, where the
+// program ends through exit() without it, before every static made so far (what a read uses is
+// made before the end is set up, so it goes after it).
+void keepTheEnd() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const char* name : {"x.sh", "x.html"}) {
+            (void)classified(QString::fromLatin1(name), RawRead{DocumentKind::Other, 0, name, "a\n", {}, false, false}, 1);
+        }
+        (void)classified(QStringLiteral("x"), RawRead{DocumentKind::Other, 0, "x", QByteArray(16, '\x01'), {}, false, false}, 0);
+        qAddPostRoutine(endReads);
+        std::atexit(endReads);
+    });
+}
+
 }  // namespace
 
 DocumentReader::DocumentReader(QObject* parent) : QObject(parent), inbox_(std::make_shared<Inbox>()) {
+    keepTheEnd();
     inbox_->receiver = this;
 }
 
@@ -167,10 +280,13 @@ void DocumentReader::read(const QString& path, qint64 textLimit, std::function<v
     done_ = std::move(done);
     inbox_->latest = asked;
     std::shared_ptr<Inbox> inbox = inbox_;
-    readerThreads().start([this, inbox, asked, path, textLimit] {
+    readerThreads().start([this, inbox, asked, path, name = QFile::encodeName(path), textLimit] {
         // A read asked for since is the one wanted: this one is not started.
         if (inbox->latest != asked) return;
-        const DocumentRead read = ReadDocument(path, textLimit);
+        const RawRead raw = readRaw(name, textLimit);
+        const std::shared_lock ended(ending().gate);
+        if (ending().ended || inbox->latest != asked) return;
+        const DocumentRead read = classified(path, raw, textLimit);
         const QMutexLocker lock(&inbox->mutex);
         // Posted to this object, the answer goes with it if it goes first.
         if (inbox->receiver && inbox->latest == asked) {

@@ -182,21 +182,47 @@ bool answers(qint64 pid) {
     return state && (state->first == 'R' || state->first == 'S' || state->first == 'D');
 }
 
-// Kills a render process and everything it started: its descendants first, while it lives to be
-// their reaper (a second pass takes what they started meanwhile), then its group, which is it.
+// The render process and every process under it, itself first.
+QList<pid_t> tree(pid_t root) {
+    const QHash<pid_t, pid_t> table = parents();
+    QList<pid_t> found{root};
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            if (it.value() == found[i] && it.key() != root) found << it.key();
+        }
+    }
+    return found;
+}
+
+// Kills a render process and everything it started. The tree is stopped first, from the top, until
+// a look finds nothing new and everything stopped: a stopped process starts nothing more, and what
+// leaves the tree's group or session stays among the descendants of the render process, which is
+// their reaper while it lives (stopped, it still does). Then all of it is killed at once.
 void killRenderProcess(QProcess* process) {
     const pid_t root = pid_t(process->processId());
     if (root <= 0 || process->state() == QProcess::NotRunning) return;
-    for (int pass = 0; pass < 2; ++pass) {
-        const QHash<pid_t, pid_t> table = parents();
-        QList<pid_t> found{root};
-        for (qsizetype i = 0; i < found.size(); ++i) {
-            for (auto it = table.cbegin(); it != table.cend(); ++it) {
-                if (it.value() == found[i] && it.key() != root) found << it.key();
+    QList<pid_t> stopped;
+    // Bounded: a process held in the kernel (a dead share) does not stop until it comes back.
+    for (int pass = 0; pass < 200; ++pass) {
+        bool settled = true;
+        for (const pid_t pid : tree(root)) {
+            if (!stopped.contains(pid)) {
+                ::kill(pid, SIGSTOP);
+                stopped << pid;
+                settled = false;
+            } else if (const auto state = processState(pid); state && state->first != 'T' && state->first != 'Z' &&
+                                                             state->first != 't' && state->first != 'X') {
+                settled = false;
             }
         }
-        if (found.size() == 1) break;
-        for (qsizetype i = 1; i < found.size(); ++i) ::kill(found[i], SIGKILL);
+        if (settled) break;
+        if (pass > 0) ::usleep(200);
+    }
+    for (const pid_t pid : tree(root)) {
+        if (!stopped.contains(pid)) stopped << pid;
+    }
+    for (const pid_t pid : stopped) {
+        if (pid != root) ::kill(pid, SIGKILL);
     }
     ::kill(-root, SIGKILL);
     process->kill();

@@ -23,6 +23,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include "platform/preview/NoNewProcesses.h"
 #include "platform/preview/PictureFile.h"
 #include "platform/preview/RenderProtocol.h"
 
@@ -206,6 +207,11 @@ int main(int argc, char** argv) {
     limitMemory();
     // Never outlive the window that asked (it also sets this before the program starts).
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Nothing a document does here starts a process: it could outlive this one.
+    if (!ForbidNewProcesses()) {
+        std::fputs("VantrelPreviewRender: the kernel does not let it forbid new processes\n", stderr);
+        return 5;
+    }
     QCoreApplication app(argc, argv);
     mapPageMemory();
     if (app.arguments().size() != 1) {

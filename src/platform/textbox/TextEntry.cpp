@@ -120,38 +120,41 @@ private:
 // every way text enters it other than code.
 class EntryFilter : public QObject {
 public:
-    explicit EntryFilter(QWidget* control) : QObject(control), box_(control) {}
+    explicit EntryFilter(QWidget* control) : QObject(control), control_(control) {}
 
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (!box_.editable() && event->type() != QEvent::ChildPolished) return false;
+        // Found again for each event: while the box is destroyed (its viewport and children go
+        // after its own destructor has run) it is no longer a text box, and nothing here runs on it.
+        const Box box(control_);
+        if (!box.isText() || (!box.editable() && event->type() != QEvent::ChildPolished)) return false;
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Paste)) return box_.enterAdmitted(QGuiApplication::clipboard()->text());
+            if (key->matches(QKeySequence::Paste)) return box.enterAdmitted(QGuiApplication::clipboard()->text());
             // A typed character beyond the limit is refused, as Qt refuses one beyond its maxLength.
             const QString typed = withoutControls(key->text());
-            return box_.isLine() && !typed.isEmpty() && CharacterCount(typed) > box_.room();
+            return box.isLine() && !typed.isEmpty() && CharacterCount(typed) > box.room();
         }
         case QEvent::InputMethod: {
             auto* method = static_cast<QInputMethodEvent*>(event);
             const QString commit = method->commitString();
-            const QString admitted = box_.admitted(commit);
+            const QString admitted = box.admitted(commit);
             if (commit.isEmpty() || admitted == commit) return false;
             QInputMethodEvent taken(method->preeditString(), method->attributes());
             taken.setCommitString(admitted, method->replacementStart(), method->replacementLength());
-            QCoreApplication::sendEvent(box_.isLine() ? static_cast<QObject*>(box_.line()) : parent(), &taken);
+            QCoreApplication::sendEvent(box.isLine() ? static_cast<QObject*>(box.line()) : parent(), &taken);
             return true;
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             if (!drop->mimeData()->hasText()) return false;
             const QString text = drop->mimeData()->text();
-            if (box_.admitted(text) == text) return false;
+            if (box.admitted(text) == text) return false;
             // Entered as a copy: the dragged text stays where it was.
             QDragLeaveEvent leave;
-            QCoreApplication::sendEvent(box_.viewport() ? box_.viewport() : static_cast<QWidget*>(parent()), &leave);
-            box_.placeCursor(drop->position().toPoint());
-            box_.enterAdmitted(text);
+            QCoreApplication::sendEvent(box.viewport() ? box.viewport() : static_cast<QWidget*>(parent()), &leave);
+            box.placeCursor(drop->position().toPoint());
+            box.enterAdmitted(text);
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
             return true;
@@ -161,14 +164,14 @@ public:
             QClipboard* clipboard = QGuiApplication::clipboard();
             if (mouse->button() != Qt::MiddleButton || !clipboard->supportsSelection()) return false;
             const QString text = clipboard->text(QClipboard::Selection);
-            if (box_.admitted(text) == text) return false;
-            box_.placeCursor(mouse->position().toPoint());
-            box_.enterAdmitted(text);
+            if (box.admitted(text) == text) return false;
+            box.placeCursor(mouse->position().toPoint());
+            box.enterAdmitted(text);
             return true;
         }
         case QEvent::ChildPolished:
             // The box's own menu, shown: its Paste enters what the box takes.
-            if (auto* menu = qobject_cast<QMenu*>(static_cast<QChildEvent*>(event)->child())) takeMenuPaste(menu);
+            if (auto* menu = qobject_cast<QMenu*>(static_cast<QChildEvent*>(event)->child())) takeMenuPaste(menu, box);
             return false;
         default:
             return false;
@@ -176,18 +179,17 @@ public:
     }
 
 private:
-    void takeMenuPaste(QMenu* menu) {
+    static void takeMenuPaste(QMenu* menu, const Box& box) {
         QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
         if (!paste || paste->property("entryPaste").toBool()) return;
         paste->setProperty("entryPaste", true);
         QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        const Box box = box_;
         QObject::connect(paste, &QAction::triggered, menu, [box] {
             if (!box.enterAdmitted(QGuiApplication::clipboard()->text())) box.paste();
         });
     }
 
-    Box box_;
+    QWidget* control_;
 };
 
 }  // namespace

@@ -697,6 +697,64 @@ private slots:
         QVERIFY(script.seen().isEmpty());
     }
 
+    // The menu that goes while shown with a picture button focused: the button loses the focus as
+    // the menu goes, and nothing of the menu (its pictures are gone by then) runs on it.
+    void menuGoesWithAButtonFocused() {
+        freshDatabase(0);
+        setLogonLevel(1);
+        ScriptedPrompter script;
+        prompt::ScopedPrompter scope(script);
+        auto* menu = new startup::Main;
+        menu->Form_Load();
+        menu->show();
+        QApplication::setActiveWindow(menu);
+        QVERIFY(QTest::qWaitForWindowActive(menu));
+        startup::PictureButton* button = menu->picReports;
+        button->setFocus();
+        QTRY_COMPARE(button->imageIndex(), 1);
+        QList<int> pictureAsFocusWent;
+        QObject watcher;
+        connect(button, &startup::PictureButton::focusChanged, &watcher, [&, button](bool focused) {
+            if (!focused) pictureAsFocusWent << button->imageIndex();
+        });
+        delete menu;
+        QCOMPARE(pictureAsFocusWent, QList<int>{1});
+        QVERIFY(script.seen().isEmpty());
+    }
+
+    // The menu's Exit ends the program through exit() with the menu shown and the button focused,
+    // as the console ends: every static destructor runs, and the program ends with 0. In a child
+    // of its own, this test run again.
+    void exitEndsTheProgramCleanly() {
+        if (qEnvironmentVariableIsSet("VANTREL_EXIT_CHILD")) {
+            freshDatabase(0);
+            setLogonLevel(1);
+            ScriptedPrompter script;
+            prompt::ScopedPrompter scope(script);
+            auto* menu = new startup::Main;
+            menu->Form_Load();
+            menu->show();
+            QApplication::setActiveWindow(menu);
+            QVERIFY(QTest::qWaitForWindowActive(menu));
+            menu->picExit->setFocus();
+            QTest::keyClick(menu->picExit, Qt::Key_Return);
+            QFAIL("Exit did not end the program");
+        }
+        // What the child's exit() leaves of its folders goes with this one.
+        QTemporaryDir folders;
+        QVERIFY(folders.isValid());
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VANTREL_EXIT_CHILD"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("TMPDIR"), folders.path());
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("exitEndsTheProgramCleanly")});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
+
     void caseManagementHidesTheMenuUntilTheCaseWindowCloses() {
         freshDatabase(0);
         ScriptedPrompter script;
