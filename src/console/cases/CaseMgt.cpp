@@ -841,6 +841,8 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
             SelectTabQuietly(PreviousTab);
             return false;
         }
+        // An applicant stored without its base benefit (added elsewhere) gets it, as the save gives it.
+        saveAsOneCommand(state_, [&] { data::AddMissingBaseBenefits(state_, state_.lstAllIDs, txtTotalFaceAmt->value()); });
         state_.mblnApplicantSaved = true;
         applicant_->ClearApplicantTab();
         return true;

@@ -24,6 +24,7 @@
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/ComboClick.h"
 #include "shared/Schema.h"
+#include "shared/ShowError.h"
 #include "support/OwnServers.h"
 #include "support/TestDatabase.h"
 #include "CaseFlow.h"
@@ -240,8 +241,9 @@ private slots:
         other.executeRaw(QStringLiteral("ROLLBACK"));
         const QStringList told = f.script.messages();
         QVERIFY2(told.size() == 1, qPrintable(told.join(" / ")));
-        QVERIFY2(told.first().startsWith(entry ? QStringLiteral("Error in loading Contact tab defaults: ") : kTabError),
-                 qPrintable(told.first()));
+        // The held lock in plain words: another program, and that it can be tried again.
+        QCOMPARE(told.first(), (entry ? QStringLiteral("Error in loading Contact tab defaults") : kTabError.chopped(2)) +
+                                   QStringLiteral(":\r\n") + shared::kHeldByAnotherProgramText);
         QCOMPARE(f.w.CaseTabs->currentIndex(), entry ? int(cases::kContactsTab) : int(cases::kApplicantTab));
 
         f.contacts().cmdSubmit0->setEnabled(true);
@@ -413,7 +415,7 @@ private slots:
         other.executeRaw(QStringLiteral("ROLLBACK"));
         QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
         const QStringList told = f.script.messages();
-        QVERIFY2(told.size() == 1 && told.first().startsWith(QStringLiteral("Error in Place Case: ")), qPrintable(told.join(" / ")));
+        QCOMPARE(told, QStringList{QStringLiteral("Error in Place Case:\r\n") + shared::kHeldByAnotherProgramText});
         QCOMPARE(stored("StatusCode"), QStringLiteral("CASE_OPEN"));
         QCOMPARE(stored("ManualCedingStatusCode"), manualBefore);
         QCOMPARE(f.w.cboStatus->currentText(), shown);
