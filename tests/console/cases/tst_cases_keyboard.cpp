@@ -22,7 +22,11 @@ namespace {
 
 // Keys go to the control that has the focus, as the keyboard sends them.
 QWidget* focused() { return QApplication::focusWidget(); }
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(focused(), key, modifiers); }
+// Between two keys a user's event loop runs: what a box does on taking the focus is done before the next key.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(focused(), key, modifiers);
+    QCoreApplication::processEvents();
+}
 void type(const QString& text) { QTest::keyClicks(focused(), text); }
 QString nameOf(const QWidget* w) { return w ? w->objectName() + u'/' + QLatin1String(w->metaObject()->className()) : "none"; }
 
