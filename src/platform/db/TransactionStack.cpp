@@ -60,7 +60,11 @@ void Connection::commit() {
         if (!sentNothing) {
             // The server would end an aborted transaction's COMMIT as a ROLLBACK without a word: a
             // failure caught inside it, with no savepoint to undo it alone, undid the whole.
-            if (transactionAborted()) {
+            // A ROLLBACK TO SAVEPOINT still queued undoes the failure before the COMMIT arrives.
+            const bool undoQueued = std::any_of(owed_.queued.begin(), owed_.queued.end(), [](const Queued& item) {
+                return item.raw && item.sql.startsWith(QLatin1String("ROLLBACK TO SAVEPOINT"));
+            });
+            if (transactionAborted() && !undoQueued) {
                 if (owed_.abortedBy) throw *owed_.abortedBy;
                 throw DbError(Error::kGenericFailure, QStringLiteral("The change failed and was not saved."));
             }
