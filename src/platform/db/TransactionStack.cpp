@@ -16,8 +16,9 @@ void Connection::begin() {
     if (depth_ == 0) {
         conflict_.clear();
         rowLocks_.clear();
+        // Nothing owed by a transaction before it: one whose session was lost ended without it.
+        owed_ = {};
         if (defers()) {
-            owed_ = {};
             owed_.beginPending = true;
         } else {
             // IMMEDIATE takes the write lock at once, so two writers wait for each other instead of
@@ -122,6 +123,9 @@ void Connection::rollback() {
         queueRaw(QStringLiteral("RELEASE SAVEPOINT vantrel_%1").arg(depth_));
         return;
     }
+    // A level begun while its statements were deferred owes nothing more once the session is gone.
+    if (depth_ == 0) owed_ = {};
+    else if (!owed_.savepoints.empty()) owed_.savepoints.pop_back();
     // A session that ended took its transaction with it.
     if (!isOpen() || sessionLost()) return;
     if (depth_ == 0) {

@@ -178,7 +178,7 @@ private slots:
         f.db.connection().open(f.db.connectionString(), QString());
         QCOMPARE(storedFirstName(f.db.connectionString(), QString(), f.applicantId), QStringLiteral("Ada"));
         f.clickTab(cases::kBenefitTab);
-        QCOMPARE(f.script.messages().size(), 1);
+        QVERIFY2(f.script.messages().size() == 1, qPrintable(f.script.messages().join(" / ")));
         QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kBenefitTab));
         QCOMPARE(f.benefit().txttotalreinsuranceamt->value(), dollars(500000));
         QCOMPARE(storedFirstName(f.db.connectionString(), QString(), f.applicantId), QStringLiteral("Adaeze"));
