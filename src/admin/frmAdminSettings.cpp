@@ -182,6 +182,7 @@ void frmAdminSettings::Form_Load() {
             FillFixedLists();
             // The tabs' lists and settings read together, not one statement at a time.
             const data::StartReads startReads;
+            data::TellFoldedTwins();
             LoadAllSettings();
             sstAdmin->setCurrentIndex(tab::kDatabase);
         }

@@ -134,11 +134,9 @@ QString unenforcedNote(db::Connection& connection, const IndexStatement& index) 
 // Active user names that are one name as sign-in compares them (every cased letter folded) but two
 // under the rule of an earlier release and of the unique index (A to Z alone): "jürgen.müller" and
 // "JÜRGEN.MÜLLER". Each such group is named; the rows stay, and no save makes another pair.
-QStringList foldedTwinNotes(db::Connection& connection) {
+QStringList foldedTwinNotesOf(db::Recordset rs) {
     QMap<QString, QStringList> byFolded;
-    for (db::Recordset rs = connection.query(
-             QStringLiteral("SELECT Username FROM CedingContact WHERE Active = 1 AND Username IS NOT NULL ORDER BY CedingContactID"));
-         !rs.eof(); rs.moveNext()) {
+    for (; !rs.eof(); rs.moveNext()) {
         const QString name = rs.value(0).toString();
         byFolded[db::FoldCase(name)] << name;
     }
@@ -211,7 +209,12 @@ void addOrderColumn(db::Connection& connection) {
 
 }  // namespace
 
-QStringList FoldedTwinNotes(db::Connection& connection) { return foldedTwinNotes(connection); }
+const QString kActiveUserNamesRead =
+    QStringLiteral("SELECT Username FROM CedingContact WHERE Active = 1 AND Username IS NOT NULL ORDER BY CedingContactID");
+
+QStringList FoldedTwinNotes(db::Connection& connection) { return foldedTwinNotesOf(connection.query(kActiveUserNamesRead)); }
+
+QStringList FoldedTwinNotes(const db::Recordset& names) { return foldedTwinNotesOf(names); }
 
 void RequireIcuCollation(db::Connection& connection) {
     if (!postgres(connection)) return;
@@ -259,7 +262,7 @@ SchemaUpgradeResult UpgradeSchema(db::Connection& connection) {
         }
     }
     result.changed = result.changed || n.orderColumn || n.passwordColumn;
-    result.notEnforced << foldedTwinNotes(connection);
+    result.notEnforced << FoldedTwinNotes(connection);
     transaction.commit();
     return result;
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
 
 namespace vantrel {
 class Error;
@@ -46,6 +47,9 @@ SchemaUpgradeResult UpgradeSchema(db::Connection& connection);
 // Each group of active user names that are one name as sign-in compares them (every cased letter
 // folded) but two under the A to Z rule an earlier release kept, named in a line for the administrator.
 QStringList FoldedTwinNotes(db::Connection& connection);
+// The active user names those notes are made of, and the notes of rows it returned.
+extern const QString kActiveUserNamesRead;
+QStringList FoldedTwinNotes(const db::Recordset& names);
 
 // Opens a connection as every program opens its database: this system's tables are required, and a
 // database of an earlier layout is brought up to date, and on PostgreSQL the role must have the rights

@@ -11,6 +11,7 @@
 #include "admin/data/Reinsurers.h"
 #include "admin/data/mdlDatabase.h"
 #include "platform/core/Error.h"
+#include "shared/SchemaUpgrade.h"
 
 namespace vantrel::admin::data {
 
@@ -47,6 +48,7 @@ std::vector<db::Statement> tabReads() {
                                &kLabelFieldNamesRead, &kPlanNamesRead, &kAllReinsurersRead}) {
         reads.push_back({*sql, {}});
     }
+    reads.push_back({shared::kActiveUserNamesRead, {}});
     return reads;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 #include "admin/data/StartReads.h"
 #include "platform/core/Error.h"
@@ -18,6 +19,12 @@ namespace {
 QString& currentString() {
     static QString text;
     return text;
+}
+
+// The upgrade's box of this start named the twin user names already.
+bool& twinsTold() {
+    static bool told = false;
+    return told;
 }
 
 std::function<void()>& writeCheck() {
@@ -70,18 +77,25 @@ bool ConnectDatabase() {
     // Only a string that opened is stored.
     SaveConnectionString(current);
     // The administrator is told which rules the database could not take on; the rows stay.
-    QStringList notes = shared::ConnectionUpgradeNotes();
-    // Told at every start, whichever program brought the database up to date.
-    for (const QString& twins : shared::FoldedTwinNotes(dbConn())) {
-        if (!notes.contains(twins)) notes << twins;
-    }
+    const QStringList notes = shared::ConnectionUpgradeNotes();
+    twinsTold() = !notes.isEmpty();
     if (!notes.isEmpty()) {
-        // Told at every start until resolved; that it was brought up to date, only when it was.
+        // That it was brought up to date, only when it was.
         const QString opening = shared::ConnectionUpgraded() ? kUpgradedWithDuplicates : kDuplicatesHeld;
         prompt::MsgBox(opening + QStringLiteral("\r\n\r\n") + notes.join(QStringLiteral("\r\n\r\n")),
                        kProgramTitle, prompt::Icon::Exclamation);
     }
     return true;
+}
+
+void TellFoldedTwins() {
+    // Told at every start until resolved, whichever program brought the database up to date; the
+    // names are read with the start's other reads.
+    if (std::exchange(twinsTold(), true)) return;
+    const QStringList twins = shared::FoldedTwinNotes(OpenRecordset(shared::kActiveUserNamesRead));
+    if (twins.isEmpty()) return;
+    prompt::MsgBox(kDuplicatesHeld + QStringLiteral("\r\n\r\n") + twins.join(QStringLiteral("\r\n\r\n")), kProgramTitle,
+                   prompt::Icon::Exclamation);
 }
 
 void CloseDatabase() { dbConn().close(); }

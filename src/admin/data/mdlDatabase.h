@@ -79,6 +79,9 @@ inline const QString kDuplicatesHeld =
 // Opens the connection with the string of config.xml, asking for another until one opens; the
 // string that opened is stored. False when the user gives no string: the program is to end.
 bool ConnectDatabase();
+// Names the active users whose names are one under the folded rule, unless this start's upgrade
+// named them already; an administrator's start calls it once signed in.
+void TellFoldedTwins();
 void CloseDatabase();
 // The string the connection was last opened with (or is being tried).
 QString CurrentConnectionString();
