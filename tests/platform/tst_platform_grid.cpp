@@ -58,6 +58,8 @@ QString focusedCell(QTreeView* view) {
     QString spoken = (headers.isEmpty() ? QString() : headers.first()->text(QAccessible::Name)) + QStringLiteral(": ") +
                      cell->text(QAccessible::Name);
     if (cell->state().checkable) spoken += cell->state().checked ? QStringLiteral("[ticked]") : QStringLiteral("[not ticked]");
+    // Qt makes a header cell anew at each call and keeps none: its cache takes them, to delete them.
+    for (QAccessibleInterface* header : headers) QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
     return spoken;
 }
 
