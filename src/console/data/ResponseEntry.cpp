@@ -6,6 +6,7 @@
 
 #include "console/data/Benefits.h"
 #include "console/data/CaseLock.h"
+#include "console/data/CaseRecords.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
 #include "console/data/Requests.h"
@@ -91,15 +92,16 @@ bool SaveResponse(const CaseState& Case, qint64 RequestID, const ResponseAnswer&
         a.set("ReinsurerComments", answer.ReinsurerComments);
         a.setWhenGiven("FirstResponseDate", answer.FirstResponseDate);
         a.setWhenGiven("LastResponseDate", answer.LastResponseDate);
-        ExecuteSQL(QStringLiteral("UPDATE Response SET ") + a.text() + QStringLiteral(" WHERE RequestID = ? AND CaseID = ?"),
-                   a.values() + QVariantList{RequestID, caseId});
+        // Nothing is read after the check: the writes travel with the commit.
+        ExecuteSQLLater(QStringLiteral("UPDATE Response SET ") + a.text() + QStringLiteral(" WHERE RequestID = ? AND CaseID = ?"),
+                        a.values() + QVariantList{RequestID, caseId});
 
         if (answer.PlacedReinsuranceAmt > db::Currency()) {
-            ExecuteSQL(QStringLiteral("UPDATE Placed SET PlacedReinsuranceAmt = ?, DatePlaced = ? "
-                                      "WHERE ReinsurerID = ? AND CedingCaseBenefitID = ? AND ContactID = ?"),
-                       {QVariant::fromValue(answer.PlacedReinsuranceAmt), DatePlaced,
-                        request.value(QStringLiteral("ReinsurerID")), request.value(QStringLiteral("CedingCaseBenefitID")),
-                        request.value(QStringLiteral("ContactID"))});
+            ExecuteSQLLater(QStringLiteral("UPDATE Placed SET PlacedReinsuranceAmt = ?, DatePlaced = ? "
+                                           "WHERE ReinsurerID = ? AND CedingCaseBenefitID = ? AND ContactID = ?"),
+                            {QVariant::fromValue(answer.PlacedReinsuranceAmt), DatePlaced,
+                             request.value(QStringLiteral("ReinsurerID")), request.value(QStringLiteral("CedingCaseBenefitID")),
+                             request.value(QStringLiteral("ContactID"))});
         }
         return true;
     });
@@ -155,6 +157,17 @@ AddedBenefit AddSentBenefit(const CaseState& Case, qint64 ApplicantID, int Benef
     }
     added.result = AddBenefitResult::kBenefitAdded;
     return added;
+}
+
+CasePlacingRead ReadCasePlacing(const CaseState& Case, const QString& StatusName) {
+    try {
+        std::vector<db::Recordset> read =
+            OpenRecordsets({CasePlacedAmountsStatement(CaseKey(Case)), CedingStatusCodeStatement(StatusName)});
+        return CasePlacingRead{read[0], read[1]};
+    } catch (const Error& e) {
+        if (EndsTheCommand(e)) throw;
+    }
+    return CasePlacingRead{GetCasePlacedAmounts(Case), std::nullopt};
 }
 
 QString ResponseReportStatement() {
