@@ -67,6 +67,18 @@ qint64 caseToFind(Flow& f, const QString& number, const QString& surname) {
     return id;
 }
 
+// The stored case open, sent to Mara, who answered; placing the base benefit whole or none of it.
+void sentToMara(Flow& f, bool placedWhole) {
+    f.storedCase();
+    db::Connection& other = f.db.connection();
+    other.execute(QStringLiteral("UPDATE CedingCase SET StatusCode = 'CASE_OPEN' WHERE CaseID = ?"), {f.caseId});
+    f.db.rows.addRequest(f.baseId, f.caseId, kMara, QStringLiteral("REQUEST_SENT"), 1);
+    if (placedWhole) {
+        other.execute(QStringLiteral("UPDATE Placed SET PlacedReinsuranceAmt = ? WHERE CedingCaseBenefitID = ?"),
+                      {QVariant::fromValue(dollars(500000)), f.baseId});
+    }
+}
+
 // The program waits a moment, not the whole busy timeout, for a lock another program holds.
 void shortenLockWait(const QString& engine) {
     data::dbConn().execute(engine == QLatin1String("sqlite") ? QStringLiteral("PRAGMA busy_timeout = 100")
@@ -393,12 +405,8 @@ private slots:
     void failedPlacingLeavesTheCaseOpen() {
         QFETCH(QString, engine);
         Flow f(engine);
-        f.storedCase();
+        sentToMara(f, true);
         db::Connection& other = f.db.connection();
-        other.execute(QStringLiteral("UPDATE CedingCase SET StatusCode = 'CASE_OPEN' WHERE CaseID = ?"), {f.caseId});
-        f.db.rows.addRequest(f.baseId, f.caseId, kMara, QStringLiteral("REQUEST_SENT"), 1);
-        other.execute(QStringLiteral("UPDATE Placed SET PlacedReinsuranceAmt = ? WHERE CedingCaseBenefitID = ?"),
-                      {QVariant::fromValue(dollars(500000)), f.baseId});
         f.clickTab(cases::kResponseTab);
         QVERIFY2(f.script.messages().isEmpty(), qPrintable(f.script.messages().join(" / ")));
         QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kResponseTab));
@@ -457,14 +465,8 @@ private slots:
         QFETCH(QString, table);
         QFETCH(bool, placedWhole);
         Flow f(engine);
-        f.storedCase();
+        sentToMara(f, placedWhole);
         db::Connection& other = f.db.connection();
-        other.execute(QStringLiteral("UPDATE CedingCase SET StatusCode = 'CASE_OPEN' WHERE CaseID = ?"), {f.caseId});
-        f.db.rows.addRequest(f.baseId, f.caseId, kMara, QStringLiteral("REQUEST_SENT"), 1);
-        if (placedWhole) {
-            other.execute(QStringLiteral("UPDATE Placed SET PlacedReinsuranceAmt = ? WHERE CedingCaseBenefitID = ?"),
-                          {QVariant::fromValue(dollars(500000)), f.baseId});
-        }
         const auto aside = [&](bool away) {
             const QString name = table + QStringLiteral("_aside");
             other.executeRaw(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(away ? table : name, away ? name : table));
