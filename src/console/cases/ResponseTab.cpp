@@ -539,9 +539,7 @@ void ResponseTab::cmdResponseSave_Click() {
         // The date shown as copied is no new answer: the stored dates stay.
         if (date && dateText != copiedDate_) {
             answer.LastResponseDate = *date;
-            if (data::GetFirstResponseState(data::KeyFromText(state_.plngCaseID), mlngResponseRequestID) != 1) {
-                answer.FirstResponseDate = *date;
-            }
+            answer.FirstResponseDateIfNone = *date;
         }
 
         BusyCursor busy;

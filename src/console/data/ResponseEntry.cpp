@@ -68,7 +68,7 @@ bool SaveResponse(const CaseState& Case, qint64 RequestID, const ResponseAnswer&
     return InTransaction([&] {
         // Only a request of the case with its response: a key kept from another case finds none.
         const db::Recordset request = OpenRecordset(
-            QStringLiteral("SELECT Q.CedingCaseBenefitID, Q.ReinsurerID, Q.ContactID FROM Request Q, Response R "
+            QStringLiteral("SELECT Q.CedingCaseBenefitID, Q.ReinsurerID, Q.ContactID, R.FirstResponseDate FROM Request Q, Response R "
                            "WHERE Q.RequestID = ? AND Q.CaseID = ? AND R.RequestID = Q.RequestID AND R.CaseID = ?"),
             {RequestID, caseId, caseId});
         if (request.isEmpty()) return false;
@@ -90,7 +90,12 @@ bool SaveResponse(const CaseState& Case, qint64 RequestID, const ResponseAnswer&
         a.set("InitialFlatExtraTime", answer.InitialFlatExtraTime);
         a.set("FinalFlatExtraTime", answer.FinalFlatExtraTime);
         a.set("ReinsurerComments", answer.ReinsurerComments);
-        a.setWhenGiven("FirstResponseDate", answer.FirstResponseDate);
+        // The response's first date is read with the check, under the same transaction.
+        std::optional<QDate> first = answer.FirstResponseDate;
+        if (!first && shared::NullToString(request.value(QStringLiteral("FirstResponseDate"))).isEmpty()) {
+            first = answer.FirstResponseDateIfNone;
+        }
+        a.setWhenGiven("FirstResponseDate", first);
         a.setWhenGiven("LastResponseDate", answer.LastResponseDate);
         // Nothing is read after the check: the writes travel with the commit.
         ExecuteSQLLater(QStringLiteral("UPDATE Response SET ") + a.text() + QStringLiteral(" WHERE RequestID = ? AND CaseID = ?"),

@@ -32,6 +32,8 @@ struct ResponseAnswer {
     QString FinalFlatExtraTime;
     QString ReinsurerComments;
     std::optional<QDate> FirstResponseDate;
+    // Written as the first date only when the response has none yet.
+    std::optional<QDate> FirstResponseDateIfNone;
     std::optional<QDate> LastResponseDate;
     // Above 0: written to the placed row of the request's reinsurer, benefit and contact.
     db::Currency PlacedReinsuranceAmt;
