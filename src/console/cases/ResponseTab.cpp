@@ -266,10 +266,12 @@ void ResponseTab::LoadResponses(const data::ResponseTabRead* read) {
         shown = data::ReadResponseRows(state_);
     }
     db::Recordset rows;
-    const bool found = shown ? !(rows = shown->rows).isEmpty() : data::GetCaseBenefitReinsurerList(state_, rows);
-    if (!found) return;
-    if (shown) caseAnswers_ = shown->answers;
+    if (shown) {
+        rows = shown->rows;
+        caseAnswers_ = shown->answers;
+    }
     const auto forget = qScopeGuard([this] { caseAnswers_.reset(); });
+    if (shown ? rows.isEmpty() : !data::GetCaseBenefitReinsurerList(state_, rows)) return;
     SetupResponseGridColumns(rows);
     PopulateDataTable(0, rows);
 }

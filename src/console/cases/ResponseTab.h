@@ -26,7 +26,6 @@ namespace vantrel::report {
 class Report;
 }
 
-
 namespace vantrel::cases {
 
 class CaseHost;

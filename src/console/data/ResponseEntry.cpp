@@ -68,7 +68,8 @@ bool SaveResponse(const CaseState& Case, qint64 RequestID, const ResponseAnswer&
     return InTransaction([&] {
         // Only a request of the case with its response: a key kept from another case finds none.
         const db::Recordset request = OpenRecordset(
-            QStringLiteral("SELECT Q.CedingCaseBenefitID, Q.ReinsurerID, Q.ContactID, R.FirstResponseDate FROM Request Q, Response R "
+            QStringLiteral("SELECT Q.CedingCaseBenefitID, Q.ReinsurerID, Q.ContactID, R.FirstResponseDate "
+                           "FROM Request Q, Response R "
                            "WHERE Q.RequestID = ? AND Q.CaseID = ? AND R.RequestID = Q.RequestID AND R.CaseID = ?"),
             {RequestID, caseId, caseId});
         if (request.isEmpty()) return false;

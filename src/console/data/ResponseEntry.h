@@ -63,8 +63,6 @@ struct AddedBenefit {
 AddedBenefit AddSentBenefit(const CaseState& Case, qint64 ApplicantID, int BenefitRefID, db::Currency ReinsuranceAmt,
                             const QString& UserDefText, double UserDefNumber);
 
-// The statement of the response report: one row per request of a case that has its response and
-// placed rows, 30 columns each named once, ordered by reinsurer, benefit and applicant.
 // The case's placed amounts (GetCasePlacedAmounts) and the read of a status name's code
 // (CedingStatusCodeOf takes the code from it), read together; without the latter when a read was
 // refused (each is then read on its own), and a failure that ends the command thrown.
@@ -74,6 +72,8 @@ struct CasePlacingRead {
 };
 CasePlacingRead ReadCasePlacing(const CaseState& Case, const QString& StatusName);
 
+// The statement of the response report: one row per request of a case that has its response and
+// placed rows, 30 columns each named once, ordered by reinsurer, benefit and applicant.
 QString ResponseReportStatement();
 // The rows of the response report of a case.
 db::Recordset GetResponseReport(qint64 CaseID);
