@@ -784,11 +784,13 @@ void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
         contacts_->LoadContactsTab();
         ApplyReadOnlyMode();
         break;
-    case kResponseTab:
+    case kResponseTab: {
         response_->txtComments->clear();
         response_->cmdExpand->setText(QStringLiteral("Expand All"));
         if (IsNoCaseLoaded()) return NoCaseRedirect(busy);
-        if (!data::CaseHasResponses(state_)) {
+        // What the tab shows is read with its checks; a read refused, each on its own.
+        const std::optional<data::ResponseTabRead> read = data::ReadResponseTab(state_);
+        if (!(read ? read->hasResponses : data::CaseHasResponses(state_))) {
             prompt::MsgBox(kNeedResponses, title(), Icon::Information, Buttons::Ok);
             SelectTabQuietly(kApplicantTab);
             ClearCaseHeader();
@@ -801,13 +803,16 @@ void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
             Form_Resize();
             return;
         }
-        state_.mblnValidationFailed = data::IsCaseSubmitted(state_);
+        state_.mblnValidationFailed = read ? read->submitted : data::IsCaseSubmitted(state_);
         response_->cmdAddRow->setEnabled(state_.mblnValidationFailed);
         response_->txtComments->setEnabled(false);
-        response_->LoadResponses();
+        // Read on their own, the lists are read anew too.
+        if (!read) response_->ClearResponseLists();
+        response_->LoadResponses(read ? &*read : nullptr);
         mnuSearch->setEnabled(false);
         ApplyReadOnlyMode();
         break;
+    }
     case kMyCasesTab:
         myCases_->ServicesTab->setEnabled(true);
         myCases_->ServicesTab_Click(0);

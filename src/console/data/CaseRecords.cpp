@@ -24,10 +24,15 @@ db::Recordset caseColumns(const CaseState& Case, const QString& columns) {
 
 }  // namespace
 
+db::Statement CedingStatusCodeStatement(const QString& Name) {
+    return {QStringLiteral("SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = ? ORDER BY CedingStatusCode"), {Name}};
+}
+
+QString CedingStatusCodeOf(const db::Recordset& rs) { return rs.value(0).toString().trimmed(); }
+
 QString GetCedingStatusCode(const QString& Name) {
-    const db::Recordset rs = OpenRecordset(
-        QStringLiteral("SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = ? ORDER BY CedingStatusCode"), {Name});
-    return rs.value(0).toString().trimmed();
+    const db::Statement read = CedingStatusCodeStatement(Name);
+    return CedingStatusCodeOf(OpenRecordset(read.sql, read.params));
 }
 
 bool CreateCase(CaseState& Case, const QString& ApplicationID, const QString& StatusName) {
@@ -79,12 +84,17 @@ void SetCaseStatus(const CaseState& Case, const QString& StatusCode, const QStri
     // The code of the shown status is found before anything is written, so a name that is no
     // status leaves the case and its responses as they were.
     const QString code = GetCedingStatusCode(ShownStatus);
+    WriteCaseStatus(caseId, StatusCode, code);
+}
+
+void WriteCaseStatus(qint64 CaseID, const QString& StatusCode, const QString& ManualCode) {
+    // Nothing is read between the writes: they travel with the commit.
     InTransaction([&] {
         if (StatusCode.trimmed().toUpper() == schema::case_status::kClosed) {
-            ExecuteSQL(QStringLiteral("UPDATE Response SET StatusCode = ? WHERE CaseID = ?"), {StatusCode, caseId});
+            ExecuteSQLLater(QStringLiteral("UPDATE Response SET StatusCode = ? WHERE CaseID = ?"), {StatusCode, CaseID});
         }
-        ExecuteSQL(QStringLiteral("UPDATE CedingCase SET StatusCode = ?, ManualCedingStatusCode = ? WHERE CaseID = ?"),
-                   {StatusCode, ParseKey(code).value_or(0), caseId});
+        ExecuteSQLLater(QStringLiteral("UPDATE CedingCase SET StatusCode = ?, ManualCedingStatusCode = ? WHERE CaseID = ?"),
+                        {StatusCode, ParseKey(ManualCode).value_or(0), CaseID});
     });
 }
 
@@ -106,11 +116,15 @@ void MarkCaseSubmitted(const CaseState& Case, StatusCombo& Combo, const QList<qi
     });
 }
 
+db::Statement CaseSubmittedStatement(qint64 CaseID) {
+    return {QStringLiteral("SELECT CaseID FROM CedingCase WHERE CaseID = ? AND StatusCode <> ?"),
+            {CaseID, schema::case_status::kIncomplete}};
+}
+
 bool IsCaseSubmitted(const CaseState& Case) {
     try {
-        return !OpenRecordset(QStringLiteral("SELECT CaseID FROM CedingCase WHERE CaseID = ? AND StatusCode <> ?"),
-                              {CaseKey(Case), schema::case_status::kIncomplete})
-                    .isEmpty();
+        const db::Statement read = CaseSubmittedStatement(CaseKey(Case));
+        return !OpenRecordset(read.sql, read.params).isEmpty();
     } catch (const Error&) {
         return false;
     }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/data/CaseState.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Recordset.h"
 
@@ -28,8 +29,13 @@ bool UpdateCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, in
 // Writes the case status, with the code of ShownStatus (the name the window's status combo shows)
 // as its manual status; closing also closes every response of the case. Both in one change.
 void SetCaseStatus(const CaseState& Case, const QString& StatusCode, const QString& ShownStatus);
+// The same writes with the manual status's code already found (GetCedingStatusCode), in one change.
+void WriteCaseStatus(qint64 CaseID, const QString& StatusCode, const QString& ManualCode);
 // The CedingStatusCode of a status name, as text.
 QString GetCedingStatusCode(const QString& Name);
+// Its read, to go with others, and the code from what that read gave (throws when it found none).
+db::Statement CedingStatusCodeStatement(const QString& Name);
+QString CedingStatusCodeOf(const db::Recordset& rs);
 // The status combo of the window a case is submitted from, handed in by that window.
 class StatusCombo {
 public:
@@ -42,6 +48,8 @@ public:
 // request sent but those whose send job could not be queued.
 void MarkCaseSubmitted(const CaseState& Case, StatusCombo& Combo, const QList<qint64>& unqueuedRequests = {});
 bool IsCaseSubmitted(const CaseState& Case);
+// IsCaseSubmitted's read: a row when the case is submitted.
+db::Statement CaseSubmittedStatement(qint64 CaseID);
 bool IsCaseClosed(const CaseState& Case);
 bool SaveCaseContactInfo(const CaseState& Case, const QString& PublicComments, const QString& CedingCompanyName, qint64 AdminContactID,
                          qint64 UWContactID);
