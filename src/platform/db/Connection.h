@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -171,6 +174,11 @@ private:
     void reopenSession();
     // Hears what the server says outside a statement: its last words before it ends the session.
     void watchSession();
+    // Opens a server session from the kept start-up parameters: the session, or nullptr with the
+    // client library's words in why.
+    pg_conn* connectPostgres(QString& why);
+    // Takes the session opened: what it reports of itself instead of being asked.
+    void adoptSession(pg_conn* pg);
     bool serverEnding_ = false;
     // Runs work, which sends sql: outside a transaction as a command of its own, on a session opened
     // again first when the server ended it, and once more when the server ended it before or while
@@ -199,6 +207,9 @@ private:
     Recordset querySqlite(sqlite3* db, const QString& sql, const QVariantList& params);
     Recordset queryOnce(const QString& sql, const QVariantList& params);
     void finalizeSqliteStatements();
+    pg_conn* pg_ = nullptr;
+    QList<QPair<QByteArray, QByteArray>> postgresStart_;  // the start-up keywords and values, for a reopen
+    bool dateStyleOwed_ = false;  // the server's DateStyle is not ISO: SET goes with the next flight
     QHash<QString, QByteArray> postgresTexts_;  // statement text to the text with numbered placeholders
     // With affected, the number of rows a statement without result rows touched.
     Recordset queryPostgres(pg_conn* pg, const QString& sql, const QVariantList& params, qint64* affected = nullptr);
@@ -225,6 +236,9 @@ private:
     // Queues what the open levels owe before a statement of theirs: BEGIN, and each SAVEPOINT.
     void owe();
     void queueRaw(const QString& sql);
+    // Puts the session's settings that its start-up could not carry, when any are owed, outside a
+    // transaction: as the first items of a flight.
+    void oweSettings(std::vector<Queued>& items);
     // Sends what is queued and the statements in one flight; their results in order (affected: the
     // rows the last touched). Outside a transaction, and as a transaction's first flight, a command
     // of its own (asCommand); inside one, part of it.
