@@ -33,14 +33,16 @@ QString nextConnectionName() {
 
 // The tables the database holds, read without writing anything. On PostgreSQL from the catalog,
 // which lists tables whatever the user's rights on them: a missing right is the engine's to report.
-Recordset tableNames(Connection& connection) {
-    return connection.query(connection.dialect() == Dialect::SQLite
-                                ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')")
-                                : QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c "
-                                                 "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                                 "WHERE c.relkind IN ('r', 'p', 'v') "
-                                                 "AND n.nspname = ANY (current_schemas(false))"));
+Statement tableNamesRead(Dialect dialect) {
+    return {dialect == Dialect::SQLite ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')")
+                                       : QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c "
+                                                        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                                        "WHERE c.relkind IN ('r', 'p', 'v') "
+                                                        "AND n.nspname = ANY (current_schemas(false))"),
+            {}};
 }
+
+Recordset tableNames(Connection& connection) { return connection.query(tableNamesRead(connection.dialect()).sql); }
 
 // Lets readers and writers of the other programs share the file. Once one program has switched
 // it, the others find it switched. The switch itself gives up at once with "database is locked"
@@ -108,6 +110,11 @@ Connection::Connection() : name_(nextConnectionName()) { settleTimeZone(); }
 Connection::~Connection() { close(); }
 
 void Connection::open(const QString& connectionString, const QString& baseFolder, const QStringList& requiredTables) {
+    open(connectionString, baseFolder, requiredTables, {});
+}
+
+std::vector<Recordset> Connection::open(const QString& connectionString, const QString& baseFolder,
+                                        const QStringList& requiredTables, const OpeningReads& alongside) {
     close();
     const ConnectionString cs = ConnectionString::parse(connectionString);
     if (cs.unclosedQuote()) badString(cs.problem({}, {}));
@@ -192,6 +199,7 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
     }
     provider_ = provider;
     dialect_ = dialect;
+    std::vector<Recordset> results;
     try {
         // Told before anything is typed, not at the first save.
         if (dialect == Dialect::SQLite) {
@@ -201,8 +209,26 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
         }
         // Nothing is written before the tables are known to be there.
         Recordset tables;
+        std::vector<Statement> reads = alongside ? alongside(*this) : std::vector<Statement>();
         try {
-            tables = tableNames(*this);
+            if (dialect == Dialect::PostgreSQL && !reads.empty()) {
+                // The catalog reads answer whatever the database holds: they travel with the tables'.
+                reads.insert(reads.begin(), tableNamesRead(dialect));
+                try {
+                    results = queryAll(reads);
+                    tables = std::move(results.front());
+                    results.erase(results.begin());
+                } catch (const ConnectionLost&) {
+                    throw;
+                } catch (const DbError&) {
+                    // Which of them failed is told as each alone tells it.
+                    reads.erase(reads.begin());
+                    results.clear();
+                    tables = tableNames(*this);
+                }
+            } else {
+                tables = tableNames(*this);
+            }
         } catch (const ConnectionLost& e) {
             // A pooler lets the program log in and then finds no server connection for it, or ends
             // the session before its first statement is answered.
@@ -230,10 +256,12 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
                 throw DbError(kCannotOpen, QStringLiteral("Unable to open the database: %1").arg(e.description()));
             }
         }
+        if (!reads.empty() && results.empty()) results = queryAll(reads);
     } catch (const DbError&) {
         close();
         throw;
     }
+    return results;
 }
 
 void Connection::close() {

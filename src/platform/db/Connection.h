@@ -67,6 +67,13 @@ public:
     // With requiredTables, a database that lacks any of them is refused before anything is
     // written to it (a SQLite file stays byte for byte as it was).
     void open(const QString& connectionString, const QString& baseFolder, const QStringList& requiredTables = {});
+    // Reads made once the engine is known, that need no answer of the opening's own.
+    using OpeningReads = std::function<std::vector<Statement>(const Connection&)>;
+    // Opens as above, then runs alongside's reads and returns their results in order: on PostgreSQL
+    // in the flight of the opening's own read, on SQLite once the database is open. A failure of one
+    // of them is thrown as query would throw it, after the opening's own refusals.
+    std::vector<Recordset> open(const QString& connectionString, const QString& baseFolder, const QStringList& requiredTables,
+                                const OpeningReads& alongside);
     void close();
     // Opened and not closed since. A PostgreSQL session the server ended meanwhile still counts as
     // open: the next command outside a transaction opens it again, once, before it runs; inside a
