@@ -213,13 +213,16 @@ private slots:
         QCOMPARE(count(db_->connection(), QStringLiteral("Mark = 120")), 1);
     }
 
-    // A database whose dates the server writes in another style than ISO: the program's dates and
-    // times read as on any other server, a date bound as a value is stored as meant, also on the
-    // session opened anew after the server ended one and inside a transaction begun first on it.
-    void datesReadAlikeWhateverTheServersDateStyle() {
+    // A database whose dates the server writes in another style than ISO, and its bytes in the
+    // escape form: the program's dates, times and bytes read as on any other server, a date bound
+    // as a value is stored as meant, also on the session opened anew after the server ended one and
+    // inside a transaction begun first on it.
+    void valuesReadAlikeWhateverTheServersOutputStyles() {
         db_->connection().executeRaw(QStringLiteral("ALTER DATABASE %1 SET DateStyle = 'SQL, DMY'").arg(databaseOf(*db_)));
+        db_->connection().executeRaw(QStringLiteral("ALTER DATABASE %1 SET bytea_output = 'escape'").arg(databaseOf(*db_)));
         db_->connection().executeRaw(QStringLiteral("CREATE TABLE Days (Day timestamp(0) NOT NULL)"));
         const QDateTime summer(QDate(2026, 7, 3), QTime(14, 30, 5));
+        const QByteArray bytes("\0\x01\\'\xff ok", 8);
         db::Connection program;
         program.open(db_->connectionString(), QString());
         db::Connection killer;
@@ -236,10 +239,14 @@ private slots:
             QCOMPARE(rs.at(0, 0).toDateTime().time(), summer.time());
             QCOMPARE(rs.at(0, 1).toDate(), summer.date());
             QCOMPARE(rs.at(0, 2).toString(), QStringLiteral("2026-07-03 14:30:05"));
+            QCOMPARE(program.query(QStringLiteral("SELECT CAST(? AS bytea)"), {bytes}).value(0).toByteArray(), bytes);
         }
-        // The session's own style is still the database's, which the server writes its dates in.
-        QCOMPARE(program.query(QStringLiteral("SELECT reset_val FROM pg_settings WHERE name = 'DateStyle'")).value(0).toString(),
-                 QStringLiteral("SQL, DMY"));
+        // The session's own styles are still the database's, which the server writes its values in.
+        QCOMPARE(program.query(QStringLiteral("SELECT string_agg(reset_val, ' / ' ORDER BY lower(name)) FROM pg_settings "
+                                              "WHERE name IN ('DateStyle', 'bytea_output')"))
+                     .value(0)
+                     .toString(),
+                 QStringLiteral("escape / SQL, DMY"));
     }
 
     // A server with no free connection is told as such, in plain words.
