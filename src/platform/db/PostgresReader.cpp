@@ -232,7 +232,7 @@ Recordset Connection::queryPostgres(pg_conn* pg, const QString& sql, const QVari
     return rs;
 }
 
-// Only the first statement's result counts, as through the driver; the rest are read and dropped.
+// Only the first statement's rows count; the rest are read and dropped, but not a failure of theirs.
 // A statement a pipeline skipped after an earlier one failed has neither rows nor an error.
 Recordset readPostgres(pg_conn* pg, qint64* affected, std::optional<QSqlError>& error) {
     std::optional<Recordset::Builder> rows;
@@ -242,7 +242,11 @@ Recordset readPostgres(pg_conn* pg, qint64* affected, std::optional<QSqlError>& 
     while (PGresult* result = PQgetResult(pg)) {
         try {
             const ExecStatusType status = PQresultStatus(result);
-            if (!first || status == PGRES_PIPELINE_ABORTED) {
+            const bool failed = status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR || status == PGRES_BAD_RESPONSE;
+            if (status == PGRES_PIPELINE_ABORTED) {
+            } else if (!first) {
+                // A text of several statements stops at the one that fails: that failure is the text's.
+                if (failed && !error) error = postgresError(pg, result);
             } else if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
                 if (!rows) {
                     QStringList names;
