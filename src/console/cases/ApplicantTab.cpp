@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <optional>
+#include <vector>
 
 #include "console/cases/CaseDocuments.h"
 #include "console/cases/CaseHost.h"
@@ -18,9 +19,11 @@
 #include "console/cases/InputFilters.h"
 #include "console/cases/controls/CurrencyBox.h"
 #include "console/data/Applicants.h"
+#include "console/data/CaseLock.h"
 #include "console/data/CaseRecords.h"
 #include "console/data/CaseState.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "console/data/ReferenceLists.h"
 #include "shared/CountryStateLists.h"
 #include "console/data/User.h"
@@ -262,7 +265,7 @@ QStringList ApplicantTab::SavedValues() const {
     return values;
 }
 
-bool ApplicantTab::SaveCase() {
+bool ApplicantTab::SaveCase(bool* queued) {
     if (data::IsReadOnlyUser()) return false;
     data::ApplicantFields a;
     a.FirstName = txtFirstName->text();
@@ -292,8 +295,13 @@ bool ApplicantTab::SaveCase() {
     const qint64 applicantBefore = state_.mlngApplicantID;
     const bool insert = state_.mblnNewApplicant || state_.lstAllIDs.isEmpty();
     bool referToFailed = false;
+    const bool later = queued && !insert && !state_.mblnOriginal && !caseBefore.isEmpty() && data::dbConn().inTransaction();
     try {
         data::InTransaction([&] {
+            if (later && queueUpdate(a, impairments)) {
+                *queued = true;
+                return;
+            }
             // A case shown is still stored, and so is the applicant shown when it is updated.
             if (!caseBefore.isEmpty()) {
                 host_.RequireStoredCase(insert ? std::nullopt : std::optional<qint64>(applicantBefore));
@@ -355,13 +363,55 @@ bool ApplicantTab::SaveCase() {
         state_.AppendApplicant(state_.mlngApplicantID);
         state_.SetApplicantRow(int(state_.lstAllIDs.size()) - 1);
     }
-    lvImpairments->clearSelection();
+    // Queued writes are not yet stored: the command clears the selection once they are.
+    if (!queued || !*queued) lvImpairments->clearSelection();
     if (referToFailed) {
         prompt::MsgBox(QStringLiteral("Failure to update the 'Referred To' information,"), shared::ProgramTitle(),
                        prompt::Icon::Critical);
     }
     txtNumberofApplicants0->setText(QString::number(state_.lstAllIDs.size()));
     state_.mblnApplicantSaved = true;
+    return true;
+}
+
+// The case and the applicant locked and the impairments looked up in one flight; the writes, in the
+// order the answered save sends them, wait for the command's next statement. Anything the lists at
+// hand cannot answer leaves it to the answered save.
+bool ApplicantTab::queueUpdate(const data::ApplicantFields& a, const QStringList& impairments) {
+    const auto plan = planIds_.constFind(a.PlanName);
+    if (plan == planIds_.cend()) return false;
+    const std::optional<db::Statement> documents = data::CaseImagesInsert(state_, documents_->RowsToWrite(), documents_->mountTable());
+    if (!documents) return false;
+    db::Connection& connection = data::dbConn();
+    const qint64 caseId = data::CaseKey(state_);
+    const qint64 applicantId = state_.mlngApplicantID;
+    std::vector<db::Statement> reads = {data::LockCaseStatement(connection, caseId),
+                                        data::LockApplicantsStatement(connection, caseId, {applicantId})};
+    if (!impairments.isEmpty()) reads.push_back(data::ImpairmentIdsOf(impairments));
+    const std::vector<db::Recordset> read = data::OpenRecordsets(reads);
+    if (!data::TookCaseLock(connection, caseId, read[0]) || read[1].isEmpty()) throw CaseGone{};
+    data::TookApplicantLocks(connection, caseId, read[1]);
+    QList<qint64> impairmentIds;
+    if (!impairments.isEmpty()) {
+        QHash<QString, qint64> ids;
+        for (qsizetype row = 0; row < read[2].recordCount(); ++row) {
+            const QString description = read[2].at(row, 1).toString();
+            if (!ids.contains(description)) ids.insert(description, read[2].at(row, 0).toLongLong());
+        }
+        for (const QString& description : impairments) {
+            if (!ids.contains(description)) return false;
+            impairmentIds << ids.value(description);
+        }
+    }
+    const db::Statement writes[] = {data::ApplicantUpdate(state_, applicantId, a, *plan),
+                                    data::ImpairmentsDelete(applicantId),
+                                    data::ImpairmentsInsert(applicantId, impairmentIds),
+                                    data::CaseImagesDelete(state_),
+                                    *documents,
+                                    data::ReferredToUpdate(state_, txtReferTo->text())};
+    for (const db::Statement& write : writes) {
+        if (!write.sql.isEmpty()) data::ExecuteSQLLater(write.sql, write.params);
+    }
     return true;
 }
 
@@ -593,9 +643,12 @@ void ApplicantTab::PopulateProductPlanCombo() {
     db::Recordset rs = plansReadOnce_ > 0 && plansRead_ ? *plansRead_ : data::GetPlans();
     if (plansReadOnce_ > 0) plansRead_ = rs;
     cboProductPlan->clear();
+    planIds_.clear();
     int shown = -1;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        cboProductPlan->addItem(rs.value(QStringLiteral("PlanName")).toString());
+        const QString name = rs.value(QStringLiteral("PlanName")).toString();
+        if (!planIds_.contains(name)) planIds_.insert(name, rs.value(QStringLiteral("PlanID")).toLongLong());
+        cboProductPlan->addItem(name);
         if (rs.value(QStringLiteral("PlanDefault")).toInt() == 1) shown = cboProductPlan->count() - 1;
     }
     cboProductPlan->setCurrentIndex(shown);

@@ -352,8 +352,37 @@ bool CaseMgt::UpdateCedeCase() {
             if (!stored.isNull()) final = db::Recordset::toDateTime(stored).date();
         }
     }
+    // The status list read with the window holds each name's code; a name it lacks is looked up.
+    const QVariant code = cboStatus->itemData(cboStatus->findText(cboStatus->currentText()));
+    if (writesLater_ && code.isValid()) {
+        wroteLater_ = true;
+        return data::QueueCaseSpecificInfo(state_, txtTotalFaceAmt->value(), chkJoint->isChecked() ? 1 : 0, code.toLongLong(),
+                                           state_.mblnAutoVantrel ? 1 : 0, state_.mintBestOffer, entered, final);
+    }
     return data::UpdateCaseSpecificInfo(state_, txtTotalFaceAmt->value(), chkJoint->isChecked() ? 1 : 0, cboStatus->currentText(),
                                         state_.mblnAutoVantrel ? 1 : 0, state_.mintBestOffer, entered, final);
+}
+
+void CaseMgt::saveInFewTrips(const std::function<void()>& saves) {
+    {
+        // What the first run had to say goes with it when it runs again.
+        prompt::MessageHold hold;
+        writesLater_ = true;
+        wroteLater_ = false;
+        try {
+            saveAsOneCommand(state_, saves);
+            writesLater_ = false;
+            return;
+        } catch (const Error& e) {
+            writesLater_ = false;
+            if (!wroteLater_ || data::EndsTheCommand(e)) throw;
+            hold.discard();
+        } catch (...) {
+            writesLater_ = false;
+            throw;
+        }
+    }
+    saveAsOneCommand(state_, saves);
 }
 
 bool CaseMgt::SetComboValue(QComboBox* oCombo, const QString& sTextValue) { return shared::SelectComboText(oCombo, sTextValue); }
@@ -438,7 +467,9 @@ void CaseMgt::InitCaseForm() {
     read([this] {
         if (cboStatus->count() > 0) return;
         const db::Recordset rs = data::GetCedingStatusNames();
-        for (int row = 0; row < rs.recordCount(); ++row) cboStatus->addItem(rs.at(row, rs.indexOf(QStringLiteral("Name"))).toString());
+        const int name = rs.indexOf(QStringLiteral("Name"));
+        const int code = rs.indexOf(QStringLiteral("CedingStatusCode"));
+        for (int row = 0; row < rs.recordCount(); ++row) cboStatus->addItem(rs.at(row, name).toString(), rs.at(row, code).toLongLong());
     });
     try {
         applicant_->documents().ShowBlankPage();
@@ -850,8 +881,8 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
     bool saved = false;
     bool headerSaved = false;
     try {
-        saveAsOneCommand(state_, [&] {
-            saved = applicant_->SaveCase();
+        saveInFewTrips([&] {
+            saved = applicant_->SaveCase(writesLater_ ? &wroteLater_ : nullptr);
             if (!saved) return;
             state_.mblnApplicantSaved = true;
             state_.mblnOriginal = false;
@@ -867,6 +898,7 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
         SelectTabQuietly(PreviousTab);
         return false;
     }
+    applicant_->lvImpairments->clearSelection();
     if (!headerSaved) {
         ShowUpdateFailure(&busy);
         return true;
@@ -884,7 +916,7 @@ bool CaseMgt::LeaveBenefitTab(int& PreviousTab, BusyCursor& busy) {
     }
     bool saved = false;
     bool headerSaved = false;
-    saveAsOneCommand(state_, [&] {
+    saveInFewTrips([&] {
         saved = benefit_->SaveBenefitInfo();
         if (saved) headerSaved = UpdateCedeCase();
     });

@@ -82,18 +82,52 @@ bool UpdateApplicant(const CaseState& Case, qint64 ApplicantID, const ApplicantF
         return InTransaction([&] {
             // An applicant gone with its case is not written again.
             if (!LockApplicant(dbConn(), caseId, ApplicantID)) return false;
-            ExecuteSQL(QStringLiteral("UPDATE Applicant SET CaseID = ?, Surname = ?, FirstName = ?, MiddleName = ?, "
-                                      "DOB = ?, NationalIdentifier = ?, BirthStateCode = ?, BirthCountryCode = ?, "
-                                      "ResidenceStateCode = ?, ResidenceCountryCode = ?, Occupation = ?, Gender = ?, "
-                                      "SmokeFlag = ?, UserDefText = ?, PrimaryFlag = ?, ProductPlan = ? WHERE ApplicantID = ?"),
-                       {caseId, a.Surname, a.FirstName, a.MiddleName, dateOfBirth(a), a.NationalIdentifier,
-                        a.BirthStateCode, a.BirthCountryCode, a.ResidenceStateCode, a.ResidenceCountryCode, a.Occupation,
-                        a.Gender, a.SmokeFlag, a.UserDefText, a.PrimaryFlag, *plan, ApplicantID});
+            const db::Statement update = ApplicantUpdate(Case, ApplicantID, a, *plan);
+            ExecuteSQL(update.sql, update.params);
             return true;
         });
     } catch (const Error&) {
         return false;
     }
+}
+
+db::Statement ApplicantUpdate(const CaseState& Case, qint64 ApplicantID, const ApplicantFields& a, qint64 PlanID) {
+    return {QStringLiteral("UPDATE Applicant SET CaseID = ?, Surname = ?, FirstName = ?, MiddleName = ?, "
+                           "DOB = ?, NationalIdentifier = ?, BirthStateCode = ?, BirthCountryCode = ?, "
+                           "ResidenceStateCode = ?, ResidenceCountryCode = ?, Occupation = ?, Gender = ?, "
+                           "SmokeFlag = ?, UserDefText = ?, PrimaryFlag = ?, ProductPlan = ? WHERE ApplicantID = ?"),
+            {CaseKey(Case), a.Surname, a.FirstName, a.MiddleName, dateOfBirth(a), a.NationalIdentifier, a.BirthStateCode,
+             a.BirthCountryCode, a.ResidenceStateCode, a.ResidenceCountryCode, a.Occupation, a.Gender, a.SmokeFlag,
+             a.UserDefText, a.PrimaryFlag, PlanID, ApplicantID}};
+}
+
+db::Statement ImpairmentIdsOf(const QStringList& Descriptions) {
+    QStringList marks;
+    QVariantList params;
+    for (const QString& description : Descriptions) {
+        marks << QStringLiteral("?");
+        params << description;
+    }
+    if (marks.isEmpty()) marks << QStringLiteral("NULL");
+    return {QStringLiteral("SELECT ImpairmentID, Description FROM ImpairmentRef WHERE Description IN (%1) ORDER BY ImpairmentID")
+                .arg(marks.join(QStringLiteral(", "))),
+            params};
+}
+
+db::Statement ImpairmentsDelete(qint64 ApplicantID) {
+    return {QStringLiteral("DELETE FROM ApplicantImpairments WHERE ApplicantID = ?"), {ApplicantID}};
+}
+
+db::Statement ImpairmentsInsert(qint64 ApplicantID, const QList<qint64>& ImpairmentIDs) {
+    QStringList rows;
+    QVariantList params;
+    for (const qint64 impairment : ImpairmentIDs) {
+        rows << QStringLiteral("(?, ?)");
+        params << ApplicantID << impairment;
+    }
+    if (rows.isEmpty()) return {};
+    return {QStringLiteral("INSERT INTO ApplicantImpairments (ApplicantID, ImpairmentID) VALUES ") + rows.join(QStringLiteral(", ")),
+            params};
 }
 
 bool AddCurrentApplicantImpairment(const CaseState& Case, const QString& Description) {
@@ -106,8 +140,8 @@ bool AddCurrentApplicantImpairment(const CaseState& Case, const QString& Descrip
         const qint64 applicantId = Case.mlngApplicantID;
         return InTransaction([&] {
             if (!LockApplicant(dbConn(), caseId, applicantId)) return false;
-            ExecuteSQL(QStringLiteral("INSERT INTO ApplicantImpairments (ApplicantID, ImpairmentID) VALUES (?, ?)"),
-                       {applicantId, rs.value(0).toLongLong()});
+            const db::Statement insert = ImpairmentsInsert(applicantId, {rs.value(0).toLongLong()});
+            ExecuteSQL(insert.sql, insert.params);
             return true;
         });
     } catch (const Error&) {
@@ -120,7 +154,8 @@ bool DeleteCurrentApplicantImpairments(const CaseState& Case, QString* cause) {
         EnsureConnectionOpen();
         // The message alone: the detail some engines add quotes the rows.
         const db::Connection::PrimaryMessageOnly primary(dbConn());
-        ExecuteSQL(QStringLiteral("DELETE FROM ApplicantImpairments WHERE ApplicantID = ?"), {Case.mlngApplicantID});
+        const db::Statement remove = ImpairmentsDelete(Case.mlngApplicantID);
+        ExecuteSQL(remove.sql, remove.params);
         return true;
     } catch (const Error& e) {
         if (cause) *cause = e.description();

@@ -25,10 +25,23 @@ bool found(db::Connection& connection, const QString& row, const QString& select
     return there;
 }
 
+const QString kCaseSelect = QStringLiteral("SELECT CaseID FROM CedingCase WHERE CaseID = ?");
+
 }  // namespace
 
 bool LockCase(db::Connection& connection, qint64 caseId) {
-    return found(connection, caseRow(caseId), QStringLiteral("SELECT CaseID FROM CedingCase WHERE CaseID = ?"), {caseId});
+    return found(connection, caseRow(caseId), kCaseSelect, {caseId});
+}
+
+db::Statement LockCaseStatement(db::Connection& connection, qint64 caseId) {
+    const QString forUpdate = connection.dialect() == db::Dialect::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    return {kCaseSelect + forUpdate, {caseId}};
+}
+
+bool TookCaseLock(db::Connection& connection, qint64 caseId, const db::Recordset& found) {
+    if (found.isEmpty()) return false;
+    connection.heldRowLock(caseRow(caseId));
+    return true;
 }
 
 bool LockApplicant(db::Connection& connection, qint64 caseId, qint64 applicantId) {
