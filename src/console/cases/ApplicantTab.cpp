@@ -374,38 +374,24 @@ bool ApplicantTab::SaveCase(bool* queued) {
     return true;
 }
 
-// The case and the applicant locked and the impairments looked up in one flight; the writes, in the
-// order the answered save sends them, wait for the command's next statement. Anything the lists at
-// hand cannot answer leaves it to the answered save.
+// The case and the applicant locked and the plan looked up in one flight; the writes, in the order
+// the answered save sends them, wait for the command's next statement. What these cannot answer is
+// left to the answered save.
 bool ApplicantTab::queueUpdate(const data::ApplicantFields& a, const QStringList& impairments) {
-    const auto plan = planIds_.constFind(a.PlanName);
-    if (plan == planIds_.cend()) return false;
     const std::optional<db::Statement> documents = data::CaseImagesInsert(state_, documents_->RowsToWrite(), documents_->mountTable());
     if (!documents) return false;
     db::Connection& connection = data::dbConn();
     const qint64 caseId = data::CaseKey(state_);
     const qint64 applicantId = state_.mlngApplicantID;
-    std::vector<db::Statement> reads = {data::LockCaseStatement(connection, caseId),
-                                        data::LockApplicantsStatement(connection, caseId, {applicantId})};
-    if (!impairments.isEmpty()) reads.push_back(data::ImpairmentIdsOf(impairments));
-    const std::vector<db::Recordset> read = data::OpenRecordsets(reads);
+    const std::vector<db::Recordset> read =
+        data::OpenRecordsets({data::LockCaseStatement(connection, caseId), data::LockApplicantsStatement(connection, caseId, {applicantId}),
+                              data::PlanIdOf(a.PlanName)});
     if (!data::TookCaseLock(connection, caseId, read[0]) || read[1].isEmpty()) throw CaseGone{};
     data::TookApplicantLocks(connection, caseId, read[1]);
-    QList<qint64> impairmentIds;
-    if (!impairments.isEmpty()) {
-        QHash<QString, qint64> ids;
-        for (qsizetype row = 0; row < read[2].recordCount(); ++row) {
-            const QString description = read[2].at(row, 1).toString();
-            if (!ids.contains(description)) ids.insert(description, read[2].at(row, 0).toLongLong());
-        }
-        for (const QString& description : impairments) {
-            if (!ids.contains(description)) return false;
-            impairmentIds << ids.value(description);
-        }
-    }
-    const db::Statement writes[] = {data::ApplicantUpdate(state_, applicantId, a, *plan),
+    if (read[2].isEmpty()) return false;
+    const db::Statement writes[] = {data::ApplicantUpdate(state_, applicantId, a, read[2].value(0).toLongLong()),
                                     data::ImpairmentsDelete(applicantId),
-                                    data::ImpairmentsInsert(applicantId, impairmentIds),
+                                    data::ImpairmentsInsert(applicantId, impairments),
                                     data::CaseImagesDelete(state_),
                                     *documents,
                                     data::ReferredToUpdate(state_, txtReferTo->text())};
@@ -643,12 +629,9 @@ void ApplicantTab::PopulateProductPlanCombo() {
     db::Recordset rs = plansReadOnce_ > 0 && plansRead_ ? *plansRead_ : data::GetPlans();
     if (plansReadOnce_ > 0) plansRead_ = rs;
     cboProductPlan->clear();
-    planIds_.clear();
     int shown = -1;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QString name = rs.value(QStringLiteral("PlanName")).toString();
-        if (!planIds_.contains(name)) planIds_.insert(name, rs.value(QStringLiteral("PlanID")).toLongLong());
-        cboProductPlan->addItem(name);
+        cboProductPlan->addItem(rs.value(QStringLiteral("PlanName")).toString());
         if (rs.value(QStringLiteral("PlanDefault")).toInt() == 1) shown = cboProductPlan->count() - 1;
     }
     cboProductPlan->setCurrentIndex(shown);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <optional>
 #include <QWidget>
@@ -118,8 +117,6 @@ public:
 private:
     int plansReadOnce_ = 0;
     std::optional<db::Recordset> plansRead_;
-    // The first PlanID of each name in the plan list shown, which answers the save's lookup.
-    QHash<QString, qint64> planIds_;
     // The update of SaveCase with its writes queued; false when it cannot be had so (nothing queued).
     bool queueUpdate(const data::ApplicantFields& applicant, const QStringList& impairments);
     // The four checks' common course; withMessages chooses the checks with messages.

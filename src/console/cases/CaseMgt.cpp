@@ -352,11 +352,9 @@ bool CaseMgt::UpdateCedeCase() {
             if (!stored.isNull()) final = db::Recordset::toDateTime(stored).date();
         }
     }
-    // The status list read with the window holds each name's code; a name it lacks is looked up.
-    const QVariant code = cboStatus->itemData(cboStatus->findText(cboStatus->currentText()));
-    if (writesLater_ && code.isValid()) {
+    if (writesLater_) {
         wroteLater_ = true;
-        return data::QueueCaseSpecificInfo(state_, txtTotalFaceAmt->value(), chkJoint->isChecked() ? 1 : 0, code.toLongLong(),
+        return data::QueueCaseSpecificInfo(state_, txtTotalFaceAmt->value(), chkJoint->isChecked() ? 1 : 0, cboStatus->currentText(),
                                            state_.mblnAutoVantrel ? 1 : 0, state_.mintBestOffer, entered, final);
     }
     return data::UpdateCaseSpecificInfo(state_, txtTotalFaceAmt->value(), chkJoint->isChecked() ? 1 : 0, cboStatus->currentText(),
@@ -467,9 +465,7 @@ void CaseMgt::InitCaseForm() {
     read([this] {
         if (cboStatus->count() > 0) return;
         const db::Recordset rs = data::GetCedingStatusNames();
-        const int name = rs.indexOf(QStringLiteral("Name"));
-        const int code = rs.indexOf(QStringLiteral("CedingStatusCode"));
-        for (int row = 0; row < rs.recordCount(); ++row) cboStatus->addItem(rs.at(row, name).toString(), rs.at(row, code).toLongLong());
+        for (int row = 0; row < rs.recordCount(); ++row) cboStatus->addItem(rs.at(row, rs.indexOf(QStringLiteral("Name"))).toString());
     });
     try {
         applicant_->documents().ShowBlankPage();

@@ -24,8 +24,8 @@ const QString kSearchColumns = QStringLiteral(
 
 // The first plan of that name; nullopt when there is none.
 std::optional<qint64> planId(const QString& planName) {
-    const db::Recordset rs =
-        OpenRecordset(QStringLiteral("SELECT PlanID FROM Plans WHERE PlanName = ? ORDER BY PlanID"), {planName});
+    const db::Statement lookup = PlanIdOf(planName);
+    const db::Recordset rs = OpenRecordset(lookup.sql, lookup.params);
     if (rs.isEmpty()) return std::nullopt;
     return rs.value(0).toLongLong();
 }
@@ -101,29 +101,21 @@ db::Statement ApplicantUpdate(const CaseState& Case, qint64 ApplicantID, const A
              a.UserDefText, a.PrimaryFlag, PlanID, ApplicantID}};
 }
 
-db::Statement ImpairmentIdsOf(const QStringList& Descriptions) {
-    QStringList marks;
-    QVariantList params;
-    for (const QString& description : Descriptions) {
-        marks << QStringLiteral("?");
-        params << description;
-    }
-    if (marks.isEmpty()) marks << QStringLiteral("NULL");
-    return {QStringLiteral("SELECT ImpairmentID, Description FROM ImpairmentRef WHERE Description IN (%1) ORDER BY ImpairmentID")
-                .arg(marks.join(QStringLiteral(", "))),
-            params};
+db::Statement PlanIdOf(const QString& PlanName) {
+    return {QStringLiteral("SELECT PlanID FROM Plans WHERE PlanName = ? ORDER BY PlanID"), {PlanName}};
 }
 
 db::Statement ImpairmentsDelete(qint64 ApplicantID) {
     return {QStringLiteral("DELETE FROM ApplicantImpairments WHERE ApplicantID = ?"), {ApplicantID}};
 }
 
-db::Statement ImpairmentsInsert(qint64 ApplicantID, const QList<qint64>& ImpairmentIDs) {
+db::Statement ImpairmentsInsert(qint64 ApplicantID, const QStringList& Descriptions) {
     QStringList rows;
     QVariantList params;
-    for (const qint64 impairment : ImpairmentIDs) {
-        rows << QStringLiteral("(?, ?)");
-        params << ApplicantID << impairment;
+    for (const QString& description : Descriptions) {
+        // The first impairment of that description, as the lookup finds it; none is refused as Null.
+        rows << QStringLiteral("(?, (SELECT ImpairmentID FROM ImpairmentRef WHERE Description = ? ORDER BY ImpairmentID LIMIT 1))");
+        params << ApplicantID << description;
     }
     if (rows.isEmpty()) return {};
     return {QStringLiteral("INSERT INTO ApplicantImpairments (ApplicantID, ImpairmentID) VALUES ") + rows.join(QStringLiteral(", ")),
@@ -140,8 +132,8 @@ bool AddCurrentApplicantImpairment(const CaseState& Case, const QString& Descrip
         const qint64 applicantId = Case.mlngApplicantID;
         return InTransaction([&] {
             if (!LockApplicant(dbConn(), caseId, applicantId)) return false;
-            const db::Statement insert = ImpairmentsInsert(applicantId, {rs.value(0).toLongLong()});
-            ExecuteSQL(insert.sql, insert.params);
+            ExecuteSQL(QStringLiteral("INSERT INTO ApplicantImpairments (ApplicantID, ImpairmentID) VALUES (?, ?)"),
+                       {applicantId, rs.value(0).toLongLong()});
             return true;
         });
     } catch (const Error&) {

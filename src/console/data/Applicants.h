@@ -39,12 +39,12 @@ int InsertApplicant(CaseState& Case, const ApplicantFields& applicant);
 bool ApplicantOfCaseStored(const CaseState& Case, qint64 ApplicantID);
 bool UpdateApplicant(const CaseState& Case, qint64 ApplicantID, const ApplicantFields& applicant);
 // The statements of an applicant's save, to be sent with others: the applicant's row (of a plan
-// already found), the first ImpairmentID of each description, and its impairments removed and written
-// again in the order given (no statement, sql empty, for none).
+// already found), the lookup of a plan by name, and its impairments removed and written again, each
+// the first of its description, in the order given (sql empty for none).
 db::Statement ApplicantUpdate(const CaseState& Case, qint64 ApplicantID, const ApplicantFields& applicant, qint64 PlanID);
-db::Statement ImpairmentIdsOf(const QStringList& Descriptions);
+db::Statement PlanIdOf(const QString& PlanName);
 db::Statement ImpairmentsDelete(qint64 ApplicantID);
-db::Statement ImpairmentsInsert(qint64 ApplicantID, const QList<qint64>& ImpairmentIDs);
+db::Statement ImpairmentsInsert(qint64 ApplicantID, const QStringList& Descriptions);
 // The impairments of the case's current applicant.
 bool AddCurrentApplicantImpairment(const CaseState& Case, const QString& Description);
 // False when the rows could not be removed, the engine's primary message then in *cause.

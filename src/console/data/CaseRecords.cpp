@@ -49,12 +49,13 @@ bool CreateCase(CaseState& Case, const QString& ApplicationID, const QString& St
 
 namespace {
 
-std::vector<db::Statement> caseSpecificInfoWrites(qint64 caseId, db::Currency TotalFaceAmt, int JointFlag, qint64 StatusCode,
+// status: the code's value, or a statement's placeholder for it with its values.
+std::vector<db::Statement> caseSpecificInfoWrites(qint64 caseId, db::Currency TotalFaceAmt, int JointFlag, const db::Statement& status,
                                                   int AutoVantrel, int BestOffer, std::optional<QDate> EnteredDate,
                                                   std::optional<QDate> FinalActionDate) {
     std::vector<db::Statement> writes = {
-        {QStringLiteral("UPDATE CedingCase SET TotalFaceAmt = ?, ManualCedingStatusCode = ? WHERE CaseID = ?"),
-         {QVariant::fromValue(TotalFaceAmt), StatusCode, caseId}}};
+        {QStringLiteral("UPDATE CedingCase SET TotalFaceAmt = ?, ManualCedingStatusCode = %1 WHERE CaseID = ?").arg(status.sql),
+         QVariantList{QVariant::fromValue(TotalFaceAmt)} + status.params + QVariantList{caseId}}};
     if (EnteredDate) {
         writes.push_back({QStringLiteral("UPDATE CedingCase SET JointFlag = ?, AutoVantrel = ?, BestOffer = ?, "
                                          "FinalActionDate = ?, EnteredDate = ? WHERE CaseID = ?"),
@@ -76,8 +77,9 @@ bool UpdateCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, in
         const QString code = GetCedingStatusCode(StatusName);
         return InTransaction([&] {
             if (!LockCase(dbConn(), caseId)) return false;
-            for (const db::Statement& write : caseSpecificInfoWrites(caseId, TotalFaceAmt, JointFlag, ParseKey(code).value_or(0),
-                                                                     AutoVantrel, BestOffer, EnteredDate, FinalActionDate)) {
+            const db::Statement status = {QStringLiteral("?"), {ParseKey(code).value_or(0)}};
+            for (const db::Statement& write : caseSpecificInfoWrites(caseId, TotalFaceAmt, JointFlag, status, AutoVantrel, BestOffer,
+                                                                     EnteredDate, FinalActionDate)) {
                 ExecuteSQL(write.sql, write.params);
             }
             return true;
@@ -89,13 +91,18 @@ bool UpdateCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, in
     }
 }
 
-bool QueueCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, qint64 StatusCode, int AutoVantrel,
+bool QueueCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
                            int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate) {
     try {
         const qint64 caseId = CaseKey(Case);
         if (!LockCase(dbConn(), caseId)) return false;
+        // The code found as the lookup finds it, by the write itself: a name that is no status gives 0.
+        const db::Statement status = {
+            QStringLiteral("COALESCE((SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = ? ORDER BY CedingStatusCode "
+                           "LIMIT 1), 0)"),
+            {StatusName}};
         for (const db::Statement& write :
-             caseSpecificInfoWrites(caseId, TotalFaceAmt, JointFlag, StatusCode, AutoVantrel, BestOffer, EnteredDate, FinalActionDate)) {
+             caseSpecificInfoWrites(caseId, TotalFaceAmt, JointFlag, status, AutoVantrel, BestOffer, EnteredDate, FinalActionDate)) {
             ExecuteSQLLater(write.sql, write.params);
         }
         return true;

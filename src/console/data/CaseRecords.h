@@ -26,10 +26,10 @@ bool CreateCase(CaseState& Case, const QString& ApplicationID, const QString& St
 // of nullopt leaves the stored one.
 bool UpdateCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
                             int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate);
-// The same writes with the status's code known, sent with the open command's next statement (inside
-// it on PostgreSQL), so that a refusal of them is that statement's failure. False when the case is
-// gone or its lock failed.
-bool QueueCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, qint64 StatusCode, int AutoVantrel,
+// The same writes, the status's code found by the write itself, sent with the open command's next
+// statement (inside a transaction on PostgreSQL), so that a refusal of them is that statement's
+// failure. False when the case is gone or its lock failed.
+bool QueueCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
                            int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate);
 // Writes the case status, with the code of ShownStatus (the name the window's status combo shows)
 // as its manual status; closing also closes every response of the case. Both in one change.

@@ -12,7 +12,7 @@
 namespace vantrel::data {
 
 db::Recordset GetCedingStatusNames() {
-    return OpenRecordset(QStringLiteral("SELECT Name, CedingStatusCode FROM CedingStatusRef ORDER BY CedingStatusCode"));
+    return OpenRecordset(QStringLiteral("SELECT Name FROM CedingStatusRef ORDER BY CedingStatusCode"));
 }
 
 db::Recordset GetCedingStatusName(int CedingStatusCode) {
