@@ -298,9 +298,10 @@ bool ApplicantTab::SaveCase(bool* queued) {
     const bool later = queued && !insert && !state_.mblnOriginal && !caseBefore.isEmpty() && data::dbConn().inTransaction();
     try {
         data::InTransaction([&] {
-            if (later && queueUpdate(a, impairments)) {
+            if (later) {
+                // From here a refusal is told by the save run again answered.
                 *queued = true;
-                return;
+                if (queueUpdate(a, impairments)) return;
             }
             // A case shown is still stored, and so is the applicant shown when it is updated.
             if (!caseBefore.isEmpty()) {

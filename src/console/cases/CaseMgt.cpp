@@ -362,6 +362,11 @@ bool CaseMgt::UpdateCedeCase() {
 }
 
 void CaseMgt::saveInFewTrips(const std::function<void()>& saves) {
+    // SQLite sends nothing across a network: its saves run as they always have.
+    if (data::dbConn().dialect() != db::Dialect::PostgreSQL) {
+        saveAsOneCommand(state_, saves);
+        return;
+    }
     {
         // What the first run had to say goes with it when it runs again.
         prompt::MessageHold hold;
