@@ -24,6 +24,22 @@ void addLaterNamesakes(Flow& f) {
     c.execute(QStringLiteral("INSERT INTO ImpairmentRef (ImpairmentID, Description) VALUES (900, 'HYPERTENSION')"));
 }
 
+// Updates that set the column are refused; the row's other updates go through.
+void refuseUpdateOf(test::TestDatabase& t, const QString& table, const QString& column) {
+    db::Connection& c = t.connection();
+    if (c.dialect() == db::Dialect::SQLite) {
+        c.executeRaw(QStringLiteral("CREATE TRIGGER refuse_%2 BEFORE UPDATE OF %2 ON %1 BEGIN SELECT RAISE(ABORT, 'forced failure'); "
+                                    "END")
+                         .arg(table, column));
+    } else {
+        c.executeRaw(QStringLiteral("CREATE FUNCTION refuse_%1() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'forced failure'; END; "
+                                    "$$ LANGUAGE plpgsql")
+                         .arg(column));
+        c.executeRaw(QStringLiteral("CREATE TRIGGER refuse_%2 BEFORE UPDATE OF %2 ON %1 FOR EACH ROW EXECUTE FUNCTION refuse_%2()")
+                         .arg(table, column));
+    }
+}
+
 void tick(cases::ApplicantTab& tab, const QString& description) {
     const QList<QListWidgetItem*> items = tab.lvImpairments->findItems(description, Qt::MatchExactly | Qt::MatchCaseSensitive);
     QCOMPARE(items.size(), 1);
@@ -141,6 +157,32 @@ private slots:
             QCOMPARE(db::Currency::fromVariant(header.value(2)), dollars(500000));
             QCOMPARE(f.count("CedingCaseBenefit"), 0);
         }
+    }
+
+    // The header refused as the Benefit tab is left: the benefit is kept, the failure told once, and
+    // the user goes on to the Contacts tab, as the header's own save has it.
+    void benefitKeptWhenTheHeaderIsRefused_data() { test::AddEngineRows(); }
+    void benefitKeptWhenTheHeaderIsRefused() {
+        QFETCH(QString, engine);
+        Flow f(engine);
+        f.storedCase();
+        f.clickTab(cases::kBenefitTab);
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kBenefitTab));
+        f.benefit().txttotalreinsuranceamt->setValue(dollars(400000));
+        f.w.txtTotalFaceAmt->setValue(dollars(750000));
+        refuseUpdateOf(f.db, QStringLiteral("CedingCase"), QStringLiteral("TotalFaceAmt"));
+        f.script.answer(prompt::Answer::Ok);
+
+        f.clickTab(cases::kContactsTab);
+
+        QCOMPARE(f.script.messages(), QStringList{QStringLiteral("Failure to Update case specific information.")});
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kContactsTab));
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(f.count("CedingCaseBenefit", "CedingCaseBenefitID = ? AND ReinsuranceAmt = ?",
+                         {f.baseId, QVariant::fromValue(dollars(400000))}),
+                 1);
+        QCOMPARE(f.count("CedingCaseBenefit"), 1);
+        QCOMPARE(db::Currency::fromVariant(f.db.rows.scalar("SELECT TotalFaceAmt FROM CedingCase")), dollars(500000));
     }
 };
 
