@@ -40,7 +40,8 @@ public:
     // Writes the tab (a new case, its applicant, impairments and documents) as one transaction.
     // False when the save stopped: the tab keeps what the user typed. With queued, inside a command,
     // an update of a stored applicant reads its locks and lookups in one flight and queues its writes
-    // to travel with the command's next statement; *queued then tells that it did.
+    // to travel with the command's next statement; *queued then tells that it began so, and the
+    // command's caller runs the command again answered when it fails.
     bool SaveCase(bool* queued = nullptr);
     // What SaveCase would write now, as text: equal lists, equal saves.
     QStringList SavedValues() const;

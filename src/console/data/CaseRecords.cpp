@@ -70,20 +70,25 @@ std::vector<db::Statement> caseSpecificInfoWrites(qint64 caseId, db::Currency To
 
 }  // namespace
 
+namespace {
+
+// The header's writes under the case's lock, each answered or (later) queued.
+bool writeLocked(qint64 caseId, const std::vector<db::Statement>& writes, bool later) {
+    if (!LockCase(dbConn(), caseId)) return false;
+    for (const db::Statement& write : writes) later ? ExecuteSQLLater(write.sql, write.params) : ExecuteSQL(write.sql, write.params);
+    return true;
+}
+
+}  // namespace
+
 bool UpdateCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
                             int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate) {
     try {
         const qint64 caseId = CaseKey(Case);
-        const QString code = GetCedingStatusCode(StatusName);
-        return InTransaction([&] {
-            if (!LockCase(dbConn(), caseId)) return false;
-            const db::Statement status = {QStringLiteral("?"), {ParseKey(code).value_or(0)}};
-            for (const db::Statement& write : caseSpecificInfoWrites(caseId, TotalFaceAmt, JointFlag, status, AutoVantrel, BestOffer,
-                                                                     EnteredDate, FinalActionDate)) {
-                ExecuteSQL(write.sql, write.params);
-            }
-            return true;
-        });
+        const db::Statement status = {QStringLiteral("?"), {ParseKey(GetCedingStatusCode(StatusName)).value_or(0)}};
+        const std::vector<db::Statement> writes =
+            caseSpecificInfoWrites(caseId, TotalFaceAmt, JointFlag, status, AutoVantrel, BestOffer, EnteredDate, FinalActionDate);
+        return InTransaction([&] { return writeLocked(caseId, writes, false); });
     } catch (const db::ConnectionLost&) {
         throw;
     } catch (const Error&) {
@@ -93,19 +98,15 @@ bool UpdateCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, in
 
 bool QueueCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
                            int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate) {
+    // The code found as the lookup finds it, by the write itself: a name that is no status gives 0.
+    const db::Statement status = {
+        QStringLiteral("COALESCE((SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = ? ORDER BY CedingStatusCode LIMIT 1), 0)"),
+        {StatusName}};
     try {
         const qint64 caseId = CaseKey(Case);
-        if (!LockCase(dbConn(), caseId)) return false;
-        // The code found as the lookup finds it, by the write itself: a name that is no status gives 0.
-        const db::Statement status = {
-            QStringLiteral("COALESCE((SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = ? ORDER BY CedingStatusCode "
-                           "LIMIT 1), 0)"),
-            {StatusName}};
-        for (const db::Statement& write :
-             caseSpecificInfoWrites(caseId, TotalFaceAmt, JointFlag, status, AutoVantrel, BestOffer, EnteredDate, FinalActionDate)) {
-            ExecuteSQLLater(write.sql, write.params);
-        }
-        return true;
+        return writeLocked(
+            caseId, caseSpecificInfoWrites(caseId, TotalFaceAmt, JointFlag, status, AutoVantrel, BestOffer, EnteredDate, FinalActionDate),
+            true);
     } catch (const db::ConnectionLost&) {
         throw;
     } catch (const Error&) {
