@@ -55,7 +55,7 @@ private slots:
     void leaveStoresOrEndsAsRefused_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("table");      // whose writes the database refuses ("" none)
-        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("operation");  // or "gone": the row the save looks up is removed
         QTest::addColumn<QStringList>("told");
         QTest::addColumn<int>("tabAfter");
         QTest::addColumn<QString>("stored");     // "all", "nothing", or "applicant" (not the case row)
@@ -69,6 +69,10 @@ private slots:
                 << int(cases::kApplicantTab) << "nothing";
             test::EngineRow(e, "impairment refused")
                 << "ApplicantImpairments" << "INSERT" << QStringList{"Failure to insert selected impairments for this applicant."}
+                << int(cases::kApplicantTab) << "nothing";
+            // An impairment ticked and then removed from the list by another user.
+            test::EngineRow(e, "impairment gone")
+                << "ImpairmentRef" << "gone" << QStringList{"Failure to insert selected impairments for this applicant."}
                 << int(cases::kApplicantTab) << "nothing";
             test::EngineRow(e, "document refused") << "CaseImage" << "INSERT" << QStringList{"Failure to insert images"}
                                                    << int(cases::kApplicantTab) << "nothing";
@@ -110,7 +114,11 @@ private slots:
         f.w.ShowCaseStatusQuietly(QStringLiteral("PENDING INFO"));
         QCOMPARE(f.w.cboStatus->currentText(), QStringLiteral("PENDING INFO"));
         f.w.txtTotalFaceAmt->setValue(dollars(750000));
-        if (!table.isEmpty()) test::ForceFailureOn(f.db, table, operation);
+        if (operation == QLatin1String("gone")) {
+            c.execute(QStringLiteral("DELETE FROM ImpairmentRef WHERE Description = 'Coronary Artery Disease'"));
+        } else if (!table.isEmpty()) {
+            test::ForceFailureOn(f.db, table, operation);
+        }
         const QString before = f.snapshot();
         for (qsizetype i = 0; i < told.size(); ++i) f.script.answer(prompt::Answer::Ok);
 
