@@ -352,8 +352,40 @@ bool CaseMgt::UpdateCedeCase() {
             if (!stored.isNull()) final = db::Recordset::toDateTime(stored).date();
         }
     }
+    if (writesLater_) {
+        wroteLater_ = true;
+        return data::QueueCaseSpecificInfo(state_, txtTotalFaceAmt->value(), chkJoint->isChecked() ? 1 : 0, cboStatus->currentText(),
+                                           state_.mblnAutoVantrel ? 1 : 0, state_.mintBestOffer, entered, final);
+    }
     return data::UpdateCaseSpecificInfo(state_, txtTotalFaceAmt->value(), chkJoint->isChecked() ? 1 : 0, cboStatus->currentText(),
                                         state_.mblnAutoVantrel ? 1 : 0, state_.mintBestOffer, entered, final);
+}
+
+void CaseMgt::saveInFewTrips(const std::function<void()>& saves) {
+    // SQLite sends nothing across a network: its saves run as they always have.
+    if (data::dbConn().dialect() != db::Dialect::PostgreSQL) {
+        saveAsOneCommand(state_, saves);
+        return;
+    }
+    {
+        // What the first run had to say goes with it when it runs again.
+        prompt::MessageHold hold;
+        writesLater_ = true;
+        wroteLater_ = false;
+        try {
+            saveAsOneCommand(state_, saves);
+            writesLater_ = false;
+            return;
+        } catch (const Error& e) {
+            writesLater_ = false;
+            if (!wroteLater_ || data::EndsTheCommand(e)) throw;
+            hold.discard();
+        } catch (...) {
+            writesLater_ = false;
+            throw;
+        }
+    }
+    saveAsOneCommand(state_, saves);
 }
 
 bool CaseMgt::SetComboValue(QComboBox* oCombo, const QString& sTextValue) { return shared::SelectComboText(oCombo, sTextValue); }
@@ -855,8 +887,8 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
     bool saved = false;
     bool headerSaved = false;
     try {
-        saveAsOneCommand(state_, [&] {
-            saved = applicant_->SaveCase();
+        saveInFewTrips([&] {
+            saved = applicant_->SaveCase(writesLater_ ? &wroteLater_ : nullptr);
             if (!saved) return;
             state_.mblnApplicantSaved = true;
             state_.mblnOriginal = false;
@@ -872,6 +904,7 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
         SelectTabQuietly(PreviousTab);
         return false;
     }
+    applicant_->lvImpairments->clearSelection();
     if (!headerSaved) {
         ShowUpdateFailure(&busy);
         return true;
@@ -889,7 +922,7 @@ bool CaseMgt::LeaveBenefitTab(int& PreviousTab, BusyCursor& busy) {
     }
     bool saved = false;
     bool headerSaved = false;
-    saveAsOneCommand(state_, [&] {
+    saveInFewTrips([&] {
         saved = benefit_->SaveBenefitInfo();
         if (saved) headerSaved = UpdateCedeCase();
     });

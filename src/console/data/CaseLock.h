@@ -16,6 +16,11 @@ bool LockCase(db::Connection& connection, qint64 caseId);
 // The same for an applicant of the case: true when the applicant is there and belongs to the case.
 bool LockApplicant(db::Connection& connection, qint64 caseId, qint64 applicantId);
 
+// The case's lock as one statement a caller sends with others; tookCaseLock then notes the case
+// as a row the transaction holds, when the statement found it.
+db::Statement LockCaseStatement(db::Connection& connection, qint64 caseId);
+bool TookCaseLock(db::Connection& connection, qint64 caseId, const db::Recordset& read);
+
 // The same for several applicants at once, as one statement a caller sends with others (in the
 // order of their keys, the order every lock of them takes); tookApplicantLocks then notes the
 // applicants the statement found, each a row the transaction holds.

@@ -26,6 +26,11 @@ bool CreateCase(CaseState& Case, const QString& ApplicationID, const QString& St
 // of nullopt leaves the stored one.
 bool UpdateCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
                             int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate);
+// The same writes, the status's code found by the write itself, sent with the open command's next
+// statement (inside a transaction on PostgreSQL), so that a refusal of them is that statement's
+// failure. False when the case is gone or its lock failed.
+bool QueueCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
+                           int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate);
 // Writes the case status, with the code of ShownStatus (the name the window's status combo shows)
 // as its manual status; closing also closes every response of the case. Both in one change.
 void SetCaseStatus(const CaseState& Case, const QString& StatusCode, const QString& ShownStatus);
@@ -54,6 +59,7 @@ bool IsCaseClosed(const CaseState& Case);
 bool SaveCaseContactInfo(const CaseState& Case, const QString& PublicComments, const QString& CedingCompanyName, qint64 AdminContactID,
                          qint64 UWContactID);
 bool SaveReferredTo(const CaseState& Case, const QString& ReferredTo);
+db::Statement ReferredToUpdate(const CaseState& Case, const QString& ReferredTo);
 // Stores a document of the case, its folder in network form. False when that form cannot be had.
 // The mount table is this machine's unless a test passes its own.
 bool AddCaseImage(const CaseState& Case, const QString& Path, const QString& FileName, int OriginalFlag, const QString& Status,
@@ -69,6 +75,11 @@ struct CaseImageRow {
 // the network form of a folder cannot be had.
 bool AddCaseImages(const CaseState& Case, const QList<CaseImageRow>& Images, const os::MountTable* mounts = nullptr);
 bool DeleteCaseImages(const CaseState& Case);
+// The statements of AddCaseImages and DeleteCaseImages, to be sent with others: nullopt when the
+// network form of a folder cannot be had, sql empty when there are no documents.
+std::optional<db::Statement> CaseImagesInsert(const CaseState& Case, const QList<CaseImageRow>& Images,
+                                              const os::MountTable* mounts = nullptr);
+db::Statement CaseImagesDelete(const CaseState& Case);
 void UpdateApplicationNumber(const QString& CaseID, const QString& NewApplicationID);
 bool ApplicationNumberExists(const QString& ApplicationID);
 QString GetChangedApplicationNumber(const QString& CaseID, const QString& TypedApplicationID);
