@@ -38,6 +38,7 @@
 #include "console/data/CaseRecords.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
+#include "console/data/ReadAhead.h"
 #include "console/data/ReferenceLists.h"
 #include "console/data/Requests.h"
 #include "console/data/User.h"
@@ -638,6 +639,8 @@ void CaseMgt::CaseTabs_Click(int& PreviousTab) {
         return;
     }
     BusyCursor busy;
+    // What the leave reads ahead for the tab entered lasts until the click is handled.
+    const data::ReadAheadScope readAhead;
     bool leaving = true;
     try {
         const int newTab = CaseTabs->currentIndex();
@@ -817,6 +820,20 @@ void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
     }
 }
 
+void CaseMgt::ReadAheadOnEntering(int tab, std::vector<db::Statement> leaving) {
+    if (!IsNoCaseLoaded()) {
+        std::vector<db::Statement> entering;
+        if (tab == kBenefitTab) {
+            entering = benefit_->LoadReads();
+        } else if (tab == kContactsTab) {
+            entering = contacts_->LoadReads();
+            entering.insert(entering.begin(), data::CaseHasBenefitsRead(state_));
+        }
+        leaving.insert(leaving.end(), entering.begin(), entering.end());
+    }
+    data::ReadAhead(leaving);
+}
+
 bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
     const int newTab = CaseTabs->currentIndex();
     const QString number = txtApplicationNum->text().trimmed();
@@ -844,6 +861,7 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
         // An applicant stored without its base benefit (added elsewhere) gets it, as the save gives it.
         saveAsOneCommand(state_, [&] { data::AddMissingBaseBenefits(state_, state_.lstAllIDs, txtTotalFaceAmt->value()); });
         state_.mblnApplicantSaved = true;
+        ReadAheadOnEntering(newTab, {data::PlansRead()});
         applicant_->ClearApplicantTab();
         return true;
     }
@@ -871,6 +889,7 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
         ShowUpdateFailure(&busy);
         return true;
     }
+    ReadAheadOnEntering(newTab, {data::PlansRead()});
     applicant_->ClearApplicantTab();
     return true;
 }
@@ -896,6 +915,7 @@ bool CaseMgt::LeaveBenefitTab(int& PreviousTab, BusyCursor& busy) {
         ShowUpdateFailure(&busy);
         return true;
     }
+    ReadAheadOnEntering(CaseTabs->currentIndex(), benefit_->ReinsuranceAmountReads());
     benefit_->ValidateReinsuranceAmounts();
     if (state_.mblnValidationFailed) {
         SelectTabQuietly(PreviousTab);

@@ -20,8 +20,11 @@ using shared::ExecuteSQL;
 using shared::InsertAndGetKey;
 using shared::InTransaction;
 using shared::ExecuteSQLLater;
-using shared::OpenRecordset;
 using shared::OpenRecordsets;
+
+// shared::OpenRecordset, answered first from what the action read ahead (ReadAhead.h).
+db::Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
+db::Recordset OpenRecordset(const db::Statement& statement);
 
 // The date literal of the connection's provider.
 QString FormatSQLDate(const QDateTime& value);
