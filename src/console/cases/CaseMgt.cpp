@@ -821,15 +821,20 @@ void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
 }
 
 void CaseMgt::ReadAheadOnEntering(int tab, std::vector<db::Statement> leaving) {
-    if (!IsNoCaseLoaded()) {
-        std::vector<db::Statement> entering;
-        if (tab == kBenefitTab) {
-            entering = benefit_->LoadReads();
-        } else if (tab == kContactsTab) {
-            entering = contacts_->LoadReads();
-            entering.insert(entering.begin(), data::CaseHasBenefitsRead(state_));
+    try {
+        if (!IsNoCaseLoaded()) {
+            std::vector<db::Statement> entering;
+            if (tab == kBenefitTab) {
+                entering = benefit_->LoadReads();
+            } else if (tab == kContactsTab) {
+                entering = contacts_->LoadReads();
+                entering.insert(entering.begin(), data::CaseHasBenefitsRead(state_));
+            }
+            leaving.insert(leaving.end(), entering.begin(), entering.end());
         }
-        leaving.insert(leaving.end(), entering.begin(), entering.end());
+    } catch (const Error&) {
+        // A case whose key does not read: the reads go one by one and say so where they would.
+        return;
     }
     data::ReadAhead(leaving);
 }

@@ -26,9 +26,9 @@ ReadAheadScope::~ReadAheadScope() {
 }
 
 void ReadAhead(const std::vector<db::Statement>& reads) {
-    if (scopes == 0 || reads.empty()) return;
-    db::Connection& connection = dbConn();
-    if (!connection.isOpen() || connection.dialect() != db::Dialect::PostgreSQL || connection.inTransaction()) return;
+    if (scopes == 0 || reads.empty() || !EnsureConnectionOpen()) return;
+    const db::Connection& connection = dbConn();
+    if (connection.dialect() != db::Dialect::PostgreSQL || connection.inTransaction()) return;
     std::vector<db::Recordset> rows;
     try {
         rows = OpenRecordsets(reads);
