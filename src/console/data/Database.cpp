@@ -13,6 +13,21 @@ db::Recordset OpenRecordset(const QString& sql, const QVariantList& params) {
 
 db::Recordset OpenRecordset(const db::Statement& statement) { return OpenRecordset(statement.sql, statement.params); }
 
+void ExecuteSQL(const QString& sql, const QVariantList& params) {
+    ForgetReadAhead();
+    shared::ExecuteSQL(sql, params);
+}
+
+void ExecuteSQLLater(const QString& sql, const QVariantList& params) {
+    ForgetReadAhead();
+    shared::ExecuteSQLLater(sql, params);
+}
+
+qint64 InsertAndGetKey(const QString& sql, const QVariantList& params, const QString& keyColumn) {
+    ForgetReadAhead();
+    return shared::InsertAndGetKey(sql, params, keyColumn);
+}
+
 QString FormatSQLDate(const QDateTime& value) { return shared::FormatSQLDate(value, dbConn().provider()); }
 
 bool EndsTheCommand(const Error& error) {

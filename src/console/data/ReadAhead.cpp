@@ -38,8 +38,14 @@ void ReadAhead(const std::vector<db::Statement>& reads) {
     for (std::size_t i = 0; i < reads.size(); ++i) kept.push_back({reads[i], rows[i]});
 }
 
+void ForgetReadAhead() { kept.clear(); }
+
 std::optional<db::Recordset> TakeReadAhead(const QString& sql, const QVariantList& params) {
-    if (kept.empty() || dbConn().inTransaction()) return std::nullopt;
+    if (kept.empty()) return std::nullopt;
+    if (dbConn().inTransaction()) {
+        kept.clear();
+        return std::nullopt;
+    }
     for (auto it = kept.begin(); it != kept.end(); ++it) {
         if (it->statement.sql == sql && it->statement.params == params) {
             db::Recordset rows = it->rows;

@@ -28,8 +28,9 @@ public:
 // failure where it would have met it. Elsewhere it does nothing (SQLite reads as it always has).
 void ReadAhead(const std::vector<db::Statement>& reads);
 
-// The rows kept for this statement with these values, once; none inside a transaction, whose
-// reads must see its own writes.
+// The rows kept for this statement with these values, once. A read inside a transaction, which must
+// see the transaction's own writes, forgets everything kept, as a write does (ForgetReadAhead).
 std::optional<db::Recordset> TakeReadAhead(const QString& sql, const QVariantList& params);
+void ForgetReadAhead();
 
 }  // namespace vantrel::data

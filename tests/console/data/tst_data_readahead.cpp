@@ -52,7 +52,7 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("kind");
         if (!test::Engines().contains(QStringLiteral("postgresql"))) QSKIP("only PostgreSQL reads ahead (VANTREL_TEST_PG)");
-        for (const char* kind : {"other values", "inside a transaction", "outside any scope", "a failed flight"}) {
+        for (const char* kind : {"other values", "inside a transaction", "after a write", "outside any scope", "a failed flight"}) {
             test::EngineRow(QStringLiteral("postgresql"), kind) << QString::fromLatin1(kind);
         }
     }
@@ -75,6 +75,11 @@ private slots:
                                                                : std::vector<db::Statement>{NumberOf(id)});
         if (kind == QLatin1String("inside a transaction")) {
             db::Transaction transaction(data::dbConn());
+            data::dbConn().execute(QStringLiteral("UPDATE CedingCase SET ApplicationID = 'RA-OWN' WHERE CaseID = ?"), {id});
+            QCOMPARE(Read(NumberOf(id)), QStringLiteral("RA-OWN"));
+            return;
+        }
+        if (kind == QLatin1String("after a write")) {
             data::ExecuteSQL(QStringLiteral("UPDATE CedingCase SET ApplicationID = 'RA-OWN' WHERE CaseID = ?"), {id});
             QCOMPARE(Read(NumberOf(id)), QStringLiteral("RA-OWN"));
             return;
