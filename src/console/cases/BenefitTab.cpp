@@ -156,7 +156,8 @@ void BenefitTab::LoadBenefitTabDefaults() {
 
 std::vector<db::Statement> BenefitTab::LoadReads() const {
     // The comments are read only for an applicant with benefits; read ahead, they cost nothing more.
-    return {{data::kRateTable, {}}, data::ApplicantNameRead(state_.mlngApplicantID), data::ApplicantBenefitsRead(state_, state_.mlngApplicantID),
+    const qint64 applicantId = state_.mlngApplicantID;
+    return {{data::kRateTable, {}}, data::ApplicantNameRead(applicantId), data::ApplicantBenefitsRead(state_, applicantId),
             data::InternalCommentsRead(state_)};
 }
 

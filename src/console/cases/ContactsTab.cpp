@@ -230,7 +230,8 @@ void ContactsTab::LoadContactsTab() {
         if (!company.isEmpty()) shared::SelectComboText(cboCedingCo, Trimmed(company, "Name"));
         // An id of 0, or one whose contact has gone, selects nothing and the defaults stay.
         using Role = data::CaseContactRole;
-        for (const auto& [id, role, combo] : {std::tuple{adminId, Role::Administrator, cboAdmin}, std::tuple{underwriterId, Role::Underwriter, cboUnder}}) {
+        for (const auto& [id, role, combo] :
+             {std::tuple{adminId, Role::Administrator, cboAdmin}, std::tuple{underwriterId, Role::Underwriter, cboUnder}}) {
             if (shared::NullToNumber(id) == 0) continue;
             const db::Recordset name = data::GetCaseCedingContactName(state_, role);
             if (!name.isEmpty()) shared::SelectComboText(combo, CedingContactEntry(name));

@@ -15,14 +15,16 @@ db::Statement CasePlanContactsRead(const CaseState& Case) {
 db::Recordset GetCasePlanContacts(const CaseState& Case) { return OpenRecordset(CasePlanContactsRead(Case)); }
 
 db::Statement CaseCedingCompanyRead(const CaseState& Case) {
-    return {QStringLiteral("SELECT * FROM CedingCompany WHERE CedingCompanyID = (SELECT CedingCompanyID FROM CedingCase WHERE CaseID = ?)"),
+    return {QStringLiteral("SELECT * FROM CedingCompany WHERE CedingCompanyID = "
+                           "(SELECT CedingCompanyID FROM CedingCase WHERE CaseID = ?)"),
             {CaseKey(Case)}};
 }
 
 db::Recordset GetCaseCedingCompany(const CaseState& Case) { return OpenRecordset(CaseCedingCompanyRead(Case)); }
 
 db::Statement CaseCedingContactNameRead(const CaseState& Case, CaseContactRole Role) {
-    const QString column = Role == CaseContactRole::Administrator ? QStringLiteral("CedingAdminContactID") : QStringLiteral("CedingUWContactID");
+    const QString column =
+        Role == CaseContactRole::Administrator ? QStringLiteral("CedingAdminContactID") : QStringLiteral("CedingUWContactID");
     return {QStringLiteral("SELECT FirstName, LastName, CedingContactID FROM CedingContact WHERE CedingContactID = "
                            "(SELECT %1 FROM CedingCase WHERE CaseID = ?)")
                 .arg(column),

@@ -70,8 +70,8 @@ db::Recordset GetDefaultCedingCompany(qint64 CedingContactID) { return OpenRecor
 db::Statement ActiveReinsurerContactsRead() {
     // Inner joins: a contact whose receive method has no row is not offered. The reinsurer's own
     // Active is deliberately not tested; Submit skips inactive reinsurers instead.
-    return {QStringLiteral("SELECT RC.ReinsurerContactID, RC.FirstName, RC.MiddleName, RC.LastName, RM.ReceiveMethod, R.Name, RC.Active "
-                           "FROM ReinsurerContact RC "
+    return {QStringLiteral("SELECT RC.ReinsurerContactID, RC.FirstName, RC.MiddleName, RC.LastName, RM.ReceiveMethod, R.Name, "
+                           "RC.Active FROM ReinsurerContact RC "
                            "INNER JOIN Reinsurer R ON R.ReinsurerID = RC.ReinsurerID "
                            "INNER JOIN ReceiveMethod RM ON RM.ReceiveMethodID = RC.ReceiveMethodID "
                            "WHERE RC.Active = 1 ORDER BY R.Name, RC.ReinsurerContactID"),

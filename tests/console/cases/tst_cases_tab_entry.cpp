@@ -71,7 +71,8 @@ private slots:
         QFETCH(QString, engine);
         Flow f(engine);
         f.storedCase();
-        const qint64 company = f.db.rows.scalar(QStringLiteral("SELECT MAX(CedingCompanyID) FROM CedingCompany WHERE Active = 1")).toLongLong();
+        const qint64 company =
+            f.db.rows.scalar(QStringLiteral("SELECT MAX(CedingCompanyID) FROM CedingCompany WHERE Active = 1")).toLongLong();
         const qint64 underwriter =
             f.db.rows.scalar(QStringLiteral("SELECT CedingContactID FROM CedingContact WHERE FirstName = 'Una'")).toLongLong();
         f.db.connection().execute(QStringLiteral("UPDATE CedingCase SET CedingCompanyID = ?, CedingAdminContactID = ?, "
@@ -84,8 +85,9 @@ private slots:
         QVERIFY2(f.script.messages().isEmpty(), qPrintable(f.script.messages().join(" / ")));
         QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kContactsTab));
         cases::ContactsTab& c = f.contacts();
-        QCOMPARE(c.cboCedingCo->currentText(),
-                 f.db.rows.scalar(QStringLiteral("SELECT Name FROM CedingCompany WHERE CedingCompanyID = ?"), {company}).toString().trimmed());
+        const QString companyName =
+            f.db.rows.scalar(QStringLiteral("SELECT Name FROM CedingCompany WHERE CedingCompanyID = ?"), {company}).toString();
+        QCOMPARE(c.cboCedingCo->currentText(), companyName.trimmed());
         const QString admin =
             f.db.rows.scalar(QStringLiteral("SELECT FirstName || ' ' || LastName FROM CedingContact WHERE CedingContactID = ?"),
                              {data::CurrentUser().ContactID})
@@ -94,9 +96,9 @@ private slots:
         QCOMPARE(c.cboUnder->currentText(), kUnderwriter);
         QCOMPARE(c.txtAllReinsurerComments->toPlainText(), QStringLiteral("All of it"));
         // The case's own contact, not its plan's.
-        for (const qint64 contact : {kMara, kJune}) {
-            QCOMPARE(c.dtReinsurers->model()->cellValue(f.contactRow(contact), cases::ContactsTab::kSendToCol).toInt(), contact == kJune ? 1 : 0);
-        }
+        const grid::GridModel* grid = c.dtReinsurers->model();
+        QCOMPARE(grid->cellValue(f.contactRow(kJune), cases::ContactsTab::kSendToCol).toInt(), 1);
+        QCOMPARE(grid->cellValue(f.contactRow(kMara), cases::ContactsTab::kSendToCol).toInt(), 0);
     }
 };
 
