@@ -836,7 +836,8 @@ void CaseMgt::ReadAheadOnEntering(int tab, std::vector<db::Statement> leaving) {
         // A case whose key does not read: the reads go one by one and say so where they would.
         return;
     }
-    data::ReadAhead(leaving);
+    // One read alone takes its flight either way.
+    if (leaving.size() > 1) data::ReadAhead(leaving);
 }
 
 bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
