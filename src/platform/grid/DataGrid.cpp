@@ -429,24 +429,28 @@ public:
     void tellTicked(const QModelIndex& cell) {
         if (!cell.isValid()) return;
         if (currentIndex() != cell) selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
-        if (!QAccessible::isActive()) return;
-        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(this);
-        QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
-        if (!table) return;
-        // The accessible table counts the rows as shown, the child bands' rows included.
-        int shownRow = 0;
-        for (QModelIndex above = indexAbove(cell.siblingAtColumn(0)); above.isValid(); above = indexAbove(above)) ++shownRow;
-        QAccessibleInterface* item = table->cellAt(shownRow, cell.column());
-        if (!item) return;
         QAccessible::State changed;
         changed.checked = true;
-        // Told as of the view's child, so it is the interface the focus went to that changed.
         QAccessibleStateChangeEvent event(this, changed);
-        event.setChild(view->indexOfChild(item));
-        QAccessible::updateAccessibility(&event);
+        tellOfCell(event, cell);
     }
 
 protected:
+    // Qt tells of the view's focus, not of its current cell, so a screen reader arriving in the
+    // grid speaks the grid's name alone: the current cell, and so its row, is told once the
+    // view's own focus has been.
+    void focusInEvent(QFocusEvent* event) override {
+        QTreeView::focusInEvent(event);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!hasFocus() || !currentIndex().isValid()) return;
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                tellOfCell(focus, currentIndex());
+            },
+            Qt::QueuedConnection);
+    }
+
     // The keyboard does what a click does: Space ticks the row's check box (the tick of the
     // current cell, else the row's first tick), and Enter, or Space on a row without a tick, is a
     // click on its current cell.
@@ -513,6 +517,22 @@ protected:
     }
 
 private:
+    // Sends an event of this view as of the accessible child that is the cell: the interface a
+    // screen reader has for the cell, the one its focus went to.
+    void tellOfCell(QAccessibleEvent& event, const QModelIndex& cell) {
+        if (!QAccessible::isActive()) return;
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(this);
+        QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
+        if (!table) return;
+        // The accessible table counts the rows as shown, the child bands' rows included.
+        int shownRow = 0;
+        for (QModelIndex above = indexAbove(cell.siblingAtColumn(0)); above.isValid(); above = indexAbove(above)) ++shownRow;
+        QAccessibleInterface* item = table->cellAt(shownRow, cell.column());
+        if (!item) return;
+        event.setChild(view->indexOfChild(item));
+        QAccessible::updateAccessibility(&event);
+    }
+
     // The check box a key ticks on the row of a cell: the cell's own, or the row's first one.
     QModelIndex tickOf(const QModelIndex& cell) const {
         if (cell.flags() & Qt::ItemIsUserCheckable) return cell;
