@@ -4,6 +4,7 @@
 #include <optional>
 #include <QWidget>
 
+#include "console/data/Applicants.h"
 #include "platform/db/Recordset.h"
 
 class QButtonGroup;
@@ -45,8 +46,9 @@ public:
     void ReceiveCaseID(qint64& lCaseID);
     // Reads the applicant shown; false when it or its case could not be read whole, and the
     // window is then left with no case.
-    bool LoadApplicant();
-    bool LoadApplicantImpairments();
+    // With rows, from those read already with others.
+    bool LoadApplicant(std::optional<data::ApplicantTabRows> rows = std::nullopt);
+    bool LoadApplicantImpairments(std::optional<db::Recordset> rows = std::nullopt);
     void ClearApplicantTab();
     void PopulateProductPlanCombo();
     // While one lives, the Plans list is read once: one user action clears the tab more than once.
@@ -62,8 +64,13 @@ public:
     private:
         ApplicantTab& tab_;
     };
-    // One item per impairment description, once for the window's life.
-    void FillImpairmentList();
+    // The Plans list read with other reads, taken by the fills while a PlansReadOnce lives.
+    void PlansRead(const db::Recordset& plans) {
+        if (plansReadOnce_ > 0) plansRead_ = plans;
+    }
+    // One item per impairment description, once for the window's life; with rows, from those read
+    // already.
+    void FillImpairmentList(std::optional<db::Recordset> rows = std::nullopt);
 
     // Handlers.
     void cboBirthCountry_Click();
@@ -117,7 +124,7 @@ private:
     // The four checks' common course; withMessages chooses the checks with messages.
     bool runChecks(bool withMessages);
     void emptyDateOfBirth();
-    bool readApplicant();
+    bool readApplicant(std::optional<data::ApplicantTabRows> rows);
     void reloadEmptyLists();
     void selectCountry(QComboBox* combo, const QString& code);
     bool showCountry(QComboBox* combo, const QString& code);

@@ -1,8 +1,10 @@
 #include "console/data/BaseBenefits.h"
 
+#include "console/data/Applicants.h"
 #include "console/data/CaseLock.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
+#include "console/data/ReferenceLists.h"
 
 #include <QSet>
 #include <vector>
@@ -38,6 +40,27 @@ int AddMissingBaseBenefits(const CaseState& Case, const QList<qint64>& Applicant
         }
     });
     return added;
+}
+
+UneditedLeaveRows ReadUneditedLeave(const CaseState& Case, qint64 ApplicantID, const QList<qint64>& ApplicantIDs) {
+    const qint64 caseId = CaseKey(Case);
+    QStringList marks;
+    QVariantList params = {caseId};
+    for (const qint64 id : ApplicantIDs) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    if (marks.isEmpty()) marks << QStringLiteral("NULL");
+    params << kBaseBenefit;
+    const std::vector<db::Recordset> read = OpenRecordsets(
+        {ApplicantOfCaseStoredStatement(Case, ApplicantID),
+         {QStringLiteral("SELECT a.ApplicantID FROM Applicant a WHERE a.CaseID = ? AND a.ApplicantID IN (%1) AND NOT EXISTS "
+                         "(SELECT 1 FROM CedingCaseBenefit b WHERE b.CaseID = a.CaseID AND b.ApplicantID = a.ApplicantID "
+                         "AND b.BenefitRefID = ?)")
+              .arg(marks.join(QStringLiteral(", "))),
+          params},
+         {kPlansList, {}}});
+    return {!read[0].isEmpty(), !read[1].isEmpty(), read[2]};
 }
 
 }  // namespace vantrel::data
