@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -322,6 +323,29 @@ private slots:
         for (int i = 0; i < f.benefit().cboCedingRating->count(); ++i) listed << f.benefit().cboCedingRating->itemText(i);
         QCOMPARE(listed.size(), rates);
         QCOMPARE(QSet<QString>(listed.cbegin(), listed.cend()).size(), rates);
+    }
+
+    // The window opens with the captions the Labels table gives it, and a later activation shows
+    // those the table has then.
+    void captionsOfTheLabelsTable_data() { test::AddEngineRows(); }
+    void captionsOfTheLabelsTable() {
+        QFETCH(QString, engine);
+        QLabel* impairments = CaseMgt::instance().findChild<QLabel*>(QStringLiteral("lblApplicant_16"));
+        QVERIFY(impairments);
+        // The window lives as long as the program: its caption is given back afterwards.
+        const QString designed = impairments->text();
+        const auto restore = qScopeGuard([&] { impairments->setText(designed); });
+        const auto caption = [](Flow& f, const QString& text) {
+            f.db.connection().execute(QStringLiteral("DELETE FROM Labels WHERE FieldName = 'lblApplicant' AND lIndex = 16"));
+            f.db.connection().execute(QStringLiteral("INSERT INTO Labels (FieldName, lIndex, FieldValue) VALUES ('lblApplicant', 16, ?)"),
+                                      {text});
+        };
+        Flow f(engine, schema::access::kCaseAdministrator, [&](Flow& opening) { caption(opening, QStringLiteral("Conditions:")); });
+        QCOMPARE(impairments->text(), QStringLiteral("Conditions:"));
+        caption(f, QStringLiteral("Disorders:"));
+        f.w.Form_Activate();
+        QCOMPARE(impairments->text(), QStringLiteral("Disorders:"));
+        QVERIFY2(f.script.seen().isEmpty(), qPrintable(f.script.messages().join(" / ")));
     }
 
     // Leaving the Applicant tab with nothing edited: while every applicant of the case has its base
