@@ -195,6 +195,33 @@ private slots:
         else QCOMPARE(f.count("Applicant", "Surname = 'Obi' AND CaseID IN (SELECT CaseID FROM CedingCase WHERE ApplicationID = 'NEW-1')"), 1);
     }
 
+    // The save asked for before the search is stored first: the chooser lists the case shown as saved.
+    void chooserListsTheCaseSaved_data() { test::AddEngineRows(); }
+    void chooserListsTheCaseSaved() {
+        QFETCH(QString, engine);
+        Flow f(engine);
+        f.storedCase(QStringLiteral("GA-1"));
+        otherCase(f, QStringLiteral("GA-2"), QStringLiteral("Baker"));
+        f.applicant().txtFirstName->setText(QStringLiteral("Adaeze"));
+        f.w.txtApplicationNum->setText(QStringLiteral("GA"));
+        f.script.answer(Answer::Yes);
+        QStringList listed;
+        f.script.onDialog([&](QObject* d) {
+            auto* chooser = qobject_cast<cases::SearchAppNum*>(d);
+            for (int i = 0; i < chooser->lstMatches->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* item = chooser->lstMatches->topLevelItem(i);
+                listed << item->text(1) + u'|' + item->text(4);
+            }
+            chooser->cmdCancel->click();
+            return chooser->result();
+        });
+        f.w.cmdGet->click();
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(listed, QStringList({"Bea|GA-2", "Adaeze|GA-1"}));
+        QCOMPARE(f.w.plngCaseID(), QString::number(f.caseId));
+        QCOMPARE(f.applicant().txtFirstName->text(), QStringLiteral("Adaeze"));
+    }
+
     // The chooser lists each case's primary applicant in five columns of fixed widths, sorts by a
     // column's texts (so dates sort as text), asks for a choice on OK with none, and hands the
     // case chosen to the window.
