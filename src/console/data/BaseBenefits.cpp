@@ -43,24 +43,15 @@ int AddMissingBaseBenefits(const CaseState& Case, const QList<qint64>& Applicant
 }
 
 UneditedLeaveRows ReadUneditedLeave(const CaseState& Case, qint64 ApplicantID, const QList<qint64>& ApplicantIDs) {
-    const qint64 caseId = CaseKey(Case);
-    QStringList marks;
-    QVariantList params = {caseId};
-    for (const qint64 id : ApplicantIDs) {
-        marks << QStringLiteral("?");
-        params << id;
-    }
-    if (marks.isEmpty()) marks << QStringLiteral("NULL");
-    params << kBaseBenefit;
     const std::vector<db::Recordset> read = OpenRecordsets(
         {ApplicantOfCaseStoredStatement(Case, ApplicantID),
-         {QStringLiteral("SELECT a.ApplicantID FROM Applicant a WHERE a.CaseID = ? AND a.ApplicantID IN (%1) AND NOT EXISTS "
-                         "(SELECT 1 FROM CedingCaseBenefit b WHERE b.CaseID = a.CaseID AND b.ApplicantID = a.ApplicantID "
-                         "AND b.BenefitRefID = ?)")
-              .arg(marks.join(QStringLiteral(", "))),
-          params},
+         {QStringLiteral("SELECT a.ApplicantID FROM Applicant a WHERE a.CaseID = ? AND NOT EXISTS (SELECT 1 FROM "
+                         "CedingCaseBenefit b WHERE b.CaseID = a.CaseID AND b.ApplicantID = a.ApplicantID AND b.BenefitRefID = ?)"),
+          {CaseKey(Case), kBaseBenefit}},
          {kPlansList, {}}});
-    return {!read[0].isEmpty(), !read[1].isEmpty(), read[2]};
+    bool missing = false;
+    for (qsizetype row = 0; row < read[1].recordCount() && !missing; ++row) missing = ApplicantIDs.contains(read[1].at(row, 0).toLongLong());
+    return {!read[0].isEmpty(), missing, read[2]};
 }
 
 }  // namespace vantrel::data
