@@ -396,7 +396,7 @@ void ApplicantTab::ReceiveCaseID(qint64& lCaseID) {
                        opened->shown.applicant.value(QStringLiteral("ApplicantID")).toLongLong() == shown)) {
             rows = opened->shown;
         }
-        if (!LoadApplicant(rows)) return;
+        if (!LoadApplicant(rows, !opened)) return;
         state_.mblnOriginal = false;
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in Receive Case ID"), e);
@@ -404,21 +404,21 @@ void ApplicantTab::ReceiveCaseID(qint64& lCaseID) {
     }
 }
 
-bool ApplicantTab::LoadApplicant(std::optional<data::ApplicantTabRows> rows) {
-    if (readApplicant(std::move(rows))) return true;
+bool ApplicantTab::LoadApplicant(std::optional<data::ApplicantTabRows> rows, bool oneByOne) {
+    if (readApplicant(std::move(rows), oneByOne)) return true;
     // Half a case is not shown: a save of it would write the parts not read over what is stored.
     host_.CaseNotLoaded();
     return false;
 }
 
-bool ApplicantTab::readApplicant(std::optional<data::ApplicantTabRows> rows) {
+bool ApplicantTab::readApplicant(std::optional<data::ApplicantTabRows> rows, bool oneByOne) {
     // The fields now show the stored applicant, so the next save updates it: an applicant the tab
     // was cleared for and then left behind (a refused tab change reloads) is not inserted over it.
     state_.mblnNewApplicant = false;
     try {
         host_.EnableSearch();
         FillImpairmentList();
-        if (!rows) rows = data::ReadTogether([&] { return data::ReadApplicantTab(state_); });
+        if (!rows && !oneByOne) rows = data::ReadTogether([&] { return data::ReadApplicantTab(state_); });
         const db::Recordset rs = rows ? rows->applicant : data::GetCurrentApplicant(state_);
         if (rs.isEmpty()) {
             // No applicant row to show: the fields of a fresh applicant.

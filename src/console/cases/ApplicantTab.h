@@ -46,8 +46,9 @@ public:
     void ReceiveCaseID(qint64& lCaseID);
     // Reads the applicant shown; false when it or its case could not be read whole, and the
     // window is then left with no case.
-    // With rows, from those read already with others.
-    bool LoadApplicant(std::optional<data::ApplicantTabRows> rows = std::nullopt);
+    // With rows, from those read already with others; without, in one round trip unless oneByOne
+    // (a read together with others has just failed).
+    bool LoadApplicant(std::optional<data::ApplicantTabRows> rows = std::nullopt, bool oneByOne = false);
     bool LoadApplicantImpairments(std::optional<db::Recordset> rows = std::nullopt);
     void ClearApplicantTab();
     void PopulateProductPlanCombo();
@@ -124,7 +125,7 @@ private:
     // The four checks' common course; withMessages chooses the checks with messages.
     bool runChecks(bool withMessages);
     void emptyDateOfBirth();
-    bool readApplicant(std::optional<data::ApplicantTabRows> rows);
+    bool readApplicant(std::optional<data::ApplicantTabRows> rows, bool oneByOne);
     void reloadEmptyLists();
     void selectCountry(QComboBox* combo, const QString& code);
     bool showCountry(QComboBox* combo, const QString& code);
