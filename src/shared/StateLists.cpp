@@ -4,8 +4,11 @@
 
 namespace vantrel::shared {
 
-db::Recordset GetStates() { return OpenRecordset(QStringLiteral("SELECT * FROM StateRef ORDER BY Name, State_Code")); }
+const QString kStatesList = QStringLiteral("SELECT * FROM StateRef ORDER BY Name, State_Code");
+const QString kCountriesList = QStringLiteral("SELECT * FROM CountryRef ORDER BY Name, CountryCode");
 
-db::Recordset GetCountries() { return OpenRecordset(QStringLiteral("SELECT * FROM CountryRef ORDER BY Name, CountryCode")); }
+db::Recordset GetStates() { return OpenRecordset(kStatesList); }
+
+db::Recordset GetCountries() { return OpenRecordset(kCountriesList); }
 
 }  // namespace vantrel::shared

@@ -8,5 +8,7 @@ namespace vantrel::shared {
 // same name keep the order of their codes.
 db::Recordset GetStates();
 db::Recordset GetCountries();
+extern const QString kStatesList;     // their statements
+extern const QString kCountriesList;
 
 }  // namespace vantrel::shared

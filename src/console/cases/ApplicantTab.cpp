@@ -24,6 +24,7 @@
 #include "console/data/CaseState.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
+#include "console/data/ReadTogether.h"
 #include "console/data/ReferenceLists.h"
 #include "shared/CountryStateLists.h"
 #include "console/data/User.h"
@@ -411,8 +412,12 @@ void ApplicantTab::ReceiveCaseID(qint64& lCaseID) {
     try {
         data::CaseState read = state_;
         if (lCaseID > 0) read.plngCaseID = QString::number(lCaseID);
-        db::Recordset ids = data::GetCaseApplicantIDs(read);
-        qint64 shown = data::GetPrimaryApplicantID(read);
+        // The applicants' keys and all the tab shows of the one it opens on, in one round trip.
+        std::optional<data::CaseOpeningRows> opened = data::ReadTogether([&] { return data::ReadCaseOpening(read); });
+        db::Recordset ids = opened ? opened->applicantIds : data::GetCaseApplicantIDs(read);
+        qint64 shown = !opened ? data::GetPrimaryApplicantID(read)
+                       : opened->primaryId.isEmpty() ? -1
+                                                     : opened->primaryId.value(0).toLongLong();
         state_.plngCaseID = read.plngCaseID;
         // An applicant the tab was cleared for belonged to the case shown before.
         state_.mblnNewApplicant = false;
@@ -423,7 +428,12 @@ void ApplicantTab::ReceiveCaseID(qint64& lCaseID) {
         // A case without a primary applicant opens on its first one.
         if (shown < 0 && !state_.lstAllIDs.isEmpty()) shown = state_.lstAllIDs.first();
         state_.mlngApplicantID = shown;
-        if (!LoadApplicant()) return;
+        std::optional<data::ApplicantTabRows> rows;
+        if (opened && (opened->shown.applicant.isEmpty() ||
+                       opened->shown.applicant.value(QStringLiteral("ApplicantID")).toLongLong() == shown)) {
+            rows = opened->shown;
+        }
+        if (!LoadApplicant(rows, !opened)) return;
         state_.mblnOriginal = false;
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in Receive Case ID"), e);
@@ -431,21 +441,22 @@ void ApplicantTab::ReceiveCaseID(qint64& lCaseID) {
     }
 }
 
-bool ApplicantTab::LoadApplicant() {
-    if (readApplicant()) return true;
+bool ApplicantTab::LoadApplicant(std::optional<data::ApplicantTabRows> rows, bool oneByOne) {
+    if (readApplicant(std::move(rows), oneByOne)) return true;
     // Half a case is not shown: a save of it would write the parts not read over what is stored.
     host_.CaseNotLoaded();
     return false;
 }
 
-bool ApplicantTab::readApplicant() {
+bool ApplicantTab::readApplicant(std::optional<data::ApplicantTabRows> rows, bool oneByOne) {
     // The fields now show the stored applicant, so the next save updates it: an applicant the tab
     // was cleared for and then left behind (a refused tab change reloads) is not inserted over it.
     state_.mblnNewApplicant = false;
     try {
         host_.EnableSearch();
         FillImpairmentList();
-        const db::Recordset rs = data::GetCurrentApplicant(state_);
+        if (!rows && !oneByOne) rows = data::ReadTogether([&] { return data::ReadApplicantTab(state_); });
+        const db::Recordset rs = rows ? rows->applicant : data::GetCurrentApplicant(state_);
         if (rs.isEmpty()) {
             // No applicant row to show: the fields of a fresh applicant.
             ClearApplicantTab();
@@ -462,7 +473,7 @@ bool ApplicantTab::readApplicant() {
             QString plan;
             const QString planId = text("ProductPlan").trimmed();
             if (!planId.isEmpty() && planId != QLatin1String("0")) {
-                const db::Recordset name = data::GetPlanName(planId.toLongLong());
+                const db::Recordset name = rows ? rows->planName : data::GetPlanName(planId.toLongLong());
                 if (!name.isEmpty()) plan = name.value(0).toString();
             }
             int planIndex = cboProductPlan->findText(plan);
@@ -485,18 +496,19 @@ bool ApplicantTab::readApplicant() {
         const int position = state_.lstAllIDsRow;
         cmdMoveNext->setEnabled(position >= 0 && position < state_.lstAllIDs.size() - 1);
         cmdMovePrevious->setEnabled(position > 0);
-        if (!host_.LoadCaseSpecificInfo() || !LoadApplicantImpairments()) return false;
+        const bool header = rows ? host_.ShowCaseSpecificInfo(rows->caseInfo, rows->statusName) : host_.LoadCaseSpecificInfo();
+        if (!header || !LoadApplicantImpairments(rows ? std::optional(rows->impairments) : std::nullopt)) return false;
         lvImpairments->clearSelection();
-        return documents_->LoadCaseDocuments();
+        return documents_->LoadCaseDocuments(rows ? std::optional(rows->images) : std::nullopt);
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error in populating Applicant tab"), e);
         return false;
     }
 }
 
-bool ApplicantTab::LoadApplicantImpairments() {
+bool ApplicantTab::LoadApplicantImpairments(std::optional<db::Recordset> rows) {
     try {
-        db::Recordset rs = data::GetCurrentApplicantImpairments(state_);
+        db::Recordset rs = rows ? *rows : data::GetCurrentApplicantImpairments(state_);
         QStringList descriptions;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) descriptions << rs.value(QStringLiteral("Description")).toString();
         tickImpairments(descriptions);
@@ -508,9 +520,9 @@ bool ApplicantTab::LoadApplicantImpairments() {
     }
 }
 
-void ApplicantTab::FillImpairmentList() {
+void ApplicantTab::FillImpairmentList(std::optional<db::Recordset> rows) {
     if (lvImpairments->count() > 0) return;
-    db::Recordset rs = data::GetImpairmentDescriptions();
+    db::Recordset rs = rows ? *rows : data::GetImpairmentDescriptions();
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         auto* item = new QListWidgetItem(rs.value(0).toString(), lvImpairments);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

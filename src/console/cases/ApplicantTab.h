@@ -4,6 +4,7 @@
 #include <optional>
 #include <QWidget>
 
+#include "console/data/Applicants.h"
 #include "platform/db/Recordset.h"
 
 class QButtonGroup;
@@ -49,8 +50,10 @@ public:
     void ReceiveCaseID(qint64& lCaseID);
     // Reads the applicant shown; false when it or its case could not be read whole, and the
     // window is then left with no case.
-    bool LoadApplicant();
-    bool LoadApplicantImpairments();
+    // With rows, from those read already with others; without, in one round trip unless oneByOne
+    // (a read together with others has just failed).
+    bool LoadApplicant(std::optional<data::ApplicantTabRows> rows = std::nullopt, bool oneByOne = false);
+    bool LoadApplicantImpairments(std::optional<db::Recordset> rows = std::nullopt);
     void ClearApplicantTab();
     void PopulateProductPlanCombo();
     // While one lives, the Plans list is read once: one user action clears the tab more than once.
@@ -66,8 +69,13 @@ public:
     private:
         ApplicantTab& tab_;
     };
-    // One item per impairment description, once for the window's life.
-    void FillImpairmentList();
+    // The Plans list read with other reads, taken by the fills while a PlansReadOnce lives.
+    void PlansRead(const db::Recordset& plans) {
+        if (plansReadOnce_ > 0) plansRead_ = plans;
+    }
+    // One item per impairment description, once for the window's life; with rows, from those read
+    // already.
+    void FillImpairmentList(std::optional<db::Recordset> rows = std::nullopt);
 
     // Handlers.
     void cboBirthCountry_Click();
@@ -123,7 +131,7 @@ private:
     // The four checks' common course; withMessages chooses the checks with messages.
     bool runChecks(bool withMessages);
     void emptyDateOfBirth();
-    bool readApplicant();
+    bool readApplicant(std::optional<data::ApplicantTabRows> rows, bool oneByOne);
     void reloadEmptyLists();
     void selectCountry(QComboBox* combo, const QString& code);
     bool showCountry(QComboBox* combo, const QString& code);

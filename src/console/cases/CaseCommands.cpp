@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <utility>
 
 #include "console/cases/ApplicantTab.h"
 #include "console/cases/BenefitTab.h"
@@ -18,6 +20,7 @@
 #include "console/data/Applicants.h"
 #include "console/data/CaseRecords.h"
 #include "console/data/Database.h"
+#include "console/data/ReadTogether.h"
 #include "console/data/Requests.h"
 #include "console/data/Submission.h"
 #include "console/data/User.h"
@@ -84,11 +87,17 @@ void CaseMgt::cmdGet_Click() {
     ApplicantTab::PlansReadOnce plans(*applicant_);
     try {
         const QString previous = plngCaseID();
-        const QString prefix = data::GetChangedApplicationNumber(previous, txtApplicationNum->text().trimmed());
+        const QString typed = txtApplicationNum->text().trimmed();
+        // The number's read, the Plans list and the search in one round trip.
+        const std::optional<data::GetAppRows> read = data::ReadTogether([&] { return data::ReadForGetApp(previous, typed); });
+        if (read) applicant_->PlansRead(read->plans);
+        const QString prefix = read ? read->prefix : data::GetChangedApplicationNumber(previous, typed);
+        std::optional<db::Recordset> found;
+        if (read) found = read->found;
         if (IsNoCaseLoaded()) {
             applicant_->ClearApplicantTab();
             ClearCaseHeader();
-            GetCaseByApplicationNumber(prefix, previous);
+            GetCaseByApplicationNumber(prefix, previous, found);
             return;
         }
         const int tab = CaseTabs->currentIndex();
@@ -101,21 +110,38 @@ void CaseMgt::cmdGet_Click() {
             // A save that stops keeps the tab with what was typed.
             if (!SaveShownTab(tab, &busy)) return;
             if (tab == kApplicantTab) ClearCaseHeader();
+            // The search is read after the save, as the user saw it.
+            found.reset();
         } else {
             ClearShownTab(tab);
         }
-        if (answer == Answer::Yes && tab == kContactsTab) SelectTabQuietly(kApplicantTab);
-        else ShowApplicantTab();
-        GetCaseByApplicationNumber(prefix, previous);
+        if (answer == Answer::Yes && tab == kContactsTab) {
+            SelectTabQuietly(kApplicantTab);
+        } else {
+            // Entering the tab leaves the case shown unread: Get reads it only when it does not replace it.
+            getReplacesCase_ = true;
+            const auto entered = qScopeGuard([this] { getReplacesCase_ = false; });
+            ShowApplicantTab();
+        }
+        GetCaseByApplicationNumber(prefix, previous, found);
     } catch (const Error& e) {
         shared::ShowError(QStringLiteral("Error clicking the Get button"), e);
     }
 }
 
-void CaseMgt::GetCaseByApplicationNumber(const QString& prefix, const QString& previousCase) {
+void CaseMgt::LoadApplicantLeftToGet() {
+    if (!std::exchange(applicantLeftToGet_, false)) return;
+    if (applicant_->LoadApplicant()) NoteApplicantRead();
+    ApplyReadOnlyMode();
+}
+
+void CaseMgt::GetCaseByApplicationNumber(const QString& prefix, const QString& previousCase, std::optional<db::Recordset> searched) {
     try {
-        db::Recordset found = data::FindCasesByApplicationNumber(prefix);
+        db::Recordset found = searched ? *searched : data::FindCasesByApplicationNumber(prefix);
         qint64 chosen = 0;
+        // A case found alone replaces the case shown at once; a chooser or a message is shown over it.
+        if (found.recordCount() == 1) applicantLeftToGet_ = false;
+        else LoadApplicantLeftToGet();
         if (found.recordCount() == 1) {
             chosen = found.value(QStringLiteral("CaseID")).toLongLong();
         } else if (found.recordCount() > 1) {
@@ -137,6 +163,7 @@ void CaseMgt::GetCaseByApplicationNumber(const QString& prefix, const QString& p
             txtApplicationNum->setFocus();
         }
     } catch (const Error& e) {
+        LoadApplicantLeftToGet();
         shared::ShowError(QStringLiteral("Error getting the application number"), e);
     }
 }

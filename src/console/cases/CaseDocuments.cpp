@@ -167,11 +167,11 @@ void CaseDocuments::dtImage_CellDblClick(int row, int column) {
     if (!folder.isEmpty()) ShowDocument(folder, grid.cellValue(row, kFileName).toString());
 }
 
-bool CaseDocuments::LoadCaseDocuments() {
+bool CaseDocuments::LoadCaseDocuments(std::optional<db::Recordset> images) {
     grid::GridModel& grid = *dtImage->model();
     try {
         grid.clear();
-        db::Recordset rs = data::GetCaseImages(state_);
+        db::Recordset rs = images ? *images : data::GetCaseImages(state_);
         if (rs.isEmpty()) return true;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             const QString status = rs.value(QStringLiteral("Status")).toString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <optional>
 
 #include "console/data/CaseRecords.h"
 
@@ -43,7 +44,8 @@ public:
     void dtImage_RowSelect();
     void dtImage_CellDblClick(int row, int column);
     // False when the documents could not be read (the failure is shown).
-    bool LoadCaseDocuments();
+    // With images, from the case's rows read already.
+    bool LoadCaseDocuments(std::optional<db::Recordset> images = std::nullopt);
     void ShowDocument(const QString& folder, const QString& fileName);
     // The blank page: nothing to preview.
     void ShowBlankPage();

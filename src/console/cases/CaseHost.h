@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/db/Currency.h"
+#include "platform/db/Recordset.h"
 
 namespace vantrel::shared {
 class CountryStateLists;
@@ -39,6 +40,8 @@ public:
     virtual bool UpdateCedeCase() = 0;
     // Fills the header from the stored case; false when it could not be read (the failure is shown).
     virtual bool LoadCaseSpecificInfo() = 0;
+    // The same from the case row and the name of its status, read already with others.
+    virtual bool ShowCaseSpecificInfo(const db::Recordset& info, const db::Recordset& statusName) = 0;
     // The case could not be read whole: the window shows a fresh case, none loaded.
     virtual void CaseNotLoaded() = 0;
     // The caption of the Benefit tab's lblBenefit_index, as the Labels table may have changed it;

@@ -39,6 +39,7 @@
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
 #include "console/data/ReadAhead.h"
+#include "console/data/ReadTogether.h"
 #include "console/data/ReferenceLists.h"
 #include "console/data/Requests.h"
 #include "console/data/User.h"
@@ -133,6 +134,14 @@ void clearText(QWidget* box) {
 }
 
 
+// A list read as the window opened, taken by its first fill; read on its own when there is none.
+db::Recordset takeOr(std::optional<db::Recordset>& kept, db::Recordset (*read)()) {
+    if (!kept) return read();
+    db::Recordset rows = std::move(*kept);
+    kept.reset();
+    return rows;
+}
+
 // One element of a label array; nullptr past its ends or where it has none.
 QLabel* element(std::span<QLabel* const> labels, int index) {
     return index >= 0 && static_cast<size_t>(index) < labels.size() ? labels[static_cast<size_t>(index)] : nullptr;
@@ -158,7 +167,7 @@ CaseMgt& CaseMgt::instance() {
 
 CaseMgt::~CaseMgt() = default;
 
-CaseMgt::CaseMgt() : lists_(std::make_unique<shared::CountryStateLists>()) {
+CaseMgt::CaseMgt() : lists_(MakeCountryStateLists()) {
     setObjectName(QStringLiteral("CaseMgt"));
     setWindowTitle(QStringLiteral("Case Management"));
     // The window's measures are those of a dialog font a point below the desktop's.
@@ -407,9 +416,14 @@ void CaseMgt::PopulateAutoVantrelCombo() {
     SetComboValue(cboAutoVantrel, QStringLiteral("No"));
 }
 
+std::unique_ptr<shared::CountryStateLists> CaseMgt::MakeCountryStateLists() {
+    return std::make_unique<shared::CountryStateLists>([this] { return takeOr(opening_.states, data::GetStates); },
+                                                       [this] { return takeOr(opening_.countries, data::GetCountries); });
+}
+
 void CaseMgt::PopulateBestOfferCombo() {
     // Read first: a list that could not be read stays empty, to be read again.
-    const db::Recordset rs = data::GetReinsurerNames();
+    const db::Recordset rs = takeOr(opening_.reinsurers, data::GetReinsurerNames);
     cboBestOffer->addItem(QString());
     for (int row = 0; row < rs.recordCount(); ++row) {
         if (rs.at(row, rs.indexOf(QStringLiteral("Active"))).toInt() == 1) {
@@ -464,13 +478,16 @@ void CaseMgt::InitCaseForm() {
     };
     read([this] { applicant_->PopulateProductPlanCombo(); });
     // The impairments are read once for the window's life.
-    read([this] { applicant_->FillImpairmentList(); });
+    read([this] {
+        if (opening_.impairments) applicant_->FillImpairmentList(std::exchange(opening_.impairments, std::nullopt));
+        else applicant_->FillImpairmentList();
+    });
     read([this] {
         if (cboBestOffer->count() == 0) PopulateBestOfferCombo();
     });
     read([this] {
         if (cboStatus->count() > 0) return;
-        const db::Recordset rs = data::GetCedingStatusNames();
+        const db::Recordset rs = takeOr(opening_.statusNames, data::GetCedingStatusNames);
         for (int row = 0; row < rs.recordCount(); ++row) cboStatus->addItem(rs.at(row, rs.indexOf(QStringLiteral("Name"))).toString());
     });
     try {
@@ -555,15 +572,21 @@ void CaseMgt::ClearCaseHeader() {
     applicant_->documents().ClearDocuments();
 }
 
+bool CaseMgt::LoadCaseSpecificInfo() { return FillCaseSpecificInfo(nullptr, nullptr); }
+
+bool CaseMgt::ShowCaseSpecificInfo(const db::Recordset& info, const db::Recordset& statusName) {
+    return FillCaseSpecificInfo(&info, &statusName);
+}
+
 // Every field from the row, emptied when the column is Null.
-bool CaseMgt::LoadCaseSpecificInfo() {
+bool CaseMgt::FillCaseSpecificInfo(const db::Recordset* info, const db::Recordset* statusNameRow) {
     try {
-        const db::Recordset rs = data::GetCaseSpecificInfo(state_);
+        const db::Recordset rs = info ? *info : data::GetCaseSpecificInfo(state_);
         if (rs.isEmpty()) return true;
         QString statusName;
         const QVariant code = rs.value(QStringLiteral("ManualCedingStatusCode"));
         if (!code.isNull()) {
-            const db::Recordset name = data::GetCedingStatusName(code.toInt());
+            const db::Recordset name = statusNameRow ? *statusNameRow : data::GetCedingStatusName(code.toInt());
             if (!name.isEmpty()) statusName = name.value(QStringLiteral("Name")).toString();
         }
         mblnClick = true;
@@ -790,7 +813,8 @@ void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
             return;
         }
         applicantRead_.clear();
-        if (applicant_->LoadApplicant()) NoteApplicantRead();
+        if (getReplacesCase_) applicantLeftToGet_ = true;
+        else if (applicant_->LoadApplicant()) NoteApplicantRead();
         if (!reporter) FocusOnEntry(txtApplicationNum);
         ApplyReadOnlyMode();
         break;
@@ -895,14 +919,20 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
     if (number.isEmpty() && IsNoCaseLoaded()) return true;
     // Nothing edited since the tab was read: what the save would write is what is stored.
     if (!applicantRead_.isEmpty() && applicantRead_ == ApplicantSaveValues()) {
+        ApplicantTab::PlansReadOnce plans(*applicant_);
+        const data::UneditedLeaveRows read = data::ReadUneditedLeave(state_, state_.mlngApplicantID, state_.lstAllIDs);
+        applicant_->PlansRead(read.plans);
         // Still, a case deleted elsewhere is told as the save would tell it.
-        if (!data::ApplicantOfCaseStored(state_, state_.mlngApplicantID)) {
+        if (!read.applicantStored) {
             CaseNoLongerExists();
             SelectTabQuietly(PreviousTab);
             return false;
         }
-        // An applicant stored without its base benefit (added elsewhere) gets it, as the save gives it.
-        saveAsOneCommand(state_, [&] { data::AddMissingBaseBenefits(state_, state_.lstAllIDs, txtTotalFaceAmt->value()); });
+        // An applicant stored without its base benefit (added elsewhere) gets it, as the save gives it;
+        // with none missing there is nothing to write.
+        if (read.baseBenefitMissing) {
+            saveAsOneCommand(state_, [&] { data::AddMissingBaseBenefits(state_, state_.lstAllIDs, txtTotalFaceAmt->value()); });
+        }
         state_.mblnApplicantSaved = true;
         ReadAheadOnEntering(newTab, {data::PlansRead()});
         applicant_->ClearApplicantTab();
@@ -1185,13 +1215,24 @@ void CaseMgt::mnuAbout_Click() {
 // Loading, activation, settings and closing
 
 void CaseMgt::Form_Load() {
+    // The lists the window opens with and the captions it is then shown with, in one round trip.
+    ApplicantTab::PlansReadOnce plans(*applicant_);
+    if (const std::optional<data::OpeningLists> lists = data::ReadTogether(data::ReadOpeningLists)) {
+        applicant_->PlansRead(lists->plans);
+        opening_ = {lists->impairments, lists->reinsurers, lists->statusNames, lists->countries, lists->states, lists->labels};
+    }
     InitApp();
     InitCaseWindow();
+    // What the first fills did not take is not kept for later ones.
+    std::optional<db::Recordset> labels = std::move(opening_.labels);
+    opening_ = {};
+    opening_.labels = std::move(labels);
 }
 
 void CaseMgt::Form_Activate() {
     try {
-        data::ApplyCustomLabels(*this);
+        if (opening_.labels) data::ApplyCustomLabels(*this, *std::exchange(opening_.labels, std::nullopt));
+        else data::ApplyCustomLabels(*this);
     } catch (const Error& e) {
         prompt::MsgBox(e.description(), QStringLiteral("Form_Activate"), Icon::None, Buttons::Ok);
     }
@@ -1293,7 +1334,7 @@ void CaseMgt::ResetForNextLoad() {
     cboAutoVantrel->clear();
     cboBestOffer->clear();
     applicant_->lvImpairments->clear();
-    lists_ = std::make_unique<shared::CountryStateLists>();
+    lists_ = MakeCountryStateLists();
     applicant_->cboBirthStateTag.clear();
     for (QWidget* w : {static_cast<QWidget*>(lblBestOffer), static_cast<QWidget*>(cboBestOffer),
                        static_cast<QWidget*>(lblFinalAction), static_cast<QWidget*>(lblAutoVantrel),
@@ -1302,6 +1343,7 @@ void CaseMgt::ResetForNextLoad() {
         w->show();
     }
     state_.Reset();
+    opening_ = {};
 }
 
 // Events

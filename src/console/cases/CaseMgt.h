@@ -76,6 +76,7 @@ public:
     void ShowCaseStatusQuietly(const QString& status) override;
     bool UpdateCedeCase() override;
     bool LoadCaseSpecificInfo() override;
+    bool ShowCaseSpecificInfo(const db::Recordset& info, const db::Recordset& statusName) override;
     void CaseNotLoaded() override;
     QString BenefitCaption(int index) const override;
     shared::CountryStateLists& CountryLists() override { return *lists_; }
@@ -237,7 +238,12 @@ private:
     void ShowUpdateFailure(BusyCursor* busy = nullptr);
     // Finding a case: the lookup of Get App, loading a case found into cleared tabs, and the way
     // back when none was chosen (the case the window had, or a fresh window).
-    void GetCaseByApplicationNumber(const QString& prefix, const QString& previousCase);
+    // searched: the cases the prefix finds, read already.
+    void GetCaseByApplicationNumber(const QString& prefix, const QString& previousCase,
+                                    std::optional<db::Recordset> searched = std::nullopt);
+    // The case shown read into the Applicant tab as entering it reads it, where Get App had left
+    // that read to itself.
+    void LoadApplicantLeftToGet();
     void LoadFoundCase(qint64 caseId);
     void ReturnToCase(const QString& previousCase);
     void ShowFreshCase();
@@ -262,6 +268,17 @@ private:
     QStringList applicantRead_;  // empty: not known, so a leave saves
     bool writesLater_ = false;   // inside saveInFewTrips' first run
     bool wroteLater_ = false;    // and it queued a write
+    // While Get App goes to the Applicant tab, entering it does not read the case shown, which Get
+    // replaces; applicantLeftToGet_ says the read was left to it.
+    bool getReplacesCase_ = false;
+    bool applicantLeftToGet_ = false;
+    // The lists read in one go as the window opened, each taken by its first fill.
+    struct OpeningLists {
+        std::optional<db::Recordset> impairments, reinsurers, statusNames, countries, states, labels;
+    };
+    OpeningLists opening_;
+    std::unique_ptr<shared::CountryStateLists> MakeCountryStateLists();
+    bool FillCaseSpecificInfo(const db::Recordset* info, const db::Recordset* statusName);
     int lastTab_ = 0;
     // A tab change from the tab row (its arrows) or by a tab's mnemonic, and whether entering the tab
     // gave a control the focus.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/data/CaseLock.h"
+#include "console/data/CaseRecords.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
 #include "platform/core/Error.h"
@@ -21,6 +22,14 @@ QVariant dateOfBirth(const ApplicantFields& a) { return a.DOB.isValid() ? QVaria
 const QString kSearchColumns = QStringLiteral(
     "SELECT Applicant.Surname, Applicant.FirstName, Applicant.MiddleName, Applicant.DOB, Applicant.CaseID, "
     "CedingCase.ApplicationID FROM CedingCase INNER JOIN Applicant ON CedingCase.CaseID = Applicant.CaseID ");
+
+const QString kApplicantRow = QStringLiteral("SELECT * FROM Applicant WHERE ApplicantID = %1 AND CaseID = ?");
+const QString kApplicantImpairments = QStringLiteral(
+    "SELECT * FROM ImpairmentRef INNER JOIN ApplicantImpairments ON ImpairmentRef.ImpairmentID = ApplicantImpairments.ImpairmentID "
+    "WHERE ApplicantImpairments.ApplicantID = %1 ORDER BY ImpairmentRef.ImpairmentID");
+const QString kCaseApplicantIDs = QStringLiteral("SELECT ApplicantID FROM Applicant WHERE CaseID = ? ORDER BY ApplicantID");
+const QString kPrimaryApplicantID =
+    QStringLiteral("SELECT ApplicantID FROM Applicant WHERE CaseID = ? AND PrimaryFlag = 1 ORDER BY ApplicantID");
 
 // The first plan of that name; nullopt when there is none.
 std::optional<qint64> planId(const QString& planName) {
@@ -67,11 +76,15 @@ int InsertApplicant(CaseState& Case, const ApplicantFields& a) {
     }
 }
 
+db::Statement ApplicantOfCaseStoredStatement(const CaseState& Case, qint64 ApplicantID) {
+    return {QStringLiteral("SELECT a.ApplicantID FROM Applicant a INNER JOIN CedingCase c ON c.CaseID = a.CaseID "
+                           "WHERE a.ApplicantID = ? AND a.CaseID = ?"),
+            {ApplicantID, CaseKey(Case)}};
+}
+
 bool ApplicantOfCaseStored(const CaseState& Case, qint64 ApplicantID) {
-    return !OpenRecordset(QStringLiteral("SELECT a.ApplicantID FROM Applicant a INNER JOIN CedingCase c ON c.CaseID = a.CaseID "
-                                         "WHERE a.ApplicantID = ? AND a.CaseID = ?"),
-                          {ApplicantID, CaseKey(Case)})
-                .isEmpty();
+    const db::Statement read = ApplicantOfCaseStoredStatement(Case, ApplicantID);
+    return !OpenRecordset(read.sql, read.params).isEmpty();
 }
 
 bool UpdateApplicant(const CaseState& Case, qint64 ApplicantID, const ApplicantFields& a) {
@@ -156,9 +169,7 @@ bool DeleteCurrentApplicantImpairments(const CaseState& Case, QString* cause) {
 }
 
 qint64 GetPrimaryApplicantID(const CaseState& Case) {
-    const db::Recordset rs = OpenRecordset(
-        QStringLiteral("SELECT ApplicantID FROM Applicant WHERE CaseID = ? AND PrimaryFlag = 1 ORDER BY ApplicantID"),
-        {CaseKey(Case)});
+    const db::Recordset rs = OpenRecordset(kPrimaryApplicantID, {CaseKey(Case)});
     return rs.isEmpty() ? -1 : rs.value(0).toLongLong();
 }
 
@@ -225,8 +236,7 @@ db::Recordset FindCasesByCaseIDs(db::Recordset& CaseIDs) {
 }
 
 db::Recordset GetCurrentApplicant(const CaseState& Case) {
-    return OpenRecordset(QStringLiteral("SELECT * FROM Applicant WHERE ApplicantID = ? AND CaseID = ?"),
-                         {Case.mlngApplicantID, CaseKey(Case)});
+    return OpenRecordset(kApplicantRow.arg(QStringLiteral("?")), {Case.mlngApplicantID, CaseKey(Case)});
 }
 
 db::Recordset GetCurrentApplicantName(const CaseState& Case) { return GetApplicantName(Case.mlngApplicantID); }
@@ -237,16 +247,54 @@ db::Statement ApplicantNameRead(qint64 ApplicantID) {
 
 db::Recordset GetApplicantName(qint64 ApplicantID) { return OpenRecordset(ApplicantNameRead(ApplicantID)); }
 
-db::Recordset GetCaseApplicantIDs(const CaseState& Case) {
-    return OpenRecordset(QStringLiteral("SELECT ApplicantID FROM Applicant WHERE CaseID = ? ORDER BY ApplicantID"),
-                         {CaseKey(Case)});
+db::Recordset GetCaseApplicantIDs(const CaseState& Case) { return OpenRecordset(kCaseApplicantIDs, {CaseKey(Case)}); }
+
+namespace {
+
+// The applicant a read is of, as a fragment of SQL and its values: one key, or one the server
+// picks from the case's rows.
+struct ApplicantKey {
+    QString sql;
+    QVariantList params;
+};
+
+std::vector<db::Statement> applicantTabStatements(const CaseState& Case, const ApplicantKey& key) {
+    const QVariantList caseId = {CaseKey(Case)};
+    return {{kApplicantRow.arg(key.sql), key.params + caseId},
+            {QStringLiteral("SELECT Plans.PlanName FROM Plans INNER JOIN Applicant ON Applicant.ProductPlan = Plans.PlanID "
+                            "WHERE Applicant.ApplicantID = %1 AND Applicant.CaseID = ?")
+                 .arg(key.sql),
+             key.params + caseId},
+            CaseSpecificInfoStatement(Case),
+            CaseStatusNameStatement(Case),
+            {kApplicantImpairments.arg(key.sql), key.params},
+            CaseImagesStatement(Case)};
 }
 
+ApplicantTabRows applicantTabRows(const std::vector<db::Recordset>& rows, size_t first) {
+    return {rows[first], rows[first + 1], rows[first + 2], rows[first + 3], rows[first + 4], rows[first + 5]};
+}
+
+}  // namespace
+
 db::Recordset GetCurrentApplicantImpairments(const CaseState& Case) {
-    return OpenRecordset(QStringLiteral("SELECT * FROM ImpairmentRef INNER JOIN ApplicantImpairments ON "
-                                        "ImpairmentRef.ImpairmentID = ApplicantImpairments.ImpairmentID "
-                                        "WHERE ApplicantImpairments.ApplicantID = ? ORDER BY ImpairmentRef.ImpairmentID"),
-                         {Case.mlngApplicantID});
+    return OpenRecordset(kApplicantImpairments.arg(QStringLiteral("?")), {Case.mlngApplicantID});
+}
+
+ApplicantTabRows ReadApplicantTab(const CaseState& Case) {
+    return applicantTabRows(OpenRecordsets(applicantTabStatements(Case, {QStringLiteral("?"), {Case.mlngApplicantID}})), 0);
+}
+
+CaseOpeningRows ReadCaseOpening(const CaseState& Case) {
+    const qint64 caseId = CaseKey(Case);
+    // The applicant GetPrimaryApplicantID finds, else the case's first.
+    const ApplicantKey shown{QStringLiteral("COALESCE((SELECT MIN(ApplicantID) FROM Applicant WHERE CaseID = ? AND PrimaryFlag = 1), "
+                                            "(SELECT MIN(ApplicantID) FROM Applicant WHERE CaseID = ?))"),
+                             {caseId, caseId}};
+    std::vector<db::Statement> reads = {{kCaseApplicantIDs, {caseId}}, {kPrimaryApplicantID, {caseId}}};
+    for (db::Statement& read : applicantTabStatements(Case, shown)) reads.push_back(std::move(read));
+    const std::vector<db::Recordset> rows = OpenRecordsets(reads);
+    return {rows[0], rows[1], applicantTabRows(rows, 2)};
 }
 
 }  // namespace vantrel::data

@@ -36,6 +36,7 @@ enum InsertApplicantResult { kApplicantInserted = 0, kApplicantNotInserted = 1, 
 // Inserts an applicant of the case and makes it the case's current applicant.
 int InsertApplicant(CaseState& Case, const ApplicantFields& applicant);
 // Whether the case and its applicant are both still stored.
+db::Statement ApplicantOfCaseStoredStatement(const CaseState& Case, qint64 ApplicantID);
 bool ApplicantOfCaseStored(const CaseState& Case, qint64 ApplicantID);
 bool UpdateApplicant(const CaseState& Case, qint64 ApplicantID, const ApplicantFields& applicant);
 // The statements of an applicant's save, to be sent with others: the applicant's row (of a plan
@@ -70,5 +71,22 @@ db::Recordset GetApplicantName(qint64 ApplicantID);
 db::Statement ApplicantNameRead(qint64 ApplicantID);
 db::Recordset GetCaseApplicantIDs(const CaseState& Case);
 db::Recordset GetCurrentApplicantImpairments(const CaseState& Case);
+
+// What the Applicant tab shows of one applicant, read in one go: the applicant row, its plan's name
+// (whatever the row's ProductPlan), the case's header row and the name of its status, the
+// applicant's impairments and the case's documents.
+struct ApplicantTabRows {
+    db::Recordset applicant, planName, caseInfo, statusName, impairments, images;
+};
+// Of the current applicant (Case.mlngApplicantID).
+ApplicantTabRows ReadApplicantTab(const CaseState& Case);
+
+// A case opened: its applicants' keys, its primary applicant's, and the tab's rows of the applicant
+// it opens on (the primary one, else the first), read in one go.
+struct CaseOpeningRows {
+    db::Recordset applicantIds, primaryId;
+    ApplicantTabRows shown;
+};
+CaseOpeningRows ReadCaseOpening(const CaseState& Case);
 
 }  // namespace vantrel::data

@@ -1,8 +1,10 @@
 #include "console/data/BaseBenefits.h"
 
+#include "console/data/Applicants.h"
 #include "console/data/CaseLock.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
+#include "console/data/ReferenceLists.h"
 
 #include <QSet>
 #include <vector>
@@ -38,6 +40,18 @@ int AddMissingBaseBenefits(const CaseState& Case, const QList<qint64>& Applicant
         }
     });
     return added;
+}
+
+UneditedLeaveRows ReadUneditedLeave(const CaseState& Case, qint64 ApplicantID, const QList<qint64>& ApplicantIDs) {
+    const std::vector<db::Recordset> read = OpenRecordsets(
+        {ApplicantOfCaseStoredStatement(Case, ApplicantID),
+         {QStringLiteral("SELECT a.ApplicantID FROM Applicant a WHERE a.CaseID = ? AND NOT EXISTS (SELECT 1 FROM "
+                         "CedingCaseBenefit b WHERE b.CaseID = a.CaseID AND b.ApplicantID = a.ApplicantID AND b.BenefitRefID = ?)"),
+          {CaseKey(Case), kBaseBenefit}},
+         {kPlansList, {}}});
+    bool missing = false;
+    for (qsizetype row = 0; row < read[1].recordCount() && !missing; ++row) missing = ApplicantIDs.contains(read[1].at(row, 0).toLongLong());
+    return {!read[0].isEmpty(), missing, read[2]};
 }
 
 }  // namespace vantrel::data

@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 
+#include "console/data/Applicants.h"
 #include "console/data/CaseLock.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
+#include "console/data/ReferenceLists.h"
 #include "console/data/UNCConverter.h"
 #include "platform/core/Error.h"
 #include "platform/db/DbError.h"
@@ -20,6 +22,13 @@ QVariant dateOrNull(const std::optional<QDate>& date) {
 
 db::Statement caseColumnsRead(const CaseState& Case, const QString& columns) {
     return {QStringLiteral("SELECT %1 FROM CedingCase WHERE CaseID = ?").arg(columns), {CaseKey(Case)}};
+}
+
+const QString kCaseSpecificColumns = QStringLiteral("TotalFaceAmt, JointFlag, ReferredTo, ApplicationID, EnteredDate, "
+                                                    "ManualCedingStatusCode, AutoVantrel, FinalActionDate, BestOffer");
+
+db::Statement applicationNumberStatement(const QString& CaseID) {
+    return {QStringLiteral("SELECT ApplicationID FROM CedingCase WHERE CaseID = ?"), {KeyFromText(CaseID)}};
 }
 
 db::Recordset caseColumns(const CaseState& Case, const QString& columns) { return OpenRecordset(caseColumnsRead(Case, columns)); }
@@ -283,17 +292,40 @@ bool ApplicationNumberExists(const QString& ApplicationID) {
     return !OpenRecordset(QStringLiteral("SELECT CaseID FROM CedingCase WHERE ApplicationID = ?"), {ApplicationID}).isEmpty();
 }
 
+namespace {
+
+QString changedApplicationNumber(const db::Recordset& stored, const QString& TypedApplicationID) {
+    if (stored.isEmpty()) return QString();
+    return stored.value(0).toString() != TypedApplicationID ? TypedApplicationID : QString();
+}
+
+}  // namespace
+
 QString GetChangedApplicationNumber(const QString& CaseID, const QString& TypedApplicationID) {
     if (CaseID.trimmed().isEmpty()) return TypedApplicationID.trimmed().isEmpty() ? QString() : TypedApplicationID;
-    const db::Recordset rs =
-        OpenRecordset(QStringLiteral("SELECT ApplicationID FROM CedingCase WHERE CaseID = ?"), {KeyFromText(CaseID)});
-    if (rs.isEmpty()) return QString();
-    return rs.value(0).toString() != TypedApplicationID ? TypedApplicationID : QString();
+    const db::Statement read = applicationNumberStatement(CaseID);
+    return changedApplicationNumber(OpenRecordset(read.sql, read.params), TypedApplicationID);
+}
+
+GetAppRows ReadForGetApp(const QString& CaseID, const QString& TypedApplicationID) {
+    const bool caseShown = !CaseID.trimmed().isEmpty();
+    // The search goes with the other reads for the number typed; a number the case shown already
+    // has searches every case, read after.
+    std::vector<db::Statement> reads = {{kPlansList, {}},
+                                        {FindCasesByApplicationNumberStatement(TypedApplicationID),
+                                         FindCasesByApplicationNumberParameters(TypedApplicationID)}};
+    if (caseShown) reads.push_back(applicationNumberStatement(CaseID));
+    std::vector<db::Recordset> rows = OpenRecordsets(reads);
+    GetAppRows got{rows[0], QString(), rows[1]};
+    if (caseShown) got.prefix = changedApplicationNumber(rows[2], TypedApplicationID);
+    else got.prefix = TypedApplicationID.trimmed().isEmpty() ? QString() : TypedApplicationID;
+    if (got.prefix != TypedApplicationID) got.found = FindCasesByApplicationNumber(got.prefix);
+    return got;
 }
 
 QString GetApplicationNumber(const QString& CaseID) {
-    const db::Recordset rs =
-        OpenRecordset(QStringLiteral("SELECT ApplicationID FROM CedingCase WHERE CaseID = ?"), {KeyFromText(CaseID)});
+    const db::Statement read = applicationNumberStatement(CaseID);
+    const db::Recordset rs = OpenRecordset(read.sql, read.params);
     return rs.isEmpty() ? QString() : rs.value(0).toString().trimmed();
 }
 
@@ -316,9 +348,14 @@ void DeleteCase(const QString& CaseID) {
     });
 }
 
-db::Recordset GetCaseSpecificInfo(const CaseState& Case) {
-    return caseColumns(Case, QStringLiteral("TotalFaceAmt, JointFlag, ReferredTo, ApplicationID, EnteredDate, "
-                                             "ManualCedingStatusCode, AutoVantrel, FinalActionDate, BestOffer"));
+db::Recordset GetCaseSpecificInfo(const CaseState& Case) { return caseColumns(Case, kCaseSpecificColumns); }
+
+db::Statement CaseSpecificInfoStatement(const CaseState& Case) { return caseColumnsRead(Case, kCaseSpecificColumns); }
+
+db::Statement CaseStatusNameStatement(const CaseState& Case) {
+    return {QStringLiteral("SELECT Name FROM CedingStatusRef WHERE CedingStatusCode = "
+                           "(SELECT ManualCedingStatusCode FROM CedingCase WHERE CaseID = ?)"),
+            {CaseKey(Case)}};
 }
 
 db::Recordset GetCaseContactInfo(const CaseState& Case) { return caseColumns(Case, kCaseContactColumns); }
@@ -331,8 +368,13 @@ db::Recordset GetInternalComments(const CaseState& Case) { return caseColumns(Ca
 
 db::Statement InternalCommentsRead(const CaseState& Case) { return caseColumnsRead(Case, kInternalComments); }
 
+db::Statement CaseImagesStatement(const CaseState& Case) {
+    return {QStringLiteral("SELECT * FROM CaseImage WHERE CaseID = ? ORDER BY ImageID"), {CaseKey(Case)}};
+}
+
 db::Recordset GetCaseImages(const CaseState& Case) {
-    return OpenRecordset(QStringLiteral("SELECT * FROM CaseImage WHERE CaseID = ? ORDER BY ImageID"), {CaseKey(Case)});
+    const db::Statement read = CaseImagesStatement(Case);
+    return OpenRecordset(read.sql, read.params);
 }
 
 }  // namespace vantrel::data

@@ -88,6 +88,9 @@ QString GetApplicationNumber(const QString& CaseID);
 void DeleteCase(const QString& CaseID);
 
 db::Recordset GetCaseSpecificInfo(const CaseState& Case);
+// Its statement, and that of the name of the case's status, for a read together with others.
+db::Statement CaseSpecificInfoStatement(const CaseState& Case);
+db::Statement CaseStatusNameStatement(const CaseState& Case);
 db::Recordset GetCaseContactInfo(const CaseState& Case);
 // The statement GetCaseContactInfo sends.
 db::Statement CaseContactInfoRead(const CaseState& Case);
@@ -96,5 +99,15 @@ db::Recordset GetInternalComments(const CaseState& Case);
 // The statement GetInternalComments sends.
 db::Statement InternalCommentsRead(const CaseState& Case);
 db::Recordset GetCaseImages(const CaseState& Case);
+db::Statement CaseImagesStatement(const CaseState& Case);
+
+// What Get App reads before it knows the case, in one go: the Plans list, the prefix it searches
+// (GetChangedApplicationNumber's) and the cases whose number begins with it.
+struct GetAppRows {
+    db::Recordset plans;
+    QString prefix;
+    db::Recordset found;
+};
+GetAppRows ReadForGetApp(const QString& CaseID, const QString& TypedApplicationID);
 
 }  // namespace vantrel::data

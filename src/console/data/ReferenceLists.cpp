@@ -11,9 +11,14 @@
 
 namespace vantrel::data {
 
-db::Recordset GetCedingStatusNames() {
-    return OpenRecordset(QStringLiteral("SELECT Name FROM CedingStatusRef ORDER BY CedingStatusCode"));
-}
+namespace {
+const QString kCedingStatusNames = QStringLiteral("SELECT Name FROM CedingStatusRef ORDER BY CedingStatusCode");
+const QString kReinsurerNames = QStringLiteral("SELECT Name, Active FROM Reinsurer ORDER BY ReinsurerID");
+const QString kImpairmentDescriptions = QStringLiteral("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID");
+const QString kCustomLabels = QStringLiteral("SELECT FieldName, lIndex, FieldValue FROM Labels ORDER BY FieldName, lIndex");
+}  // namespace
+
+db::Recordset GetCedingStatusNames() { return OpenRecordset(kCedingStatusNames); }
 
 db::Recordset GetCedingStatusName(int CedingStatusCode) {
     return OpenRecordset(QStringLiteral("SELECT Name FROM CedingStatusRef WHERE CedingStatusCode = ?"),
@@ -80,9 +85,7 @@ db::Statement ActiveReinsurerContactsRead() {
 
 db::Recordset GetActiveReinsurerContacts() { return OpenRecordset(ActiveReinsurerContactsRead()); }
 
-db::Recordset GetReinsurerNames() {
-    return OpenRecordset(QStringLiteral("SELECT Name, Active FROM Reinsurer ORDER BY ReinsurerID"));
-}
+db::Recordset GetReinsurerNames() { return OpenRecordset(kReinsurerNames); }
 
 const QString kRateTable = QStringLiteral("SELECT RateID, TableDesc, Factor FROM Rate ORDER BY Factor, RateID");
 
@@ -92,19 +95,29 @@ db::Recordset GetRateByID(qint64 RateID) {
     return OpenRecordset(QStringLiteral("SELECT TableDesc, Factor FROM Rate WHERE RateID = ?"), {RateID});
 }
 
-db::Statement PlansRead() { return {QStringLiteral("SELECT * FROM Plans ORDER BY PlanID"), {}}; }
+const QString kPlansList = QStringLiteral("SELECT * FROM Plans ORDER BY PlanID");
 
-db::Recordset GetPlans() { return OpenRecordset(PlansRead()); }
+db::Statement PlansRead() { return {kPlansList, {}}; }
 
-db::Recordset GetImpairmentDescriptions() {
-    return OpenRecordset(QStringLiteral("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID"));
+db::Recordset GetPlans() { return OpenRecordset(kPlansList); }
+
+db::Recordset GetImpairmentDescriptions() { return OpenRecordset(kImpairmentDescriptions); }
+
+OpeningLists ReadOpeningLists() {
+    std::vector<db::Recordset> rows = OpenRecordsets({{kPlansList, {}},
+                                                      {kImpairmentDescriptions, {}},
+                                                      {kReinsurerNames, {}},
+                                                      {kCedingStatusNames, {}},
+                                                      {shared::kCountriesList, {}},
+                                                      {shared::kStatesList, {}},
+                                                      {kCustomLabels, {}}});
+    return {rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rows[6]};
 }
 
-void ApplyCustomLabels(CaptionLabels& Labels) {
-    db::Recordset rs =
-        OpenRecordset(QStringLiteral("SELECT FieldName, lIndex, FieldValue FROM Labels "
-                                     "ORDER BY FieldName, lIndex"));
-    for (; !rs.eof(); rs.moveNext()) {
+void ApplyCustomLabels(CaptionLabels& Labels) { ApplyCustomLabels(Labels, OpenRecordset(kCustomLabels)); }
+
+void ApplyCustomLabels(CaptionLabels& Labels, db::Recordset rs) {
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QString array = shared::NullToString(rs.value(QStringLiteral("FieldName")));
         if (!schema::kLabelArrays.contains(array)) continue;
         const std::optional<qint64> index = ParseKey(rs.value(QStringLiteral("lIndex")).toString());

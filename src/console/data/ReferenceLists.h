@@ -34,6 +34,7 @@ extern const QString kRateTable;  // its statement
 db::Recordset GetRateByID(qint64 RateID);
 db::Recordset GetPlans();
 db::Statement PlansRead();
+extern const QString kPlansList;  // its statement
 db::Recordset GetImpairmentDescriptions();
 // The PlanName of one plan: no row when the key names none.
 db::Recordset GetPlanName(qint64 PlanID);
@@ -50,7 +51,15 @@ public:
     virtual QString labelCaption(const QString& array, int index) const = 0;
     virtual void setLabelCaption(const QString& array, int index, const QString& caption) = 0;
 };
-// Puts the captions of the Labels table on the label arrays it is handed.
+// Puts the captions of the Labels table on the label arrays it is handed; with rows, those of the
+// table read before.
 void ApplyCustomLabels(CaptionLabels& Labels);
+void ApplyCustomLabels(CaptionLabels& Labels, db::Recordset rows);
+
+// The case window's lists as it opens, read in one go.
+struct OpeningLists {
+    db::Recordset plans, impairments, reinsurers, statusNames, countries, states, labels;
+};
+OpeningLists ReadOpeningLists();
 
 }  // namespace vantrel::data

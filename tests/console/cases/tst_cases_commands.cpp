@@ -121,15 +121,20 @@ private slots:
 
     // The three ways out without a case: a number found nowhere, the chooser closed by its frame
     // and its Cancel. The window goes back to the case it had, read again, or to a fresh case, and
-    // the next save reaches that case or a new one, never the case shown before.
+    // the next save reaches that case or a new one, never the case shown before. The message or
+    // the chooser stands over the Applicant tab as Get left it: from My Cases, the case shown read
+    // into it; from the Applicant tab, emptied.
     void exitsWithoutACase_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("exit");
         QTest::addColumn<bool>("hadCase");
+        QTest::addColumn<int>("tab");
         for (const QString& e : test::Engines()) {
             for (const char* exit : {"not found", "frame", "Cancel"}) {
-                test::EngineRow(e, QByteArray(exit) + ", a case shown") << QString::fromLatin1(exit) << true;
-                test::EngineRow(e, QByteArray(exit) + ", no case") << QString::fromLatin1(exit) << false;
+                test::EngineRow(e, QByteArray(exit) + ", a case shown") << QString::fromLatin1(exit) << true << int(cases::kApplicantTab);
+                test::EngineRow(e, QByteArray(exit) + ", a case shown, from My Cases")
+                    << QString::fromLatin1(exit) << true << int(cases::kMyCasesTab);
+                test::EngineRow(e, QByteArray(exit) + ", no case") << QString::fromLatin1(exit) << false << int(cases::kApplicantTab);
             }
         }
     }
@@ -137,16 +142,27 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, exit);
         QFETCH(bool, hadCase);
+        QFETCH(int, tab);
         Flow f(engine);
         if (hadCase) f.storedCase(QStringLiteral("PR-9"));
         otherCase(f, QStringLiteral("EX-1"), QStringLiteral("Baker"));
         otherCase(f, QStringLiteral("EX-2"), QStringLiteral("Carter"));
+        if (tab != cases::kApplicantTab) f.clickTab(tab);
         f.w.txtApplicationNum->setText(exit == "not found" ? QStringLiteral("ZZ") : QStringLiteral("EX"));
         if (hadCase) f.script.answer(Answer::No);
+        // The Applicant tab behind the message or the chooser.
+        QString under = QStringLiteral("(not seen)");
+        const auto seeUnder = [&] {
+            under = QStringLiteral("tab %1: %2").arg(f.w.CaseTabs->currentIndex()).arg(f.applicant().txtlastname->text());
+        };
         if (exit == "not found") {
-            f.script.answer(Answer::Ok);
+            f.script.answerWith([&](const prompt::Prompt&) {
+                seeUnder();
+                return Answer::Ok;
+            });
         } else {
-            f.script.onDialog([exit](QObject* d) {
+            f.script.onDialog([exit, &seeUnder](QObject* d) {
+                seeUnder();
                 auto* chooser = qobject_cast<cases::SearchAppNum*>(d);
                 if (exit == "Cancel") chooser->cmdCancel->click();
                 else chooser->reject();
@@ -157,6 +173,7 @@ private slots:
         QCOMPARE(f.script.pending(), 0);
         QVERIFY(f.script.unexpected().isEmpty());
         if (exit == "not found") QCOMPARE(f.script.messages().last(), QStringLiteral("This Application Number does not exist."));
+        QCOMPARE(under, QStringLiteral("tab 0: ") + (tab == cases::kMyCasesTab ? QStringLiteral("Okafor") : QString()));
         const int cases = f.count("CedingCase");
         if (hadCase) {
             QCOMPARE(f.w.plngCaseID(), QString::number(f.caseId));
@@ -176,6 +193,33 @@ private slots:
         QCOMPARE(f.count("Applicant", "FirstName = 'Bea'"), 2);
         if (hadCase) QCOMPARE(f.count("Applicant", "CaseID = ? AND FirstName = 'Adaeze'", {f.caseId}), 1);
         else QCOMPARE(f.count("Applicant", "Surname = 'Obi' AND CaseID IN (SELECT CaseID FROM CedingCase WHERE ApplicationID = 'NEW-1')"), 1);
+    }
+
+    // The save asked for before the search is stored first: the chooser lists the case shown as saved.
+    void chooserListsTheCaseSaved_data() { test::AddEngineRows(); }
+    void chooserListsTheCaseSaved() {
+        QFETCH(QString, engine);
+        Flow f(engine);
+        f.storedCase(QStringLiteral("GA-1"));
+        otherCase(f, QStringLiteral("GA-2"), QStringLiteral("Baker"));
+        f.applicant().txtFirstName->setText(QStringLiteral("Adaeze"));
+        f.w.txtApplicationNum->setText(QStringLiteral("GA"));
+        f.script.answer(Answer::Yes);
+        QStringList listed;
+        f.script.onDialog([&](QObject* d) {
+            auto* chooser = qobject_cast<cases::SearchAppNum*>(d);
+            for (int i = 0; i < chooser->lstMatches->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* item = chooser->lstMatches->topLevelItem(i);
+                listed << item->text(1) + u'|' + item->text(4);
+            }
+            chooser->cmdCancel->click();
+            return chooser->result();
+        });
+        f.w.cmdGet->click();
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        QCOMPARE(listed, QStringList({"Bea|GA-2", "Adaeze|GA-1"}));
+        QCOMPARE(f.w.plngCaseID(), QString::number(f.caseId));
+        QCOMPARE(f.applicant().txtFirstName->text(), QStringLiteral("Adaeze"));
     }
 
     // The chooser lists each case's primary applicant in five columns of fixed widths, sorts by a

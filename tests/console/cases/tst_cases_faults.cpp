@@ -323,6 +323,8 @@ private slots:
         QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
         const QStringList told = f.script.messages().mid(caseShown ? 1 : 0);
         QVERIFY2(told.size() == 1, qPrintable(told.join(" / ")));
+        // Told by the read that met the fault.
+        QVERIFY2(told.first().startsWith(QStringLiteral("Error in Case Specific Info")), qPrintable(told.first()));
         QVERIFY(f.w.IsNoCaseLoaded());
         QCOMPARE(f.w.txtApplicationNum->text(), QString());
         QCOMPARE(f.applicant().txtlastname->text(), QString());

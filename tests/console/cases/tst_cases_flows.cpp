@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -18,10 +19,12 @@
 #include "console/cases/ContactsTab.h"
 #include "console/cases/InputFilters.h"
 #include "console/cases/controls/CurrencyBox.h"
+#include "console/data/Database.h"
 #include "console/data/User.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/Schema.h"
+#include "support/LockRecorder.h"
 #include "support/ProgramDatabase.h"
 #include "CaseFlow.h"
 
@@ -320,6 +323,70 @@ private slots:
         for (int i = 0; i < f.benefit().cboCedingRating->count(); ++i) listed << f.benefit().cboCedingRating->itemText(i);
         QCOMPARE(listed.size(), rates);
         QCOMPARE(QSet<QString>(listed.cbegin(), listed.cend()).size(), rates);
+    }
+
+    // The window opens with the captions the Labels table gives it, and a later activation shows
+    // those the table has then.
+    void captionsOfTheLabelsTable_data() { test::AddEngineRows(); }
+    void captionsOfTheLabelsTable() {
+        QFETCH(QString, engine);
+        QLabel* impairments = CaseMgt::instance().findChild<QLabel*>(QStringLiteral("lblApplicant_16"));
+        QVERIFY(impairments);
+        // The window lives as long as the program: its caption is given back afterwards.
+        const QString designed = impairments->text();
+        const auto restore = qScopeGuard([&] { impairments->setText(designed); });
+        const auto caption = [](Flow& f, const QString& text) {
+            f.db.connection().execute(QStringLiteral("DELETE FROM Labels WHERE FieldName = 'lblApplicant' AND lIndex = 16"));
+            f.db.connection().execute(QStringLiteral("INSERT INTO Labels (FieldName, lIndex, FieldValue) VALUES ('lblApplicant', 16, ?)"),
+                                      {text});
+        };
+        Flow f(engine, schema::access::kCaseAdministrator, [&](Flow& opening) { caption(opening, QStringLiteral("Conditions:")); });
+        QCOMPARE(impairments->text(), QStringLiteral("Conditions:"));
+        caption(f, QStringLiteral("Disorders:"));
+        f.w.Form_Activate();
+        QCOMPARE(impairments->text(), QStringLiteral("Disorders:"));
+        QVERIFY2(f.script.seen().isEmpty(), qPrintable(f.script.messages().join(" / ")));
+    }
+
+    // Leaving the Applicant tab with nothing edited: while every applicant of the case has its base
+    // benefit it writes nothing and begins no transaction; an applicant stored without one (added by
+    // another program, or its row deleted there) gets it, of the face amount, as a save gives it.
+    void uneditedLeaveAddsOnlyMissingBaseBenefits_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("missing");  // whose base benefit is missing
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "none missing") << QString();
+            test::EngineRow(e, "an applicant added elsewhere") << QStringLiteral("added");
+            test::EngineRow(e, "the shown applicant's deleted elsewhere") << QStringLiteral("shown");
+        }
+    }
+    void uneditedLeaveAddsOnlyMissingBaseBenefits() {
+        QFETCH(QString, engine);
+        QFETCH(QString, missing);
+        Flow f(engine);
+        f.storedCase();
+        qint64 lacking = f.applicantId;
+        if (missing == QLatin1String("added")) lacking = f.db.rows.addApplicant(f.caseId, QStringLiteral("Okafor"), QStringLiteral("Ben"), false);
+        if (missing == QLatin1String("shown")) {
+            f.db.connection().execute(QStringLiteral("DELETE FROM CedingCaseBenefit WHERE CedingCaseBenefitID = ?"), {f.baseId});
+        }
+        qint64 id = f.caseId;
+        f.w.ReceiveCaseID(id);
+        const int rows = f.count("CedingCaseBenefit");
+
+        test::LockRecorder recorder(data::dbConn());
+        f.clickTab(cases::kBenefitTab);
+        QVERIFY2(f.script.seen().isEmpty(), qPrintable(f.script.messages().join(" / ")));
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kBenefitTab));
+        QCOMPARE(recorder.transactions.size(), missing.isEmpty() ? 0 : 1);
+        QCOMPARE(f.count("CedingCaseBenefit"), rows + (missing.isEmpty() ? 0 : 1));
+        QCOMPARE(f.count("CedingCaseBenefit", "CaseID = ? AND BenefitRefID = ?", {f.caseId, schema::benefit::kTotalReinsurance}),
+                 int(f.w.caseState().lstAllIDs.size()));
+        if (!missing.isEmpty()) {
+            QCOMPARE(f.count("CedingCaseBenefit", "ApplicantID = ? AND BenefitRefID = ? AND ReinsuranceAmt = ?",
+                             {lacking, schema::benefit::kTotalReinsurance, QVariant::fromValue(dollars(500000))}),
+                     1);
+        }
     }
 
     // A case that another user deletes while this window shows it: leaving each tab saves nothing
