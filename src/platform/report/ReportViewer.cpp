@@ -21,6 +21,8 @@
 #include <QtMath>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
 #include <utility>
 
 #include "platform/access/AccessibleOverride.h"
@@ -52,15 +54,17 @@ class PageView : public QWidget {
     Q_OBJECT
 public:
     explicit PageView(ReportViewer* viewer) : viewer_(viewer) { setFocusPolicy(Qt::StrongFocus); }
-    void setPage(QImage image, const QString& text) {
+    // The text is collected only when assistive technology asks for it: drawing a page once
+    // more for its text is work nobody needs without a screen reader.
+    void setPage(QImage image, std::function<QString()> text) {
         image_ = std::move(image);
         const qreal ratio = image_.isNull() ? 1 : image_.devicePixelRatio();
         setFixedSize(image_.isNull() ? QSize(0, 0) : (QSizeF(image_.size()) / ratio).toSize());
         update();
-        if (text == text_) return;
-        const QString before = std::exchange(text_, text);
-        if (QAccessible::isActive()) {
-            QAccessibleTextUpdateEvent replaced(this, 0, before, text_);
+        const std::optional<QString> before = std::exchange(text_, std::nullopt);
+        textSource_ = std::move(text);
+        if (before && QAccessible::isActive() && this->text() != *before) {
+            QAccessibleTextUpdateEvent replaced(this, 0, *before, this->text());
             QAccessible::updateAccessibility(&replaced);
         }
     }
@@ -74,7 +78,10 @@ public:
     }
     const QImage& image() const { return image_; }
     const QString& name() const { return name_; }
-    const QString& text() const { return text_; }
+    const QString& text() const {
+        if (!text_) text_ = textSource_ ? textSource_() : QString();
+        return *text_;
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -114,7 +121,9 @@ protected:
 private:
     ReportViewer* viewer_;
     QImage image_;
-    QString name_, text_;
+    QString name_;
+    std::function<QString()> textSource_;
+    mutable std::optional<QString> text_;  // collected at the first ask
 };
 
 namespace {
@@ -306,14 +315,17 @@ int ReportViewer::pageDpi() const { return std::max(1, logicalDpiX() * zoom_ / 1
 
 void ReportViewer::render() {
     if (!layout_ || page_ < 0) {
-        picPage->setPage(QImage(), QString());
+        picPage->setPage(QImage(), nullptr);
         updateControls();
         return;
     }
     const qreal ratio = devicePixelRatioF();
     QImage image = layout_->renderPage(page_, qRound(pageDpi() * ratio));
     image.setDevicePixelRatio(ratio);
-    picPage->setPage(std::move(image), layout_->pageText(page_));
+    // Asked later, the text is of this page of this report, or none once the report is another.
+    picPage->setPage(std::move(image), [this, layout = layout_.get(), page = page_] {
+        return layout_.get() == layout ? layout_->pageText(page) : QString();
+    });
     updateControls();
     emit pageShown(currentPage());
 }
