@@ -242,6 +242,8 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
         }
         const QString caseId = plngCaseID();
         bool submitted = false;
+        bool pending = false;
+        QStringList leftOut;
         try {
             // What sending has to say is shown once the submission is stored or undone: no box
             // waits for the user while the submission holds the database. A lost connection undoes
@@ -249,19 +251,22 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
             shared::InCommand([&] {
                 // The case first, as every change of a case takes it; it is marked sent after its
                 // jobs are written, and not at all when every job it had to queue failed.
-                RequireStoredCase();
-                const data::SendOutcome sent = data::SendCase(caseId, QString());
+                data::SendOptions options;
+                options.lockCase = true;
+                options.submitChecks = true;
+                const data::SendOutcome sent = data::SendCase(caseId, QString(), options);
+                if (sent.caseGone) throw CaseGone{};
                 submitted = sent.anyQueued || sent.unqueued.isEmpty();
                 if (submitted) data::MarkCaseSubmitted(state_, *this, sent.unqueued);
+                pending = sent.pendingLeft;
+                leftOut = sent.inactiveLeftOut;
             });
         } catch (const Error&) {
             ShowCaseAsStored();
             throw;
         }
-        // Read and told once the submission is written, so that no box waits inside it. A case
-        // with nothing left to queue is still marked submitted.
-        const bool pending = data::CaseHasPendingRequests(state_);
-        const QStringList leftOut = data::ContactsOfInactiveReinsurers(caseId);
+        // Told once the submission is written, so that no box waits inside it. A case with nothing
+        // left to queue is still marked submitted.
         busy.restore();
         if (!pending) say(kNothingToQueue, Icon::Critical);
         if (!leftOut.isEmpty()) say(kInactiveLeftOut + leftOut.join(QStringLiteral("\r\n")), Icon::Exclamation);
@@ -293,6 +298,7 @@ void CaseMgt::ShowCaseAsStored() {
 }
 
 void CaseMgt::ResetAfterSubmit() {
+    const ApplicantTab::PlansReadOnce plans(*applicant_);
     state_.Reset();
     ClearCaseFields();
     applicant_->lvImpairments->clearSelection();

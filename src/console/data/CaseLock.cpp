@@ -58,6 +58,18 @@ void TookApplicantLocks(db::Connection& connection, qint64 caseId, const db::Rec
     }
 }
 
+std::optional<db::Statement> LockCaseStatement(db::Connection& connection, qint64 caseId) {
+    if (connection.holdsRowLock(caseRow(caseId))) return std::nullopt;
+    const QString forUpdate = connection.dialect() == db::Dialect::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    return db::Statement{QStringLiteral("SELECT CaseID FROM CedingCase WHERE CaseID = ?") + forUpdate, {caseId}};
+}
+
+bool TookCaseLock(db::Connection& connection, qint64 caseId, const db::Recordset& found) {
+    if (found.isEmpty()) return false;
+    connection.heldRowLock(caseRow(caseId));
+    return true;
+}
+
 void ForgetCaseLocks(db::Connection& connection, qint64 caseId) { connection.forgetRowLocks(caseRow(caseId)); }
 
 }  // namespace vantrel::data

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QtGlobal>
+#include <optional>
 
 #include "platform/db/Connection.h"
 
@@ -21,6 +22,11 @@ bool LockApplicant(db::Connection& connection, qint64 caseId, qint64 applicantId
 // applicants the statement found, each a row the transaction holds.
 db::Statement LockApplicantsStatement(db::Connection& connection, qint64 caseId, const QList<qint64>& applicantIds);
 void TookApplicantLocks(db::Connection& connection, qint64 caseId, const db::Recordset& found);
+
+// LockCase as a statement a caller sends with others, first; none when the transaction holds the
+// case already. TookCaseLock then says whether the case is there, noting it held when it is.
+std::optional<db::Statement> LockCaseStatement(db::Connection& connection, qint64 caseId);
+bool TookCaseLock(db::Connection& connection, qint64 caseId, const db::Recordset& found);
 
 // Each row is locked once per transaction: a lock the transaction already holds is not sent again.
 // Once the transaction has deleted the case, its rows and its applicants' are no longer held, so a

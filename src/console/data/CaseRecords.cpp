@@ -99,10 +99,11 @@ void MarkCaseSubmitted(const CaseState& Case, StatusCombo& Combo, const QList<qi
         params << request;
     }
     if (!unqueued.isEmpty()) unqueued += QLatin1Char(')');
+    // Nobody reads what they return: they go with the command's next statement or its commit.
     InTransaction([&] {
-        ExecuteSQL(QStringLiteral("UPDATE CedingCase SET StatusCode = ? WHERE CaseID = ?"),
-                   {schema::case_status::kOpen, caseId});
-        ExecuteSQL(QStringLiteral("UPDATE Request SET Sent = 1 WHERE CaseID = ?") + unqueued, params);
+        ExecuteSQLLater(QStringLiteral("UPDATE CedingCase SET StatusCode = ? WHERE CaseID = ?"),
+                        {schema::case_status::kOpen, caseId});
+        ExecuteSQLLater(QStringLiteral("UPDATE Request SET Sent = 1 WHERE CaseID = ?") + unqueued, params);
     });
 }
 

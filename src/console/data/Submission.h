@@ -13,6 +13,16 @@ namespace vantrel::data {
 struct SendOutcome {
     QList<qint64> unqueued;
     bool anyQueued = false;
+    bool caseGone = false;  // SendOptions::lockCase found no case: nothing was done
+    // SendOptions::submitChecks: whether the case has a pending request once it is sent, and
+    // ContactsOfInactiveReinsurers.
+    bool pendingLeft = false;
+    QStringList inactiveLeftOut;
+};
+
+struct SendOptions {
+    bool lockCase = false;  // the case is taken (LockCase) with the sending's first reads
+    bool submitChecks = false;
 };
 
 // Queues the requests of a case for the outside sender service and, for reinsurers whose extranet
@@ -22,7 +32,8 @@ struct SendOutcome {
 // alone only when the jobs together failed for a reason of a job's own: a failure that ends the
 // whole command (EndsTheCommand) reaches the caller with nothing written. Errors of the polling
 // branch reach the caller.
-SendOutcome SendCase(const QString& CaseID, const QString& ContactID);
+// The rows the sending needs are read together: they need only the case and the contact.
+SendOutcome SendCase(const QString& CaseID, const QString& ContactID, const SendOptions& options = {});
 
 // RequestID, CaseID, ContactID, ExtranetPolling of the requests to send, of active reinsurers only.
 db::Recordset GetRequestsToSend(const QString& CaseID, const QString& ContactID);
