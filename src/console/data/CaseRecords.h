@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/data/CaseState.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Recordset.h"
 
@@ -45,6 +46,11 @@ bool IsCaseSubmitted(const CaseState& Case);
 bool IsCaseClosed(const CaseState& Case);
 bool SaveCaseContactInfo(const CaseState& Case, const QString& PublicComments, const QString& CedingCompanyName, qint64 AdminContactID,
                          qint64 UWContactID);
+// The same inside a command that holds the case, the company (CedingCompanyByName) read with its
+// other reads: the update goes with the command's next statement or its commit.
+db::Statement CedingCompanyByName(const QString& CedingCompanyName);
+bool SaveCaseContactInfo(const CaseState& Case, const QString& PublicComments, const db::Recordset& CedingCompany,
+                         qint64 AdminContactID, qint64 UWContactID);
 bool SaveReferredTo(const CaseState& Case, const QString& ReferredTo);
 // Stores a document of the case, its folder in network form. False when that form cannot be had.
 // The mount table is this machine's unless a test passes its own.
