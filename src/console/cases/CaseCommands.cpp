@@ -18,6 +18,7 @@
 #include "console/data/Applicants.h"
 #include "console/data/CaseRecords.h"
 #include "console/data/Database.h"
+#include "console/data/ReferenceLists.h"
 #include "console/data/Requests.h"
 #include "console/data/Submission.h"
 #include "console/data/User.h"
@@ -244,6 +245,7 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
         bool submitted = false;
         bool pending = false;
         QStringList leftOut;
+        db::Recordset plans;
         try {
             // What sending has to say is shown once the submission is stored or undone: no box
             // waits for the user while the submission holds the database. A lost connection undoes
@@ -254,12 +256,15 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
                 data::SendOptions options;
                 options.lockCase = true;
                 options.submitChecks = true;
+                // The Plans list the fresh form shows once the case is sent.
+                options.alsoRead = {data::PlansStatement()};
                 const data::SendOutcome sent = data::SendCase(caseId, QString(), options);
                 if (sent.caseGone) throw CaseGone{};
                 submitted = sent.anyQueued || sent.unqueued.isEmpty();
                 if (submitted) data::MarkCaseSubmitted(state_, *this, sent.unqueued);
                 pending = sent.pendingLeft;
                 leftOut = sent.inactiveLeftOut;
+                plans = sent.alsoRead.front();
             });
         } catch (const Error&) {
             ShowCaseAsStored();
@@ -271,7 +276,7 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
         if (!pending) say(kNothingToQueue, Icon::Critical);
         if (!leftOut.isEmpty()) say(kInactiveLeftOut + leftOut.join(QStringLiteral("\r\n")), Icon::Exclamation);
         if (submitted) {
-            ResetAfterSubmit();
+            ResetAfterSubmit(plans);
         } else {
             // Nothing was sent: the case stays, its tab shown as stored, to be submitted again.
             EnterTab(CaseTabs->currentIndex(), busy);
@@ -297,8 +302,8 @@ void CaseMgt::ShowCaseAsStored() {
     quiet.discard();
 }
 
-void CaseMgt::ResetAfterSubmit() {
-    const ApplicantTab::PlansReadOnce plans(*applicant_);
+void CaseMgt::ResetAfterSubmit(const db::Recordset& plans) {
+    const ApplicantTab::PlansReadOnce once(*applicant_, plans);
     state_.Reset();
     ClearCaseFields();
     applicant_->lvImpairments->clearSelection();

@@ -75,7 +75,9 @@ db::Recordset GetRateByID(qint64 RateID) {
     return OpenRecordset(QStringLiteral("SELECT TableDesc, Factor FROM Rate WHERE RateID = ?"), {RateID});
 }
 
-db::Recordset GetPlans() { return OpenRecordset(QStringLiteral("SELECT * FROM Plans ORDER BY PlanID")); }
+db::Statement PlansStatement() { return {QStringLiteral("SELECT * FROM Plans ORDER BY PlanID"), {}}; }
+
+db::Recordset GetPlans() { return OpenRecordset(PlansStatement().sql); }
 
 db::Recordset GetImpairmentDescriptions() {
     return OpenRecordset(QStringLiteral("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID"));

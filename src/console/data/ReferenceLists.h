@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "shared/StateLists.h"
 
@@ -23,6 +24,8 @@ db::Recordset GetRateTable();
 extern const QString kRateTable;  // its statement
 db::Recordset GetRateByID(qint64 RateID);
 db::Recordset GetPlans();
+// GetPlans as a statement read with others.
+db::Statement PlansStatement();
 db::Recordset GetImpairmentDescriptions();
 // The PlanName of one plan: no row when the key names none.
 db::Recordset GetPlanName(qint64 PlanID);

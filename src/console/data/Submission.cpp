@@ -147,7 +147,10 @@ SendOutcome SendCase(const QString& CaseID, const QString& ContactID, const Send
                             {caseId, schema::request_status::kPending}});
         inactive = read.add(inactiveContacts(caseId));
     }
+    std::vector<std::size_t> alsoRead;
+    for (const db::Statement& s : options.alsoRead) alsoRead.push_back(read.add(s));
     read.run();
+    for (const std::size_t i : alsoRead) outcome.alsoRead.push_back(read[i]);
     if (lock && !TookCaseLock(dbConn(), caseId, read[*lock])) {
         outcome.caseGone = true;
         return outcome;

@@ -3,7 +3,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
 namespace vantrel::data {
@@ -18,11 +20,14 @@ struct SendOutcome {
     // ContactsOfInactiveReinsurers.
     bool pendingLeft = false;
     QStringList inactiveLeftOut;
+    std::vector<db::Recordset> alsoRead;
 };
 
 struct SendOptions {
     bool lockCase = false;  // the case is taken (LockCase) with the sending's first reads
     bool submitChecks = false;
+    // Reads of the caller's own sent with the sending's first; their rows in SendOutcome::alsoRead.
+    std::vector<db::Statement> alsoRead;
 };
 
 // Queues the requests of a case for the outside sender service and, for reinsurers whose extranet
