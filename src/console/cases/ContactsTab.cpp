@@ -363,9 +363,7 @@ bool ContactsTab::SaveContactsTab() {
             // A document attached after the case was sent goes to every contact that still has a
             // pending request, so each gets the whole case again.
             if (host_.HasDocumentAddedSinceSending()) {
-                for (const qint64 contactId : contacts) {
-                    if (!data::ContactHasNoPendingRequest(state_, contactId)) data::SetContactRequestsPending(state_, contactId);
-                }
+                data::SetContactsRequestsPending(state_, data::ContactsWithPendingRequests(state_, contacts));
             }
             lstIDs->clear();
             state_.mblnContactsValid = true;

@@ -178,6 +178,23 @@ bool ContactHasNoPendingRequest(const CaseState& Case, qint64 ContactID) {
                                 {ContactID, schema::request_status::kPending});
 }
 
+QList<qint64> ContactsWithPendingRequests(const CaseState& Case, const QList<qint64>& ContactIDs) {
+    QList<qint64> contacts;
+    if (ContactIDs.isEmpty()) return contacts;
+    const db::Recordset rs = OpenRecordset(
+        QStringLiteral("SELECT DISTINCT ContactID FROM Request WHERE CaseID = ? AND StatusCode = ? AND ContactID IN (%1)")
+            .arg(marks(ContactIDs.size())),
+        QVariantList{CaseKey(Case), schema::request_status::kPending} + values(ContactIDs));
+    for (qsizetype row = 0; row < rs.recordCount(); ++row) contacts << rs.at(row, 0).toLongLong();
+    return contacts;
+}
+
+void SetContactsRequestsPending(const CaseState& Case, const QList<qint64>& ContactIDs) {
+    if (ContactIDs.isEmpty()) return;
+    ExecuteSQLLater(QStringLiteral("UPDATE Request SET StatusCode = ? WHERE CaseID = ? AND ContactID IN (%1)").arg(marks(ContactIDs.size())),
+                    QVariantList{schema::request_status::kPending, CaseKey(Case)} + values(ContactIDs));
+}
+
 void RemoveUnsentContact(const CaseState& Case, qint64 ContactID) {
     const qint64 caseId = CaseKey(Case);
     const QVariantList unsent = {caseId, ContactID, schema::request_status::kPending};

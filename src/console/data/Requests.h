@@ -26,6 +26,11 @@ bool CreatePendingRequests(const CaseState& Case, const QList<qint64>& CedingCas
                            const ReadBatch& read, const OfferReads& reads);
 void SetContactRequestsPending(const CaseState& Case, qint64 ContactID);
 bool ContactHasNoPendingRequest(const CaseState& Case, qint64 ContactID);
+// The two for several contacts, in one statement each: those of the contacts that have a pending
+// request, and setting every request of such contacts pending (sent with the next statement or
+// the commit).
+QList<qint64> ContactsWithPendingRequests(const CaseState& Case, const QList<qint64>& ContactIDs);
+void SetContactsRequestsPending(const CaseState& Case, const QList<qint64>& ContactIDs);
 void RemoveUnsentContact(const CaseState& Case, qint64 ContactID);
 void MarkContactSent(const CaseState& Case, qint64 ContactID);
 bool SaveContactSpecificComments(const CaseState& Case, qint64 ContactID, const QString& Comments);
