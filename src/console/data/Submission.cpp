@@ -212,9 +212,4 @@ db::Recordset GetRequestsToSend(const QString& CaseID, const QString& ContactID)
     return OpenRecordset(s.sql, s.params);
 }
 
-QStringList ContactsOfInactiveReinsurers(const QString& CaseID) {
-    const db::Statement s = inactiveContacts(KeyFromText(CaseID));
-    return inactiveLabels(OpenRecordset(s.sql, s.params));
-}
-
 }  // namespace vantrel::data

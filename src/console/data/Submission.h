@@ -17,7 +17,8 @@ struct SendOutcome {
     bool anyQueued = false;
     bool caseGone = false;  // SendOptions::lockCase found no case: nothing was done
     // SendOptions::submitChecks: whether the case has a pending request once it is sent, and
-    // ContactsOfInactiveReinsurers.
+    // "Reinsurer, First Last" of each contact with a pending request that Submit leaves out because
+    // its reinsurer is no longer active, in contact order.
     bool pendingLeft = false;
     QStringList inactiveLeftOut;
     std::vector<db::Recordset> alsoRead;
@@ -36,15 +37,11 @@ struct SendOptions {
 // whose send job could not be written are named in one message after the loop; a job is written
 // alone only when the jobs together failed for a reason of a job's own: a failure that ends the
 // whole command (EndsTheCommand) reaches the caller with nothing written. Errors of the polling
-// branch reach the caller.
-// The rows the sending needs are read together: they need only the case and the contact.
+// branch reach the caller. The rows the sending needs are read together, in one flight: they need
+// only the case and the contact.
 SendOutcome SendCase(const QString& CaseID, const QString& ContactID, const SendOptions& options = {});
 
 // RequestID, CaseID, ContactID, ExtranetPolling of the requests to send, of active reinsurers only.
 db::Recordset GetRequestsToSend(const QString& CaseID, const QString& ContactID);
-
-// "Reinsurer, First Last" of each contact with a pending request of the case that Submit leaves
-// out because its reinsurer is no longer active, in contact order.
-QStringList ContactsOfInactiveReinsurers(const QString& CaseID);
 
 }  // namespace vantrel::data
