@@ -2,11 +2,13 @@
 // See README.md, "Report engine".
 //
 //   VantrelBenchReport [--rows 1000000] [--stop data|first|all|pdf] [--repeat 5] [--measure-every-row 1]
+//                      [--page-text 1]
 //
 // --stop data builds the record set only: the baseline for the peak memory of the other stops.
 // first lays out and draws page 1; all lays out every page and draws the last; pdf writes the whole
 // report to a PDF file in the temporary folder. --measure-every-row 1 lays out as the engine did before
 // it remembered the heights of the wrapped values it had measured: every value measured again.
+// --page-text 1 also collects the first page's text, as the viewer does for a screen reader.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -81,12 +83,14 @@ int main(int argc, char* argv[]) {
     QString stop = QStringLiteral("first");
     int repeat = 5;
     bool measureEveryRow = false;
+    bool pageText = false;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == QLatin1String("--rows")) rows = args.at(i + 1).toLongLong();
         else if (args.at(i) == QLatin1String("--stop")) stop = args.at(i + 1);
         else if (args.at(i) == QLatin1String("--repeat")) repeat = std::max(1, args.at(i + 1).toInt());
         else if (args.at(i) == QLatin1String("--measure-every-row")) measureEveryRow = args.at(i + 1).toInt() != 0;
+        else if (args.at(i) == QLatin1String("--page-text")) pageText = args.at(i + 1).toInt() != 0;
     }
 
     QElapsedTimer clock;
@@ -106,8 +110,9 @@ int main(int argc, char* argv[]) {
         report::ReportLayout layout(report);
         layout.setRememberHeights(!measureEveryRow);
         const QImage page = layout.renderPage(0, 96);
+        const QString text = pageText ? layout.pageText(0) : QString();
         first.push_back(clock.nsecsElapsed() / 1e6);
-        if (page.isNull()) return 1;
+        if (page.isNull() || (pageText && text.isEmpty())) return 1;
     }
     std::printf("first page: median %.2f ms of %d (min %.2f, max %.2f); peak resident memory %.1f MB\n", median(first),
                 repeat, *std::min_element(first.begin(), first.end()), *std::max_element(first.begin(), first.end()),

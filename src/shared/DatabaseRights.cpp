@@ -21,20 +21,27 @@ QString spoken(const QStringList& rights) {
 
 }  // namespace
 
-void RequireTableRights(db::Connection& connection) {
-    if (connection.dialect() != db::Dialect::PostgreSQL) return;
-    const QStringList tables = schema::AllTables();
+db::Statement TableRightsRead() {
     // Every table and right in one statement: it runs at every start. Tables resolve as the
     // programs' statements resolve them, along the search path.
-    const db::Recordset rs = connection.query(
-        QStringLiteral("SELECT t.name, p.wanted, quote_ident(n.nspname), quote_ident(current_user) "
+    return {QStringLiteral("SELECT t.name, p.wanted, quote_ident(n.nspname), quote_ident(current_user) "
                        "FROM unnest(string_to_array(CAST(? AS text), ',')) WITH ORDINALITY AS t(name, place) "
                        "CROSS JOIN unnest(ARRAY['SELECT', 'INSERT', 'UPDATE', 'DELETE']) WITH ORDINALITY AS p(wanted, rank) "
                        "JOIN pg_catalog.pg_class c ON c.oid = to_regclass(t.name) "
                        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
                        "WHERE NOT has_table_privilege(c.oid, p.wanted) ORDER BY t.place, p.rank"),
-        {tables.join(QLatin1Char(','))});
-    if (rs.isEmpty()) return;
+            {schema::AllTables().join(QLatin1Char(','))}};
+}
+
+void RequireTableRights(db::Connection& connection) {
+    if (connection.dialect() != db::Dialect::PostgreSQL) return;
+    const db::Statement read = TableRightsRead();
+    RequireTableRights(connection, connection.query(read.sql, read.params));
+}
+
+void RequireTableRights(const db::Connection& connection, const db::Recordset& rs) {
+    if (connection.dialect() != db::Dialect::PostgreSQL || rs.isEmpty()) return;
+    const QStringList tables = schema::AllTables();
 
     // Tables that lack the same rights share a line, in the order the tables are listed.
     QMap<QString, QStringList> missing;  // table -> its missing rights

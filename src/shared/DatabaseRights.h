@@ -6,6 +6,8 @@
 
 namespace vantrel::db {
 class Connection;
+class Recordset;
+struct Statement;
 }
 
 namespace vantrel::shared {
@@ -28,6 +30,9 @@ public:
 // On PostgreSQL, throws MissingRights unless the connected role may SELECT, INSERT, UPDATE and
 // DELETE on every table of this system; one statement. SQLite has no rights: nothing is asked.
 void RequireTableRights(db::Connection& connection);
+// That statement, to travel with other reads, and the check on its rows.
+db::Statement TableRightsRead();
+void RequireTableRights(const db::Connection& connection, const db::Recordset& rights);
 
 // On PostgreSQL, throws UpgradeNeedsOwner unless the connected role owns each of these tables or is
 // a member of the role that does, as altering them requires, and, when the upgrade makes indexes or

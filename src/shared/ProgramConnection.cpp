@@ -67,11 +67,29 @@ bool OpenConnection(const QString& connectionString) {
 }
 
 SchemaUpgradeResult OpenProgramDatabase(db::Connection& connection, const QString& connectionString) {
-    connection.open(connectionString, ProgramFolder(), schema::AllTables());
+    // The layout's and the rights' reads go with the opening's own.
+    bool rightsRead = false;
+    std::vector<db::Recordset> layout =
+        connection.open(connectionString, ProgramFolder(), schema::AllTables(), [&rightsRead](const db::Connection& opened) {
+            std::vector<db::Statement> statements = LayoutReads(opened);
+            rightsRead = opened.dialect() == db::Dialect::PostgreSQL;
+            if (rightsRead) statements.push_back(TableRightsRead());
+            return statements;
+        });
     try {
-        const SchemaUpgradeResult upgrade = UpgradeSchema(connection);
+        db::Recordset rights;
+        if (rightsRead) {
+            rights = std::move(layout.back());
+            layout.pop_back();
+        }
+        const SchemaUpgradeResult upgrade = UpgradeSchema(connection, layout);
         for (const QString& note : upgrade.notEnforced) qWarning("%s", qUtf8Printable(note));
-        RequireTableRights(connection);
+        // Read again after a change of the layout: it is what the programs meet from now on.
+        if (upgrade.changed || !rightsRead) {
+            RequireTableRights(connection);
+        } else {
+            RequireTableRights(connection, rights);
+        }
         return upgrade;
     } catch (...) {
         connection.close();

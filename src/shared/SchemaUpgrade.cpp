@@ -171,13 +171,7 @@ struct Needs {
     }
 };
 
-Needs needs(db::Connection& connection) {
-    // The layout's reads need no answer of each other: they travel together.
-    const std::vector<db::Recordset> layout = connection.queryAll({
-        columnQuery(connection, QStringLiteral("ConfigInfo"), QStringLiteral("ConfigInfoID")),
-        columnQuery(connection, QStringLiteral("CedingContact"), QStringLiteral("PasswordHash")),
-        indexQuery(connection),
-    });
+Needs needsOf(const db::Connection& connection, const std::vector<db::Recordset>& layout) {
     Needs n;
     n.orderColumn = !hasColumn(connection, layout[0], QStringLiteral("ConfigInfoID"));
     n.passwordColumn = !hasColumn(connection, layout[1], QStringLiteral("PasswordHash"));
@@ -187,6 +181,9 @@ Needs needs(db::Connection& connection) {
     }
     return n;
 }
+
+// The layout's reads need no answer of each other: they travel together.
+Needs needs(db::Connection& connection) { return needsOf(connection, connection.queryAll(LayoutReads(connection))); }
 
 void addOrderColumn(db::Connection& connection) {
     if (postgres(connection)) {
@@ -209,6 +206,14 @@ void addOrderColumn(db::Connection& connection) {
 
 }  // namespace
 
+std::vector<db::Statement> LayoutReads(const db::Connection& connection) {
+    return {
+        columnQuery(connection, QStringLiteral("ConfigInfo"), QStringLiteral("ConfigInfoID")),
+        columnQuery(connection, QStringLiteral("CedingContact"), QStringLiteral("PasswordHash")),
+        indexQuery(connection),
+    };
+}
+
 const QString kActiveUserNamesRead =
     QStringLiteral("SELECT Username FROM CedingContact WHERE Active = 1 AND Username IS NOT NULL ORDER BY CedingContactID");
 
@@ -224,10 +229,12 @@ void RequireIcuCollation(db::Connection& connection) {
                                           "compare every letter in any case. Use a server built with ICU, as Debian's is."));
 }
 
-SchemaUpgradeResult UpgradeSchema(db::Connection& connection) {
+SchemaUpgradeResult UpgradeSchema(db::Connection& connection) { return UpgradeSchema(connection, connection.queryAll(LayoutReads(connection))); }
+
+SchemaUpgradeResult UpgradeSchema(db::Connection& connection, const std::vector<db::Recordset>& layout) {
     SchemaUpgradeResult result;
     // Looked at first without a lock: a database that is up to date costs a few reads.
-    const Needs first = needs(connection);
+    const Needs first = needsOf(connection, layout);
     if (!first.any()) return result;
     // A server that lacks what the new indexes use, or a role that may not make the change, is told
     // before any statement that would fail.

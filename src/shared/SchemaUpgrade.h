@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "platform/db/DbError.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
 namespace vantrel {
@@ -43,6 +45,10 @@ struct SchemaUpgradeResult {
 // upgrade is needed and the server cannot fold letters as the searches do or the role may not alter
 // the tables; vantrel::Error when the upgrade fails; then nothing of it is written.
 SchemaUpgradeResult UpgradeSchema(db::Connection& connection);
+// The reads by which it finds whether the layout is up to date, to travel with other reads, and the
+// upgrade with their results at hand.
+std::vector<db::Statement> LayoutReads(const db::Connection& connection);
+SchemaUpgradeResult UpgradeSchema(db::Connection& connection, const std::vector<db::Recordset>& layout);
 
 // Each group of active user names that are one name as sign-in compares them (every cased letter
 // folded) but two under the A to Z rule an earlier release kept, named in a line for the administrator.

@@ -4,7 +4,9 @@
 //   {"open": STRING, "program": BOOL}   opened as the programs open it (program) or plainly
 //   {"steps": [{"execute": BOOL, "sql": TEXT, "params": [TEXT...]}...], "transaction": BOOL}
 //        run in turn, in one db::RunTransaction when asked; answered with "results", one a step: a
-//        query's rows (cells joined by "|", rows by newlines), an execute's count of rows touched
+//        query's rows (cells joined by "|", rows by newlines), an execute's count of rows touched;
+//        a step {"later": true, "sql", "params"} is an executeLater (""), and a step
+//        {"reads": [{"sql", "params"}...]} one queryAll (each read's rows, joined by " / ")
 //   {"begin": true}, {"commit": true}, {"rollback": true}, {"close": true}
 // A failure answers "error" with the error's description (and the results before it).
 #include <QCoreApplication>
@@ -23,18 +25,40 @@ using namespace vantrel;
 
 namespace {
 
-QString runStep(db::Connection& connection, const QJsonObject& step) {
+QVariantList paramsOf(const QJsonObject& step) {
     QVariantList params;
     for (const QJsonValue& v : step.value(QLatin1String("params")).toArray()) params << v.toString();
-    const QString sql = step.value(QLatin1String("sql")).toString();
-    if (step.value(QLatin1String("execute")).toBool()) return QString::number(connection.execute(sql, params));
+    return params;
+}
+
+QString rowsOf(db::Recordset rs) {
     QStringList rows;
-    for (db::Recordset rs = connection.query(sql, params); !rs.eof(); rs.moveNext()) {
+    for (; !rs.eof(); rs.moveNext()) {
         QStringList cells;
         for (int f = 0; f < rs.fieldCount(); ++f) cells << rs.value(f).toString();
         rows << cells.join(QLatin1Char('|'));
     }
     return rows.join(QLatin1Char('\n'));
+}
+
+QString runStep(db::Connection& connection, const QJsonObject& step) {
+    if (step.contains(QLatin1String("reads"))) {
+        std::vector<db::Statement> reads;
+        for (const QJsonValue& read : step.value(QLatin1String("reads")).toArray()) {
+            reads.push_back({read.toObject().value(QLatin1String("sql")).toString(), paramsOf(read.toObject())});
+        }
+        QStringList each;
+        for (db::Recordset& rs : connection.queryAll(reads)) each << rowsOf(std::move(rs));
+        return each.join(QStringLiteral(" / "));
+    }
+    const QVariantList params = paramsOf(step);
+    const QString sql = step.value(QLatin1String("sql")).toString();
+    if (step.value(QLatin1String("later")).toBool()) {
+        connection.executeLater(sql, params);
+        return QString();
+    }
+    if (step.value(QLatin1String("execute")).toBool()) return QString::number(connection.execute(sql, params));
+    return rowsOf(connection.query(sql, params));
 }
 
 QJsonObject answer(db::Connection& connection, const QJsonObject& request) {

@@ -496,6 +496,27 @@ private slots:
         QVERIFY(db::StateNumber("40P01") != db::StateNumber("40001"));
     }
 
+    // A statement text of several statements, run as it stands, fails as its failing statement
+    // does, wherever that stands in the text; what the text did before it is not stored.
+    void rawTextFailsAtItsFailingStatement_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first") << "INSERT INTO NoSuchTable VALUES (1); INSERT INTO RawMarks VALUES (1)";
+        QTest::newRow("later") << "INSERT INTO RawMarks VALUES (1); INSERT INTO NoSuchTable VALUES (1)";
+    }
+    void rawTextFailsAtItsFailingStatement() {
+        if (!test::Engines().contains(QStringLiteral("postgresql"))) QSKIP("needs PostgreSQL (VANTREL_TEST_PG)");
+        QFETCH(QString, text);
+        test::TestDatabase t(QStringLiteral("postgresql"));
+        t.connection().executeRaw(QStringLiteral("CREATE TABLE RawMarks (Mark integer)"));
+        try {
+            t.connection().executeRaw(text);
+            QFAIL("the text should fail");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.entries().value(0).sqlState, QStringLiteral("42P01"));
+        }
+        QCOMPARE(t.connection().query(QStringLiteral("SELECT COUNT(*) FROM RawMarks")).value(0).toInt(), 0);
+    }
+
     // An observer is told every statement as it is sent, with its values as they are bound, and the
     // transaction control as it stands; nothing once it is taken off.
     void observerIsToldWhatIsSent_data() { test::AddEngineRows(); }

@@ -342,6 +342,54 @@ private slots:
         }
     }
 
+    // Three programs take turns on the one server connection with batched commands: in a
+    // transaction, writes queued to go with the next read and reads sent together; outside one,
+    // reads sent together. A program whose batch fails (a duplicate key among its queued writes)
+    // is told so and none of its transaction is stored, and the server connection it leaves is
+    // clean for the next program's transaction.
+    void batchedCommandsTakeTurns() {
+        db_->connection().execute(QStringLiteral("INSERT INTO PooledValue VALUES (3, '') ON CONFLICT (Id) DO NOTHING"));
+        Peer programs[3];
+        for (Peer& p : programs) QCOMPARE(p.open(pooled(), false), QString());
+        const QString note = QStringLiteral("SELECT Note FROM PooledValue WHERE Id = CAST(? AS integer)");
+        const auto reads = [](const QList<std::pair<QString, QStringList>>& statements) {
+            QJsonArray array;
+            for (const auto& [sql, params] : statements) {
+                array << QJsonObject{{QStringLiteral("sql"), sql}, {QStringLiteral("params"), QJsonArray::fromStringList(params)}};
+            }
+            return QJsonObject{{QStringLiteral("reads"), array}};
+        };
+        const auto later = [](const QString& sql, const QStringList& params) {
+            return QJsonObject{{QStringLiteral("later"), true}, {QStringLiteral("sql"), sql},
+                               {QStringLiteral("params"), QJsonArray::fromStringList(params)}};
+        };
+        const auto ask = [](Peer& program, const QJsonArray& steps, bool transaction) {
+            return outcome(program.ask({{QStringLiteral("steps"), steps}, {QStringLiteral("transaction"), transaction}}));
+        };
+        for (int i = 0; i < 4; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                const QString id = QString::number(k + 1);
+                const QString value = QStringLiteral("p%1t%2").arg(k).arg(i);
+                const bool failing = i == 2 && k == 1;
+                QJsonArray steps{
+                    later(QStringLiteral("UPDATE PooledValue SET Note = CAST(? AS text) WHERE Id = CAST(? AS integer)"), {value, id}),
+                    later(QStringLiteral("UPDATE PooledValue SET Note = Note || '!' WHERE Id = CAST(? AS integer)"), {id})};
+                if (failing) steps << later(QStringLiteral("INSERT INTO PooledValue VALUES (1, 'twice')"), {});
+                steps << reads({{note, {id}}, {QStringLiteral("SELECT CAST(? AS text) || '/' || CAST(? AS text)"), {value, id}}});
+                const QStringList got = ask(programs[k], steps, true);
+                const QString previous = QStringLiteral("p%1t%2!").arg(k).arg(i - 1);
+                if (failing) {
+                    QVERIFY2(got.size() == 1 && got.first().contains(QLatin1String("duplicate key")), qPrintable(got.join(u' ')));
+                } else {
+                    QCOMPARE(got, (QStringList{QString(), QString(), value + u'!' + QStringLiteral(" / ") + value + u'/' + id}));
+                }
+                // Outside a transaction: the stored note, and a read of the program's own beside it.
+                const QStringList stored = ask(programs[k], {reads({{note, {id}}, {QStringLiteral("SELECT CAST(? AS text)"), {value}}})}, false);
+                QCOMPARE(stored, QStringList{(failing ? previous : value + u'!') + QStringLiteral(" / ") + value});
+            }
+        }
+    }
+
     // A pool of two server connections, which the pooler hands out most recently freed first: while
     // a third program's transaction holds one, a program's statement runs on the other. Then one
     // program's statement meets another's prepared under the same name, or its own is not there.

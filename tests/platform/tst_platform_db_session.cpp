@@ -213,6 +213,42 @@ private slots:
         QCOMPARE(count(db_->connection(), QStringLiteral("Mark = 120")), 1);
     }
 
+    // A database whose dates the server writes in another style than ISO, and its bytes in the
+    // escape form: the program's dates, times and bytes read as on any other server, a date bound
+    // as a value is stored as meant, also on the session opened anew after the server ended one and
+    // inside a transaction begun first on it.
+    void valuesReadAlikeWhateverTheServersOutputStyles() {
+        db_->connection().executeRaw(QStringLiteral("ALTER DATABASE %1 SET DateStyle = 'SQL, DMY'").arg(databaseOf(*db_)));
+        db_->connection().executeRaw(QStringLiteral("ALTER DATABASE %1 SET bytea_output = 'escape'").arg(databaseOf(*db_)));
+        db_->connection().executeRaw(QStringLiteral("CREATE TABLE Days (Day timestamp(0) NOT NULL)"));
+        const QDateTime summer(QDate(2026, 7, 3), QTime(14, 30, 5));
+        const QByteArray bytes("\0\x01\\'\xff ok", 8);
+        db::Connection program;
+        program.open(db_->connectionString(), QString());
+        db::Connection killer;
+        killer.open(db_->connectionString(), QString());
+        const QString read = QStringLiteral("SELECT Day, CAST(Day AS date), CAST(Day AS text) FROM Days");
+        for (const bool afterTheEnd : {false, true}) {
+            if (afterTheEnd) endSession(killer, program);
+            db::RunTransaction(program, [&] {
+                program.execute(QStringLiteral("DELETE FROM Days"));
+                program.executeLater(QStringLiteral("INSERT INTO Days (Day) VALUES (?)"), {summer});
+            });
+            const db::Recordset rs = program.query(read);
+            QCOMPARE(rs.at(0, 0).toDateTime().date(), summer.date());
+            QCOMPARE(rs.at(0, 0).toDateTime().time(), summer.time());
+            QCOMPARE(rs.at(0, 1).toDate(), summer.date());
+            QCOMPARE(rs.at(0, 2).toString(), QStringLiteral("2026-07-03 14:30:05"));
+            QCOMPARE(program.query(QStringLiteral("SELECT CAST(? AS bytea)"), {bytes}).value(0).toByteArray(), bytes);
+        }
+        // The session's own styles are still the database's, which the server writes its values in.
+        QCOMPARE(program.query(QStringLiteral("SELECT string_agg(reset_val, ' / ' ORDER BY lower(name)) FROM pg_settings "
+                                              "WHERE name IN ('DateStyle', 'bytea_output')"))
+                     .value(0)
+                     .toString(),
+                 QStringLiteral("escape / SQL, DMY"));
+    }
+
     // A server with no free connection is told as such, in plain words.
     // (A role's limit, as a server's max_connections refuses alike: superusers pass the limits.)
     void aFullServerIsToldAsSuch() {

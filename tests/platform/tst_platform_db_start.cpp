@@ -7,6 +7,7 @@
 #include "shared/ConfigFile.h"
 #include "shared/ProgramConnection.h"
 #include "support/ProgramDatabase.h"
+#include "support/OwnServers.h"
 #include "support/ProgramStart.h"
 #include "support/RoundTripProxy.h"
 
@@ -24,21 +25,36 @@ public:
 }  // namespace
 
 // A program's start through a relay that counts its round trips to the server, the connection's
-// own handshake (TCP, and the server's sign-in) included.
+// own handshake (TCP, and the server's sign-in) included: on a plain connection, and over TLS
+// verified in full with the password's SCRAM exchange, as a team's server across a network asks.
 class TestPlatformDbStart : public QObject {
     Q_OBJECT
 
+    test::OwnServer tlsServer_;
+
 private slots:
+    void initTestCase() {
+        if (test::PostgresAdminConnectionString().isEmpty()) QSKIP("no PostgreSQL server (VANTREL_TEST_PG)");
+        QVERIFY(tlsServer_.start({}, true));
+    }
+
+    void consoleReachesTheMenuInFewRoundTrips_data() {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("plain") << false;
+        QTest::newRow("TLS verify-full, SCRAM") << true;
+    }
     void consoleReachesTheMenuInFewRoundTrips() {
-        const QString admin = test::PostgresAdminConnectionString();
-        if (admin.isEmpty()) QSKIP("no PostgreSQL server (VANTREL_TEST_PG)");
+        QFETCH(bool, tls);
+        const QString admin = tls ? tlsServer_.adminString() : test::PostgresAdminConnectionString();
+        const test::DatabasesOn onServer(admin);
         dbsetup::Options options = test::TestDatabase::sampleOptions();
         options.adminUser = os::LogonUserName();
         test::ProgramDatabase db(QStringLiteral("postgresql"), test::ProgramDatabase::Config::NamesTheDatabase, options);
         const auto server = db::ConnectionString::parse(admin);
         test::RoundTripProxy proxy(server.value(QStringLiteral("server")).trimmed(), server.value(QStringLiteral("port")).toInt());
         QVERIFY2(proxy.listening(), qPrintable(proxy.failure()));
-        shared::SaveConnectionString(proxy.connectionString(db.connectionString()));
+        const QString relayed = proxy.connectionString(db.connectionString());
+        shared::SaveConnectionString(tls ? test::VerifiedTlsString(relayed, tlsServer_.caFile()) : relayed);
 
         prompt::ScriptedPrompter script;
         prompt::ScopedPrompter scope(script);
@@ -52,6 +68,8 @@ private slots:
         const QString sent = listing.statements.join(QStringLiteral("\n"));
         qInfo("%lld round trips; sent:\n%s", proxy.roundTrips(), qPrintable(sent));
         QVERIFY2(proxy.roundTrips() <= 16, qPrintable(QStringLiteral("%1 round trips").arg(proxy.roundTrips())));
+        const db::Recordset session = shared::dbConn().query(QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()"));
+        QCOMPARE(session.value(0).toBool(), tls);
     }
 };
 

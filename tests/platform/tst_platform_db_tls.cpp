@@ -95,12 +95,14 @@ private slots:
         QTest::addColumn<QString>("rootCert");
         QTest::newRow("absolute path") << ca_;
         QTest::newRow("relative to the folder") << "certs/ca.crt";
+        QTest::newRow("in a folder whose name holds ;") << "certs;2026/ca.crt";
     }
     void verifiedConnectionIsEncrypted() {
         QFETCH(QString, rootCert);
         QTemporaryDir folder;
-        QVERIFY(QDir(folder.path()).mkdir("certs"));
-        QVERIFY(QFile::copy(ca_, folder.filePath("certs/ca.crt")));
+        const QString copied = QFileInfo(rootCert).isRelative() ? rootCert : QStringLiteral("certs/ca.crt");
+        QVERIFY(QDir(folder.path()).mkpath(QFileInfo(copied).path()));
+        QVERIFY(QFile::copy(ca_, folder.filePath(copied)));
         db::Connection c;
         c.open(tlsString(QStringLiteral("localhost"), "SSL Mode=Verify-Full; SSL Root Cert=" +
                                                           db::ConnectionString::quote(rootCert) + ";"),

@@ -16,6 +16,7 @@
 #include "reports/frmMain.h"
 #include "shared/ConfigFile.h"
 #include "shared/frmReport.h"
+#include "support/OwnServers.h"
 #include "support/ProgramDatabase.h"
 #include "support/RoundTripProxy.h"
 
@@ -29,16 +30,16 @@ constexpr qint64 kMostRoundTrips = 16;
 
 const QString kPostgreSQL = QStringLiteral("postgresql");
 
-std::pair<QString, int> postgresServer() {
+// The program folder's config.xml names the relay in front of the database's server (the one the
+// test databases are made on); with caFile, over TLS verified against it.
+std::unique_ptr<test::RoundTripProxy> relayFor(test::ProgramDatabase& database, const QString& caFile) {
     const auto cs = db::ConnectionString::parse(test::PostgresAdminConnectionString());
-    return {cs.value(QStringLiteral("server")).trimmed(), cs.value(QStringLiteral("port")).trimmed().toInt()};
-}
-
-// The program folder's config.xml names the relay in front of the database's server.
-std::unique_ptr<test::RoundTripProxy> relayFor(test::ProgramDatabase& database) {
-    const auto [host, port] = postgresServer();
-    auto proxy = std::make_unique<test::RoundTripProxy>(host, port);
-    if (proxy->listening()) shared::SaveConnectionString(proxy->connectionString(database.connectionString()), database.folder());
+    auto proxy = std::make_unique<test::RoundTripProxy>(cs.value(QStringLiteral("server")).trimmed(),
+                                                        cs.value(QStringLiteral("port")).trimmed().toInt());
+    const QString relayed = proxy->connectionString(database.connectionString());
+    if (proxy->listening()) {
+        shared::SaveConnectionString(caFile.isEmpty() ? relayed : test::VerifiedTlsString(relayed, caFile), database.folder());
+    }
     return proxy;
 }
 
@@ -50,10 +51,25 @@ QStringList itemsOf(const QComboBox* list) {
 
 }  // namespace
 
+// Each on a plain connection and over TLS verified in full with the password's SCRAM exchange.
 class TestStartRoundTrips : public QObject {
     Q_OBJECT
 
+    test::OwnServer tlsServer_;
+
+    static void connections() {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("plain") << false;
+        QTest::newRow("TLS verify-full, SCRAM") << true;
+    }
+    // The server the test databases are made on, and the authority to verify it by ("" for plain).
+    QString caFile(bool tls) const { return tls ? tlsServer_.caFile() : QString(); }
+    QString adminString(bool tls) const { return tls ? tlsServer_.adminString() : test::PostgresAdminConnectionString(); }
+
 private slots:
+    void initTestCase() {
+        if (test::Engines().contains(kPostgreSQL)) QVERIFY(tlsServer_.start({}, true));
+    }
     void init() {
         if (!test::Engines().contains(kPostgreSQL)) QSKIP("no PostgreSQL server (VANTREL_TEST_PG)");
     }
@@ -63,12 +79,15 @@ private slots:
 
     // The settings window opened by its administrator: the connection, the user, every tab's lists
     // and settings.
+    void administrationStart_data() { connections(); }
     void administrationStart() {
+        QFETCH(bool, tls);
+        const test::DatabasesOn onServer(adminString(tls));
         dbsetup::Options options = test::TestDatabase::sampleOptions();
         options.adminUser = os::LogonUserName();
         test::ProgramDatabase database(kPostgreSQL, test::ProgramDatabase::Config::NamesTheDatabase, options);
         test::ReplaceSetting(database.connection(), "LoginScreenEnabled", "LongValue", 0);
-        const auto proxy = relayFor(database);
+        const auto proxy = relayFor(database, caFile(tls));
         QVERIFY2(proxy->listening(), qPrintable(proxy->failure()));
         os::PdfFilePrinters noPrinter{QString()};
         os::ScopedPrinters printers{noPrinter};
@@ -93,14 +112,17 @@ private slots:
 
     // The reports window's start (its two lists) and then one run of the first report, which opens
     // a connection of its own.
+    void reportsStartAndRun_data() { connections(); }
     void reportsStartAndRun() {
+        QFETCH(bool, tls);
+        const test::DatabasesOn onServer(adminString(tls));
         reports::SetReportTemplateFolder(QStringLiteral(VANTREL_REPORT_TEMPLATES));
         os::FixedClock clock{QDateTime(QDate(2027, 3, 31), QTime(10, 0))};
         os::ScopedClock useClock{clock};
         prompt::ScriptedPrompter script;
         prompt::ScopedPrompter usePrompter(script);
         test::ReportWorld world(kPostgreSQL);
-        const auto proxy = relayFor(world);
+        const auto proxy = relayFor(world, caFile(tls));
         QVERIFY2(proxy->listening(), qPrintable(proxy->failure()));
 
         reports::frmMain window;

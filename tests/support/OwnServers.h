@@ -46,8 +46,10 @@ public:
     ~OwnServer() { stop(); }
 
     // settings: server settings "name=value" (idle_session_timeout=2s), each as "-c name=value".
-    bool start(const QStringList& settings = {}) {
+    // withTls: it offers TLS with a certificate for localhost from the authority in caFile().
+    bool start(const QStringList& settings = {}, bool withTls = false) {
         QStringList arguments{QStringLiteral("start")};
+        if (withTls) arguments << QStringLiteral("--tls");
         for (const QString& s : settings) arguments << QStringLiteral("--set") << s;
         const QStringList parts = RunTestScript("postgres-test-server.sh", arguments).trimmed().split(QLatin1Char(' '));
         if (parts.size() != 3) return false;
@@ -71,6 +73,7 @@ public:
     const QString& port() const { return port_; }
     const QString& password() const { return password_; }
     const QString& dir() const { return dir_; }
+    QString caFile() const { return dir_ + QStringLiteral("/tls/ca.crt"); }
 
     // A new database with this system's tables and delivered rows, dropped when it goes.
     std::unique_ptr<TestDatabase> makeDatabase(const dbsetup::Options& options = TestDatabase::sampleOptions()) const {
@@ -82,6 +85,28 @@ public:
 private:
     QString dir_, port_, password_, admin_;
 };
+
+// While it lives, the test databases are made on another server than the run's.
+class DatabasesOn {
+public:
+    explicit DatabasesOn(const QString& adminString) : previous_(qgetenv("VANTREL_TEST_PG")) {
+        qputenv("VANTREL_TEST_PG", adminString.toUtf8());
+    }
+    ~DatabasesOn() { qputenv("VANTREL_TEST_PG", previous_); }
+    DatabasesOn(const DatabasesOn&) = delete;
+    DatabasesOn& operator=(const DatabasesOn&) = delete;
+
+private:
+    QByteArray previous_;
+};
+
+// A connection string through a relay on loopback (Server=127.0.0.1) made to demand TLS verify-full
+// against the authority in caFile: the certificate names localhost.
+inline QString VerifiedTlsString(const QString& throughRelay, const QString& caFile) {
+    QString text = throughRelay;
+    text.replace(QStringLiteral("Server=127.0.0.1;"), QStringLiteral("Server=localhost;"));
+    return text + QStringLiteral(" SSL Mode=verify-full; SSL Root Cert=\"%1\";").arg(caFile);
+}
 
 // A pgbouncer of the test's own in front of an OwnServer, for its user vantrel_test, passing every
 // database name through.

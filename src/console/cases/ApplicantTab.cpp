@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <optional>
+#include <vector>
 
 #include "console/cases/CaseDocuments.h"
 #include "console/cases/CaseHost.h"
@@ -18,9 +19,11 @@
 #include "console/cases/InputFilters.h"
 #include "console/cases/controls/CurrencyBox.h"
 #include "console/data/Applicants.h"
+#include "console/data/CaseLock.h"
 #include "console/data/CaseRecords.h"
 #include "console/data/CaseState.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "console/data/ReferenceLists.h"
 #include "shared/CountryStateLists.h"
 #include "console/data/User.h"
@@ -262,7 +265,7 @@ QStringList ApplicantTab::SavedValues() const {
     return values;
 }
 
-bool ApplicantTab::SaveCase() {
+bool ApplicantTab::SaveCase(bool* queued) {
     if (data::IsReadOnlyUser()) return false;
     data::ApplicantFields a;
     a.FirstName = txtFirstName->text();
@@ -292,8 +295,14 @@ bool ApplicantTab::SaveCase() {
     const qint64 applicantBefore = state_.mlngApplicantID;
     const bool insert = state_.mblnNewApplicant || state_.lstAllIDs.isEmpty();
     bool referToFailed = false;
+    const bool later = queued && !insert && !state_.mblnOriginal && !caseBefore.isEmpty() && data::dbConn().inTransaction();
     try {
         data::InTransaction([&] {
+            if (later) {
+                // From here a refusal is told by the save run again answered.
+                *queued = true;
+                if (queueUpdate(a, impairments)) return;
+            }
             // A case shown is still stored, and so is the applicant shown when it is updated.
             if (!caseBefore.isEmpty()) {
                 host_.RequireStoredCase(insert ? std::nullopt : std::optional<qint64>(applicantBefore));
@@ -355,13 +364,41 @@ bool ApplicantTab::SaveCase() {
         state_.AppendApplicant(state_.mlngApplicantID);
         state_.SetApplicantRow(int(state_.lstAllIDs.size()) - 1);
     }
-    lvImpairments->clearSelection();
+    // Queued writes are not yet stored: the command clears the selection once they are.
+    if (!queued || !*queued) lvImpairments->clearSelection();
     if (referToFailed) {
         prompt::MsgBox(QStringLiteral("Failure to update the 'Referred To' information,"), shared::ProgramTitle(),
                        prompt::Icon::Critical);
     }
     txtNumberofApplicants0->setText(QString::number(state_.lstAllIDs.size()));
     state_.mblnApplicantSaved = true;
+    return true;
+}
+
+// The case and the applicant locked and the plan looked up in one flight; the writes, in the order
+// the answered save sends them, wait for the command's next statement. What these cannot answer is
+// left to the answered save.
+bool ApplicantTab::queueUpdate(const data::ApplicantFields& a, const QStringList& impairments) {
+    const std::optional<db::Statement> documents = data::CaseImagesInsert(state_, documents_->RowsToWrite(), documents_->mountTable());
+    if (!documents) return false;
+    db::Connection& connection = data::dbConn();
+    const qint64 caseId = data::CaseKey(state_);
+    const qint64 applicantId = state_.mlngApplicantID;
+    const std::vector<db::Recordset> read =
+        data::OpenRecordsets({data::LockCaseStatement(connection, caseId), data::LockApplicantsStatement(connection, caseId, {applicantId}),
+                              data::PlanIdOf(a.PlanName)});
+    if (!data::TookCaseLock(connection, caseId, read[0]) || read[1].isEmpty()) throw CaseGone{};
+    data::TookApplicantLocks(connection, caseId, read[1]);
+    if (read[2].isEmpty()) return false;
+    const db::Statement writes[] = {data::ApplicantUpdate(state_, applicantId, a, read[2].value(0).toLongLong()),
+                                    data::ImpairmentsDelete(applicantId),
+                                    data::ImpairmentsInsert(applicantId, impairments),
+                                    data::CaseImagesDelete(state_),
+                                    *documents,
+                                    data::ReferredToUpdate(state_, txtReferTo->text())};
+    for (const db::Statement& write : writes) {
+        if (!write.sql.isEmpty()) data::ExecuteSQLLater(write.sql, write.params);
+    }
     return true;
 }
 

@@ -17,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 
 namespace vantrel::data {
+struct ApplicantFields;
 struct CaseState;
 }
 
@@ -37,8 +38,11 @@ public:
     // The same checks without messages.
     bool CheckApplicantTab();
     // Writes the tab (a new case, its applicant, impairments and documents) as one transaction.
-    // False when the save stopped: the tab keeps what the user typed.
-    bool SaveCase();
+    // False when the save stopped: the tab keeps what the user typed. With queued, inside a command,
+    // an update of a stored applicant reads its locks and lookups in one flight and queues its writes
+    // to travel with the command's next statement; *queued then tells that it began so, and the
+    // command's caller runs the command again answered when it fails.
+    bool SaveCase(bool* queued = nullptr);
     // What SaveCase would write now, as text: equal lists, equal saves.
     QStringList SavedValues() const;
     // Reads the case into the window; when that fails the window is left with no case.
@@ -116,6 +120,8 @@ public:
 private:
     int plansReadOnce_ = 0;
     std::optional<db::Recordset> plansRead_;
+    // The update of SaveCase with its writes queued; false when it cannot be had so (nothing queued).
+    bool queueUpdate(const data::ApplicantFields& applicant, const QStringList& impairments);
     // The four checks' common course; withMessages chooses the checks with messages.
     bool runChecks(bool withMessages);
     void emptyDateOfBirth();

@@ -59,6 +59,7 @@ public:
 
     // The mounts through which stored network paths are reached; nullptr: this machine's.
     void setMountTable(const os::MountTable* mounts) { mounts_ = mounts; }
+    const os::MountTable* mountTable() const { return mounts_; }
 
     grid::DataGrid* dtImage = nullptr;
     QPushButton* cmdBrowse = nullptr;

@@ -352,8 +352,40 @@ bool CaseMgt::UpdateCedeCase() {
             if (!stored.isNull()) final = db::Recordset::toDateTime(stored).date();
         }
     }
+    if (writesLater_) {
+        wroteLater_ = true;
+        return data::QueueCaseSpecificInfo(state_, txtTotalFaceAmt->value(), chkJoint->isChecked() ? 1 : 0, cboStatus->currentText(),
+                                           state_.mblnAutoVantrel ? 1 : 0, state_.mintBestOffer, entered, final);
+    }
     return data::UpdateCaseSpecificInfo(state_, txtTotalFaceAmt->value(), chkJoint->isChecked() ? 1 : 0, cboStatus->currentText(),
                                         state_.mblnAutoVantrel ? 1 : 0, state_.mintBestOffer, entered, final);
+}
+
+void CaseMgt::saveInFewTrips(const std::function<void()>& saves) {
+    // SQLite sends nothing across a network: its saves run as they always have.
+    if (data::dbConn().dialect() != db::Dialect::PostgreSQL) {
+        saveAsOneCommand(state_, saves);
+        return;
+    }
+    {
+        // What the first run had to say goes with it when it runs again.
+        prompt::MessageHold hold;
+        writesLater_ = true;
+        wroteLater_ = false;
+        try {
+            saveAsOneCommand(state_, saves);
+            writesLater_ = false;
+            return;
+        } catch (const Error& e) {
+            writesLater_ = false;
+            if (!wroteLater_ || data::EndsTheCommand(e)) throw;
+            hold.discard();
+        } catch (...) {
+            writesLater_ = false;
+            throw;
+        }
+    }
+    saveAsOneCommand(state_, saves);
 }
 
 bool CaseMgt::SetComboValue(QComboBox* oCombo, const QString& sTextValue) { return shared::SelectComboText(oCombo, sTextValue); }
@@ -784,11 +816,13 @@ void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
         contacts_->LoadContactsTab();
         ApplyReadOnlyMode();
         break;
-    case kResponseTab:
+    case kResponseTab: {
         response_->txtComments->clear();
         response_->cmdExpand->setText(QStringLiteral("Expand All"));
         if (IsNoCaseLoaded()) return NoCaseRedirect(busy);
-        if (!data::CaseHasResponses(state_)) {
+        // What the tab shows is read with its checks; a read refused, each on its own.
+        const std::optional<data::ResponseTabRead> read = data::ReadResponseTab(state_);
+        if (!(read ? read->hasResponses : data::CaseHasResponses(state_))) {
             prompt::MsgBox(kNeedResponses, title(), Icon::Information, Buttons::Ok);
             SelectTabQuietly(kApplicantTab);
             ClearCaseHeader();
@@ -801,13 +835,16 @@ void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
             Form_Resize();
             return;
         }
-        state_.mblnValidationFailed = data::IsCaseSubmitted(state_);
+        state_.mblnValidationFailed = read ? read->submitted : data::IsCaseSubmitted(state_);
         response_->cmdAddRow->setEnabled(state_.mblnValidationFailed);
         response_->txtComments->setEnabled(false);
-        response_->LoadResponses();
+        // Read on their own, the lists are read anew too.
+        if (!read) response_->ClearResponseLists();
+        response_->LoadResponses(read ? &*read : nullptr);
         mnuSearch->setEnabled(false);
         ApplyReadOnlyMode();
         break;
+    }
     case kMyCasesTab:
         myCases_->ServicesTab->setEnabled(true);
         myCases_->ServicesTab_Click(0);
@@ -850,8 +887,8 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
     bool saved = false;
     bool headerSaved = false;
     try {
-        saveAsOneCommand(state_, [&] {
-            saved = applicant_->SaveCase();
+        saveInFewTrips([&] {
+            saved = applicant_->SaveCase(writesLater_ ? &wroteLater_ : nullptr);
             if (!saved) return;
             state_.mblnApplicantSaved = true;
             state_.mblnOriginal = false;
@@ -867,6 +904,7 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
         SelectTabQuietly(PreviousTab);
         return false;
     }
+    applicant_->lvImpairments->clearSelection();
     if (!headerSaved) {
         ShowUpdateFailure(&busy);
         return true;
@@ -884,7 +922,7 @@ bool CaseMgt::LeaveBenefitTab(int& PreviousTab, BusyCursor& busy) {
     }
     bool saved = false;
     bool headerSaved = false;
-    saveAsOneCommand(state_, [&] {
+    saveInFewTrips([&] {
         saved = benefit_->SaveBenefitInfo();
         if (saved) headerSaved = UpdateCedeCase();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -212,6 +213,10 @@ private:
     void NoteApplicantRead();
     bool LeaveBenefitTab(int& PreviousTab, BusyCursor& busy);
     bool LeaveContactsTab(int& PreviousTab, BusyCursor& busy);
+    // A tab's save and the header's as one command whose writes wait to travel with its next
+    // statement. One refused (not a lost connection or a crossing) undoes the command, which runs
+    // once more with every write answered as it goes, so that it ends as such a save always has.
+    void saveInFewTrips(const std::function<void()>& saves);
     void EnterTab(int tab, BusyCursor& busy);
     void NoCaseRedirect(BusyCursor& busy);
     // The focus an entered tab gives a control; the tab row keeps it while the arrows move along it.
@@ -252,6 +257,8 @@ private:
     std::unique_ptr<shared::CountryStateLists> lists_;
     bool loaded_ = false;
     QStringList applicantRead_;  // empty: not known, so a leave saves
+    bool writesLater_ = false;   // inside saveInFewTrips' first run
+    bool wroteLater_ = false;    // and it queued a write
     int lastTab_ = 0;
     // A tab change from the tab row (its arrows) or by a tab's mnemonic, and whether entering the tab
     // gave a control the focus.

@@ -329,15 +329,14 @@ bool ContactsTab::SaveContactsTab() {
                 if (isTicked(row)) ticked << contactOfRow(row);
             }
             data::ReadBatch read;
-            std::optional<std::size_t> lock;
-            if (std::optional<db::Statement> s = data::LockCaseStatement(data::dbConn(), caseId)) lock = read.add(*s);
+            const std::size_t lock = read.add(data::LockCaseStatement(data::dbConn(), caseId));
             const std::size_t company = read.add(data::CedingCompanyByName(cboCedingCo->currentText()));
             const std::size_t benefitRows =
                 read.add({QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit WHERE CaseID = ?"), {caseId}});
             std::optional<data::OfferReads> offers;
             if (!ticked.isEmpty()) offers = data::AddOfferReads(read, caseId, ticked);
             read.run();
-            if (lock && !data::TookCaseLock(data::dbConn(), caseId, read[*lock])) throw CaseGone{};
+            if (!data::TookCaseLock(data::dbConn(), caseId, read[lock])) throw CaseGone{};
             if (!data::SaveCaseContactInfo(state_, textbox::BoxText(txtAllReinsurerComments), read[company], adminId, underwriterId)) {
                 failure = QStringLiteral("Failure to update case with contact information.");
                 return;

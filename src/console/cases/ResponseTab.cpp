@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QChildEvent>
 #include <QTextEdit>
 #include <QTreeView>
@@ -251,16 +252,28 @@ QString ResponseTab::ResponseReportTemplatePath() {
     return QDir(shared::ProgramFolder()).filePath(QStringLiteral("Reports/rptResponseQuery.xml"));
 }
 
-void ResponseTab::LoadResponses() {
+void ResponseTab::LoadResponses(const data::ResponseTabRead* read) {
     RedrawOff quiet(DataTable);
     DataTable->model()->clear();
     topRows_.clear();
     rates_.clear();
-    db::Recordset rows;
-    if (data::GetCaseBenefitReinsurerList(state_, rows)) {
-        SetupResponseGridColumns(rows);
-        PopulateDataTable(0, rows);
+    // The rows and every answer in one read; the lists came with the entry.
+    std::optional<data::ResponseRows> shown;
+    if (read) {
+        lists_ = read->lists;
+        shown = read->shown;
+    } else {
+        shown = data::ReadResponseRows(state_);
     }
+    db::Recordset rows;
+    if (shown) {
+        rows = shown->rows;
+        caseAnswers_ = shown->answers;
+    }
+    const auto forget = qScopeGuard([this] { caseAnswers_.reset(); });
+    if (shown ? rows.isEmpty() : !data::GetCaseBenefitReinsurerList(state_, rows)) return;
+    SetupResponseGridColumns(rows);
+    PopulateDataTable(0, rows);
 }
 
 void ResponseTab::SetupResponseGridColumns(const db::Recordset& rs) {
@@ -299,7 +312,8 @@ void ResponseTab::PopulateDataTable(int Level, db::Recordset& rs) {
             benefits << b;
         }
         rs.moveFirst();
-        const QList<QPair<bool, db::Recordset>> answersOf = data::GetResponsesForBenefits(benefits);
+        const QList<QPair<bool, db::Recordset>> answersOf =
+            caseAnswers_ ? data::AnswersOfBenefits(*caseAnswers_, benefits) : data::GetResponsesForBenefits(benefits);
         qsizetype top = 0;
         while (!rs.eof()) {
             QVariantList values;
@@ -329,9 +343,7 @@ void ResponseTab::PopulateDataTable(int Level, db::Recordset& rs) {
         QVariantList values;
         for (int f = 0; f < kAnswerFields.size(); ++f) values << rs.value(f);
         rates_.insert(values.at(kRequestID).toLongLong(), Rates{values.at(kInitialRate), values.at(kFinalRate)});
-        for (int f : {int(kFinalRate), int(kInitialRate)}) {
-            values[f] = isEmptyCell(values.at(f)) ? QString() : data::FormatRateText(values.at(f).toString());
-        }
+        for (int f : {int(kFinalRate), int(kInitialRate)}) values[f] = RateText(values.at(f));
         for (int f : {int(kApproved), int(kPlaced)}) values[f] = AmountCell(values.at(f));
         m->addRow(values);
     }
@@ -341,8 +353,21 @@ void ResponseTab::FillFlatExtraColumnList(int column) {
     for (const QString& entry : flatExtras_) DataTable->model()->addDropDownEntry(column, entry);
 }
 
+QString ResponseTab::RateText(const QVariant& rateId) const {
+    if (isEmptyCell(rateId)) return QString();
+    if (!lists_) return data::FormatRateText(rateId.toString());
+    // The rate list just read names every rate; one it lacks has no text.
+    const auto id = data::ParseKey(rateId.toString());
+    for (db::Recordset rs = lists_->rates; id && !rs.eof(); rs.moveNext()) {
+        if (rs.value(QStringLiteral("RateID")).toLongLong() == *id) return RateEntryText(rs);
+    }
+    return QString();
+}
+
 void ResponseTab::PopulateResponseCombos() {
-    const std::optional<data::ResponseLists> lists = data::GetResponseLists();
+    // The lists the entry read with the rows, or the ones held since.
+    if (!lists_) lists_ = data::GetResponseLists();
+    const std::optional<data::ResponseLists>& lists = lists_;
     for (db::Recordset rs = lists ? lists->rates : data::GetRateTable(); !rs.eof(); rs.moveNext()) {
         const qint64 rateId = rs.value(QStringLiteral("RateID")).toLongLong();
         cboInitialRate->addItem(RateEntryText(rs), rateId);
@@ -367,6 +392,7 @@ void ResponseTab::PopulateResponseCombos() {
 
 void ResponseTab::ClearResponseLists() {
     for (QComboBox* list : {cboReinsStatus, cboInitialRate, cboInitialCode, cboFinalRate, cboFinalCode}) list->clear();
+    lists_.reset();
 }
 
 void ResponseTab::ClearResponseEntry() {
@@ -515,9 +541,7 @@ void ResponseTab::cmdResponseSave_Click() {
         // The date shown as copied is no new answer: the stored dates stay.
         if (date && dateText != copiedDate_) {
             answer.LastResponseDate = *date;
-            if (data::GetFirstResponseState(data::KeyFromText(state_.plngCaseID), mlngResponseRequestID) != 1) {
-                answer.FirstResponseDate = *date;
-            }
+            answer.FirstResponseDateIfNone = *date;
         }
 
         BusyCursor busy;

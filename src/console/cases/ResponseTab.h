@@ -5,7 +5,9 @@
 #include <QVector>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
+#include "console/data/Responses.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/GridLayout.h"
 
@@ -24,10 +26,6 @@ namespace vantrel::report {
 class Report;
 }
 
-namespace vantrel::data {
-struct CaseState;
-}
-
 namespace vantrel::cases {
 
 class CaseHost;
@@ -42,8 +40,9 @@ public:
     ResponseTab(data::CaseState& state, CaseHost& host, QWidget* parent);
 
     // Fills the response grid of the current case afresh (the tab's entry and the reload after a
-    // save): nothing is redrawn while it loads. Errors reach the caller.
-    void LoadResponses();
+    // save): nothing is redrawn while it loads. Errors reach the caller. The entry hands in what it
+    // read; otherwise the rows are read again and the lists of the last entry kept.
+    void LoadResponses(const data::ResponseTabRead* read = nullptr);
 
     void SetupResponseGridColumns(const db::Recordset& rs);
     // Level 0: one top row per applicant and benefit of the list, each with its band of answers;
@@ -115,6 +114,8 @@ private:
     // The text of a label of the editor without its colon, for messages.
     QString fieldName(int label) const;
     bool refuseNumber(QLineEdit* box, int label, double* value);
+    // A rate's text in the grid ("12 : Table B"), "" for none.
+    QString RateText(const QVariant& rateId) const;
 
     data::CaseState& state_;
     CaseHost& host_;
@@ -123,6 +124,9 @@ private:
     // The rating keys of each answer shown, by RequestID: the grid shows them as texts.
     QHash<qint64, Rates> rates_;
     QStringList flatExtras_;
+    // The editor's lists as last read, and the answers of the whole case while the grid is filled.
+    std::optional<data::ResponseLists> lists_;
+    std::optional<db::Recordset> caseAnswers_;
     // An answer is being edited only once chosen in the grid of the case it belongs to.
     bool mblnResponseChosen = false;
     QString chosenCaseID_;

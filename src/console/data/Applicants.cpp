@@ -24,8 +24,8 @@ const QString kSearchColumns = QStringLiteral(
 
 // The first plan of that name; nullopt when there is none.
 std::optional<qint64> planId(const QString& planName) {
-    const db::Recordset rs =
-        OpenRecordset(QStringLiteral("SELECT PlanID FROM Plans WHERE PlanName = ? ORDER BY PlanID"), {planName});
+    const db::Statement lookup = PlanIdOf(planName);
+    const db::Recordset rs = OpenRecordset(lookup.sql, lookup.params);
     if (rs.isEmpty()) return std::nullopt;
     return rs.value(0).toLongLong();
 }
@@ -82,18 +82,44 @@ bool UpdateApplicant(const CaseState& Case, qint64 ApplicantID, const ApplicantF
         return InTransaction([&] {
             // An applicant gone with its case is not written again.
             if (!LockApplicant(dbConn(), caseId, ApplicantID)) return false;
-            ExecuteSQL(QStringLiteral("UPDATE Applicant SET CaseID = ?, Surname = ?, FirstName = ?, MiddleName = ?, "
-                                      "DOB = ?, NationalIdentifier = ?, BirthStateCode = ?, BirthCountryCode = ?, "
-                                      "ResidenceStateCode = ?, ResidenceCountryCode = ?, Occupation = ?, Gender = ?, "
-                                      "SmokeFlag = ?, UserDefText = ?, PrimaryFlag = ?, ProductPlan = ? WHERE ApplicantID = ?"),
-                       {caseId, a.Surname, a.FirstName, a.MiddleName, dateOfBirth(a), a.NationalIdentifier,
-                        a.BirthStateCode, a.BirthCountryCode, a.ResidenceStateCode, a.ResidenceCountryCode, a.Occupation,
-                        a.Gender, a.SmokeFlag, a.UserDefText, a.PrimaryFlag, *plan, ApplicantID});
+            const db::Statement update = ApplicantUpdate(Case, ApplicantID, a, *plan);
+            ExecuteSQL(update.sql, update.params);
             return true;
         });
     } catch (const Error&) {
         return false;
     }
+}
+
+db::Statement ApplicantUpdate(const CaseState& Case, qint64 ApplicantID, const ApplicantFields& a, qint64 PlanID) {
+    return {QStringLiteral("UPDATE Applicant SET CaseID = ?, Surname = ?, FirstName = ?, MiddleName = ?, "
+                           "DOB = ?, NationalIdentifier = ?, BirthStateCode = ?, BirthCountryCode = ?, "
+                           "ResidenceStateCode = ?, ResidenceCountryCode = ?, Occupation = ?, Gender = ?, "
+                           "SmokeFlag = ?, UserDefText = ?, PrimaryFlag = ?, ProductPlan = ? WHERE ApplicantID = ?"),
+            {CaseKey(Case), a.Surname, a.FirstName, a.MiddleName, dateOfBirth(a), a.NationalIdentifier, a.BirthStateCode,
+             a.BirthCountryCode, a.ResidenceStateCode, a.ResidenceCountryCode, a.Occupation, a.Gender, a.SmokeFlag,
+             a.UserDefText, a.PrimaryFlag, PlanID, ApplicantID}};
+}
+
+db::Statement PlanIdOf(const QString& PlanName) {
+    return {QStringLiteral("SELECT PlanID FROM Plans WHERE PlanName = ? ORDER BY PlanID"), {PlanName}};
+}
+
+db::Statement ImpairmentsDelete(qint64 ApplicantID) {
+    return {QStringLiteral("DELETE FROM ApplicantImpairments WHERE ApplicantID = ?"), {ApplicantID}};
+}
+
+db::Statement ImpairmentsInsert(qint64 ApplicantID, const QStringList& Descriptions) {
+    QStringList rows;
+    QVariantList params;
+    for (const QString& description : Descriptions) {
+        // The first impairment of that description, as the lookup finds it; none is refused as Null.
+        rows << QStringLiteral("(?, (SELECT ImpairmentID FROM ImpairmentRef WHERE Description = ? ORDER BY ImpairmentID LIMIT 1))");
+        params << ApplicantID << description;
+    }
+    if (rows.isEmpty()) return {};
+    return {QStringLiteral("INSERT INTO ApplicantImpairments (ApplicantID, ImpairmentID) VALUES ") + rows.join(QStringLiteral(", ")),
+            params};
 }
 
 bool AddCurrentApplicantImpairment(const CaseState& Case, const QString& Description) {
@@ -120,7 +146,8 @@ bool DeleteCurrentApplicantImpairments(const CaseState& Case, QString* cause) {
         EnsureConnectionOpen();
         // The message alone: the detail some engines add quotes the rows.
         const db::Connection::PrimaryMessageOnly primary(dbConn());
-        ExecuteSQL(QStringLiteral("DELETE FROM ApplicantImpairments WHERE ApplicantID = ?"), {Case.mlngApplicantID});
+        const db::Statement remove = ImpairmentsDelete(Case.mlngApplicantID);
+        ExecuteSQL(remove.sql, remove.params);
         return true;
     } catch (const Error& e) {
         if (cause) *cause = e.description();

@@ -2,9 +2,11 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include "console/data/CaseState.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
 namespace vantrel::data {
@@ -36,6 +38,13 @@ int InsertApplicant(CaseState& Case, const ApplicantFields& applicant);
 // Whether the case and its applicant are both still stored.
 bool ApplicantOfCaseStored(const CaseState& Case, qint64 ApplicantID);
 bool UpdateApplicant(const CaseState& Case, qint64 ApplicantID, const ApplicantFields& applicant);
+// The statements of an applicant's save, to be sent with others: the applicant's row (of a plan
+// already found), the lookup of a plan by name, and its impairments removed and written again, each
+// the first of its description, in the order given (sql empty for none).
+db::Statement ApplicantUpdate(const CaseState& Case, qint64 ApplicantID, const ApplicantFields& applicant, qint64 PlanID);
+db::Statement PlanIdOf(const QString& PlanName);
+db::Statement ImpairmentsDelete(qint64 ApplicantID);
+db::Statement ImpairmentsInsert(qint64 ApplicantID, const QStringList& Descriptions);
 // The impairments of the case's current applicant.
 bool AddCurrentApplicantImpairment(const CaseState& Case, const QString& Description);
 // False when the rows could not be removed, the engine's primary message then in *cause.

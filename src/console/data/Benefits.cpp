@@ -191,11 +191,16 @@ db::Recordset GetPlacedAmounts(qint64 CedingCaseBenefitID) {
                          {CedingCaseBenefitID});
 }
 
+db::Statement CasePlacedAmountsStatement(qint64 CaseID) {
+    return {QStringLiteral("SELECT b.CedingCaseBenefitID, b.ReinsuranceAmt, p.PlacedReinsuranceAmt "
+                           "FROM CedingCaseBenefit b LEFT JOIN Placed p ON p.CedingCaseBenefitID = b.CedingCaseBenefitID "
+                           "WHERE b.CaseID = ? ORDER BY b.CedingCaseBenefitID"),
+            {CaseID}};
+}
+
 db::Recordset GetCasePlacedAmounts(const CaseState& Case) {
-    return OpenRecordset(QStringLiteral("SELECT b.CedingCaseBenefitID, b.ReinsuranceAmt, p.PlacedReinsuranceAmt "
-                                        "FROM CedingCaseBenefit b LEFT JOIN Placed p ON p.CedingCaseBenefitID = b.CedingCaseBenefitID "
-                                        "WHERE b.CaseID = ? ORDER BY b.CedingCaseBenefitID"),
-                         {CaseKey(Case)});
+    const db::Statement read = CasePlacedAmountsStatement(CaseKey(Case));
+    return OpenRecordset(read.sql, read.params);
 }
 
 bool SaveBenefitWithRateID(const CaseState& Case, qint64 ApplicantID, int BenefitRefID, std::optional<qint64> RateID,

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/data/CaseState.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Recordset.h"
 
@@ -52,5 +53,6 @@ db::Recordset GetPlacedAmounts(qint64 CedingCaseBenefitID);
 // Each benefit of the case with each of its placed amounts, a row per placed row (a benefit without
 // one has a row whose PlacedReinsuranceAmt is Null), ordered by benefit.
 db::Recordset GetCasePlacedAmounts(const CaseState& Case);
+db::Statement CasePlacedAmountsStatement(qint64 CaseID);
 
 }  // namespace vantrel::data

@@ -15,20 +15,36 @@ QString applicantRow(qint64 caseId, qint64 applicantId) {
     return caseRow(caseId) + QStringLiteral("Applicant %1").arg(applicantId);
 }
 
+// SQLite's open write transaction already keeps every other writer out.
+QString forUpdate(const db::Connection& connection) {
+    return connection.dialect() == db::Dialect::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
 // A row found and locked once stays so until the transaction ends: a second lock in it would
 // find and lock the same row again, so it is not sent.
 bool found(db::Connection& connection, const QString& row, const QString& select, const QVariantList& params) {
     if (connection.holdsRowLock(row)) return true;
-    const QString forUpdate = connection.dialect() == db::Dialect::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-    const bool there = !connection.query(select + forUpdate, params).isEmpty();
+    const bool there = !connection.query(select + forUpdate(connection), params).isEmpty();
     if (there) connection.heldRowLock(row);
     return there;
 }
 
+const QString kCaseSelect = QStringLiteral("SELECT CaseID FROM CedingCase WHERE CaseID = ?");
+
 }  // namespace
 
 bool LockCase(db::Connection& connection, qint64 caseId) {
-    return found(connection, caseRow(caseId), QStringLiteral("SELECT CaseID FROM CedingCase WHERE CaseID = ?"), {caseId});
+    return found(connection, caseRow(caseId), kCaseSelect, {caseId});
+}
+
+db::Statement LockCaseStatement(db::Connection& connection, qint64 caseId) {
+    return {kCaseSelect + forUpdate(connection), {caseId}};
+}
+
+bool TookCaseLock(db::Connection& connection, qint64 caseId, const db::Recordset& read) {
+    if (read.isEmpty()) return false;
+    connection.heldRowLock(caseRow(caseId));
+    return true;
 }
 
 bool LockApplicant(db::Connection& connection, qint64 caseId, qint64 applicantId) {
@@ -45,10 +61,9 @@ db::Statement LockApplicantsStatement(db::Connection& connection, qint64 caseId,
         params << id;
     }
     if (marks.isEmpty()) marks << QStringLiteral("NULL");
-    const QString forUpdate = connection.dialect() == db::Dialect::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
     return {QStringLiteral("SELECT ApplicantID FROM Applicant WHERE CaseID = ? AND ApplicantID IN (%1) ORDER BY ApplicantID")
                     .arg(marks.join(QStringLiteral(", "))) +
-                forUpdate,
+                forUpdate(connection),
             params};
 }
 
@@ -56,18 +71,6 @@ void TookApplicantLocks(db::Connection& connection, qint64 caseId, const db::Rec
     for (qsizetype row = 0; row < found.recordCount(); ++row) {
         connection.heldRowLock(applicantRow(caseId, found.at(row, 0).toLongLong()));
     }
-}
-
-std::optional<db::Statement> LockCaseStatement(db::Connection& connection, qint64 caseId) {
-    if (connection.holdsRowLock(caseRow(caseId))) return std::nullopt;
-    const QString forUpdate = connection.dialect() == db::Dialect::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-    return db::Statement{QStringLiteral("SELECT CaseID FROM CedingCase WHERE CaseID = ?") + forUpdate, {caseId}};
-}
-
-bool TookCaseLock(db::Connection& connection, qint64 caseId, const db::Recordset& found) {
-    if (found.isEmpty()) return false;
-    connection.heldRowLock(caseRow(caseId));
-    return true;
 }
 
 void ForgetCaseLocks(db::Connection& connection, qint64 caseId) { connection.forgetRowLocks(caseRow(caseId)); }

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QtGlobal>
-#include <optional>
 
 #include "platform/db/Connection.h"
 
@@ -17,16 +16,16 @@ bool LockCase(db::Connection& connection, qint64 caseId);
 // The same for an applicant of the case: true when the applicant is there and belongs to the case.
 bool LockApplicant(db::Connection& connection, qint64 caseId, qint64 applicantId);
 
+// The case's lock as one statement a caller sends with others; tookCaseLock then notes the case
+// as a row the transaction holds, when the statement found it.
+db::Statement LockCaseStatement(db::Connection& connection, qint64 caseId);
+bool TookCaseLock(db::Connection& connection, qint64 caseId, const db::Recordset& read);
+
 // The same for several applicants at once, as one statement a caller sends with others (in the
 // order of their keys, the order every lock of them takes); tookApplicantLocks then notes the
 // applicants the statement found, each a row the transaction holds.
 db::Statement LockApplicantsStatement(db::Connection& connection, qint64 caseId, const QList<qint64>& applicantIds);
 void TookApplicantLocks(db::Connection& connection, qint64 caseId, const db::Recordset& found);
-
-// LockCase as a statement a caller sends with others, first; none when the transaction holds the
-// case already. TookCaseLock then says whether the case is there, noting it held when it is.
-std::optional<db::Statement> LockCaseStatement(db::Connection& connection, qint64 caseId);
-bool TookCaseLock(db::Connection& connection, qint64 caseId, const db::Recordset& found);
 
 // Each row is locked once per transaction: a lock the transaction already holds is not sent again.
 // Once the transaction has deleted the case, its rows and its applicants' are no longer held, so a

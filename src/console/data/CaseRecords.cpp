@@ -24,10 +24,15 @@ db::Recordset caseColumns(const CaseState& Case, const QString& columns) {
 
 }  // namespace
 
+db::Statement CedingStatusCodeStatement(const QString& Name) {
+    return {QStringLiteral("SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = ? ORDER BY CedingStatusCode"), {Name}};
+}
+
+QString CedingStatusCodeOf(const db::Recordset& rs) { return rs.value(0).toString().trimmed(); }
+
 QString GetCedingStatusCode(const QString& Name) {
-    const db::Recordset rs = OpenRecordset(
-        QStringLiteral("SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = ? ORDER BY CedingStatusCode"), {Name});
-    return rs.value(0).toString().trimmed();
+    const db::Statement read = CedingStatusCodeStatement(Name);
+    return CedingStatusCodeOf(OpenRecordset(read.sql, read.params));
 }
 
 bool CreateCase(CaseState& Case, const QString& ApplicationID, const QString& StatusName) {
@@ -47,26 +52,66 @@ bool CreateCase(CaseState& Case, const QString& ApplicationID, const QString& St
     return true;
 }
 
+namespace {
+
+// status: the code's value, or a statement's placeholder for it with its values.
+std::vector<db::Statement> caseSpecificInfoWrites(qint64 caseId, db::Currency TotalFaceAmt, int JointFlag, const db::Statement& status,
+                                                  int AutoVantrel, int BestOffer, std::optional<QDate> EnteredDate,
+                                                  std::optional<QDate> FinalActionDate) {
+    std::vector<db::Statement> writes = {
+        {QStringLiteral("UPDATE CedingCase SET TotalFaceAmt = ?, ManualCedingStatusCode = %1 WHERE CaseID = ?").arg(status.sql),
+         QVariantList{QVariant::fromValue(TotalFaceAmt)} + status.params + QVariantList{caseId}}};
+    if (EnteredDate) {
+        writes.push_back({QStringLiteral("UPDATE CedingCase SET JointFlag = ?, AutoVantrel = ?, BestOffer = ?, "
+                                         "FinalActionDate = ?, EnteredDate = ? WHERE CaseID = ?"),
+                          {JointFlag, AutoVantrel, BestOffer, dateOrNull(FinalActionDate), dateOrNull(EnteredDate), caseId}});
+    } else {
+        writes.push_back({QStringLiteral("UPDATE CedingCase SET JointFlag = ?, AutoVantrel = ?, BestOffer = ?, "
+                                         "FinalActionDate = ? WHERE CaseID = ?"),
+                          {JointFlag, AutoVantrel, BestOffer, dateOrNull(FinalActionDate), caseId}});
+    }
+    return writes;
+}
+
+}  // namespace
+
+namespace {
+
+// The header's writes under the case's lock, each answered or (later) queued.
+bool writeLocked(qint64 caseId, const std::vector<db::Statement>& writes, bool later) {
+    if (!LockCase(dbConn(), caseId)) return false;
+    for (const db::Statement& write : writes) later ? ExecuteSQLLater(write.sql, write.params) : ExecuteSQL(write.sql, write.params);
+    return true;
+}
+
+}  // namespace
+
 bool UpdateCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
                             int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate) {
     try {
         const qint64 caseId = CaseKey(Case);
-        const QString code = GetCedingStatusCode(StatusName);
-        return InTransaction([&] {
-            if (!LockCase(dbConn(), caseId)) return false;
-            ExecuteSQL(QStringLiteral("UPDATE CedingCase SET TotalFaceAmt = ?, ManualCedingStatusCode = ? WHERE CaseID = ?"),
-                       {QVariant::fromValue(TotalFaceAmt), ParseKey(code).value_or(0), caseId});
-            if (EnteredDate) {
-                ExecuteSQL(QStringLiteral("UPDATE CedingCase SET JointFlag = ?, AutoVantrel = ?, BestOffer = ?, "
-                                          "FinalActionDate = ?, EnteredDate = ? WHERE CaseID = ?"),
-                           {JointFlag, AutoVantrel, BestOffer, dateOrNull(FinalActionDate), dateOrNull(EnteredDate), caseId});
-            } else {
-                ExecuteSQL(QStringLiteral("UPDATE CedingCase SET JointFlag = ?, AutoVantrel = ?, BestOffer = ?, "
-                                          "FinalActionDate = ? WHERE CaseID = ?"),
-                           {JointFlag, AutoVantrel, BestOffer, dateOrNull(FinalActionDate), caseId});
-            }
-            return true;
-        });
+        const db::Statement status = {QStringLiteral("?"), {ParseKey(GetCedingStatusCode(StatusName)).value_or(0)}};
+        const std::vector<db::Statement> writes =
+            caseSpecificInfoWrites(caseId, TotalFaceAmt, JointFlag, status, AutoVantrel, BestOffer, EnteredDate, FinalActionDate);
+        return InTransaction([&] { return writeLocked(caseId, writes, false); });
+    } catch (const db::ConnectionLost&) {
+        throw;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool QueueCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
+                           int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate) {
+    // The code found as the lookup finds it, by the write itself: a name that is no status gives 0.
+    const db::Statement status = {
+        QStringLiteral("COALESCE((SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = ? ORDER BY CedingStatusCode LIMIT 1), 0)"),
+        {StatusName}};
+    try {
+        const qint64 caseId = CaseKey(Case);
+        return writeLocked(
+            caseId, caseSpecificInfoWrites(caseId, TotalFaceAmt, JointFlag, status, AutoVantrel, BestOffer, EnteredDate, FinalActionDate),
+            true);
     } catch (const db::ConnectionLost&) {
         throw;
     } catch (const Error&) {
@@ -79,12 +124,17 @@ void SetCaseStatus(const CaseState& Case, const QString& StatusCode, const QStri
     // The code of the shown status is found before anything is written, so a name that is no
     // status leaves the case and its responses as they were.
     const QString code = GetCedingStatusCode(ShownStatus);
+    WriteCaseStatus(caseId, StatusCode, code);
+}
+
+void WriteCaseStatus(qint64 CaseID, const QString& StatusCode, const QString& ManualCode) {
+    // Nothing is read between the writes: they travel with the commit.
     InTransaction([&] {
         if (StatusCode.trimmed().toUpper() == schema::case_status::kClosed) {
-            ExecuteSQL(QStringLiteral("UPDATE Response SET StatusCode = ? WHERE CaseID = ?"), {StatusCode, caseId});
+            ExecuteSQLLater(QStringLiteral("UPDATE Response SET StatusCode = ? WHERE CaseID = ?"), {StatusCode, CaseID});
         }
-        ExecuteSQL(QStringLiteral("UPDATE CedingCase SET StatusCode = ?, ManualCedingStatusCode = ? WHERE CaseID = ?"),
-                   {StatusCode, ParseKey(code).value_or(0), caseId});
+        ExecuteSQLLater(QStringLiteral("UPDATE CedingCase SET StatusCode = ?, ManualCedingStatusCode = ? WHERE CaseID = ?"),
+                        {StatusCode, ParseKey(ManualCode).value_or(0), CaseID});
     });
 }
 
@@ -107,11 +157,15 @@ void MarkCaseSubmitted(const CaseState& Case, StatusCombo& Combo, const QList<qi
     });
 }
 
+db::Statement CaseSubmittedStatement(qint64 CaseID) {
+    return {QStringLiteral("SELECT CaseID FROM CedingCase WHERE CaseID = ? AND StatusCode <> ?"),
+            {CaseID, schema::case_status::kIncomplete}};
+}
+
 bool IsCaseSubmitted(const CaseState& Case) {
     try {
-        return !OpenRecordset(QStringLiteral("SELECT CaseID FROM CedingCase WHERE CaseID = ? AND StatusCode <> ?"),
-                              {CaseKey(Case), schema::case_status::kIncomplete})
-                    .isEmpty();
+        const db::Statement read = CaseSubmittedStatement(CaseKey(Case));
+        return !OpenRecordset(read.sql, read.params).isEmpty();
     } catch (const Error&) {
         return false;
     }
@@ -164,7 +218,8 @@ bool SaveReferredTo(const CaseState& Case, const QString& ReferredTo) {
         const qint64 caseId = CaseKey(Case);
         return InTransaction([&] {
             if (!LockCase(dbConn(), caseId)) return false;
-            ExecuteSQL(QStringLiteral("UPDATE CedingCase SET ReferredTo = ? WHERE CaseID = ?"), {ReferredTo, caseId});
+            const db::Statement update = ReferredToUpdate(Case, ReferredTo);
+            ExecuteSQL(update.sql, update.params);
             return true;
         });
     } catch (const Error&) {
@@ -172,34 +227,50 @@ bool SaveReferredTo(const CaseState& Case, const QString& ReferredTo) {
     }
 }
 
+db::Statement ReferredToUpdate(const CaseState& Case, const QString& ReferredTo) {
+    return {QStringLiteral("UPDATE CedingCase SET ReferredTo = ? WHERE CaseID = ?"), {ReferredTo, CaseKey(Case)}};
+}
+
 bool AddCaseImage(const CaseState& Case, const QString& Path, const QString& FileName, int OriginalFlag, const QString& Status,
                   const os::MountTable* mounts) {
     return AddCaseImages(Case, {{Path, FileName, OriginalFlag, Status}}, mounts);
+}
+
+std::optional<db::Statement> CaseImagesInsert(const CaseState& Case, const QList<CaseImageRow>& Images, const os::MountTable* mounts) {
+    const qint64 caseId = CaseKey(Case);
+    QStringList rows;
+    QVariantList params;
+    for (const CaseImageRow& image : Images) {
+        QString folder = image.Path;
+        if (!folder.startsWith(QLatin1String("//")) && !folder.startsWith(QLatin1String("\\\\"))) {
+            folder = mounts ? GetUNCPath(image.Path, *mounts) : GetUNCPath(image.Path);
+            // A document on a network mount whose network name cannot be had would be stored
+            // without a folder, and could never be sent.
+            if (folder.isEmpty()) return std::nullopt;
+        }
+        rows << QStringLiteral("(?, ?, ?, ?, ?)");
+        params << caseId << folder << image.FileName << image.OriginalFlag << image.Status;
+    }
+    if (rows.isEmpty()) return db::Statement{};
+    // One statement for them all: a case's documents cost no more round trips than one.
+    return db::Statement{QStringLiteral("INSERT INTO CaseImage (CaseID, Path, FileName, OriginalFlag, Status) VALUES ") +
+                             rows.join(QStringLiteral(", ")),
+                         params};
+}
+
+db::Statement CaseImagesDelete(const CaseState& Case) {
+    return {QStringLiteral("DELETE FROM CaseImage WHERE CaseID = ?"), {CaseKey(Case)}};
 }
 
 bool AddCaseImages(const CaseState& Case, const QList<CaseImageRow>& Images, const os::MountTable* mounts) {
     if (Images.isEmpty()) return true;
     try {
         const qint64 caseId = CaseKey(Case);
-        QStringList rows;
-        QVariantList params;
-        for (const CaseImageRow& image : Images) {
-            QString folder = image.Path;
-            if (!folder.startsWith(QLatin1String("//")) && !folder.startsWith(QLatin1String("\\\\"))) {
-                folder = mounts ? GetUNCPath(image.Path, *mounts) : GetUNCPath(image.Path);
-                // A document on a network mount whose network name cannot be had would be stored
-                // without a folder, and could never be sent.
-                if (folder.isEmpty()) return false;
-            }
-            rows << QStringLiteral("(?, ?, ?, ?, ?)");
-            params << caseId << folder << image.FileName << image.OriginalFlag << image.Status;
-        }
+        const std::optional<db::Statement> insert = CaseImagesInsert(Case, Images, mounts);
+        if (!insert) return false;
         return InTransaction([&] {
             if (!LockCase(dbConn(), caseId)) return false;
-            // One statement for them all: a case's documents cost no more round trips than one.
-            ExecuteSQL(QStringLiteral("INSERT INTO CaseImage (CaseID, Path, FileName, OriginalFlag, Status) VALUES ") +
-                           rows.join(QStringLiteral(", ")),
-                       params);
+            ExecuteSQL(insert->sql, insert->params);
             return true;
         });
     } catch (const Error&) {
@@ -209,7 +280,8 @@ bool AddCaseImages(const CaseState& Case, const QList<CaseImageRow>& Images, con
 
 bool DeleteCaseImages(const CaseState& Case) {
     try {
-        ExecuteSQL(QStringLiteral("DELETE FROM CaseImage WHERE CaseID = ?"), {CaseKey(Case)});
+        const db::Statement remove = CaseImagesDelete(Case);
+        ExecuteSQL(remove.sql, remove.params);
         return true;
     } catch (const Error&) {
         return false;

@@ -26,11 +26,21 @@ bool CreateCase(CaseState& Case, const QString& ApplicationID, const QString& St
 // of nullopt leaves the stored one.
 bool UpdateCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
                             int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate);
+// The same writes, the status's code found by the write itself, sent with the open command's next
+// statement (inside a transaction on PostgreSQL), so that a refusal of them is that statement's
+// failure. False when the case is gone or its lock failed.
+bool QueueCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
+                           int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate);
 // Writes the case status, with the code of ShownStatus (the name the window's status combo shows)
 // as its manual status; closing also closes every response of the case. Both in one change.
 void SetCaseStatus(const CaseState& Case, const QString& StatusCode, const QString& ShownStatus);
+// The same writes with the manual status's code already found (GetCedingStatusCode), in one change.
+void WriteCaseStatus(qint64 CaseID, const QString& StatusCode, const QString& ManualCode);
 // The CedingStatusCode of a status name, as text.
 QString GetCedingStatusCode(const QString& Name);
+// Its read, to go with others, and the code from what that read gave (throws when it found none).
+db::Statement CedingStatusCodeStatement(const QString& Name);
+QString CedingStatusCodeOf(const db::Recordset& rs);
 // The status combo of the window a case is submitted from, handed in by that window.
 class StatusCombo {
 public:
@@ -43,6 +53,8 @@ public:
 // request sent but those whose send job could not be queued.
 void MarkCaseSubmitted(const CaseState& Case, StatusCombo& Combo, const QList<qint64>& unqueuedRequests = {});
 bool IsCaseSubmitted(const CaseState& Case);
+// IsCaseSubmitted's read: a row when the case is submitted.
+db::Statement CaseSubmittedStatement(qint64 CaseID);
 bool IsCaseClosed(const CaseState& Case);
 bool SaveCaseContactInfo(const CaseState& Case, const QString& PublicComments, const QString& CedingCompanyName, qint64 AdminContactID,
                          qint64 UWContactID);
@@ -52,6 +64,7 @@ db::Statement CedingCompanyByName(const QString& CedingCompanyName);
 bool SaveCaseContactInfo(const CaseState& Case, const QString& PublicComments, const db::Recordset& CedingCompany,
                          qint64 AdminContactID, qint64 UWContactID);
 bool SaveReferredTo(const CaseState& Case, const QString& ReferredTo);
+db::Statement ReferredToUpdate(const CaseState& Case, const QString& ReferredTo);
 // Stores a document of the case, its folder in network form. False when that form cannot be had.
 // The mount table is this machine's unless a test passes its own.
 bool AddCaseImage(const CaseState& Case, const QString& Path, const QString& FileName, int OriginalFlag, const QString& Status,
@@ -67,6 +80,11 @@ struct CaseImageRow {
 // the network form of a folder cannot be had.
 bool AddCaseImages(const CaseState& Case, const QList<CaseImageRow>& Images, const os::MountTable* mounts = nullptr);
 bool DeleteCaseImages(const CaseState& Case);
+// The statements of AddCaseImages and DeleteCaseImages, to be sent with others: nullopt when the
+// network form of a folder cannot be had, sql empty when there are no documents.
+std::optional<db::Statement> CaseImagesInsert(const CaseState& Case, const QList<CaseImageRow>& Images,
+                                              const os::MountTable* mounts = nullptr);
+db::Statement CaseImagesDelete(const CaseState& Case);
 void UpdateApplicationNumber(const QString& CaseID, const QString& NewApplicationID);
 bool ApplicationNumberExists(const QString& ApplicationID);
 QString GetChangedApplicationNumber(const QString& CaseID, const QString& TypedApplicationID);

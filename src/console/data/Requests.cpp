@@ -298,9 +298,13 @@ bool CaseHasNonPendingRequest(const CaseState& Case) {
     return false;
 }
 
+db::Statement CaseResponsesStatement(qint64 CaseID) {
+    return {QStringLiteral("SELECT RequestID FROM Response WHERE CaseID = ? LIMIT 1"), {CaseID}};
+}
+
 bool CaseHasResponses(const CaseState& Case) {
-    return !OpenRecordset(QStringLiteral("SELECT RequestID FROM Response WHERE CaseID = ? LIMIT 1"), {CaseKey(Case)})
-                .isEmpty();
+    const db::Statement read = CaseResponsesStatement(CaseKey(Case));
+    return !OpenRecordset(read.sql, read.params).isEmpty();
 }
 
 }  // namespace vantrel::data

@@ -4,6 +4,7 @@
 
 #include "console/data/CaseState.h"
 #include "console/data/SubmissionReaders.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
 namespace vantrel::data {
@@ -45,5 +46,7 @@ bool CaseHasSentRequests(const CaseState& Case);
 bool CaseHasPendingRequests(const CaseState& Case);
 bool CaseHasNonPendingRequest(const CaseState& Case);
 bool CaseHasResponses(const CaseState& Case);
+// CaseHasResponses's read: a row when the case has a response.
+db::Statement CaseResponsesStatement(qint64 CaseID);
 
 }  // namespace vantrel::data

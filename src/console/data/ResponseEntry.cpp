@@ -6,6 +6,7 @@
 
 #include "console/data/Benefits.h"
 #include "console/data/CaseLock.h"
+#include "console/data/CaseRecords.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
 #include "console/data/Requests.h"
@@ -67,7 +68,8 @@ bool SaveResponse(const CaseState& Case, qint64 RequestID, const ResponseAnswer&
     return InTransaction([&] {
         // Only a request of the case with its response: a key kept from another case finds none.
         const db::Recordset request = OpenRecordset(
-            QStringLiteral("SELECT Q.CedingCaseBenefitID, Q.ReinsurerID, Q.ContactID FROM Request Q, Response R "
+            QStringLiteral("SELECT Q.CedingCaseBenefitID, Q.ReinsurerID, Q.ContactID, R.FirstResponseDate "
+                           "FROM Request Q, Response R "
                            "WHERE Q.RequestID = ? AND Q.CaseID = ? AND R.RequestID = Q.RequestID AND R.CaseID = ?"),
             {RequestID, caseId, caseId});
         if (request.isEmpty()) return false;
@@ -89,17 +91,23 @@ bool SaveResponse(const CaseState& Case, qint64 RequestID, const ResponseAnswer&
         a.set("InitialFlatExtraTime", answer.InitialFlatExtraTime);
         a.set("FinalFlatExtraTime", answer.FinalFlatExtraTime);
         a.set("ReinsurerComments", answer.ReinsurerComments);
-        a.setWhenGiven("FirstResponseDate", answer.FirstResponseDate);
+        // The response's first date is read with the check, under the same transaction.
+        std::optional<QDate> first = answer.FirstResponseDate;
+        if (!first && shared::NullToString(request.value(QStringLiteral("FirstResponseDate"))).isEmpty()) {
+            first = answer.FirstResponseDateIfNone;
+        }
+        a.setWhenGiven("FirstResponseDate", first);
         a.setWhenGiven("LastResponseDate", answer.LastResponseDate);
-        ExecuteSQL(QStringLiteral("UPDATE Response SET ") + a.text() + QStringLiteral(" WHERE RequestID = ? AND CaseID = ?"),
-                   a.values() + QVariantList{RequestID, caseId});
+        // Nothing is read after the check: the writes travel with the commit.
+        ExecuteSQLLater(QStringLiteral("UPDATE Response SET ") + a.text() + QStringLiteral(" WHERE RequestID = ? AND CaseID = ?"),
+                        a.values() + QVariantList{RequestID, caseId});
 
         if (answer.PlacedReinsuranceAmt > db::Currency()) {
-            ExecuteSQL(QStringLiteral("UPDATE Placed SET PlacedReinsuranceAmt = ?, DatePlaced = ? "
-                                      "WHERE ReinsurerID = ? AND CedingCaseBenefitID = ? AND ContactID = ?"),
-                       {QVariant::fromValue(answer.PlacedReinsuranceAmt), DatePlaced,
-                        request.value(QStringLiteral("ReinsurerID")), request.value(QStringLiteral("CedingCaseBenefitID")),
-                        request.value(QStringLiteral("ContactID"))});
+            ExecuteSQLLater(QStringLiteral("UPDATE Placed SET PlacedReinsuranceAmt = ?, DatePlaced = ? "
+                                           "WHERE ReinsurerID = ? AND CedingCaseBenefitID = ? AND ContactID = ?"),
+                            {QVariant::fromValue(answer.PlacedReinsuranceAmt), DatePlaced,
+                             request.value(QStringLiteral("ReinsurerID")), request.value(QStringLiteral("CedingCaseBenefitID")),
+                             request.value(QStringLiteral("ContactID"))});
         }
         return true;
     });
@@ -155,6 +163,17 @@ AddedBenefit AddSentBenefit(const CaseState& Case, qint64 ApplicantID, int Benef
     }
     added.result = AddBenefitResult::kBenefitAdded;
     return added;
+}
+
+CasePlacingRead ReadCasePlacing(const CaseState& Case, const QString& StatusName) {
+    try {
+        std::vector<db::Recordset> read =
+            OpenRecordsets({CasePlacedAmountsStatement(CaseKey(Case)), CedingStatusCodeStatement(StatusName)});
+        return CasePlacingRead{read[0], read[1]};
+    } catch (const Error& e) {
+        if (EndsTheCommand(e)) throw;
+    }
+    return CasePlacingRead{GetCasePlacedAmounts(Case), std::nullopt};
 }
 
 QString ResponseReportStatement() {

@@ -32,6 +32,8 @@ struct ResponseAnswer {
     QString FinalFlatExtraTime;
     QString ReinsurerComments;
     std::optional<QDate> FirstResponseDate;
+    // Written as the first date only when the response has none yet.
+    std::optional<QDate> FirstResponseDateIfNone;
     std::optional<QDate> LastResponseDate;
     // Above 0: written to the placed row of the request's reinsurer, benefit and contact.
     db::Currency PlacedReinsuranceAmt;
@@ -60,6 +62,15 @@ struct AddedBenefit {
 // neighbour), the applicant's rows then the number itself.
 AddedBenefit AddSentBenefit(const CaseState& Case, qint64 ApplicantID, int BenefitRefID, db::Currency ReinsuranceAmt,
                             const QString& UserDefText, double UserDefNumber);
+
+// The case's placed amounts (GetCasePlacedAmounts) and the read of a status name's code
+// (CedingStatusCodeOf takes the code from it), read together; without the latter when a read was
+// refused (each is then read on its own), and a failure that ends the command thrown.
+struct CasePlacingRead {
+    db::Recordset amounts;
+    std::optional<db::Recordset> statusCode;
+};
+CasePlacingRead ReadCasePlacing(const CaseState& Case, const QString& StatusName);
 
 // The statement of the response report: one row per request of a case that has its response and
 // placed rows, 30 columns each named once, ordered by reinsurer, benefit and applicant.

@@ -43,4 +43,24 @@ struct ResponseLists {
 };
 std::optional<ResponseLists> GetResponseLists();
 
+// The grid's rows (GetCaseBenefitReinsurerList) and every answer of the case with the applicant and
+// benefit of each, read together; none when a read was refused, and a failure that ends the
+// command thrown.
+struct ResponseRows {
+    db::Recordset rows, answers;
+};
+std::optional<ResponseRows> ReadResponseRows(const CaseState& Case);
+// The answers of each benefit as GetResponsesForBenefits gives them, taken from the case's answers.
+QList<QPair<bool, db::Recordset>> AnswersOfBenefits(const db::Recordset& CaseAnswers, const QList<BenefitOfCase>& Benefits);
+// All the tab reads on entering it, together: whether the case has a response (CaseHasResponses),
+// whether it was submitted (IsCaseSubmitted), its rows and the lists. None when a read was refused
+// (each is then read on its own), and a failure that ends the command thrown.
+struct ResponseTabRead {
+    bool hasResponses = false;
+    bool submitted = false;
+    ResponseRows shown;
+    ResponseLists lists;
+};
+std::optional<ResponseTabRead> ReadResponseTab(const CaseState& Case);
+
 }  // namespace vantrel::data

@@ -127,9 +127,7 @@ SendOutcome SendCase(const QString& CaseID, const QString& ContactID, const Send
     // first: none of it waits for an answer of another.
     ReadBatch read;
     std::optional<std::size_t> lock;
-    if (options.lockCase) {
-        if (std::optional<db::Statement> s = LockCaseStatement(dbConn(), caseId)) lock = read.add(*s);
-    }
+    if (options.lockCase) lock = read.add(LockCaseStatement(dbConn(), caseId));
     const std::size_t toSend = read.add(requestsToSend(CaseID, ContactID));
     const std::size_t parties = read.add(CasePartiesStatement(caseId));
     std::vector<db::Statement> responseParts = CaseResponsePartsStatements(CaseID);

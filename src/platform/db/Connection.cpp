@@ -33,14 +33,16 @@ QString nextConnectionName() {
 
 // The tables the database holds, read without writing anything. On PostgreSQL from the catalog,
 // which lists tables whatever the user's rights on them: a missing right is the engine's to report.
-Recordset tableNames(Connection& connection) {
-    return connection.query(connection.dialect() == Dialect::SQLite
-                                ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')")
-                                : QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c "
-                                                 "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                                 "WHERE c.relkind IN ('r', 'p', 'v') "
-                                                 "AND n.nspname = ANY (current_schemas(false))"));
+Statement tableNamesRead(Dialect dialect) {
+    return {dialect == Dialect::SQLite ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')")
+                                       : QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c "
+                                                        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                                        "WHERE c.relkind IN ('r', 'p', 'v') "
+                                                        "AND n.nspname = ANY (current_schemas(false))"),
+            {}};
 }
+
+Recordset tableNames(Connection& connection) { return connection.query(tableNamesRead(connection.dialect()).sql); }
 
 // Lets readers and writers of the other programs share the file. Once one program has switched
 // it, the others find it switched. The switch itself gives up at once with "database is locked"
@@ -72,32 +74,6 @@ void settleTimeZone() {
     }();
     Q_UNUSED(settled);
 }
-
-// Keeps what the driver warns of while it lives, on this thread.
-class DriverWarnings {
-public:
-    explicit DriverWarnings(QStringList& sink) {
-        sink_ = &sink;
-        previous_ = qInstallMessageHandler(heard);
-    }
-    ~DriverWarnings() {
-        sink_ = nullptr;
-        qInstallMessageHandler(previous_);
-    }
-    DriverWarnings(const DriverWarnings&) = delete;
-    DriverWarnings& operator=(const DriverWarnings&) = delete;
-
-private:
-    static void heard(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (sink_ && type == QtWarningMsg) {
-            sink_->append(message);
-            return;
-        }
-        if (previous_) previous_(type, context, message);
-    }
-    static inline thread_local QStringList* sink_ = nullptr;
-    static inline QtMessageHandler previous_ = nullptr;
-};
 
 }  // namespace
 
@@ -134,18 +110,20 @@ Connection::Connection() : name_(nextConnectionName()) { settleTimeZone(); }
 Connection::~Connection() { close(); }
 
 void Connection::open(const QString& connectionString, const QString& baseFolder, const QStringList& requiredTables) {
+    open(connectionString, baseFolder, requiredTables, {});
+}
+
+std::vector<Recordset> Connection::open(const QString& connectionString, const QString& baseFolder,
+                                        const QStringList& requiredTables, const OpeningReads& alongside) {
     close();
     const ConnectionString cs = ConnectionString::parse(connectionString);
     if (cs.unclosedQuote()) badString(cs.problem({}, {}));
     const QString provider = cs.provider();
     Dialect dialect = Dialect::None;
-    QString driver;
     if (provider == QLatin1String("SQLITE")) {
         dialect = Dialect::SQLite;
-        driver = QStringLiteral("QSQLITE");
     } else if (provider == QLatin1String("POSTGRESQL")) {
         dialect = Dialect::PostgreSQL;
-        driver = QStringLiteral("QPSQL");
     } else if (provider.isEmpty()) {
         throw DbError(kProviderNotFound, QStringLiteral("The connection string names no provider."));
     } else if (isWindowsOnlyProvider(provider)) {
@@ -161,14 +139,31 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
     const QString problem = cs.problem(dialect == Dialect::SQLite ? kSQLiteKeys : kPostgreSQLKeys,
                                        dialect == Dialect::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"));
     if (!problem.isEmpty()) badString(problem);
-    const QString postgresConnectOptions = dialect == Dialect::PostgreSQL ? postgresOptions(cs, baseFolder) : QString();
-    if (!QSqlDatabase::isDriverAvailable(driver)) {
+    const QList<QPair<QByteArray, QByteArray>> postgresStart =
+        dialect == Dialect::PostgreSQL ? postgresParameters(cs, baseFolder) : QList<QPair<QByteArray, QByteArray>>();
+    const QString driver = QStringLiteral("QSQLITE");
+    if (dialect == Dialect::SQLite && !QSqlDatabase::isDriverAvailable(driver)) {
         throw DbError(kProviderNotFound, QStringLiteral("The database driver %1 is not installed.").arg(driver));
     }
 
     QString database;  // the database as the messages name it
     QString sqlitePath;
-    {
+    if (dialect == Dialect::PostgreSQL) {
+        database = QStringLiteral("The database %1 on %2")
+                       .arg(cs.value(QStringLiteral("database")), cs.value(QStringLiteral("server")));
+        // Straight through the client library: the session's settings go with its start-up and
+        // its parameters come back with the log-in, so opening asks the server nothing more.
+        postgresStart_ = postgresStart;
+        QString text;
+        PGconn* pg = connectPostgres(text);
+        if (!pg) {
+            postgresStart_.clear();
+            if (isNoFreeConnection(text)) throw NoFreeConnection(kNoFreeConnectionNumber, kNoFreeConnectionText);
+            // The server's or the client library's own reason (authentication, TLS) is for the user.
+            throw OpenRefused(kCannotOpen, QStringLiteral("Unable to open the database: %1").arg(withoutSeverity(text).trimmed()));
+        }
+        adoptSession(pg);
+    } else {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, name_);
         const auto giveUp = [&](const QString& why, bool foreign = false) {
             db = QSqlDatabase();
@@ -176,69 +171,35 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
             if (foreign) throw ForeignDatabase(kCannotOpen, why);
             throw DbError(kCannotOpen, why);
         };
-        if (dialect == Dialect::SQLite) {
-            const QString source = cs.value(QStringLiteral("data source"));
-            if (source.trimmed().isEmpty()) giveUp(QStringLiteral("The connection string names no Data Source."));
-            const QString path = QDir(baseFolder).absoluteFilePath(source.trimmed());
-            // Opening must never create an empty database in place of a missing one.
-            const QFileInfo file(path);
-            if (const QString why = sqliteUnreachable(path); !why.isEmpty()) {
-                db = QSqlDatabase();
-                QSqlDatabase::removeDatabase(name_);
-                throw OpenFailureToTell(kCannotOpen, why);
-            }
-            if (!file.isFile()) giveUp(QStringLiteral("The database file %1 does not exist.").arg(path));
-            sqlitePath = path;
-            database = QStringLiteral("The file %1").arg(path);
-            if (!requiredTables.isEmpty() && file.size() == 0) giveUp(notOurs(database, QStringLiteral("it is empty.")), true);
-            db.setDatabaseName(path);
-            // The driver sets this timeout as soon as the file is open, before any statement.
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-        } else {
-            database = QStringLiteral("The database %1 on %2")
-                           .arg(cs.value(QStringLiteral("database")), cs.value(QStringLiteral("server")));
-            db.setHostName(cs.value(QStringLiteral("server")));
-            const QString port = cs.value(QStringLiteral("port"));
-            if (!port.isEmpty()) db.setPort(port.toInt());
-            db.setDatabaseName(cs.value(QStringLiteral("database")));
-            db.setUserName(cs.value(QStringLiteral("user id")));
-            db.setPassword(cs.value(QStringLiteral("password")));
-            db.setConnectOptions(postgresConnectOptions);
+        const QString source = cs.value(QStringLiteral("data source"));
+        if (source.trimmed().isEmpty()) giveUp(QStringLiteral("The connection string names no Data Source."));
+        const QString path = QDir(baseFolder).absoluteFilePath(source.trimmed());
+        // Opening must never create an empty database in place of a missing one.
+        const QFileInfo file(path);
+        if (const QString why = sqliteUnreachable(path); !why.isEmpty()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            throw OpenFailureToTell(kCannotOpen, why);
         }
-        QStringList driverWarnings;
-        bool opened = false;
-        {
-            const DriverWarnings heard(driverWarnings);
-            opened = db.open();
-        }
-        // A pooler lets the program in and may then end the session before its first statement
-        // (no server connection free in time); the driver tells that only as a warning.
-        if (opened && dialect == Dialect::PostgreSQL) {
-            PGconn* pg = postgresHandle(name_);
-            if (!pg || PQstatus(pg) == CONNECTION_BAD) {
-                const QString text = driverWarnings.join(u' ');
-                db = QSqlDatabase();
-                QSqlDatabase::removeDatabase(name_);
-                // Its own statements took the pooler's reason with them.
-                throw NoFreeConnection(kNoFreeConnectionNumber, isNoFreeConnection(text) ? kNoFreeConnectionText : kEndedAtOpeningText);
-            }
-        }
-        if (!opened) {
+        if (!file.isFile()) giveUp(QStringLiteral("The database file %1 does not exist.").arg(path));
+        sqlitePath = path;
+        database = QStringLiteral("The file %1").arg(path);
+        if (!requiredTables.isEmpty() && file.size() == 0) giveUp(notOurs(database, QStringLiteral("it is empty.")), true);
+        db.setDatabaseName(path);
+        // The driver sets this timeout as soon as the file is open, before any statement.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        if (!db.open()) {
             const QSqlError error = db.lastError();
             const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
             const QString why = QStringLiteral("Unable to open the database: %1").arg(withoutSeverity(text).trimmed());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name_);
-            if (dialect == Dialect::PostgreSQL && isNoFreeConnection(text, error.nativeErrorCode())) {
-                throw NoFreeConnection(kNoFreeConnectionNumber, kNoFreeConnectionText);
-            }
-            // The server's or the client library's own reason (authentication, TLS) is for the user.
-            if (dialect == Dialect::PostgreSQL) throw OpenRefused(kCannotOpen, why);
             throw DbError(kCannotOpen, why);
         }
     }
     provider_ = provider;
     dialect_ = dialect;
+    std::vector<Recordset> results;
     try {
         // Told before anything is typed, not at the first save.
         if (dialect == Dialect::SQLite) {
@@ -248,12 +209,31 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
         }
         // Nothing is written before the tables are known to be there.
         Recordset tables;
+        std::vector<Statement> reads = alongside ? alongside(*this) : std::vector<Statement>();
         try {
-            tables = tableNames(*this);
+            if (dialect == Dialect::PostgreSQL && !reads.empty()) {
+                // The catalog reads answer whatever the database holds: they travel with the tables'.
+                reads.insert(reads.begin(), tableNamesRead(dialect));
+                try {
+                    results = queryAll(reads);
+                    tables = std::move(results.front());
+                    results.erase(results.begin());
+                } catch (const ConnectionLost&) {
+                    throw;
+                } catch (const DbError&) {
+                    // Which of them failed is told as each alone tells it.
+                    reads.erase(reads.begin());
+                    results.clear();
+                    tables = tableNames(*this);
+                }
+            } else {
+                tables = tableNames(*this);
+            }
         } catch (const ConnectionLost& e) {
-            // A pooler lets the program log in and then finds no server connection for it.
-            if (e.number() == kNoFreeConnectionNumber) throw NoFreeConnection(kNoFreeConnectionNumber, kNoFreeConnectionText);
-            throw DbError(kCannotOpen, QStringLiteral("Unable to open the database: %1").arg(e.description()));
+            // A pooler lets the program log in and then finds no server connection for it, or ends
+            // the session before its first statement is answered.
+            throw NoFreeConnection(kNoFreeConnectionNumber,
+                                   e.number() == kNoFreeConnectionNumber ? kNoFreeConnectionText : kEndedAtOpeningText);
         } catch (const DbError& e) {
             if (dialect == Dialect::SQLite && (e.number() & 0xff) == SQLITE_NOTADB) {
                 refuse(database, QStringLiteral("it is not a SQLite database file."));
@@ -264,7 +244,6 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
             throw DbError(kCannotOpen, QStringLiteral("Unable to open the database: %1").arg(e.description()));
         }
         requireTables(tables, requiredTables, database);
-        if (dialect == Dialect::PostgreSQL) watchSession();
         if (dialect == Dialect::SQLite) {
             if (!RegisterTextFold(sqliteHandle(name_))) {
                 throw DbError(kCannotOpen, QStringLiteral("Unable to open the database: the letter-case folding could not be set up."));
@@ -277,10 +256,12 @@ void Connection::open(const QString& connectionString, const QString& baseFolder
                 throw DbError(kCannotOpen, QStringLiteral("Unable to open the database: %1").arg(e.description()));
             }
         }
+        if (!reads.empty() && results.empty()) results = queryAll(reads);
     } catch (const DbError&) {
         close();
         throw;
     }
+    return results;
 }
 
 void Connection::close() {
@@ -290,6 +271,13 @@ void Connection::close() {
     depth_ = 0;
     owed_ = {};
     rowLocks_.clear();
+    if (pg_) {
+        PQfinish(pg_);
+        pg_ = nullptr;
+    }
+    postgresStart_.clear();
+    dateStyleOwed_ = false;
+    postgresTexts_.clear();
     if (QSqlDatabase::contains(name_)) {
         {
             QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -300,7 +288,11 @@ void Connection::close() {
     dialect_ = Dialect::None;
 }
 
-bool Connection::isOpen() const { return dialect_ != Dialect::None && QSqlDatabase::contains(name_); }
+bool Connection::isOpen() const {
+    // Between a lost session and the next opened, without one.
+    if (dialect_ == Dialect::PostgreSQL) return !postgresStart_.isEmpty();
+    return dialect_ != Dialect::None && QSqlDatabase::contains(name_);
+}
 
 void Connection::requireOpen() const {
     if (!isOpen()) throw DbError(kCannotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
@@ -395,7 +387,7 @@ Recordset Connection::queryOnce(const QString& sql, const QVariantList& params) 
     if (dialect_ == Dialect::SQLite) {
         if (sqlite3* db = sqliteHandle(name_)) return querySqlite(db, sql, params);
     } else if (dialect_ == Dialect::PostgreSQL) {
-        if (PGconn* pg = postgresHandle(name_)) return queryPostgres(pg, sql, params);
+        return queryPostgres(pg_, sql, params);
     }
     std::unique_ptr<QSqlQuery> holder;
     QSqlQuery& q = run(sql, params, holder);
@@ -432,11 +424,8 @@ qint64 Connection::execute(const QString& sql, const QVariantList& params) {
         errors_.clear();
         if (observer_) tellObserver(sql, params, false);
         if (dialect_ == Dialect::PostgreSQL) {
-            // Through the client library as query() sends: the driver would name a prepared statement.
-            if (PGconn* pg = postgresHandle(name_)) {
-                queryPostgres(pg, sql, params, &affected);
-                return;
-            }
+            queryPostgres(pg_, sql, params, &affected);
+            return;
         }
         std::unique_ptr<QSqlQuery> holder;
         QSqlQuery& q = run(sql, params, holder);
@@ -466,6 +455,15 @@ void Connection::executeRaw(const QString& sql) {
 void Connection::runRaw(const QString& sql) {
     requireOpen();
     if (observer_) tellObserver(sql, {}, true);
+    if (dialect_ == Dialect::PostgreSQL) {
+        if (dateStyleOwed_ && !transactionOpenOnServer()) {
+            std::vector<Queued> settings;
+            oweSettings(settings);
+            for (const Queued& setting : settings) queryPostgres(pg_, setting.sql, {});
+        }
+        queryPostgres(pg_, sql, {});
+        return;
+    }
     QSqlQuery q(QSqlDatabase::database(name_, false));
     if (!q.exec(sql)) fail(q.lastError());
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -64,6 +67,13 @@ public:
     // With requiredTables, a database that lacks any of them is refused before anything is
     // written to it (a SQLite file stays byte for byte as it was).
     void open(const QString& connectionString, const QString& baseFolder, const QStringList& requiredTables = {});
+    // Reads made once the engine is known, that need no answer of the opening's own.
+    using OpeningReads = std::function<std::vector<Statement>(const Connection&)>;
+    // Opens as above, then runs alongside's reads and returns their results in order: on PostgreSQL
+    // in the flight of the opening's own read, on SQLite once the database is open. A failure of one
+    // of them is thrown as query would throw it, after the opening's own refusals.
+    std::vector<Recordset> open(const QString& connectionString, const QString& baseFolder, const QStringList& requiredTables,
+                                const OpeningReads& alongside);
     void close();
     // Opened and not closed since. A PostgreSQL session the server ended meanwhile still counts as
     // open: the next command outside a transaction opens it again, once, before it runs; inside a
@@ -171,6 +181,11 @@ private:
     void reopenSession();
     // Hears what the server says outside a statement: its last words before it ends the session.
     void watchSession();
+    // Opens a server session from the kept start-up parameters: the session, or nullptr with the
+    // client library's words in why.
+    pg_conn* connectPostgres(QString& why);
+    // Takes the session opened: what it reports of itself instead of being asked.
+    void adoptSession(pg_conn* pg);
     bool serverEnding_ = false;
     // Runs work, which sends sql: outside a transaction as a command of its own, on a session opened
     // again first when the server ended it, and once more when the server ended it before or while
@@ -199,6 +214,9 @@ private:
     Recordset querySqlite(sqlite3* db, const QString& sql, const QVariantList& params);
     Recordset queryOnce(const QString& sql, const QVariantList& params);
     void finalizeSqliteStatements();
+    pg_conn* pg_ = nullptr;
+    QList<QPair<QByteArray, QByteArray>> postgresStart_;  // the start-up keywords and values, for a reopen
+    bool dateStyleOwed_ = false;  // the server's DateStyle is not ISO: SET goes with the next flight
     QHash<QString, QByteArray> postgresTexts_;  // statement text to the text with numbered placeholders
     // With affected, the number of rows a statement without result rows touched.
     Recordset queryPostgres(pg_conn* pg, const QString& sql, const QVariantList& params, qint64* affected = nullptr);
@@ -225,6 +243,9 @@ private:
     // Queues what the open levels owe before a statement of theirs: BEGIN, and each SAVEPOINT.
     void owe();
     void queueRaw(const QString& sql);
+    // Puts the session's settings that its start-up could not carry, when any are owed, outside a
+    // transaction: as the first items of a flight.
+    void oweSettings(std::vector<Queued>& items);
     // Sends what is queued and the statements in one flight; their results in order (affected: the
     // rows the last touched). Outside a transaction, and as a transaction's first flight, a command
     // of its own (asCommand); inside one, part of it.

@@ -26,12 +26,11 @@ QString notOurs(const QString& database, const QString& reason);
 void requireTables(const QStringList& tables, const QStringList& required, const QString& database);
 void requireTables(const Recordset& tables, const QStringList& required, const QString& database);
 
-// The engines' own handles of the driver's connection (SqliteReader.cpp, PostgresReader.cpp);
-// nullptr when the driver hands out none.
+// SQLite's own handle of the driver's connection (SqliteReader.cpp); nullptr when the driver hands
+// out none.
 sqlite3* sqliteHandle(const QString& connectionName);
-pg_conn* postgresHandle(const QString& connectionName);
 
-// PostgreSQL's error of a statement, or of the connection without a result, as the driver reports it.
+// PostgreSQL's error of a statement, or of the connection without a result.
 QSqlError postgresError(pg_conn* pg, const pg_result* result);
 // Reads the results of the statement sent next on the connection: its rows, the rows it touched
 // (affected, when given) and its first error (PostgresReader.cpp).

@@ -196,12 +196,6 @@ namespace {
 const QStringList kSslModes{QStringLiteral("disable"), QStringLiteral("allow"),     QStringLiteral("prefer"),
                             QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
 
-// A value for the client library's own "key=value" list, in its quotes.
-QString libpqValue(const QString& value) {
-    QString quoted = value;
-    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
 
 }  // namespace
 
@@ -223,9 +217,9 @@ const QStringList kPostgreSQLKeys{QStringLiteral("provider"),     QStringLiteral
 
 void badString(const QString& why) { throw BadConnectionString(kCannotOpen, why); }
 
-// The PostgreSQL driver's connect options from the string's TLS keys, each checked first. The
-// driver turns every ';' of its options into a blank, so a file name holding one cannot be handed on.
-QString postgresOptions(const ConnectionString& cs, const QString& baseFolder) {
+// The client library's start-up parameters from the string, its port and TLS keys each checked
+// first. Only what a pooler passes on goes with the start-up: pgbouncer refuses "options".
+QList<QPair<QByteArray, QByteArray>> postgresParameters(const ConnectionString& cs, const QString& baseFolder) {
     // A busy server may take longer than the default to let a program in; the string may say how long.
     QString timeout = QStringLiteral("5");
     if (cs.has(QStringLiteral("connect timeout"))) {
@@ -237,7 +231,12 @@ QString postgresOptions(const ConnectionString& cs, const QString& baseFolder) {
         }
         timeout = QString::number(seconds);
     }
-    QStringList options{QStringLiteral("connect_timeout=") + timeout};
+    QList<QPair<QByteArray, QByteArray>> parameters;
+    const auto add = [&](const char* keyword, const QString& value) {
+        // An empty value leaves the client library's default, as a key not given does.
+        if (!value.isEmpty()) parameters.append({QByteArray(keyword), value.toUtf8()});
+    };
+    add("host", cs.value(QStringLiteral("server")));
     const QString port = cs.value(QStringLiteral("port")).trimmed();
     if (!port.isEmpty()) {
         bool ok = false;
@@ -245,14 +244,20 @@ QString postgresOptions(const ConnectionString& cs, const QString& baseFolder) {
         if (!ok || number < 1 || number > 65535) {
             badString(QStringLiteral("The connection string's Port \"%1\" is not a port number (1 to 65535).").arg(port));
         }
+        add("port", QString::number(number));
     }
+    add("dbname", cs.value(QStringLiteral("database")));
+    add("user", cs.value(QStringLiteral("user id")));
+    add("password", cs.value(QStringLiteral("password")));
+    add("connect_timeout", timeout);
+    add("client_encoding", QStringLiteral("UTF8"));
     if (cs.has(QStringLiteral("ssl mode"))) {
         const QString mode = cs.value(QStringLiteral("ssl mode")).trimmed().toLower();
         if (!kSslModes.contains(mode)) {
             badString(QStringLiteral("The connection string's SSL Mode \"%1\" is not one of %2.")
                           .arg(cs.value(QStringLiteral("ssl mode")).trimmed(), kSslModes.join(QStringLiteral(", "))));
         }
-        options << QStringLiteral("sslmode=") + mode;
+        add("sslmode", mode);
     }
     const struct {
         const char* key;
@@ -272,17 +277,12 @@ QString postgresOptions(const ConnectionString& cs, const QString& baseFolder) {
             badString(QStringLiteral("The connection string's %1 names the file \"%2\", which cannot be read.")
                           .arg(QLatin1String(f.name), written));
         }
-        if (path.contains(QLatin1Char(';'))) {
-            badString(QStringLiteral("The connection string's %1 names a file whose name holds \";\"; move or "
-                                     "rename the file.")
-                          .arg(QLatin1String(f.name)));
-        }
-        options << QLatin1String(f.option) + QLatin1Char('=') + libpqValue(path);
+        add(f.option, path);
     }
     if (cs.has(QStringLiteral("ssl key")) && !cs.has(QStringLiteral("ssl cert"))) {
         badString(QStringLiteral("The connection string names an SSL Key without its SSL Cert."));
     }
-    return options.join(QLatin1Char(';'));
+    return parameters;
 }
 
 }  // namespace vantrel::db

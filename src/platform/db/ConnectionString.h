@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -52,7 +55,8 @@ extern const QStringList kPostgreSQLKeys;
 // A provider that exists on Windows alone.
 bool isWindowsOnlyProvider(const QString& provider);
 [[noreturn]] void badString(const QString& why);
-// The PostgreSQL driver's connect options from the string's port and TLS keys, each checked first.
-QString postgresOptions(const ConnectionString& cs, const QString& baseFolder);
+// The client library's start-up keywords and values from the string, its port and TLS keys each
+// checked first.
+QList<QPair<QByteArray, QByteArray>> postgresParameters(const ConnectionString& cs, const QString& baseFolder);
 
 }  // namespace vantrel::db

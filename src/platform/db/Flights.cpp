@@ -1,4 +1,3 @@
-#include <QSqlDatabase>
 #include <libpq-fe.h>
 
 #include "platform/db/Connection.h"
@@ -11,8 +10,8 @@ namespace {
 
 bool isRead(const QString& sql) { return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive); }
 
-// Leaves pipeline mode however a flight ends, with every result of it read, so that the driver
-// finds the connection as it left it.
+// Leaves pipeline mode however a flight ends, with every result of it read, so that the next
+// statement finds the connection idle.
 class Pipeline {
 public:
     explicit Pipeline(PGconn* pg) : pg_(pg) {}
@@ -40,17 +39,13 @@ private:
 
 }  // namespace
 
-bool Connection::defers() const { return dialect_ == Dialect::PostgreSQL && postgresHandle(name_) != nullptr; }
+bool Connection::defers() const { return dialect_ == Dialect::PostgreSQL; }
 
-bool Connection::transactionAborted() const {
-    PGconn* pg = postgresHandle(name_);
-    return pg && PQtransactionStatus(pg) == PQTRANS_INERROR;
-}
+bool Connection::transactionAborted() const { return pg_ && PQtransactionStatus(pg_) == PQTRANS_INERROR; }
 
 bool Connection::transactionOpenOnServer() const {
-    PGconn* pg = postgresHandle(name_);
-    if (!pg) return false;
-    const PGTransactionStatusType status = PQtransactionStatus(pg);
+    if (!pg_) return false;
+    const PGTransactionStatusType status = PQtransactionStatus(pg_);
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
 }
 
@@ -124,11 +119,12 @@ std::vector<Recordset> Connection::sendFlight(const std::vector<Statement>& stat
 }
 
 std::vector<Recordset> Connection::flight(const std::vector<Statement>& statements, qint64* affected) {
-    PGconn* pg = postgresHandle(name_);
+    PGconn* pg = pg_;
     owe();
     std::vector<Queued> items = std::move(owed_.queued);
     owed_.queued.clear();
     owed_.beginQueued = false;
+    if (!transactionOpenOnServer()) oweSettings(items);
     const std::size_t firstStatement = items.size();
     for (const Statement& statement : statements) items.push_back({statement.sql, statement.params, false, primaryOnly_ > 0});
     std::vector<Recordset> results;
@@ -144,7 +140,6 @@ std::vector<Recordset> Connection::flight(const std::vector<Statement>& statemen
     std::optional<QSqlError> failure;
     std::size_t failed = 0;
     {
-        // A statement run through the driver leaves its end on the connection until the next one.
         while (PGresult* left = PQgetResult(pg)) PQclear(left);
         if (!PQenterPipelineMode(pg)) fail(postgresError(pg, nullptr));
         const Pipeline pipeline(pg);

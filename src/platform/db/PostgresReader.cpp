@@ -1,7 +1,5 @@
 #include "platform/db/Connection.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <charconv>
 #include <cstdlib>
@@ -14,19 +12,7 @@
 
 namespace vantrel::db {
 
-// PostgreSQL's statements are read straight through libpq on the driver's own connection too: the
-// driver makes each timestamp a date-time through a time-zone lookup as it reads the row, and in
-// single-row mode as it is used here, no whole result is ever held beside the record set.
-PGconn* postgresHandle(const QString& connectionName) {
-    const QVariant handle = QSqlDatabase::database(connectionName, false).driver()->handle();
-    // The driver declares the handle under libpq's typedef; Qt names the type by the struct.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)) {
-        return nullptr;
-    }
-    return *static_cast<PGconn* const*>(handle.constData());
-}
-
-// The error as the driver reports it, so that callers see the same number and text.
+// The error with the server's state after its text, as callers have always been told it.
 QSqlError postgresError(PGconn* pg, const PGresult* result) {
     QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(pg));
     QString code;
@@ -81,8 +67,8 @@ QByteArray numberedPlaceholders(const QString& sql) {
     return out;
 }
 
-// How each column type is read, and the type its nulls have: the types the Qt driver gives, so that
-// callers see the same values whichever path read them.
+// How each column type is read, and the type its nulls have: the types Qt's own driver gives, so
+// that callers see the values they have always seen.
 struct PostgresColumn {
     enum Read { Bool, Int, LongLong, Text, Double, Date, Time, Timestamp, ZonedTimestamp, Bytes } read;
     QMetaType nullType;
@@ -235,8 +221,8 @@ bool Connection::sendPostgres(pg_conn* pg, const QString& sql, const QVariantLis
 }
 
 Recordset Connection::queryPostgres(pg_conn* pg, const QString& sql, const QVariantList& params, qint64* affected) {
-    // A statement run through the driver leaves its end on the connection until the next one: the
-    // driver drops it before it sends, and so does this.
+    if (!pg) throw ConnectionLost(kConnectionLostNumber, kConnectionLostText);
+    // Nothing of an earlier statement is left to read before this one is sent.
     while (PGresult* left = PQgetResult(pg)) PQclear(left);
     if (!sendPostgres(pg, sql, params, false)) fail(postgresError(pg, nullptr));
     PQsetSingleRowMode(pg);
@@ -246,7 +232,7 @@ Recordset Connection::queryPostgres(pg_conn* pg, const QString& sql, const QVari
     return rs;
 }
 
-// Only the first statement's result counts, as through the driver; the rest are read and dropped.
+// Only the first statement's rows count; the rest are read and dropped, but not a failure of theirs.
 // A statement a pipeline skipped after an earlier one failed has neither rows nor an error.
 Recordset readPostgres(pg_conn* pg, qint64* affected, std::optional<QSqlError>& error) {
     std::optional<Recordset::Builder> rows;
@@ -256,7 +242,11 @@ Recordset readPostgres(pg_conn* pg, qint64* affected, std::optional<QSqlError>& 
     while (PGresult* result = PQgetResult(pg)) {
         try {
             const ExecStatusType status = PQresultStatus(result);
-            if (!first || status == PGRES_PIPELINE_ABORTED) {
+            const bool failed = status == PGRES_FATAL_ERROR || status == PGRES_NONFATAL_ERROR || status == PGRES_BAD_RESPONSE;
+            if (status == PGRES_PIPELINE_ABORTED) {
+            } else if (!first) {
+                // A text of several statements stops at the one that fails: that failure is the text's.
+                if (failed && !error) error = postgresError(pg, result);
             } else if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
                 if (!rows) {
                     QStringList names;

@@ -1,5 +1,3 @@
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <libpq-fe.h>
 #include <poll.h>
 
@@ -37,18 +35,53 @@ void heardFromServer(void* ending, const PGresult* message) {
 
 void Connection::watchSession() {
     serverEnding_ = false;
-    if (PGconn* pg = postgresHandle(name_)) PQsetNoticeReceiver(pg, heardFromServer, &serverEnding_);
+    if (pg_) PQsetNoticeReceiver(pg_, heardFromServer, &serverEnding_);
+}
+
+PGconn* Connection::connectPostgres(QString& why) {
+    std::vector<const char*> keywords, values;
+    for (const auto& [keyword, value] : postgresStart_) {
+        keywords.push_back(keyword.constData());
+        values.push_back(value.constData());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* pg = PQconnectdbParams(keywords.data(), values.data(), 0);
+    if (!pg) {
+        why = QStringLiteral("out of memory");
+        return nullptr;
+    }
+    if (PQstatus(pg) != CONNECTION_OK) {
+        why = QString::fromUtf8(PQerrorMessage(pg));
+        PQfinish(pg);
+        return nullptr;
+    }
+    return pg;
+}
+
+void Connection::adoptSession(PGconn* pg) {
+    if (pg_) PQfinish(pg_);
+    pg_ = pg;
+    // The server reports its DateStyle with the log-in; values are read in the ISO form alone.
+    const char* dateStyle = PQparameterStatus(pg, "DateStyle");
+    dateStyleOwed_ = !dateStyle || qstrncmp(dateStyle, "ISO", 3) != 0;
+    watchSession();
+}
+
+void Connection::oweSettings(std::vector<Queued>& items) {
+    if (!dateStyleOwed_) return;
+    dateStyleOwed_ = false;
+    items.insert(items.begin(), Queued{QStringLiteral("SET DateStyle = 'ISO'"), {}, true, false});
 }
 
 bool Connection::sessionLost() const {
     if (dialect_ != Dialect::PostgreSQL) return false;
-    PGconn* pg = postgresHandle(name_);
-    return !pg || PQstatus(pg) == CONNECTION_BAD;
+    return !pg_ || PQstatus(pg_) == CONNECTION_BAD;
 }
 
 bool Connection::serverEndedSession() {
     if (dialect_ != Dialect::PostgreSQL) return false;
-    PGconn* pg = postgresHandle(name_);
+    PGconn* pg = pg_;
     if (!pg || PQstatus(pg) == CONNECTION_BAD) return true;
     // An idle session has nothing to read unless the server has gone: its last words ("terminating
     // connection ...") and the end of the stream wait on the socket. Reading them costs no round trip.
@@ -66,17 +99,17 @@ bool Connection::serverEndedSession() {
 }
 
 void Connection::reopenSession() {
-    // What was prepared belongs to the old session.
-    statements_.clear();
-    QSqlDatabase db = QSqlDatabase::database(name_, false);
-    db.close();
-    if (!db.open()) {
-        const QSqlError error = db.lastError();
-        const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    // The old session goes first: a server's or a pooler's limit counts it while it lives.
+    PQfinish(pg_);
+    pg_ = nullptr;
+    QString text;
+    PGconn* pg = connectPostgres(text);
+    if (!pg) {
+        // Still open, without a session: the next command outside a transaction tries again.
         if (isNoFreeConnection(text)) throw ConnectionLost(kNoFreeConnectionNumber, kNoFreeConnectionText);
         throw ConnectionLost(kConnectionLostNumber, kConnectionLostText);
     }
-    watchSession();
+    adoptSession(pg);
 }
 
 void Connection::asCommand(const QString& sql, const std::function<void()>& work) {

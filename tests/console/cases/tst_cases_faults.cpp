@@ -17,10 +17,12 @@
 #include "console/cases/BenefitTab.h"
 #include "console/cases/CaseMgt.h"
 #include "console/cases/ContactsTab.h"
+#include "console/cases/ResponseTab.h"
 #include "console/cases/dialogs/SearchAppNum.h"
 #include "console/data/Database.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/grid/GridModel.h"
 #include "platform/prompt/ScriptedPrompter.h"
 #include "shared/ComboClick.h"
 #include "shared/Schema.h"
@@ -63,6 +65,18 @@ qint64 caseToFind(Flow& f, const QString& number, const QString& surname) {
     const qint64 id = f.db.rows.addCase(number, schema::case_status::kIncomplete, dollars(250000));
     f.db.rows.addApplicant(id, surname, QStringLiteral("Bea"));
     return id;
+}
+
+// The stored case open, sent to Mara, who answered; placing the base benefit whole or none of it.
+void sentToMara(Flow& f, bool placedWhole) {
+    f.storedCase();
+    db::Connection& other = f.db.connection();
+    other.execute(QStringLiteral("UPDATE CedingCase SET StatusCode = 'CASE_OPEN' WHERE CaseID = ?"), {f.caseId});
+    f.db.rows.addRequest(f.baseId, f.caseId, kMara, QStringLiteral("REQUEST_SENT"), 1);
+    if (placedWhole) {
+        other.execute(QStringLiteral("UPDATE Placed SET PlacedReinsuranceAmt = ? WHERE CedingCaseBenefitID = ?"),
+                      {QVariant::fromValue(dollars(500000)), f.baseId});
+    }
 }
 
 // The program waits a moment, not the whole busy timeout, for a lock another program holds.
@@ -391,12 +405,8 @@ private slots:
     void failedPlacingLeavesTheCaseOpen() {
         QFETCH(QString, engine);
         Flow f(engine);
-        f.storedCase();
+        sentToMara(f, true);
         db::Connection& other = f.db.connection();
-        other.execute(QStringLiteral("UPDATE CedingCase SET StatusCode = 'CASE_OPEN' WHERE CaseID = ?"), {f.caseId});
-        f.db.rows.addRequest(f.baseId, f.caseId, kMara, QStringLiteral("REQUEST_SENT"), 1);
-        other.execute(QStringLiteral("UPDATE Placed SET PlacedReinsuranceAmt = ? WHERE CedingCaseBenefitID = ?"),
-                      {QVariant::fromValue(dollars(500000)), f.baseId});
         f.clickTab(cases::kResponseTab);
         QVERIFY2(f.script.messages().isEmpty(), qPrintable(f.script.messages().join(" / ")));
         QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kResponseTab));
@@ -435,6 +445,61 @@ private slots:
                                   {schema::ceding_status::kPlaced})
                      .toString());
         QCOMPARE(f.w.cboStatus->currentText(), schema::ceding_status::kPlaced);
+    }
+
+    // A read of the Response tab's entry or of placing refused (a table only that read needs renamed
+    // meanwhile): the rest is shown and done as when each read went alone, and the failure is told
+    // only by the step that needs what it could not read.
+    void refusedReadOnTheResponseTab_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("placedWhole");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "the answers' contacts") << "ReinsurerContact" << false;
+            test::EngineRow(e, "status names, placed short") << "CedingStatusRef" << false;
+            test::EngineRow(e, "status names, placed whole") << "CedingStatusRef" << true;
+        }
+    }
+    void refusedReadOnTheResponseTab() {
+        QFETCH(QString, engine);
+        QFETCH(QString, table);
+        QFETCH(bool, placedWhole);
+        Flow f(engine);
+        sentToMara(f, placedWhole);
+        db::Connection& other = f.db.connection();
+        const auto aside = [&](bool away) {
+            const QString name = table + QStringLiteral("_aside");
+            other.executeRaw(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(away ? table : name, away ? name : table));
+        };
+        const bool answersRefused = table == QLatin1String("ReinsurerContact");
+        if (answersRefused) aside(true);
+        f.clickTab(cases::kResponseTab);
+        if (answersRefused) aside(false);
+        QVERIFY2(f.script.messages().isEmpty(), qPrintable(f.script.messages().join(" / ")));
+        QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kResponseTab));
+        grid::GridModel* m = f.w.responseTab().DataTable->model();
+        m->setCurrentBand(0);
+        QCOMPARE(m->rowCount(), 1);
+        QCOMPARE(m->cellValue(0, 1).toString(), QStringLiteral("Ada"));
+        // The band of answers is there, empty when they could not be read.
+        m->setCurrentBand(m->childBand(0));
+        QCOMPARE(m->rowCount(), answersRefused ? 0 : 1);
+        QCOMPARE(f.w.responseTab().cboReinsStatus->count(), 9);
+        if (answersRefused) return;
+
+        aside(true);
+        const auto mend = qScopeGuard([&] { aside(false); });
+        f.script.answer(Answer::Ok);
+        f.clickTab(cases::kMyCasesTab);
+        QVERIFY2(f.script.unexpected().isEmpty(), qPrintable(f.script.unexpected().join(" / ")));
+        const QStringList told = f.script.messages();
+        if (placedWhole) {
+            QVERIFY2(told.size() == 1 && told.first().startsWith(QStringLiteral("Error in Place Case:")), qPrintable(told.join(" / ")));
+        } else {
+            QVERIFY2(told.isEmpty(), qPrintable(told.join(" / ")));
+        }
+        QCOMPARE(f.count("CedingCase", "CaseID = ? AND StatusCode = 'CASE_OPEN'", {f.caseId}), 1);
+        QCOMPARE(f.count("Response", "CaseID = ? AND StatusCode = 'CASE_CLOSED'", {f.caseId}), 0);
     }
 
     // Submit to three contacts whose queue writes fail: refused by the database, for all three or

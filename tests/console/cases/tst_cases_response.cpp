@@ -406,6 +406,35 @@ private slots:
         QCOMPARE(t.cboFinalRate->currentData().toInt(), 99);
     }
 
+    // The grid names each answer's rates by their entries: the factor and the table, the factor alone
+    // for a table without a name, nothing for a rate no longer listed; the same in the rows a save
+    // reads again.
+    void answerRatesShownByTheirEntries_data() { test::AddEngineRows(); }
+    void answerRatesShownByTheirEntries() {
+        QFETCH(QString, engine);
+        ResponseWorld w(engine);
+        w.answerAda();
+        w.connection().execute("UPDATE Rate SET TableDesc = NULL WHERE RateID = 4");
+        w.connection().execute("UPDATE Response SET InitialRateID = 4, FinalRateID = 999 WHERE RequestID = ?", {w.benRequest[1]});
+        cases::ResponseTab& t = w.tab();
+        const auto rates = [&](int topRow) {
+            grid::GridModel* m = w.grid();
+            m->setCurrentBand(0);
+            m->setCurrentBand(m->childBand(topRow));
+            return QStringList{m->cellValue(0, 8).toString(), m->cellValue(0, 3).toString()};
+        };
+        w.enterTab();
+        QVERIFY2(w.script.seen().isEmpty(), qPrintable(w.script.messages().join('|')));
+        QCOMPARE(rates(0), (QStringList{"25 : Table 1/A", "50 : Table 2/B"}));
+        QCOMPARE(rates(1), (QStringList{"75", ""}));
+        w.click(0, 0);
+        t.cmdResponseSave_Click();
+        QVERIFY2(w.script.seen().isEmpty(), qPrintable(w.script.messages().join('|')));
+        QCOMPARE(rates(0), (QStringList{"25 : Table 1/A", "50 : Table 2/B"}));
+        QCOMPARE(rates(1), (QStringList{"75", ""}));
+        QCOMPARE(t.cboFinalRate->count(), w.rows.scalar("SELECT COUNT(*) FROM Rate").toInt());
+    }
+
     // Answers that place every benefit close the case when the tab is left.
     void placedAnswersCloseTheCase_data() { test::AddEngineRows(); }
     void placedAnswersCloseTheCase() {

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -135,6 +136,18 @@ class TestConsoleStartup : public QObject {
 
     void setLogonLevel(const QVariant& level) {
         db_->connection().execute("UPDATE CedingContact SET AccessLevel = ? WHERE Username = ?", {level, logon_});
+    }
+
+    // The menu of a level-1 user on a fresh database, loaded, shown and active; the caller owns it.
+    startup::Main* shownMenu() {
+        freshDatabase(0);
+        setLogonLevel(1);
+        auto menu = std::make_unique<startup::Main>();
+        menu->Form_Load();
+        menu->show();
+        QApplication::setActiveWindow(menu.get());
+        if (!QTest::qWaitForWindowActive(menu.get())) return nullptr;
+        return menu.release();
     }
 
 private slots:
@@ -700,15 +713,10 @@ private slots:
     // The menu that goes while shown with a picture button focused: the button loses the focus as
     // the menu goes, and nothing of the menu (its pictures are gone by then) runs on it.
     void menuGoesWithAButtonFocused() {
-        freshDatabase(0);
-        setLogonLevel(1);
         ScriptedPrompter script;
         prompt::ScopedPrompter scope(script);
-        auto* menu = new startup::Main;
-        menu->Form_Load();
-        menu->show();
-        QApplication::setActiveWindow(menu);
-        QVERIFY(QTest::qWaitForWindowActive(menu));
+        startup::Main* menu = shownMenu();
+        QVERIFY(menu);
         startup::PictureButton* button = menu->picReports;
         button->setFocus();
         QTRY_COMPARE(button->imageIndex(), 1);
@@ -727,15 +735,10 @@ private slots:
     // of its own, this test run again.
     void exitEndsTheProgramCleanly() {
         if (qEnvironmentVariableIsSet("VANTREL_EXIT_CHILD")) {
-            freshDatabase(0);
-            setLogonLevel(1);
             ScriptedPrompter script;
             prompt::ScopedPrompter scope(script);
-            auto* menu = new startup::Main;
-            menu->Form_Load();
-            menu->show();
-            QApplication::setActiveWindow(menu);
-            QVERIFY(QTest::qWaitForWindowActive(menu));
+            startup::Main* menu = shownMenu();
+            QVERIFY(menu);
             menu->picExit->setFocus();
             QTest::keyClick(menu->picExit, Qt::Key_Return);
             QFAIL("Exit did not end the program");
