@@ -138,7 +138,8 @@ SendOutcome SendCase(const QString& CaseID, const QString& ContactID, const Send
     const std::size_t contactRows = read.add(CaseRequestReinsurerContactsStatement(caseId));
     std::vector<std::size_t> settings;
     for (db::Statement& s : SendSettings::statements()) settings.push_back(read.add(std::move(s)));
-    // Sending changes no request's status nor a reinsurer: what Submit tells afterwards is so now.
+    // Submitting leaves pending requests pending and reinsurers as they are: what Submit tells
+    // afterwards is so now.
     std::optional<std::size_t> pending, inactive;
     if (options.submitChecks) {
         pending = read.add({QStringLiteral("SELECT RequestID FROM Request WHERE CaseID = ? AND StatusCode = ? LIMIT 1"),
