@@ -395,6 +395,14 @@ private slots:
             }
             QCOMPARE(m->cellValue(1, ContactsGrid::kSendTo).toInt(), after ? 1 : 0);
             QCOMPARE(focusedCell(g.view()), after ? QStringLiteral("Send To: [ticked]") : QStringLiteral("Send To: [not ticked]"));
+            // Orca speaks a tick, and its change, only on a cell with an action called "toggle",
+            // and the change only on the very object the focus went to (the view's child).
+            QAccessibleInterface* view = QAccessible::queryAccessibleInterface(g.view());
+            QAccessibleInterface* focused = view->focusChild();
+            QVERIFY(focused && focused->actionInterface());
+            QVERIFY2(focused->actionInterface()->actionNames().contains(QStringLiteral("toggle")),
+                     qPrintable(focused->actionInterface()->actionNames().join(u',')));
+            QCOMPARE(view->child(view->indexOfChild(focused)), focused);
         }
         QCOMPARE(rowChange.size(), 0);
         m->setColumnEditMode(ContactsGrid::kSendTo, kEditModeReadOnly);

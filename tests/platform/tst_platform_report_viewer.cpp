@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "support/Controls.h"
+#include "support/Spoken.h"
 #include "fixtures/report/ReportFixture.h"
 #include "platform/os/Printers.h"
 #include "platform/prompt/ScriptedPrompter.h"
@@ -95,6 +96,7 @@ private slots:
         QCOMPARE(name("txtPage"), QStringLiteral("Page"));
         QAccessibleInterface* pageBox = QAccessible::queryAccessibleInterface(viewer.txtPage);
         QCOMPARE(pageBox->text(QAccessible::Value), QStringLiteral("1"));
+        QCOMPARE(test::SpokenText(viewer.txtPage), QStringLiteral("1"));
         QCOMPARE(pageBox->text(QAccessible::Description), of);
         QCOMPARE(name("cboZoom"), QStringLiteral("Zoom"));
         QCOMPARE(QAccessible::queryAccessibleInterface(viewer.cboZoom)->text(QAccessible::Value), QStringLiteral("100%"));

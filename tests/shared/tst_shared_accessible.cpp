@@ -167,6 +167,11 @@ class TestSharedAccessible : public QObject {
             else if (const auto* frame = qobject_cast<const QGroupBox*>(w->parentWidget())) expected = spoken(frame->title());
             const QString name = SpokenName(w);
             seen_ << w->objectName();
+            if (const auto* box = qobject_cast<const QLineEdit*>(w); box && box->echoMode() == QLineEdit::Normal) {
+                if (const QString read = test::SpokenText(w); read != box->text()) {
+                    wrong_ << QStringLiteral("%1: %2 shows \"%3\" and is read \"%4\"").arg(state, w->objectName(), box->text(), read);
+                }
+            }
             // A word joining two boxes ("from ... and ...") stands beside the second but is no name.
             if (label && QStringList{"and", "to", "or"}.contains(spoken(label))) {
                 if (name.isEmpty() || name == spoken(label)) {
@@ -190,7 +195,7 @@ class TestSharedAccessible : public QObject {
     void report(const char* what) {
         const QStringList found = std::exchange(wrong_, {});
         for (const QString& line : found) qInfo("%s", qPrintable(line));
-        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 input control(s) of the %2 are not spoken by their caption:\n")
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 input control(s) of the %2 are not spoken by their caption or as they show:\n")
                                                  .arg(found.size()).arg(what) + found.join(u'\n')));
     }
 

@@ -154,6 +154,22 @@ void BenefitTab::LoadBenefitTabDefaults() {
     }
 }
 
+std::vector<db::Statement> BenefitTab::LoadReads() const {
+    // The comments are read only for an applicant with benefits; read ahead, they cost nothing more.
+    const qint64 applicantId = state_.mlngApplicantID;
+    return {{data::kRateTable, {}}, data::ApplicantNameRead(applicantId), data::ApplicantBenefitsRead(state_, applicantId),
+            data::InternalCommentsRead(state_)};
+}
+
+std::vector<db::Statement> BenefitTab::ReinsuranceAmountReads() const {
+    std::vector<db::Statement> reads;
+    for (const qint64 applicantId : state_.lstAllIDs) {
+        reads.push_back(data::ApplicantBenefitsRead(state_, applicantId));
+        reads.push_back(data::TotalReinsuranceCheckRead(state_, applicantId));
+    }
+    return reads;
+}
+
 void BenefitTab::LoadBenefitTabApplicant() {
     try {
         const db::Recordset name = data::GetCurrentApplicantName(state_);
@@ -193,7 +209,8 @@ void BenefitTab::LoadBenefitTabApplicant() {
                 fillRatingList();
                 shared::SelectComboText(cboCedingRating, kNoTableRating);
             }
-            if (data::GetRateByID(rateId.toLongLong()).recordCount() == 1) {
+            // The list was read in this load: the rate is there when a read by its key finds it.
+            if (cboCedingRating->findData(rateId.toLongLong()) >= 0) {
                 selectRating(rateId.toLongLong());
             } else {
                 Tell(QStringLiteral("Failure to return Ceding Company Rating."), Icon::Critical);
@@ -272,18 +289,19 @@ bool BenefitTab::SaveBenefitInfo() {
         // until it has ended.
         bool failed = false;
         data::InTransaction([&] {
-            host_.RequireStoredCase(applicantId);
+            const std::optional<QSet<int>> stored = data::LockApplicantBenefits(state_, applicantId);
+            if (!stored) throw CaseGone{};
             QList<data::BenefitAmount> entered;
             for (const auto& row : rows) {
                 if (row.entered) entered.append({row.benefitRefId, row.amount->value(), row.userNumber});
             }
             if (!entered.isEmpty() && !data::SaveBenefitsWithRateID(state_, applicantId, entered, rateId, txtUserDefText2->text(),
-                                                                    textbox::BoxText(txtInternalCedingComments))) {
+                                                                    textbox::BoxText(txtInternalCedingComments), *stored)) {
                 failed = true;
                 return;
             }
             for (const auto& row : rows) {
-                if (row.entered) continue;
+                if (row.entered || !stored->contains(row.benefitRefId)) continue;
                 if (row.benefitRefId != benefit::kTotalReinsurance) {
                     // A cleared optional benefit goes with its requests, responses and placed rows.
                     data::DeleteApplicantBenefit(state_, applicantId, row.benefitRefId);

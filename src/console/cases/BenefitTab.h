@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
+
+#include "platform/db/Connection.h"
 
 class QComboBox;
 class QGroupBox;
@@ -35,6 +38,10 @@ public:
     bool ValidateReinsuranceAmounts();
     void LoadBenefitTabDefaults();
     void LoadBenefitTabApplicant();
+    // The reads LoadBenefitTabDefaults and LoadBenefitTabApplicant make, in their order, and those
+    // of ValidateReinsuranceAmounts: for sending them ahead together (data::ReadAhead).
+    std::vector<db::Statement> LoadReads() const;
+    std::vector<db::Statement> ReinsuranceAmountReads() const;
     void cmdMoveNext1_Click();
     void cmdMovePrevious1_Click();
 

@@ -257,7 +257,7 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
                 options.lockCase = true;
                 options.submitChecks = true;
                 // The Plans list the fresh form shows once the case is sent.
-                options.alsoRead = {data::PlansStatement()};
+                options.alsoRead = {data::PlansRead()};
                 const data::SendOutcome sent = data::SendCase(caseId, QString(), options);
                 if (sent.caseGone) throw CaseGone{};
                 submitted = sent.anyQueued || sent.unqueued.isEmpty();

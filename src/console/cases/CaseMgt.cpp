@@ -38,6 +38,7 @@
 #include "console/data/CaseRecords.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
+#include "console/data/ReadAhead.h"
 #include "console/data/ReferenceLists.h"
 #include "console/data/Requests.h"
 #include "console/data/User.h"
@@ -670,6 +671,8 @@ void CaseMgt::CaseTabs_Click(int& PreviousTab) {
         return;
     }
     BusyCursor busy;
+    // What the leave reads ahead for the tab entered lasts until the click is handled.
+    const data::ReadAheadScope readAhead;
     bool leaving = true;
     try {
         const int newTab = CaseTabs->currentIndex();
@@ -854,6 +857,26 @@ void CaseMgt::EnterTab(int tab, BusyCursor& busy) {
     }
 }
 
+void CaseMgt::ReadAheadOnEntering(int tab, std::vector<db::Statement> leaving) {
+    try {
+        if (!IsNoCaseLoaded()) {
+            std::vector<db::Statement> entering;
+            if (tab == kBenefitTab) {
+                entering = benefit_->LoadReads();
+            } else if (tab == kContactsTab) {
+                entering = contacts_->LoadReads();
+                entering.insert(entering.begin(), data::CaseHasBenefitsRead(state_));
+            }
+            leaving.insert(leaving.end(), entering.begin(), entering.end());
+        }
+    } catch (const Error&) {
+        // A case whose key does not read: the reads go one by one and say so where they would.
+        return;
+    }
+    // One read alone takes its flight either way.
+    if (leaving.size() > 1) data::ReadAhead(leaving);
+}
+
 bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
     const int newTab = CaseTabs->currentIndex();
     const QString number = txtApplicationNum->text().trimmed();
@@ -881,6 +904,7 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
         // An applicant stored without its base benefit (added elsewhere) gets it, as the save gives it.
         saveAsOneCommand(state_, [&] { data::AddMissingBaseBenefits(state_, state_.lstAllIDs, txtTotalFaceAmt->value()); });
         state_.mblnApplicantSaved = true;
+        ReadAheadOnEntering(newTab, {data::PlansRead()});
         applicant_->ClearApplicantTab();
         return true;
     }
@@ -909,6 +933,7 @@ bool CaseMgt::LeaveApplicantTab(int& PreviousTab, BusyCursor& busy) {
         ShowUpdateFailure(&busy);
         return true;
     }
+    ReadAheadOnEntering(newTab, {data::PlansRead()});
     applicant_->ClearApplicantTab();
     return true;
 }
@@ -934,6 +959,7 @@ bool CaseMgt::LeaveBenefitTab(int& PreviousTab, BusyCursor& busy) {
         ShowUpdateFailure(&busy);
         return true;
     }
+    ReadAheadOnEntering(CaseTabs->currentIndex(), benefit_->ReinsuranceAmountReads());
     benefit_->ValidateReinsuranceAmounts();
     if (state_.mblnValidationFailed) {
         SelectTabQuietly(PreviousTab);

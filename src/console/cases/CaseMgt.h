@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "console/cases/CaseHost.h"
 #include "console/data/CaseState.h"
@@ -218,6 +219,9 @@ private:
     // once more with every write answered as it goes, so that it ends as such a save always has.
     void saveInFewTrips(const std::function<void()>& saves);
     void EnterTab(int tab, BusyCursor& busy);
+    // Sends the reads a leave is about to make (leaving), and those of entering the tab, in one
+    // flight (data::ReadAhead): nothing is written between them.
+    void ReadAheadOnEntering(int tab, std::vector<db::Statement> leaving);
     void NoCaseRedirect(BusyCursor& busy);
     // The focus an entered tab gives a control; the tab row keeps it while the arrows move along it.
     void FocusOnEntry(QWidget* control);

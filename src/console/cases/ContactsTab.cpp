@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <tuple>
 
 #include "console/cases/CaseHost.h"
 #include "console/cases/TabArea.h"
@@ -185,7 +186,7 @@ void ContactsTab::LoadContactsTabDefaults() {
         if (!user.isEmpty()) {
             const QVariant companyId = user.value(QStringLiteral("DefaultCedingCompanyID"));
             if (shared::NullToNumber(companyId) > 0) {
-                const db::Recordset company = data::GetCedingCompanyByID(companyId.toLongLong());
+                const db::Recordset company = data::GetDefaultCedingCompany(data::CurrentUser().ContactID);
                 if (!company.isEmpty() && !shared::NullToString(company.value(QStringLiteral("Name"))).isEmpty()) {
                     shared::SelectComboText(cboCedingCo, shared::NullToString(company.value(QStringLiteral("Name"))));
                 }
@@ -228,18 +229,20 @@ void ContactsTab::LoadContactsTab() {
         }
         if (companyId.isNull()) return;
 
-        const db::Recordset company = data::GetCedingCompanyByID(companyId.toLongLong());
+        const db::Recordset company = data::GetCaseCedingCompany(state_);
         if (!company.isEmpty()) shared::SelectComboText(cboCedingCo, Trimmed(company, "Name"));
         // An id of 0, or one whose contact has gone, selects nothing and the defaults stay.
-        for (const auto& [id, combo] : {std::pair{adminId, cboAdmin}, std::pair{underwriterId, cboUnder}}) {
+        using Role = data::CaseContactRole;
+        for (const auto& [id, role, combo] :
+             {std::tuple{adminId, Role::Administrator, cboAdmin}, std::tuple{underwriterId, Role::Underwriter, cboUnder}}) {
             if (shared::NullToNumber(id) == 0) continue;
-            const db::Recordset name = data::GetCedingContactName(id.toLongLong());
+            const db::Recordset name = data::GetCaseCedingContactName(state_, role);
             if (!name.isEmpty()) shared::SelectComboText(combo, CedingContactEntry(name));
         }
 
-        const db::Recordset comments = data::GetPublicComments(state_);
-        if (!comments.isEmpty() && !comments.value(QStringLiteral("PublicComments")).isNull()) {
-            txtAllReinsurerComments->setPlainText(Trimmed(comments, "PublicComments"));
+        // The comments came with the case's contacts.
+        if (!info.value(QStringLiteral("PublicComments")).isNull()) {
+            txtAllReinsurerComments->setPlainText(Trimmed(info, "PublicComments"));
         }
 
         for (db::Recordset rs = data::GetCaseContactIDs(state_); !rs.eof(); rs.moveNext()) {
@@ -251,6 +254,23 @@ void ContactsTab::LoadContactsTab() {
         loaded_ = false;
         shared::ShowError(QStringLiteral("Error in Loading Contacts Tab"), e);
     }
+}
+
+std::vector<db::Statement> ContactsTab::LoadReads() const {
+    const qint64 user = data::CurrentUser().ContactID;
+    // Both ways the case's contacts may go: read ahead, the way not taken costs nothing more.
+    return {data::ActiveReinsurerContactsRead(),
+            data::ActiveCedingCompanyNamesRead(),
+            data::CedingContactDefaultsRead(user),
+            data::DefaultCedingCompanyRead(user),
+            data::ActiveAdministratorsRead(),
+            data::ActiveUnderwritersRead(),
+            data::CaseContactInfoRead(state_),
+            data::CasePlanContactsRead(state_),
+            data::CaseCedingCompanyRead(state_),
+            data::CaseCedingContactNameRead(state_, data::CaseContactRole::Administrator),
+            data::CaseCedingContactNameRead(state_, data::CaseContactRole::Underwriter),
+            data::CaseContactIDsRead(state_)};
 }
 
 void ContactsTab::PopulateSpecificReinsurerCombo() {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
+
+#include "platform/db/Connection.h"
 
 class QComboBox;
 class QGroupBox;
@@ -39,6 +42,9 @@ public:
     void ClearContactsTab();
     void LoadContactsTabDefaults();
     void LoadContactsTab();
+    // The reads LoadContactsTabDefaults and LoadContactsTab may make, in their order: for sending
+    // them ahead together (data::ReadAhead).
+    std::vector<db::Statement> LoadReads() const;
     // Whether the tab holds the case as its last filling read it: false once cleared, and while a
     // filling that failed left it empty or half filled.
     bool IsLoaded() const { return loaded_; }

@@ -231,10 +231,11 @@ db::Recordset GetCurrentApplicant(const CaseState& Case) {
 
 db::Recordset GetCurrentApplicantName(const CaseState& Case) { return GetApplicantName(Case.mlngApplicantID); }
 
-db::Recordset GetApplicantName(qint64 ApplicantID) {
-    return OpenRecordset(QStringLiteral("SELECT Surname, FirstName, MiddleName FROM Applicant WHERE ApplicantID = ?"),
-                         {ApplicantID});
+db::Statement ApplicantNameRead(qint64 ApplicantID) {
+    return {QStringLiteral("SELECT Surname, FirstName, MiddleName FROM Applicant WHERE ApplicantID = ?"), {ApplicantID}};
 }
+
+db::Recordset GetApplicantName(qint64 ApplicantID) { return OpenRecordset(ApplicantNameRead(ApplicantID)); }
 
 db::Recordset GetCaseApplicantIDs(const CaseState& Case) {
     return OpenRecordset(QStringLiteral("SELECT ApplicantID FROM Applicant WHERE CaseID = ? ORDER BY ApplicantID"),

@@ -66,6 +66,8 @@ db::Recordset FindCasesBySurname(const QString& Prefix);
 db::Recordset GetCurrentApplicant(const CaseState& Case);
 db::Recordset GetCurrentApplicantName(const CaseState& Case);
 db::Recordset GetApplicantName(qint64 ApplicantID);
+// The statement GetApplicantName sends.
+db::Statement ApplicantNameRead(qint64 ApplicantID);
 db::Recordset GetCaseApplicantIDs(const CaseState& Case);
 db::Recordset GetCurrentApplicantImpairments(const CaseState& Case);
 

@@ -74,10 +74,13 @@ db::Recordset CaseBenefitColumns(const CaseState& Case, const QString& columns) 
                          {CaseKey(Case)});
 }
 
+db::Statement ApplicantBenefitColumnsRead(const CaseState& Case, const QString& columns, qint64 applicantId) {
+    return {QStringLiteral("SELECT %1 FROM CedingCaseBenefit WHERE CaseID = ? AND ApplicantID = ?").arg(columns),
+            {CaseKey(Case), applicantId}};
+}
+
 db::Recordset ApplicantBenefitColumns(const CaseState& Case, const QString& columns, qint64 applicantId) {
-    return OpenRecordset(
-        QStringLiteral("SELECT %1 FROM CedingCaseBenefit WHERE CaseID = ? AND ApplicantID = ?").arg(columns),
-        {CaseKey(Case), applicantId});
+    return OpenRecordset(ApplicantBenefitColumnsRead(Case, columns, applicantId));
 }
 
 }  // namespace
@@ -94,11 +97,14 @@ bool SaveBenefit(const CaseState& Case, qint64 ApplicantID, int BenefitRefID, co
                                  InternalComments);
 }
 
+db::Statement TotalReinsuranceCheckRead(const CaseState& Case, qint64 ApplicantID) {
+    return {QStringLiteral("SELECT c.TotalFaceAmt, b.ReinsuranceAmt FROM CedingCase c, CedingCaseBenefit b "
+                           "WHERE c.CaseID = ? AND b.CaseID = c.CaseID AND b.ApplicantID = ? AND b.BenefitRefID = ?"),
+            {CaseKey(Case), ApplicantID, schema::benefit::kTotalReinsurance}};
+}
+
 int CheckTotalReinsuranceAmount(const CaseState& Case, qint64 ApplicantID) {
-    const db::Recordset rs = OpenRecordset(
-        QStringLiteral("SELECT c.TotalFaceAmt, b.ReinsuranceAmt FROM CedingCase c, CedingCaseBenefit b "
-                       "WHERE c.CaseID = ? AND b.CaseID = c.CaseID AND b.ApplicantID = ? AND b.BenefitRefID = ?"),
-        {CaseKey(Case), ApplicantID, schema::benefit::kTotalReinsurance});
+    const db::Recordset rs = OpenRecordset(TotalReinsuranceCheckRead(Case, ApplicantID));
     // An applicant without its base benefit has no row here, and reading it fails for the caller.
     const db::Currency face = db::Currency::fromVariant(rs.value(QStringLiteral("TotalFaceAmt")));
     const db::Currency amount = db::Currency::fromVariant(rs.value(QStringLiteral("ReinsuranceAmt")));
@@ -114,12 +120,13 @@ void DeleteApplicantBenefit(const CaseState& Case, qint64 ApplicantID, int Benef
                           {CaseKey(Case), ApplicantID, BenefitRefID});
         if (rs.isEmpty()) return;
         const QVariantList benefit = {rs.value(QStringLiteral("CedingCaseBenefitID"))};
-        ExecuteSQL(QStringLiteral("DELETE FROM Placed WHERE CedingCaseBenefitID = ?"), benefit);
-        ExecuteSQL(QStringLiteral("DELETE FROM Response WHERE RequestID IN "
-                                  "(SELECT RequestID FROM Request WHERE CedingCaseBenefitID = ?)"),
-                   benefit);
-        ExecuteSQL(QStringLiteral("DELETE FROM Request WHERE CedingCaseBenefitID = ?"), benefit);
-        ExecuteSQL(QStringLiteral("DELETE FROM CedingCaseBenefit WHERE CedingCaseBenefitID = ?"), benefit);
+        // Together, in this order: the first that fails stops those after it.
+        OpenRecordsets({{QStringLiteral("DELETE FROM Placed WHERE CedingCaseBenefitID = ?"), benefit},
+                        {QStringLiteral("DELETE FROM Response WHERE RequestID IN "
+                                        "(SELECT RequestID FROM Request WHERE CedingCaseBenefitID = ?)"),
+                         benefit},
+                        {QStringLiteral("DELETE FROM Request WHERE CedingCaseBenefitID = ?"), benefit},
+                        {QStringLiteral("DELETE FROM CedingCaseBenefit WHERE CedingCaseBenefitID = ?"), benefit}});
     });
 }
 
@@ -160,14 +167,29 @@ void DeleteBenefitRow(qint64 CedingCaseBenefitID) {
     ExecuteSQL(QStringLiteral("DELETE FROM CedingCaseBenefit WHERE CedingCaseBenefitID = ?"), {CedingCaseBenefitID});
 }
 
-bool CaseHasBenefits(const CaseState& Case) {
-    return !OpenRecordset(QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit WHERE CaseID = ? LIMIT 1"),
-                          {CaseKey(Case)})
-                .isEmpty();
+db::Statement CaseHasBenefitsRead(const CaseState& Case) {
+    return {QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit WHERE CaseID = ? LIMIT 1"), {CaseKey(Case)}};
 }
 
+bool CaseHasBenefits(const CaseState& Case) { return !OpenRecordset(CaseHasBenefitsRead(Case)).isEmpty(); }
+
 db::Recordset GetApplicantBenefits(const CaseState& Case, qint64 ApplicantID) {
-    return ApplicantBenefitColumns(Case, QStringLiteral("*"), ApplicantID);
+    return OpenRecordset(ApplicantBenefitsRead(Case, ApplicantID));
+}
+
+db::Statement ApplicantBenefitsRead(const CaseState& Case, qint64 ApplicantID) {
+    return ApplicantBenefitColumnsRead(Case, QStringLiteral("*"), ApplicantID);
+}
+
+std::optional<QSet<int>> LockApplicantBenefits(const CaseState& Case, qint64 ApplicantID) {
+    const qint64 caseId = CaseKey(Case);
+    const std::optional<std::vector<db::Recordset>> read = LockCaseAndApplicantWith(
+        dbConn(), caseId, ApplicantID, {ApplicantBenefitColumnsRead(Case, QStringLiteral("BenefitRefID"), ApplicantID)});
+    if (!read) return std::nullopt;
+    QSet<int> stored;
+    const db::Recordset& rows = read->front();
+    for (qsizetype row = 0; row < rows.recordCount(); ++row) stored.insert(rows.at(row, 0).toInt());
+    return stored;
 }
 
 db::Recordset GetApplicantBenefitAmounts(const CaseState& Case, qint64 ApplicantID) {
@@ -233,17 +255,14 @@ bool SaveBenefitWithRateID(const CaseState& Case, qint64 ApplicantID, int Benefi
 }
 
 bool SaveBenefitsWithRateID(const CaseState& Case, qint64 ApplicantID, const QList<BenefitAmount>& Rows, std::optional<qint64> RateID,
-                            const QString& UserDefText, const QString& InternalComments) {
+                            const QString& UserDefText, const QString& InternalComments, const QSet<int>& Stored) {
     try {
         const qint64 caseId = CaseKey(Case);
         // The test and the insert under the case's lock: two saves make one row; the case and the
         // applicant are there, or nothing is written.
         const bool written = InTransaction([&] {
             if (!LockCase(dbConn(), caseId) || !LockApplicant(dbConn(), caseId, ApplicantID)) return false;
-            const db::Recordset stored = OpenRecordset(
-                QStringLiteral("SELECT BenefitRefID FROM CedingCaseBenefit WHERE CaseID = ? AND ApplicantID = ?"), {caseId, ApplicantID});
-            QSet<int> there;
-            for (qsizetype row = 0; row < stored.recordCount(); ++row) there.insert(stored.at(row, 0).toInt());
+            QSet<int> there = Stored;
             std::vector<db::Statement> writes;
             for (const BenefitAmount& row : Rows) {
                 if (!there.contains(row.BenefitRefID)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -29,10 +30,16 @@ struct BenefitAmount {
     db::Currency ReinsuranceAmt;
     double UserDefNumber;
 };
-// The same for several benefits of the applicant at once, in a few statements whatever their number.
+// Inside a save's transaction: locks the case and the applicant and reads the BenefitRefIDs the
+// applicant has stored, in one flight; none when the case or the applicant is gone.
+std::optional<QSet<int>> LockApplicantBenefits(const CaseState& Case, qint64 ApplicantID);
+// The same for several benefits of the applicant at once, in a few statements whatever their number;
+// Stored: the BenefitRefIDs LockApplicantBenefits read in the same transaction.
 bool SaveBenefitsWithRateID(const CaseState& Case, qint64 ApplicantID, const QList<BenefitAmount>& Rows, std::optional<qint64> RateID,
-                            const QString& UserDefText, const QString& InternalComments);
+                            const QString& UserDefText, const QString& InternalComments, const QSet<int>& Stored);
 int CheckTotalReinsuranceAmount(const CaseState& Case, qint64 ApplicantID);
+// The statement CheckTotalReinsuranceAmount sends.
+db::Statement TotalReinsuranceCheckRead(const CaseState& Case, qint64 ApplicantID);
 // Removes the benefit row with its requests, responses and placed rows, in one change.
 void DeleteApplicantBenefit(const CaseState& Case, qint64 ApplicantID, int BenefitRefID);
 bool ApplicantHasEveryBenefit(const CaseState& Case, qint64 ApplicantID);
@@ -42,8 +49,10 @@ qint64 InsertBenefitRow(const CaseState& Case, qint64 ApplicantID, int BenefitRe
 bool UpdateBenefitUserDefFields(const CaseState& Case, const QString& UserDefText, const QString& UserDefNumber, qint64 ApplicantID);
 void DeleteBenefitRow(qint64 CedingCaseBenefitID);
 bool CaseHasBenefits(const CaseState& Case);
+db::Statement CaseHasBenefitsRead(const CaseState& Case);
 
 db::Recordset GetApplicantBenefits(const CaseState& Case, qint64 ApplicantID);
+db::Statement ApplicantBenefitsRead(const CaseState& Case, qint64 ApplicantID);
 db::Recordset GetApplicantBenefitAmounts(const CaseState& Case, qint64 ApplicantID);
 db::Recordset GetCaseBenefitAmounts(const CaseState& Case);
 db::Recordset GetCaseBenefitIDs(const CaseState& Case);

@@ -20,26 +20,31 @@ QString forUpdate(const db::Connection& connection) {
     return connection.dialect() == db::Dialect::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
+db::Statement lockCaseStatement(const db::Connection& connection, qint64 caseId) {
+    return {QStringLiteral("SELECT CaseID FROM CedingCase WHERE CaseID = ?") + forUpdate(connection), {caseId}};
+}
+
+db::Statement lockApplicantStatement(const db::Connection& connection, qint64 caseId, qint64 applicantId) {
+    return {QStringLiteral("SELECT ApplicantID FROM Applicant WHERE ApplicantID = ? AND CaseID = ?") + forUpdate(connection),
+            {applicantId, caseId}};
+}
+
 // A row found and locked once stays so until the transaction ends: a second lock in it would
 // find and lock the same row again, so it is not sent.
-bool found(db::Connection& connection, const QString& row, const QString& select, const QVariantList& params) {
+bool found(db::Connection& connection, const QString& row, const db::Statement& lock) {
     if (connection.holdsRowLock(row)) return true;
-    const bool there = !connection.query(select + forUpdate(connection), params).isEmpty();
+    const bool there = !connection.query(lock.sql, lock.params).isEmpty();
     if (there) connection.heldRowLock(row);
     return there;
 }
 
-const QString kCaseSelect = QStringLiteral("SELECT CaseID FROM CedingCase WHERE CaseID = ?");
-
 }  // namespace
 
 bool LockCase(db::Connection& connection, qint64 caseId) {
-    return found(connection, caseRow(caseId), kCaseSelect, {caseId});
+    return found(connection, caseRow(caseId), lockCaseStatement(connection, caseId));
 }
 
-db::Statement LockCaseStatement(db::Connection& connection, qint64 caseId) {
-    return {kCaseSelect + forUpdate(connection), {caseId}};
-}
+db::Statement LockCaseStatement(db::Connection& connection, qint64 caseId) { return lockCaseStatement(connection, caseId); }
 
 bool TookCaseLock(db::Connection& connection, qint64 caseId, const db::Recordset& read) {
     if (read.isEmpty()) return false;
@@ -48,9 +53,31 @@ bool TookCaseLock(db::Connection& connection, qint64 caseId, const db::Recordset
 }
 
 bool LockApplicant(db::Connection& connection, qint64 caseId, qint64 applicantId) {
-    return found(connection, applicantRow(caseId, applicantId),
-                 QStringLiteral("SELECT ApplicantID FROM Applicant WHERE ApplicantID = ? AND CaseID = ?"),
-                 {applicantId, caseId});
+    return found(connection, applicantRow(caseId, applicantId), lockApplicantStatement(connection, caseId, applicantId));
+}
+
+std::optional<std::vector<db::Recordset>> LockCaseAndApplicantWith(db::Connection& connection, qint64 caseId, qint64 applicantId,
+                                                                    const std::vector<db::Statement>& reads) {
+    const QString caseLock = caseRow(caseId);
+    const QString applicantLock = applicantRow(caseId, applicantId);
+    const bool lockCase = !connection.holdsRowLock(caseLock);
+    const bool lockApplicant = !connection.holdsRowLock(applicantLock);
+    std::vector<db::Statement> flight;
+    if (lockCase) flight.push_back(lockCaseStatement(connection, caseId));
+    if (lockApplicant) flight.push_back(lockApplicantStatement(connection, caseId, applicantId));
+    flight.insert(flight.end(), reads.begin(), reads.end());
+    std::vector<db::Recordset> rows = connection.queryAll(flight);
+    std::size_t next = 0;
+    if (lockCase) {
+        if (rows.at(next++).isEmpty()) return std::nullopt;
+        connection.heldRowLock(caseLock);
+    }
+    if (lockApplicant) {
+        if (rows.at(next++).isEmpty()) return std::nullopt;
+        connection.heldRowLock(applicantLock);
+    }
+    rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(next));
+    return rows;
 }
 
 db::Statement LockApplicantsStatement(db::Connection& connection, qint64 caseId, const QList<qint64>& applicantIds) {

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QtGlobal>
+#include <optional>
+#include <vector>
 
 #include "platform/db/Connection.h"
 
@@ -16,10 +18,15 @@ bool LockCase(db::Connection& connection, qint64 caseId);
 // The same for an applicant of the case: true when the applicant is there and belongs to the case.
 bool LockApplicant(db::Connection& connection, qint64 caseId, qint64 applicantId);
 
-// The case's lock as one statement a caller sends with others; tookCaseLock then notes the case
+// The case's lock as one statement a caller sends with others; TookCaseLock then notes the case
 // as a row the transaction holds, when the statement found it.
 db::Statement LockCaseStatement(db::Connection& connection, qint64 caseId);
 bool TookCaseLock(db::Connection& connection, qint64 caseId, const db::Recordset& read);
+
+// Both, those the transaction does not hold yet, with reads that go in the same flight: the reads'
+// rows, or none when the case or the applicant is gone.
+std::optional<std::vector<db::Recordset>> LockCaseAndApplicantWith(db::Connection& connection, qint64 caseId, qint64 applicantId,
+                                                                    const std::vector<db::Statement>& reads);
 
 // The same for several applicants at once, as one statement a caller sends with others (in the
 // order of their keys, the order every lock of them takes); tookApplicantLocks then notes the

@@ -18,9 +18,14 @@ QVariant dateOrNull(const std::optional<QDate>& date) {
     return date ? QVariant(*date) : QVariant(QMetaType::fromType<QDateTime>());
 }
 
-db::Recordset caseColumns(const CaseState& Case, const QString& columns) {
-    return OpenRecordset(QStringLiteral("SELECT %1 FROM CedingCase WHERE CaseID = ?").arg(columns), {CaseKey(Case)});
+db::Statement caseColumnsRead(const CaseState& Case, const QString& columns) {
+    return {QStringLiteral("SELECT %1 FROM CedingCase WHERE CaseID = ?").arg(columns), {CaseKey(Case)}};
 }
+
+db::Recordset caseColumns(const CaseState& Case, const QString& columns) { return OpenRecordset(caseColumnsRead(Case, columns)); }
+
+const QString kCaseContactColumns = QStringLiteral("PublicComments, CedingCompanyID, CedingUWContactID, CedingAdminContactID");
+const QString kInternalComments = QStringLiteral("InternalComments");
 
 }  // namespace
 
@@ -334,13 +339,15 @@ db::Recordset GetCaseSpecificInfo(const CaseState& Case) {
                                              "ManualCedingStatusCode, AutoVantrel, FinalActionDate, BestOffer"));
 }
 
-db::Recordset GetCaseContactInfo(const CaseState& Case) {
-    return caseColumns(Case, QStringLiteral("PublicComments, CedingCompanyID, CedingUWContactID, CedingAdminContactID"));
-}
+db::Recordset GetCaseContactInfo(const CaseState& Case) { return caseColumns(Case, kCaseContactColumns); }
+
+db::Statement CaseContactInfoRead(const CaseState& Case) { return caseColumnsRead(Case, kCaseContactColumns); }
 
 db::Recordset GetPublicComments(const CaseState& Case) { return caseColumns(Case, QStringLiteral("PublicComments")); }
 
-db::Recordset GetInternalComments(const CaseState& Case) { return caseColumns(Case, QStringLiteral("InternalComments")); }
+db::Recordset GetInternalComments(const CaseState& Case) { return caseColumns(Case, kInternalComments); }
+
+db::Statement InternalCommentsRead(const CaseState& Case) { return caseColumnsRead(Case, kInternalComments); }
 
 db::Recordset GetCaseImages(const CaseState& Case) {
     return OpenRecordset(QStringLiteral("SELECT * FROM CaseImage WHERE CaseID = ? ORDER BY ImageID"), {CaseKey(Case)});

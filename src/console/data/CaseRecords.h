@@ -94,8 +94,12 @@ void DeleteCase(const QString& CaseID);
 
 db::Recordset GetCaseSpecificInfo(const CaseState& Case);
 db::Recordset GetCaseContactInfo(const CaseState& Case);
+// The statement GetCaseContactInfo sends.
+db::Statement CaseContactInfoRead(const CaseState& Case);
 db::Recordset GetPublicComments(const CaseState& Case);
 db::Recordset GetInternalComments(const CaseState& Case);
+// The statement GetInternalComments sends.
+db::Statement InternalCommentsRead(const CaseState& Case);
 db::Recordset GetCaseImages(const CaseState& Case);
 
 }  // namespace vantrel::data

@@ -1,9 +1,32 @@
 #include "console/data/Database.h"
 
+#include "console/data/ReadAhead.h"
 #include "platform/db/DbError.h"
 #include "shared/SqlValues.h"
 
 namespace vantrel::data {
+
+db::Recordset OpenRecordset(const QString& sql, const QVariantList& params) {
+    if (std::optional<db::Recordset> ahead = TakeReadAhead(sql, params)) return *ahead;
+    return shared::OpenRecordset(sql, params);
+}
+
+db::Recordset OpenRecordset(const db::Statement& statement) { return OpenRecordset(statement.sql, statement.params); }
+
+void ExecuteSQL(const QString& sql, const QVariantList& params) {
+    ForgetReadAhead();
+    shared::ExecuteSQL(sql, params);
+}
+
+void ExecuteSQLLater(const QString& sql, const QVariantList& params) {
+    ForgetReadAhead();
+    shared::ExecuteSQLLater(sql, params);
+}
+
+qint64 InsertAndGetKey(const QString& sql, const QVariantList& params, const QString& keyColumn) {
+    ForgetReadAhead();
+    return shared::InsertAndGetKey(sql, params, keyColumn);
+}
 
 QString FormatSQLDate(const QDateTime& value) { return shared::FormatSQLDate(value, dbConn().provider()); }
 

@@ -16,12 +16,16 @@ using shared::ConnectionOpenError;
 using shared::ConnectionRefusal;
 using shared::dbConn;
 using shared::EnsureConnectionOpen;
-using shared::ExecuteSQL;
-using shared::InsertAndGetKey;
 using shared::InTransaction;
-using shared::ExecuteSQLLater;
-using shared::OpenRecordset;
 using shared::OpenRecordsets;
+
+// shared::OpenRecordset, answered first from what the action read ahead (ReadAhead.h).
+db::Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
+db::Recordset OpenRecordset(const db::Statement& statement);
+// The shared writes; each first forgets what was read ahead, so that a read after it finds what it wrote.
+void ExecuteSQL(const QString& sql, const QVariantList& params = {});
+void ExecuteSQLLater(const QString& sql, const QVariantList& params = {});
+qint64 InsertAndGetKey(const QString& sql, const QVariantList& params, const QString& keyColumn);
 
 // The date literal of the connection's provider.
 QString FormatSQLDate(const QDateTime& value);

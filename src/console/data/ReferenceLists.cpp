@@ -20,25 +20,31 @@ db::Recordset GetCedingStatusName(int CedingStatusCode) {
                          {CedingStatusCode});
 }
 
-db::Recordset GetActiveCedingCompanyNames() {
-    return OpenRecordset(QStringLiteral("SELECT Name FROM CedingCompany WHERE Active = 1 ORDER BY CedingCompanyID"));
+db::Statement ActiveCedingCompanyNamesRead() {
+    return {QStringLiteral("SELECT Name FROM CedingCompany WHERE Active = 1 ORDER BY CedingCompanyID"), {}};
 }
+
+db::Recordset GetActiveCedingCompanyNames() { return OpenRecordset(ActiveCedingCompanyNamesRead()); }
 
 db::Recordset GetCedingCompanyByID(qint64 CedingCompanyID) {
     return OpenRecordset(QStringLiteral("SELECT * FROM CedingCompany WHERE CedingCompanyID = ?"), {CedingCompanyID});
 }
 
 namespace {
-db::Recordset ActiveCedingContactsOfType(const QString& userType) {
-    return OpenRecordset(QStringLiteral("SELECT CedingContactID, FirstName, LastName FROM CedingContact "
-                                        "WHERE UserType = ? AND Active = 1 ORDER BY LastName, CedingContactID"),
-                         {userType});
+db::Statement ActiveCedingContactsOfType(const QString& userType) {
+    return {QStringLiteral("SELECT CedingContactID, FirstName, LastName FROM CedingContact "
+                           "WHERE UserType = ? AND Active = 1 ORDER BY LastName, CedingContactID"),
+            {userType}};
 }
 }  // namespace
 
-db::Recordset GetActiveAdministrators() { return ActiveCedingContactsOfType(schema::access::kUserTypeAdministrator); }
+db::Statement ActiveAdministratorsRead() { return ActiveCedingContactsOfType(schema::access::kUserTypeAdministrator); }
 
-db::Recordset GetActiveUnderwriters() { return ActiveCedingContactsOfType(schema::access::kUserTypeUnderwriter); }
+db::Statement ActiveUnderwritersRead() { return ActiveCedingContactsOfType(schema::access::kUserTypeUnderwriter); }
+
+db::Recordset GetActiveAdministrators() { return OpenRecordset(ActiveAdministratorsRead()); }
+
+db::Recordset GetActiveUnderwriters() { return OpenRecordset(ActiveUnderwritersRead()); }
 
 db::Recordset GetCedingContactName(qint64 CedingContactID) {
     return OpenRecordset(
@@ -46,22 +52,33 @@ db::Recordset GetCedingContactName(qint64 CedingContactID) {
         {CedingContactID});
 }
 
-db::Recordset GetCedingContactDefaults(qint64 CedingContactID) {
-    return OpenRecordset(QStringLiteral("SELECT FirstName, LastName, DefaultCedingCompanyID FROM CedingContact "
-                                        "WHERE CedingContactID = ?"),
-                         {CedingContactID});
+db::Statement CedingContactDefaultsRead(qint64 CedingContactID) {
+    return {QStringLiteral("SELECT FirstName, LastName, DefaultCedingCompanyID FROM CedingContact WHERE CedingContactID = ?"),
+            {CedingContactID}};
 }
 
-db::Recordset GetActiveReinsurerContacts() {
+db::Recordset GetCedingContactDefaults(qint64 CedingContactID) { return OpenRecordset(CedingContactDefaultsRead(CedingContactID)); }
+
+db::Statement DefaultCedingCompanyRead(qint64 CedingContactID) {
+    return {QStringLiteral("SELECT * FROM CedingCompany WHERE CedingCompanyID = "
+                           "(SELECT DefaultCedingCompanyID FROM CedingContact WHERE CedingContactID = ?)"),
+            {CedingContactID}};
+}
+
+db::Recordset GetDefaultCedingCompany(qint64 CedingContactID) { return OpenRecordset(DefaultCedingCompanyRead(CedingContactID)); }
+
+db::Statement ActiveReinsurerContactsRead() {
     // Inner joins: a contact whose receive method has no row is not offered. The reinsurer's own
     // Active is deliberately not tested; Submit skips inactive reinsurers instead.
-    return OpenRecordset(QStringLiteral(
-        "SELECT RC.ReinsurerContactID, RC.FirstName, RC.MiddleName, RC.LastName, RM.ReceiveMethod, R.Name, RC.Active "
-        "FROM ReinsurerContact RC "
-        "INNER JOIN Reinsurer R ON R.ReinsurerID = RC.ReinsurerID "
-        "INNER JOIN ReceiveMethod RM ON RM.ReceiveMethodID = RC.ReceiveMethodID "
-        "WHERE RC.Active = 1 ORDER BY R.Name, RC.ReinsurerContactID"));
+    return {QStringLiteral("SELECT RC.ReinsurerContactID, RC.FirstName, RC.MiddleName, RC.LastName, RM.ReceiveMethod, R.Name, "
+                           "RC.Active FROM ReinsurerContact RC "
+                           "INNER JOIN Reinsurer R ON R.ReinsurerID = RC.ReinsurerID "
+                           "INNER JOIN ReceiveMethod RM ON RM.ReceiveMethodID = RC.ReceiveMethodID "
+                           "WHERE RC.Active = 1 ORDER BY R.Name, RC.ReinsurerContactID"),
+            {}};
 }
+
+db::Recordset GetActiveReinsurerContacts() { return OpenRecordset(ActiveReinsurerContactsRead()); }
 
 db::Recordset GetReinsurerNames() {
     return OpenRecordset(QStringLiteral("SELECT Name, Active FROM Reinsurer ORDER BY ReinsurerID"));
@@ -75,9 +92,9 @@ db::Recordset GetRateByID(qint64 RateID) {
     return OpenRecordset(QStringLiteral("SELECT TableDesc, Factor FROM Rate WHERE RateID = ?"), {RateID});
 }
 
-db::Statement PlansStatement() { return {QStringLiteral("SELECT * FROM Plans ORDER BY PlanID"), {}}; }
+db::Statement PlansRead() { return {QStringLiteral("SELECT * FROM Plans ORDER BY PlanID"), {}}; }
 
-db::Recordset GetPlans() { return OpenRecordset(PlansStatement().sql); }
+db::Recordset GetPlans() { return OpenRecordset(PlansRead()); }
 
 db::Recordset GetImpairmentDescriptions() {
     return OpenRecordset(QStringLiteral("SELECT Description FROM ImpairmentRef ORDER BY ImpairmentID"));

@@ -11,21 +11,29 @@ namespace vantrel::data {
 // The lists of the case window. "Database order" is the order of the table's key.
 db::Recordset GetCedingStatusNames();
 db::Recordset GetCedingStatusName(int CedingStatusCode);
+// Each ...Read is the statement its Get sends, for a caller that sends it with others.
 db::Recordset GetActiveCedingCompanyNames();
+db::Statement ActiveCedingCompanyNamesRead();
 db::Recordset GetCedingCompanyByID(qint64 CedingCompanyID);
 db::Recordset GetActiveAdministrators();
+db::Statement ActiveAdministratorsRead();
 db::Recordset GetActiveUnderwriters();
+db::Statement ActiveUnderwritersRead();
 db::Recordset GetCedingContactName(qint64 CedingContactID);
 db::Recordset GetCedingContactDefaults(qint64 CedingContactID);
+db::Statement CedingContactDefaultsRead(qint64 CedingContactID);
+// The CedingCompany row of the contact's DefaultCedingCompanyID, in the same read.
+db::Recordset GetDefaultCedingCompany(qint64 CedingContactID);
+db::Statement DefaultCedingCompanyRead(qint64 CedingContactID);
 db::Recordset GetActiveReinsurerContacts();
+db::Statement ActiveReinsurerContactsRead();
 // Every reinsurer, ordered by ReinsurerID: a case's BestOffer is a position in this order.
 db::Recordset GetReinsurerNames();
 db::Recordset GetRateTable();
 extern const QString kRateTable;  // its statement
 db::Recordset GetRateByID(qint64 RateID);
 db::Recordset GetPlans();
-// GetPlans as a statement read with others.
-db::Statement PlansStatement();
+db::Statement PlansRead();
 db::Recordset GetImpairmentDescriptions();
 // The PlanName of one plan: no row when the key names none.
 db::Recordset GetPlanName(qint64 PlanID);

@@ -233,9 +233,11 @@ db::Recordset GetContactSpecificComments(const CaseState& Case, qint64 ContactID
                          {CaseKey(Case), ContactID});
 }
 
-db::Recordset GetCaseContactIDs(const CaseState& Case) {
-    return OpenRecordset(QStringLiteral("SELECT DISTINCT ContactID FROM Request WHERE CaseID = ?"), {CaseKey(Case)});
+db::Statement CaseContactIDsRead(const CaseState& Case) {
+    return {QStringLiteral("SELECT DISTINCT ContactID FROM Request WHERE CaseID = ?"), {CaseKey(Case)}};
 }
+
+db::Recordset GetCaseContactIDs(const CaseState& Case) { return OpenRecordset(CaseContactIDsRead(Case)); }
 
 qint64 InsertSentRequest(const CaseState& Case, qint64 CedingCaseBenefitID, qint64 ContactID) {
     try {

@@ -37,6 +37,8 @@ void MarkContactSent(const CaseState& Case, qint64 ContactID);
 bool SaveContactSpecificComments(const CaseState& Case, qint64 ContactID, const QString& Comments);
 db::Recordset GetContactSpecificComments(const CaseState& Case, qint64 ContactID);
 db::Recordset GetCaseContactIDs(const CaseState& Case);
+// The statement GetCaseContactIDs sends.
+db::Statement CaseContactIDsRead(const CaseState& Case);
 // A "REQUEST_SENT" request for a benefit added after sending: its RequestID, -1 on failure.
 qint64 InsertSentRequest(const CaseState& Case, qint64 CedingCaseBenefitID, qint64 ContactID);
 bool InsertResponseAndPlaced(const CaseState& Case, qint64 RequestID, qint64 CedingCaseBenefitID, qint64 ContactID);

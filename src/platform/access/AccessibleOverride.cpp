@@ -46,8 +46,9 @@ QString StripMnemonic(const QString& caption) {
 
 void InstallOverride(const char* className, OverrideMaker make) {
     const QString name = QLatin1String(className);
-    if (makers().contains(name)) return;
-    makers().insert(name, std::move(make));
+    if (!makers().contains(name)) makers().insert(name, std::move(make));
+    // The factory asked last comes first: Qt's own for its classes is put in with the application.
+    QAccessible::removeFactory(&factory);
     QAccessible::installFactory(&factory);
 }
 

@@ -50,7 +50,8 @@ private:
 QString StripMnemonic(const QString& caption);
 
 // Objects whose class (by its Q_OBJECT name) is the one named get the interface make() builds
-// over Qt's own one for them. Called again for the same class, it changes nothing.
+// over Qt's own one for them, Qt's own classes too. Called again for the same class, it keeps
+// the first maker.
 using OverrideMaker = std::function<Override*(QAccessibleInterface* base)>;
 void InstallOverride(const char* className, OverrideMaker make);
 

@@ -206,12 +206,71 @@ private:
 
 }  // namespace
 
+// A cell with a check box, as Qt's own cell for it except that its action is called "toggle":
+// Orca speaks a cell's tick, and a change of it, only for an action of that name, and Qt calls
+// it "Toggle". Qt may drop its cell at any change of the rows: this one then answers as gone.
+class TickCell : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit TickCell(QAccessibleInterface* cell) : cellId_(QAccessible::uniqueId(cell)) {}
+    QAccessibleInterface* cell() const { return QAccessible::accessibleInterface(cellId_); }
+
+    bool isValid() const override { return cell() && cell()->isValid(); }
+    QObject* object() const override { return cell() ? cell()->object() : nullptr; }
+    QWindow* window() const override { return cell() ? cell()->window() : nullptr; }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
+        return cell() ? cell()->relations(match) : QList<QPair<QAccessibleInterface*, QAccessible::Relation>>{};
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return cell() ? cell()->parent() : nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override { return cell() ? cell()->text(t) : QString(); }
+    void setText(QAccessible::Text t, const QString& text) override {
+        if (cell()) cell()->setText(t, text);
+    }
+    QRect rect() const override { return cell() ? cell()->rect() : QRect(); }
+    QAccessible::Role role() const override { return cell() ? cell()->role() : QAccessible::NoRole; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (cell()) s = cell()->state();
+        else s.invalid = true;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+        return cell() ? cell()->interface_cast(type) : nullptr;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = cell() && cell()->actionInterface() ? cell()->actionInterface()->actionNames() : QStringList{};
+        for (QString& name : names) {
+            if (name == toggleAction()) name = kToggle;
+        }
+        return names;
+    }
+    void doAction(const QString& name) override {
+        if (cell() && cell()->actionInterface()) cell()->actionInterface()->doAction(name == kToggle ? toggleAction() : name);
+    }
+    QStringList keyBindingsForAction(const QString& name) const override {
+        return cell() && cell()->actionInterface() ? cell()->actionInterface()->keyBindingsForAction(name == kToggle ? toggleAction() : name)
+                                                   : QStringList{};
+    }
+
+private:
+    static inline const QString kToggle = QStringLiteral("toggle");
+    QAccessible::Id cellId_;
+};
+
 // A band's view as assistive technology reads it: Qt's item views give their cells as children
 // but leave out widgets set in cells, so the child bands' views follow the cells here. The grid's
-// view is called by the grid's name; a child band's by the row that holds it.
+// view is called by the grid's name; a child band's by the row that holds it. A cell with a check
+// box is given as a TickCell over Qt's.
 class BandAccessible : public access::Override {
 public:
     using Override::Override;
+    QAccessibleInterface* focusChild() const override { return tickCellFor(Override::focusChild()); }
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
@@ -221,6 +280,10 @@ public:
 
 private:
     BandView* view() const;
+    QAccessibleInterface* tickCellFor(QAccessibleInterface* cell) const;
+
+    // The TickCell for each row and column shown, by id.
+    mutable QHash<std::pair<int, int>, QAccessible::Id> tickCells_;
 };
 
 // The view of one band. A row that owns a child band is followed by its band row, which holds the
@@ -366,22 +429,28 @@ public:
     void tellTicked(const QModelIndex& cell) {
         if (!cell.isValid()) return;
         if (currentIndex() != cell) selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
-        if (!QAccessible::isActive()) return;
-        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(this);
-        QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
-        if (!table) return;
-        // The accessible table counts the rows as shown, the child bands' rows included.
-        int shownRow = 0;
-        for (QModelIndex above = indexAbove(cell.siblingAtColumn(0)); above.isValid(); above = indexAbove(above)) ++shownRow;
-        QAccessibleInterface* item = table->cellAt(shownRow, cell.column());
-        if (!item) return;
         QAccessible::State changed;
         changed.checked = true;
-        QAccessibleStateChangeEvent event(item, changed);
-        QAccessible::updateAccessibility(&event);
+        QAccessibleStateChangeEvent event(this, changed);
+        tellOfCell(event, cell);
     }
 
 protected:
+    // Qt tells of the view's focus, not of its current cell, so a screen reader arriving in the
+    // grid speaks the grid's name alone: the current cell, and so its row, is told once the
+    // view's own focus has been.
+    void focusInEvent(QFocusEvent* event) override {
+        QTreeView::focusInEvent(event);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!hasFocus() || !currentIndex().isValid()) return;
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                tellOfCell(focus, currentIndex());
+            },
+            Qt::QueuedConnection);
+    }
+
     // The keyboard does what a click does: Space ticks the row's check box (the tick of the
     // current cell, else the row's first tick), and Enter, or Space on a row without a tick, is a
     // click on its current cell.
@@ -448,6 +517,22 @@ protected:
     }
 
 private:
+    // Sends an event of this view as of the accessible child that is the cell: the interface a
+    // screen reader has for the cell, the one its focus went to.
+    void tellOfCell(QAccessibleEvent& event, const QModelIndex& cell) {
+        if (!QAccessible::isActive()) return;
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(this);
+        QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
+        if (!table) return;
+        // The accessible table counts the rows as shown, the child bands' rows included.
+        int shownRow = 0;
+        for (QModelIndex above = indexAbove(cell.siblingAtColumn(0)); above.isValid(); above = indexAbove(above)) ++shownRow;
+        QAccessibleInterface* item = table->cellAt(shownRow, cell.column());
+        if (!item) return;
+        event.setChild(view->indexOfChild(item));
+        QAccessible::updateAccessibility(&event);
+    }
+
     // The check box a key ticks on the row of a cell: the cell's own, or the row's first one.
     QModelIndex tickOf(const QModelIndex& cell) const {
         if (cell.flags() & Qt::ItemIsUserCheckable) return cell;
@@ -517,9 +602,30 @@ int BandAccessible::childCount() const {
     return Override::childCount() + (v ? int(v->nestedViews().size()) : 0);
 }
 
+QAccessibleInterface* BandAccessible::tickCellFor(QAccessibleInterface* cell) const {
+    QAccessibleTableCellInterface* place = cell ? cell->tableCellInterface() : nullptr;
+    if (!place || !cell->state().checkable) return cell;
+    const std::pair<int, int> at{place->rowIndex(), place->columnIndex()};
+    if (const auto known = tickCells_.constFind(at); known != tickCells_.constEnd()) {
+        auto* tick = static_cast<TickCell*>(QAccessible::accessibleInterface(*known));
+        QAccessibleInterface* held = tick ? tick->cell() : nullptr;
+        if (held && held->isValid() && held->tableCellInterface()->rowIndex() == at.first &&
+            held->tableCellInterface()->columnIndex() == at.second) {
+            // Qt makes its cell anew at each call: the new one is no one's but this call's.
+            if (held != cell) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cell));
+            return tick;
+        }
+        if (tick) QAccessible::deleteAccessibleInterface(*known);
+        if (held && held != cell) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(held));
+    }
+    auto* tick = new TickCell(cell);
+    tickCells_.insert(at, QAccessible::registerAccessibleInterface(tick));
+    return tick;
+}
+
 QAccessibleInterface* BandAccessible::child(int index) const {
     const int cells = Override::childCount();
-    if (index < cells) return Override::child(index);
+    if (index < cells) return tickCellFor(Override::child(index));
     const QList<BandView*> nested = view() ? view()->nestedViews() : QList<BandView*>{};
     return index - cells < nested.size() ? QAccessible::queryAccessibleInterface(nested.at(index - cells)) : nullptr;
 }
@@ -528,6 +634,9 @@ int BandAccessible::indexOfChild(const QAccessibleInterface* child) const {
     if (const auto* nested = child ? qobject_cast<BandView*>(child->object()) : nullptr; nested && view()) {
         const int at = int(view()->nestedViews().indexOf(nested));
         return at < 0 ? -1 : Override::childCount() + at;
+    }
+    for (const QAccessible::Id id : tickCells_) {
+        if (child && QAccessible::accessibleInterface(id) == child) return Override::indexOfChild(static_cast<const TickCell*>(child)->cell());
     }
     return Override::indexOfChild(child);
 }

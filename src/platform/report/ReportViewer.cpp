@@ -193,8 +193,8 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
         tool("cmdPreviousPage", QStringLiteral("<"), QStringLiteral("Previous page"), &ReportViewer::showPreviousPage);
     txtPage = new QLineEdit(this);
     txtPage->setObjectName(QStringLiteral("txtPage"));
+    textbox::UseTextBoxKeys(txtPage);  // before its name is told, which makes its accessible interface
     txtPage->setAccessibleName(QStringLiteral("Page"));
-    textbox::UseTextBoxKeys(txtPage);
     txtPage->setValidator(new QIntValidator(1, 999999999, txtPage));
     txtPage->setAlignment(Qt::AlignRight);
     txtPage->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")));

@@ -1,5 +1,6 @@
 #include "platform/textbox/TextBoxKeys.h"
 
+#include "platform/access/TextRuns.h"
 #include "platform/textbox/TextEntry.h"
 
 #include <QKeyEvent>
@@ -35,6 +36,7 @@ void UseTextBoxKeys(QWidget* control) {
     if (auto* text = qobject_cast<QTextEdit*>(control)) text->setTabChangesFocus(true);
     if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) plain->setTabChangesFocus(true);
     UseTextEntry(control);
+    access::UseWholeTextRuns();
     static const QString kFilterName = QStringLiteral("altChordFilter");
     if (control->findChild<QObject*>(kFilterName, Qt::FindDirectChildrenOnly)) return;
     auto* filter = new AltChordFilter(control);
