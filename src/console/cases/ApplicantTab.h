@@ -60,6 +60,8 @@ public:
     class PlansReadOnce {
     public:
         explicit PlansReadOnce(ApplicantTab& tab) : tab_(tab) { ++tab_.plansReadOnce_; }
+        // With the list read already, with other reads.
+        PlansReadOnce(ApplicantTab& tab, db::Recordset plans) : PlansReadOnce(tab) { tab_.plansRead_ = std::move(plans); }
         ~PlansReadOnce() {
             if (--tab_.plansReadOnce_ == 0) tab_.plansRead_.reset();
         }

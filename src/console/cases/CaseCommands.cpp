@@ -21,6 +21,7 @@
 #include "console/data/CaseRecords.h"
 #include "console/data/Database.h"
 #include "console/data/ReadTogether.h"
+#include "console/data/ReferenceLists.h"
 #include "console/data/Requests.h"
 #include "console/data/Submission.h"
 #include "console/data/User.h"
@@ -269,6 +270,9 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
         }
         const QString caseId = plngCaseID();
         bool submitted = false;
+        bool pending = false;
+        QStringList leftOut;
+        db::Recordset plans;
         try {
             // What sending has to say is shown once the submission is stored or undone: no box
             // waits for the user while the submission holds the database. A lost connection undoes
@@ -276,24 +280,30 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
             shared::InCommand([&] {
                 // The case first, as every change of a case takes it; it is marked sent after its
                 // jobs are written, and not at all when every job it had to queue failed.
-                RequireStoredCase();
-                const data::SendOutcome sent = data::SendCase(caseId, QString());
+                data::SendOptions options;
+                options.lockCase = true;
+                options.submitChecks = true;
+                // The Plans list the fresh form shows once the case is sent.
+                options.alsoRead = {data::PlansRead()};
+                const data::SendOutcome sent = data::SendCase(caseId, QString(), options);
+                if (sent.caseGone) throw CaseGone{};
                 submitted = sent.anyQueued || sent.unqueued.isEmpty();
                 if (submitted) data::MarkCaseSubmitted(state_, *this, sent.unqueued);
+                pending = sent.pendingLeft;
+                leftOut = sent.inactiveLeftOut;
+                plans = sent.alsoRead.front();
             });
         } catch (const Error&) {
             ShowCaseAsStored();
             throw;
         }
-        // Read and told once the submission is written, so that no box waits inside it. A case
-        // with nothing left to queue is still marked submitted.
-        const bool pending = data::CaseHasPendingRequests(state_);
-        const QStringList leftOut = data::ContactsOfInactiveReinsurers(caseId);
+        // Told once the submission is written, so that no box waits inside it. A case with nothing
+        // left to queue is still marked submitted.
         busy.restore();
         if (!pending) say(kNothingToQueue, Icon::Critical);
         if (!leftOut.isEmpty()) say(kInactiveLeftOut + leftOut.join(QStringLiteral("\r\n")), Icon::Exclamation);
         if (submitted) {
-            ResetAfterSubmit();
+            ResetAfterSubmit(plans);
         } else {
             // Nothing was sent: the case stays, its tab shown as stored, to be submitted again.
             EnterTab(CaseTabs->currentIndex(), busy);
@@ -319,7 +329,8 @@ void CaseMgt::ShowCaseAsStored() {
     quiet.discard();
 }
 
-void CaseMgt::ResetAfterSubmit() {
+void CaseMgt::ResetAfterSubmit(const db::Recordset& plans) {
+    const ApplicantTab::PlansReadOnce once(*applicant_, plans);
     state_.Reset();
     ClearCaseFields();
     applicant_->lvImpairments->clearSelection();

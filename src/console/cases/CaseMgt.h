@@ -253,7 +253,8 @@ private:
     void ClearCaseFields();
     // Selects the Applicant tab through the tab protocol.
     void ShowApplicantTab();
-    void ResetAfterSubmit();
+    // plans: the Plans list read with the submission, for the fresh form.
+    void ResetAfterSubmit(const db::Recordset& plans);
     // After a submission that was undone: the header and the Contacts tab shown (emptied for the
     // submission) read again, as the case is stored.
     void ShowCaseAsStored();

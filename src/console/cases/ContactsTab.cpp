@@ -13,11 +13,14 @@
 #include "console/cases/TabArea.h"
 #include "console/data/Benefits.h"
 #include "console/data/CaseContacts.h"
+#include "console/data/CaseLock.h"
 #include "console/data/CaseRecords.h"
 #include "console/data/CaseState.h"
 #include "console/data/Database.h"
+#include "console/data/Keys.h"
 #include "console/data/ReferenceLists.h"
 #include "console/data/Requests.h"
+#include "console/data/SubmissionReaders.h"
 #include "console/data/User.h"
 #include "platform/core/Error.h"
 #include "platform/grid/DataGrid.h"
@@ -337,19 +340,31 @@ bool ContactsTab::SaveContactsTab() {
         // One change, begun by finding the case; a failure's message waits until it has ended.
         QString failure;
         data::InTransaction([&] {
-            host_.RequireStoredCase();
-            if (!data::SaveCaseContactInfo(state_, textbox::BoxText(txtAllReinsurerComments), cboCedingCo->currentText(), adminId,
-                                           underwriterId)) {
+            // The case is taken first; what the save decides on is read with it, since none of it
+            // waits for an answer of another.
+            const qint64 caseId = data::CaseKey(state_);
+            QList<qint64> ticked;
+            const int rows = contactRowCount();
+            for (int row = 0; row < rows; ++row) {
+                if (isTicked(row)) ticked << contactOfRow(row);
+            }
+            data::ReadBatch read;
+            const std::size_t lock = read.add(data::LockCaseStatement(data::dbConn(), caseId));
+            const std::size_t company = read.add(data::CedingCompanyByName(cboCedingCo->currentText()));
+            const std::size_t benefitRows =
+                read.add({QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit WHERE CaseID = ?"), {caseId}});
+            std::optional<data::OfferReads> offers;
+            if (!ticked.isEmpty()) offers = data::AddOfferReads(read, caseId, ticked);
+            read.run();
+            if (!data::TookCaseLock(data::dbConn(), caseId, read[lock])) throw CaseGone{};
+            if (!data::SaveCaseContactInfo(state_, textbox::BoxText(txtAllReinsurerComments), read[company], adminId, underwriterId)) {
                 failure = QStringLiteral("Failure to update case with contact information.");
                 return;
             }
-            db::Recordset benefits = data::GetCaseBenefitIDs(state_);
+            db::Recordset benefits = read[benefitRows];
 
             lstIDs->clear();
-            const int rows = contactRowCount();
-            for (int row = 0; row < rows; ++row) {
-                if (isTicked(row)) lstIDs->addItem(QString::number(contactOfRow(row)));
-            }
+            for (const qint64 contactId : ticked) lstIDs->addItem(QString::number(contactId));
             if (lstIDs->count() == 0) return;
             QList<qint64> contacts;
             for (int i = 0; i < lstIDs->count(); ++i) contacts << lstIDs->item(i)->text().toLongLong();
@@ -358,7 +373,7 @@ bool ContactsTab::SaveContactsTab() {
             for (; !benefits.eof(); benefits.moveNext()) {
                 benefitIds << benefits.value(QStringLiteral("CedingCaseBenefitID")).toLongLong();
             }
-            if (!data::CreatePendingRequests(state_, benefitIds, contacts)) {
+            if (!data::CreatePendingRequests(state_, benefitIds, contacts, read, *offers)) {
                 failure = QStringLiteral("Failure to create a request record.");
                 lstIDs->clear();
                 return;
@@ -367,9 +382,7 @@ bool ContactsTab::SaveContactsTab() {
             // A document attached after the case was sent goes to every contact that still has a
             // pending request, so each gets the whole case again.
             if (host_.HasDocumentAddedSinceSending()) {
-                for (const qint64 contactId : contacts) {
-                    if (!data::ContactHasNoPendingRequest(state_, contactId)) data::SetContactRequestsPending(state_, contactId);
-                }
+                data::SetContactsRequestsPending(state_, data::ContactsWithPendingRequests(state_, contacts));
             }
             lstIDs->clear();
             state_.mblnContactsValid = true;

@@ -163,10 +163,11 @@ void MarkCaseSubmitted(const CaseState& Case, StatusCombo& Combo, const QList<qi
         params << request;
     }
     if (!unqueued.isEmpty()) unqueued += QLatin1Char(')');
+    // Nobody reads what they return: they go with the command's next statement or its commit.
     InTransaction([&] {
-        ExecuteSQL(QStringLiteral("UPDATE CedingCase SET StatusCode = ? WHERE CaseID = ?"),
-                   {schema::case_status::kOpen, caseId});
-        ExecuteSQL(QStringLiteral("UPDATE Request SET Sent = 1 WHERE CaseID = ?") + unqueued, params);
+        ExecuteSQLLater(QStringLiteral("UPDATE CedingCase SET StatusCode = ? WHERE CaseID = ?"),
+                        {schema::case_status::kOpen, caseId});
+        ExecuteSQLLater(QStringLiteral("UPDATE Request SET Sent = 1 WHERE CaseID = ?") + unqueued, params);
     });
 }
 
@@ -189,24 +190,41 @@ bool IsCaseClosed(const CaseState& Case) {
     return !rs.isEmpty() && rs.value(0).toString().trimmed().toUpper() == schema::case_status::kClosed;
 }
 
+namespace {
+
+const QString kSaveContactInfo = QStringLiteral(
+    "UPDATE CedingCase SET CedingCompanyID = ?, CedingUWContactID = ?, CedingAdminContactID = ?, PublicComments = ? "
+    "WHERE CaseID = ?");
+
+}  // namespace
+
 bool SaveCaseContactInfo(const CaseState& Case, const QString& PublicComments, const QString& CedingCompanyName, qint64 AdminContactID,
                          qint64 UWContactID) {
     try {
-        const db::Recordset company = OpenRecordset(
-            QStringLiteral("SELECT CedingCompanyID FROM CedingCompany WHERE Name = ? ORDER BY CedingCompanyID"),
-            {CedingCompanyName});
+        const db::Statement byName = CedingCompanyByName(CedingCompanyName);
+        const db::Recordset company = OpenRecordset(byName.sql, byName.params);
         if (company.isEmpty()) return false;
         const qint64 caseId = CaseKey(Case);
         return InTransaction([&] {
             if (!LockCase(dbConn(), caseId)) return false;
-            ExecuteSQL(QStringLiteral("UPDATE CedingCase SET CedingCompanyID = ?, CedingUWContactID = ?, "
-                                      "CedingAdminContactID = ?, PublicComments = ? WHERE CaseID = ?"),
-                       {company.value(0).toLongLong(), UWContactID, AdminContactID, PublicComments, caseId});
+            ExecuteSQL(kSaveContactInfo, {company.value(0).toLongLong(), UWContactID, AdminContactID, PublicComments, caseId});
             return true;
         });
     } catch (const Error&) {
         return false;
     }
+}
+
+db::Statement CedingCompanyByName(const QString& CedingCompanyName) {
+    return {QStringLiteral("SELECT CedingCompanyID FROM CedingCompany WHERE Name = ? ORDER BY CedingCompanyID"), {CedingCompanyName}};
+}
+
+bool SaveCaseContactInfo(const CaseState& Case, const QString& PublicComments, const db::Recordset& CedingCompany,
+                         qint64 AdminContactID, qint64 UWContactID) {
+    if (CedingCompany.isEmpty()) return false;
+    ExecuteSQLLater(kSaveContactInfo,
+                    {CedingCompany.value(0).toLongLong(), UWContactID, AdminContactID, PublicComments, CaseKey(Case)});
+    return true;
 }
 
 bool SaveReferredTo(const CaseState& Case, const QString& ReferredTo) {

@@ -58,6 +58,11 @@ db::Statement CaseSubmittedStatement(qint64 CaseID);
 bool IsCaseClosed(const CaseState& Case);
 bool SaveCaseContactInfo(const CaseState& Case, const QString& PublicComments, const QString& CedingCompanyName, qint64 AdminContactID,
                          qint64 UWContactID);
+// The same inside a command that holds the case, the company (CedingCompanyByName) read with its
+// other reads: the update goes with the command's next statement or its commit.
+db::Statement CedingCompanyByName(const QString& CedingCompanyName);
+bool SaveCaseContactInfo(const CaseState& Case, const QString& PublicComments, const db::Recordset& CedingCompany,
+                         qint64 AdminContactID, qint64 UWContactID);
 bool SaveReferredTo(const CaseState& Case, const QString& ReferredTo);
 db::Statement ReferredToUpdate(const CaseState& Case, const QString& ReferredTo);
 // Stores a document of the case, its folder in network form. False when that form cannot be had.

@@ -63,25 +63,23 @@ QString FlagText(const QVariant& value) {
 
 // The part of a case's document that is the same for all its requests: company, contacts,
 // applicants with their benefits, documents. "" when built, else why the case is stopped.
-QString buildCasePart(const QString& caseId, pugi::xml_node theCase) {
-    const db::Recordset company = GetCaseCedingCompany(caseId);
+QString buildCasePart(const CasePartRows& rows, pugi::xml_node theCase) {
+    const db::Recordset& company = rows.company;
     if (company.isEmpty()) return QStringLiteral("there aren't ceding company data associated.");
     pugi::xml_node cedingCompany = theCase.append_child("CedingCompany");
     plainAttributes(cedingCompany, company,
                     {{"ID", "CedingCompanyID"}, {"Name", "Name"}, {"MIBNumber", "MIBNumber"}, {"Identity", "ID"}});
 
-    const db::Recordset contactIds = GetCaseCedingContactIDs(KeyFromText(caseId));
+    const db::Recordset& contactIds = rows.contactIds;
     if (contactIds.isEmpty()) return QStringLiteral("there aren't any ceding contacts.");
-    const db::Recordset admin =
-        GetCedingContactByID(requiredKey(contactIds.value("CedingAdminContactID"), QStringLiteral("ceding administrator")));
-    if (admin.isEmpty()) return QStringLiteral("there isn't a ceding administrator contact.");
-    cedingContact(cedingCompany.append_child("CedingAdminContact"), admin);
-    const db::Recordset underwriter =
-        GetCedingContactByID(requiredKey(contactIds.value("CedingUWContactID"), QStringLiteral("ceding underwriter")));
-    if (underwriter.isEmpty()) return QStringLiteral("there isn't a ceding underwriting contact.");
-    cedingContact(cedingCompany.append_child("CedingUWContact"), underwriter);
+    requiredKey(contactIds.value("CedingAdminContactID"), QStringLiteral("ceding administrator"));
+    if (rows.admin.isEmpty()) return QStringLiteral("there isn't a ceding administrator contact.");
+    cedingContact(cedingCompany.append_child("CedingAdminContact"), rows.admin);
+    requiredKey(contactIds.value("CedingUWContactID"), QStringLiteral("ceding underwriter"));
+    if (rows.underwriter.isEmpty()) return QStringLiteral("there isn't a ceding underwriting contact.");
+    cedingContact(cedingCompany.append_child("CedingUWContact"), rows.underwriter);
 
-    db::Recordset applicants = GetCaseApplicants(caseId);
+    db::Recordset applicants = rows.applicants;
     if (applicants.isEmpty()) return QStringLiteral("there aren't any applicants.");
     pugi::xml_node applicantsNode = theCase.append_child("Applicants");
     for (; !applicants.eof(); applicants.moveNext()) {
@@ -98,7 +96,8 @@ QString buildCasePart(const QString& caseId, pugi::xml_node theCase) {
         attribute(a, "Smoker", FlagText(applicants.value("SmokeFlag")));
         attribute(a, "Primary", FlagText(applicants.value("PrimaryFlag")));
         pugi::xml_node benefitsNode = a.append_child("Benefits");
-        db::Recordset benefits = GetApplicantBenefitsWithNames(applicants.value("ApplicantID").toString());
+        db::Recordset benefits =
+            rows.benefits.value(KeyFromText(applicants.value("ApplicantID").toString()), rows.noBenefits);
         if (benefits.isEmpty()) {
             return QStringLiteral("one of the applicant \"%1 %2\" doesn't have any benefits associated.")
                 .arg(PlainText(applicants.value("FirstName")), PlainText(applicants.value("Surname")));
@@ -111,10 +110,10 @@ QString buildCasePart(const QString& caseId, pugi::xml_node theCase) {
         }
     }
 
-    db::Recordset images = GetSendableCaseImages(KeyFromText(caseId));
+    db::Recordset images = rows.images;
     if (images.isEmpty()) {
         // Files kept back are attached all the same: the user is told why none goes.
-        if (!CaseHasImages(KeyFromText(caseId))) return QStringLiteral("it doesn't have any files attached.");
+        if (!rows.anyImage) return QStringLiteral("it doesn't have any files attached.");
         return QStringLiteral("none of its attached files is to be sent: each is kept back (its \"Ok to Send?\" is not "
                               "ticked, or its file could not be found when the case was saved).");
     }
@@ -144,9 +143,12 @@ bool CasesDocumentBuilder::build(const QString& RequestID, pugi::xml_document& d
     shared::XmlFromString(doc, QStringLiteral("<?xml version=\"1.0\"?><Cases></Cases>"));
     pugi::xml_node cases = doc.child("Cases");
 
-    // A request of the case built last needs no second reading of the case.
+    // A request of the case built last needs no second reading of the case, nor one of the case
+    // read beforehand.
     if (!have_ || caseHint.isEmpty() || caseHint != caseId_) {
-        const db::Recordset caseRow = GetCaseForRequest(RequestID);
+        std::optional<CaseRows> pre;
+        if (preloaded_ && !caseHint.isEmpty() && ParseKey(caseHint) == preloaded_->first) pre = preloaded_->second;
+        const db::Recordset caseRow = pre ? pre->caseRow : GetCaseForRequest(RequestID);
         if (caseRow.isEmpty()) return stop(QStringLiteral("a case record could not be found."));
         const QString caseId = caseRow.value("CaseID").toString();
         if (!have_ || caseId_ != caseId) {
@@ -158,11 +160,14 @@ bool CasesDocumentBuilder::build(const QString& RequestID, pugi::xml_document& d
             attribute(theCase, "FaceAmount", AmountText(caseRow.value("TotalFaceAmt")));
             attribute(theCase, "Comment", PlainText(caseRow.value("PublicComments")));
             attribute(theCase, "JointCase", FlagText(caseRow.value("JointFlag")));
-            stop_ = buildCasePart(caseId, theCase);
+            stop_ = buildCasePart(pre ? pre->part : ReadCasePart(KeyFromText(caseId)), theCase);
             caseId_ = caseId;
             have_ = true;
             requests_ = contacts_ = db::Recordset();
-            if (!caseHint.isEmpty()) {
+            if (pre) {
+                requests_ = pre->requests;
+                contacts_ = pre->contacts;
+            } else if (!caseHint.isEmpty()) {
                 requests_ = GetCaseRequestsForSending(KeyFromText(caseId));
                 contacts_ = GetCaseRequestReinsurerContacts(KeyFromText(caseId));
             }
@@ -194,6 +199,8 @@ bool CasesDocumentBuilder::build(const QString& RequestID, pugi::xml_document& d
 
     return true;
 }
+
+void CasesDocumentBuilder::preload(qint64 caseId, CaseRows rows) { preloaded_.emplace(caseId, std::move(rows)); }
 
 bool SendCaseRequest(const QString& RequestID, QString* failure, SubmissionContext* context, const QString& caseHint) {
     try {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "console/data/SendQueue.h"
+#include "console/data/SubmissionReaders.h"
 
 namespace vantrel::data {
 
@@ -15,6 +16,16 @@ namespace vantrel::data {
 // benefits, documents), so that the requests of one case submitted together read it once.
 class CasesDocumentBuilder {
 public:
+    // What a case's requests are built from, read with the other reads of a submission.
+    struct CaseRows {
+        db::Recordset caseRow;  // GetCaseForRequest's rows of any request of the case
+        CasePartRows part;
+        db::Recordset requests;  // GetCaseRequestsForSending
+        db::Recordset contacts;  // GetCaseRequestReinsurerContacts
+    };
+    // The requests of this case given with it as caseHint are then built without reading.
+    void preload(qint64 caseId, CaseRows rows);
+
     // False after a stop message; throws vantrel::Error on other failures. caseHint, when given, is
     // the case the request belongs to.
     bool build(const QString& RequestID, pugi::xml_document& document, const QString& caseHint = QString());
@@ -29,6 +40,7 @@ private:
     // The request rows of the cached case, read with it when the case is known beforehand.
     db::Recordset requests_;
     db::Recordset contacts_;
+    std::optional<std::pair<qint64, CaseRows>> preloaded_;
 };
 
 // What one submission reads once for all its requests, and, when its writes are deferred, the

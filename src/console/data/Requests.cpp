@@ -10,6 +10,7 @@
 #include "console/data/CaseLock.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
+#include "console/data/SubmissionReaders.h"
 #include "platform/core/Error.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DbError.h"
@@ -98,82 +99,73 @@ QVariantList values(const QList<qint64>& ids) {
 
 }  // namespace
 
-bool CreatePendingRequests(const CaseState& Case, const QList<qint64>& CedingCaseBenefitIDs, const QList<qint64>& ContactIDs) {
+OfferReads AddOfferReads(ReadBatch& batch, qint64 caseId, const QList<qint64>& ContactIDs) {
+    OfferReads reads{};
+    reads.reinsurers = batch.add({QStringLiteral("SELECT ReinsurerContactID, ReinsurerID FROM ReinsurerContact WHERE ReinsurerContactID IN (%1)")
+                                      .arg(marks(ContactIDs.size())),
+                                  values(ContactIDs)});
+    reads.offered = batch.add({QStringLiteral("SELECT DISTINCT CedingCaseBenefitID, ContactID FROM Request WHERE CaseID = ? AND ContactID IN (%1)")
+                                   .arg(marks(ContactIDs.size())),
+                               QVariantList{caseId} + values(ContactIDs)});
+    return reads;
+}
+
+bool CreatePendingRequests(const CaseState& Case, const QList<qint64>& CedingCaseBenefitIDs, const QList<qint64>& ContactIDs,
+                           const ReadBatch& read, const OfferReads& reads) {
     if (CedingCaseBenefitIDs.isEmpty() || ContactIDs.isEmpty()) return true;
-    try {
-        const qint64 caseId = CaseKey(Case);
-        const QDateTime moment = QDateTime::currentDateTime();
-        return InTransaction([&] {
-            // Two programs offering the same contact take turns: the second finds the first's requests.
-            if (!LockCase(dbConn(), caseId)) return false;
-            const std::vector<db::Recordset> read = OpenRecordsets(
-                {{QStringLiteral("SELECT ReinsurerContactID, ReinsurerID FROM ReinsurerContact WHERE ReinsurerContactID IN (%1)")
-                      .arg(marks(ContactIDs.size())),
-                  values(ContactIDs)},
-                 {QStringLiteral("SELECT DISTINCT CedingCaseBenefitID, ContactID FROM Request WHERE CaseID = ? AND ContactID IN (%1)")
-                      .arg(marks(ContactIDs.size())),
-                  QVariantList{caseId} + values(ContactIDs)}});
-            QHash<qint64, qint64> reinsurerOf;
-            for (qsizetype row = 0; row < read[0].recordCount(); ++row) {
-                reinsurerOf.insert(read[0].at(row, 0).toLongLong(), read[0].at(row, 1).toLongLong());
-            }
-            QSet<QPair<qint64, qint64>> offered;
-            for (qsizetype row = 0; row < read[1].recordCount(); ++row) {
-                offered.insert({read[1].at(row, 0).toLongLong(), read[1].at(row, 1).toLongLong()});
-            }
-            bool allThere = true;
-            QVariantList newRows;
-            int newCount = 0;
-            for (const qint64 benefitId : CedingCaseBenefitIDs) {
-                for (const qint64 contactId : ContactIDs) {
-                    if (!reinsurerOf.contains(contactId)) {
-                        allThere = false;
-                        break;
-                    }
-                    if (offered.contains({benefitId, contactId})) {
-                        // Offered again: Sent and the date of the first offer stay.
-                        ExecuteSQLLater(QStringLiteral("UPDATE Request SET StatusCode = ? WHERE CedingCaseBenefitID = ? AND "
-                                                       "CaseID = ? AND ContactID = ?"),
-                                        {schema::request_status::kPending, benefitId, caseId, contactId});
-                    } else {
-                        newRows << benefitId << caseId << reinsurerOf.value(contactId) << contactId << schema::request_status::kPending
-                                << moment;
-                        ++newCount;
-                        offered.insert({benefitId, contactId});
-                    }
-                }
-                if (!allThere) break;
-            }
-            if (newCount > 0) {
-                QStringList rows;
-                for (int i = 0; i < newCount; ++i) rows << QStringLiteral("(?, ?, ?, ?, ?, ?, 0)");
-                const db::Recordset keys = OpenRecordset(
-                    QStringLiteral("INSERT INTO Request (CedingCaseBenefitID, CaseID, ReinsurerID, ContactID, StatusCode, "
-                                   "RequestDate, Sent) VALUES %1 RETURNING RequestID, CedingCaseBenefitID, ReinsurerID, ContactID")
-                        .arg(rows.join(QStringLiteral(", "))),
-                    newRows);
-                if (keys.recordCount() != newCount) throw db::DbError(Error::kGenericFailure, QStringLiteral("The insert reported no new key."));
-                // The rows born with each request: its empty response and its placed row.
-                QStringList responseRows, placedRows;
-                QVariantList responses, placed;
-                for (qsizetype row = 0; row < keys.recordCount(); ++row) {
-                    responseRows << QStringLiteral("(?, ?)");
-                    responses << keys.at(row, 0) << caseId;
-                    placedRows << QStringLiteral("(?, ?, ?, ?)");
-                    placed << keys.at(row, 2) << keys.at(row, 1) << keys.at(row, 3) << QVariant::fromValue(db::Currency());
-                }
-                ExecuteSQLLater(QStringLiteral("INSERT INTO Response (RequestID, CaseID) VALUES ") + responseRows.join(QStringLiteral(", ")),
-                                responses);
-                ExecuteSQLLater(QStringLiteral("INSERT INTO Placed (ReinsurerID, CedingCaseBenefitID, ContactID, "
-                                               "PlacedReinsuranceAmt) VALUES ") +
-                                    placedRows.join(QStringLiteral(", ")),
-                                placed);
-            }
-            return allThere;
-        });
-    } catch (const Error&) {
-        return false;
+    const qint64 caseId = CaseKey(Case);
+    const QDateTime moment = QDateTime::currentDateTime();
+    QHash<qint64, qint64> reinsurerOf;
+    for (qsizetype row = 0; row < read[reads.reinsurers].recordCount(); ++row) {
+        reinsurerOf.insert(read[reads.reinsurers].at(row, 0).toLongLong(), read[reads.reinsurers].at(row, 1).toLongLong());
     }
+    QSet<QPair<qint64, qint64>> offered;
+    for (qsizetype row = 0; row < read[reads.offered].recordCount(); ++row) {
+        offered.insert({read[reads.offered].at(row, 0).toLongLong(), read[reads.offered].at(row, 1).toLongLong()});
+    }
+    bool allThere = true;
+    QStringList rows, newPairs, placedRows;
+    QVariantList newRows, pairs, placed;
+    for (const qint64 benefitId : CedingCaseBenefitIDs) {
+        for (const qint64 contactId : ContactIDs) {
+            if (!reinsurerOf.contains(contactId)) {
+                allThere = false;
+                break;
+            }
+            if (offered.contains({benefitId, contactId})) {
+                // Offered again: Sent and the date of the first offer stay.
+                ExecuteSQLLater(QStringLiteral("UPDATE Request SET StatusCode = ? WHERE CedingCaseBenefitID = ? AND "
+                                               "CaseID = ? AND ContactID = ?"),
+                                {schema::request_status::kPending, benefitId, caseId, contactId});
+            } else {
+                rows << QStringLiteral("(?, ?, ?, ?, ?, ?, 0)");
+                newRows << benefitId << caseId << reinsurerOf.value(contactId) << contactId << schema::request_status::kPending
+                        << moment;
+                newPairs << QStringLiteral("(CedingCaseBenefitID = ? AND ContactID = ?)");
+                pairs << benefitId << contactId;
+                placedRows << QStringLiteral("(?, ?, ?, ?)");
+                placed << reinsurerOf.value(contactId) << benefitId << contactId << QVariant::fromValue(db::Currency());
+                offered.insert({benefitId, contactId});
+            }
+        }
+        if (!allThere) break;
+    }
+    if (!rows.isEmpty()) {
+        // The rows born with each request: its empty response and its placed row. A pair of benefit
+        // and contact has one request in a case, so the new requests are found by their pairs.
+        ExecuteSQLLater(QStringLiteral("INSERT INTO Request (CedingCaseBenefitID, CaseID, ReinsurerID, ContactID, StatusCode, "
+                                       "RequestDate, Sent) VALUES ") +
+                            rows.join(QStringLiteral(", ")),
+                        newRows);
+        ExecuteSQLLater(QStringLiteral("INSERT INTO Response (RequestID, CaseID) SELECT RequestID, CaseID FROM Request WHERE "
+                                       "CaseID = ? AND (%1) ORDER BY RequestID")
+                            .arg(newPairs.join(QStringLiteral(" OR "))),
+                        QVariantList{caseId} + pairs);
+        ExecuteSQLLater(QStringLiteral("INSERT INTO Placed (ReinsurerID, CedingCaseBenefitID, ContactID, PlacedReinsuranceAmt) VALUES ") +
+                            placedRows.join(QStringLiteral(", ")),
+                        placed);
+    }
+    return allThere;
 }
 
 void SetContactRequestsPending(const CaseState& Case, qint64 ContactID) {
@@ -184,6 +176,23 @@ void SetContactRequestsPending(const CaseState& Case, qint64 ContactID) {
 bool ContactHasNoPendingRequest(const CaseState& Case, qint64 ContactID) {
     return !CaseHasRequestWhere(Case, QStringLiteral("ContactID = ? AND StatusCode = ?"),
                                 {ContactID, schema::request_status::kPending});
+}
+
+QList<qint64> ContactsWithPendingRequests(const CaseState& Case, const QList<qint64>& ContactIDs) {
+    QList<qint64> contacts;
+    if (ContactIDs.isEmpty()) return contacts;
+    const db::Recordset rs = OpenRecordset(
+        QStringLiteral("SELECT DISTINCT ContactID FROM Request WHERE CaseID = ? AND StatusCode = ? AND ContactID IN (%1)")
+            .arg(marks(ContactIDs.size())),
+        QVariantList{CaseKey(Case), schema::request_status::kPending} + values(ContactIDs));
+    for (qsizetype row = 0; row < rs.recordCount(); ++row) contacts << rs.at(row, 0).toLongLong();
+    return contacts;
+}
+
+void SetContactsRequestsPending(const CaseState& Case, const QList<qint64>& ContactIDs) {
+    if (ContactIDs.isEmpty()) return;
+    ExecuteSQLLater(QStringLiteral("UPDATE Request SET StatusCode = ? WHERE CaseID = ? AND ContactID IN (%1)").arg(marks(ContactIDs.size())),
+                    QVariantList{schema::request_status::kPending, CaseKey(Case)} + values(ContactIDs));
 }
 
 void RemoveUnsentContact(const CaseState& Case, qint64 ContactID) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "console/data/CaseState.h"
+#include "console/data/SubmissionReaders.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -15,10 +16,22 @@ namespace vantrel::data {
 bool CreatePendingRequest(const CaseState& Case, qint64 CedingCaseBenefitID, qint64 ContactID);
 // Offers each benefit row to each contact, as CreatePendingRequest would in turn (the benefits in
 // order, each to the contacts in order), in a few statements whatever their number. False at the
-// first offer whose contact does not exist: the offers before it are made.
-bool CreatePendingRequests(const CaseState& Case, const QList<qint64>& CedingCaseBenefitIDs, const QList<qint64>& ContactIDs);
+// first offer whose contact does not exist: the offers before it are made. Called inside a command
+// that holds the case and read the offers' rows (AddOfferReads) with its other reads; the writes go
+// with the command's next statement or its commit, whose failure is the command's.
+struct OfferReads {
+    std::size_t reinsurers, offered;
+};
+OfferReads AddOfferReads(ReadBatch& batch, qint64 caseId, const QList<qint64>& ContactIDs);
+bool CreatePendingRequests(const CaseState& Case, const QList<qint64>& CedingCaseBenefitIDs, const QList<qint64>& ContactIDs,
+                           const ReadBatch& read, const OfferReads& reads);
 void SetContactRequestsPending(const CaseState& Case, qint64 ContactID);
 bool ContactHasNoPendingRequest(const CaseState& Case, qint64 ContactID);
+// The two for several contacts, in one statement each: those of the contacts that have a pending
+// request, and setting every request of such contacts pending (sent with the next statement or
+// the commit).
+QList<qint64> ContactsWithPendingRequests(const CaseState& Case, const QList<qint64>& ContactIDs);
+void SetContactsRequestsPending(const CaseState& Case, const QList<qint64>& ContactIDs);
 void RemoveUnsentContact(const CaseState& Case, qint64 ContactID);
 void MarkContactSent(const CaseState& Case, qint64 ContactID);
 bool SaveContactSpecificComments(const CaseState& Case, qint64 ContactID, const QString& Comments);

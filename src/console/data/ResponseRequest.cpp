@@ -63,18 +63,21 @@ QueuedJob pollingJob(const pugi::xml_document& request, qint64 caseId, qint64 co
 
 }  // namespace
 
-void ReadCaseResponseParts(const QString& CaseID, ResponseCache& cache) {
-    const std::vector<db::Recordset> read = OpenRecordsets(
-        {CaseForEveryContactStatement(CaseID),
-         {kPollingReinsurer + QStringLiteral("WHERE ReinsurerContact.ReinsurerContactID IN (SELECT ContactID FROM Request WHERE "
-                                             "CaseID = ?) ORDER BY ReinsurerContact.ReinsurerContactID"),
-          {KeyFromText(CaseID)}}});
-    const QHash<qint64, db::Recordset> cases = RowsByKey(read[0], QStringLiteral("ContactID"));
+std::vector<db::Statement> CaseResponsePartsStatements(const QString& CaseID) {
+    return {CaseForEveryContactStatement(CaseID),
+            {kPollingReinsurer + QStringLiteral("WHERE ReinsurerContact.ReinsurerContactID IN (SELECT ContactID FROM Request WHERE "
+                                                "CaseID = ?) ORDER BY ReinsurerContact.ReinsurerContactID"),
+             {KeyFromText(CaseID)}}};
+}
+
+void TakeCaseResponseParts(const QString& CaseID, const db::Recordset& caseRows, const db::Recordset& reinsurers,
+                           ResponseCache& cache) {
+    const QHash<qint64, db::Recordset> cases = RowsByKey(caseRows, QStringLiteral("ContactID"));
     for (auto it = cases.cbegin(); it != cases.cend(); ++it) {
         const QString key = CaseID + QLatin1Char('/') + QString::number(it.key());
         if (!cache.caseRows.contains(key)) cache.caseRows.insert(key, it.value());
     }
-    const QHash<qint64, db::Recordset> parties = RowsByKey(read[1], QStringLiteral("ReinsurerContactID"));
+    const QHash<qint64, db::Recordset> parties = RowsByKey(reinsurers, QStringLiteral("ReinsurerContactID"));
     for (auto it = parties.cbegin(); it != parties.cend(); ++it) {
         if (!cache.reinsurers.contains(it.key())) cache.reinsurers.insert(it.key(), it.value());
     }

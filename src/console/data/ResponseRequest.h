@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "console/data/SendQueue.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
 namespace vantrel::data {
@@ -20,8 +21,11 @@ struct ResponseCache {
 
 // Builds the TXLifeRequest of a (case, contact) and its polling job; nullopt after a "Send Response"
 // stop message. Throws vantrel::Error on other failures.
-// The case rows and polling parties of every contact of the case's requests, read at once into the cache.
-void ReadCaseResponseParts(const QString& CaseID, ResponseCache& cache);
+// The case rows and polling parties of every contact of the case's requests, read at once with
+// others, and what their rows give the cache.
+std::vector<db::Statement> CaseResponsePartsStatements(const QString& CaseID);
+void TakeCaseResponseParts(const QString& CaseID, const db::Recordset& caseRows, const db::Recordset& reinsurers,
+                           ResponseCache& cache);
 std::optional<QueuedJob> BuildResponseRequest(const QString& CaseID, const QString& ContactID,
                                               ResponseCache* cache = nullptr);
 // Builds the request and queues its polling job. False after a stop message; other failures throw

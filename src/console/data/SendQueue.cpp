@@ -19,14 +19,6 @@ namespace vantrel::data {
 
 namespace {
 
-// The trimmed TextValue of the first row of a setting; none when the row is missing.
-std::optional<QString> setting(const QString& key) {
-    const db::Recordset rs = OpenRecordset(
-        QStringLiteral("SELECT TextValue FROM ConfigInfo WHERE ConfigKey = ? ORDER BY ConfigInfoID"), {key});
-    if (rs.isEmpty()) return std::nullopt;
-    return rs.value(0).toString().trimmed();
-}
-
 QString required(const std::optional<QString>& value, const QString& key, const QString& meaning) {
     if (!value) {
         throw Error(Error::kGenericFailure, QStringLiteral("the configuration has no '%1' setting (%2).").arg(key, meaning));
@@ -34,23 +26,39 @@ QString required(const std::optional<QString>& value, const QString& key, const 
     return *value;
 }
 
+db::Statement setting(const QString& key) {
+    return {QStringLiteral("SELECT TextValue FROM ConfigInfo WHERE ConfigKey = ? ORDER BY ConfigInfoID"), {key}};
+}
+
+// The trimmed TextValue of the first row of a setting; none when the row is missing.
+std::optional<QString> settingValue(const db::Recordset& rs) {
+    if (rs.isEmpty()) return std::nullopt;
+    return rs.value(0).toString().trimmed();
+}
+
 }  // namespace
+
+SendSettings SendSettings::read() { return from(OpenRecordsets(statements())); }
+
+std::vector<db::Statement> SendSettings::statements() {
+    return {{QStringLiteral("SELECT ConfigKey, TextValue FROM ConfigInfo WHERE substr(ConfigKey, 1, ?) = ? ORDER BY ConfigInfoID"),
+             {schema::config_key::kProxyPrefix.size(), schema::config_key::kProxyPrefix}},
+            setting(schema::config_key::kEmail),
+            setting(schema::config_key::kSenderPrinterPath)};
+}
 
 // The proxy rows in the order they were added, their keys beginning with the prefix exactly; a key
 // given twice keeps the value of the last row, since an element cannot carry one attribute twice.
-SendSettings SendSettings::read() {
+SendSettings SendSettings::from(const std::vector<db::Recordset>& rows) {
     SendSettings s;
-    for (db::Recordset rs = OpenRecordset(QStringLiteral("SELECT ConfigKey, TextValue FROM ConfigInfo WHERE substr(ConfigKey, 1, ?) = ? "
-                                                         "ORDER BY ConfigInfoID"),
-                                          {schema::config_key::kProxyPrefix.size(), schema::config_key::kProxyPrefix});
-         !rs.eof(); rs.moveNext()) {
+    for (db::Recordset rs = rows.at(0); !rs.eof(); rs.moveNext()) {
         const QString key = rs.value(0).toString().toUpper();
         if (key == QLatin1String("PROXYIP") || key == QLatin1String("PROXYUSERNAME") || key == QLatin1String("PROXYPASSWORD")) {
             s.proxies.append({key, rs.value(1).toString()});
         }
     }
-    s.mailServer = setting(schema::config_key::kEmail);
-    s.printerPath = setting(schema::config_key::kSenderPrinterPath);
+    s.mailServer = settingValue(rows.at(1));
+    s.printerPath = settingValue(rows.at(2));
     return s;
 }
 
@@ -99,11 +107,13 @@ const QString kParty = QStringLiteral(
 
 }  // namespace
 
-void ReadCaseParties(qint64 CaseID, PartyCache& parties) {
-    const db::Recordset rows = OpenRecordset(
-        kParty + QStringLiteral("WHERE ReinsurerContact.ReinsurerContactID IN (SELECT ContactID FROM Request WHERE CaseID = ?) "
-                                "ORDER BY ReinsurerContact.ReinsurerContactID"),
-        {CaseID});
+db::Statement CasePartiesStatement(qint64 CaseID) {
+    return {kParty + QStringLiteral("WHERE ReinsurerContact.ReinsurerContactID IN (SELECT ContactID FROM Request WHERE CaseID = ?) "
+                                    "ORDER BY ReinsurerContact.ReinsurerContactID"),
+            {CaseID}};
+}
+
+void TakeCaseParties(const db::Recordset& rows, PartyCache& parties) {
     const QHash<qint64, db::Recordset> byContact = RowsByKey(rows, QStringLiteral("ReinsurerContactID"));
     for (auto it = byContact.cbegin(); it != byContact.cend(); ++it) {
         if (!parties.contains(it.key())) parties.insert(it.key(), it.value());
@@ -164,7 +174,7 @@ QVector<QueuedJob> lastPerPair(const QVector<QueuedJob>& jobs) {
 // One upsert statement for many rows; a queue keeps one row per pair whoever writes it at once.
 constexpr qsizetype kRowsPerStatement = 100;
 
-void upsert(const QString& table, const QString& columns, const QString& updates, int width,
+void upsert(std::vector<db::Statement>& out, const QString& table, const QString& columns, const QString& updates, int width,
             const QVector<QueuedJob>& jobs, const std::function<QVariantList(const QueuedJob&)>& values) {
     const QVector<QueuedJob> rows = lastPerPair(jobs);
     const QString one = QStringLiteral("(") + QStringList(width, QStringLiteral("?")).join(QStringLiteral(", ")) +
@@ -173,52 +183,63 @@ void upsert(const QString& table, const QString& columns, const QString& updates
         const qsizetype n = qMin(kRowsPerStatement, rows.size() - from);
         QVariantList params;
         for (qsizetype i = from; i < from + n; ++i) params << values(rows.at(i));
-        ExecuteSQL(QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT (ID, ContactID) DO UPDATE SET %4")
-                       .arg(table, columns, QStringList(n, one).join(QStringLiteral(", ")), updates),
-                   params);
+        out.push_back({QStringLiteral("INSERT INTO %1 (%2) VALUES %3 ON CONFLICT (ID, ContactID) DO UPDATE SET %4")
+                           .arg(table, columns, QStringList(n, one).join(QStringLiteral(", ")), updates),
+                       params});
     }
+}
+
+void executeAll(const std::vector<db::Statement>& statements) {
+    if (statements.empty()) return;
+    InTransaction([&] {
+        for (const db::Statement& s : statements) ExecuteSQL(s.sql, s.params);
+    });
 }
 
 }  // namespace
 
-void WriteSendJobs(const QVector<QueuedJob>& jobs) {
-    if (jobs.isEmpty()) return;
+std::vector<db::Statement> SendJobStatements(const QVector<QueuedJob>& jobs) {
+    std::vector<db::Statement> out;
+    if (jobs.isEmpty()) return out;
     const QDateTime now = QDateTime::currentDateTime();
-    InTransaction([&] {
-        QStringList marks;
-        QVariantList requests;
-        for (const QueuedJob& j : jobs) {
-            if (j.requestId == 0) continue;
-            marks << QStringLiteral("?");
-            requests << j.requestId;
-        }
-        if (!requests.isEmpty()) {
-            ExecuteSQL(QStringLiteral("UPDATE Request SET StatusCode = ? WHERE RequestID IN (%1)").arg(marks.join(QStringLiteral(", "))),
-                       QVariantList{schema::request_status::kPending} + requests);
-        }
-        upsert(QStringLiteral("XMLSendQueue"), QStringLiteral("ID, ContactID, JobXML, CaseXML, SendStatus, TimeStart"),
-               QStringLiteral("ErrorMessage = '', CaseXML = excluded.CaseXML, JobXML = excluded.JobXML, "
-                              "TimeStart = excluded.TimeStart, SendStatus = excluded.SendStatus"),
-               6, jobs, [&](const QueuedJob& j) {
-                   return QVariantList{j.caseId, j.contactId, j.job, j.document, schema::send_status::kPending, now};
-               });
-    });
+    QStringList marks;
+    QVariantList requests;
+    for (const QueuedJob& j : jobs) {
+        if (j.requestId == 0) continue;
+        marks << QStringLiteral("?");
+        requests << j.requestId;
+    }
+    if (!requests.isEmpty()) {
+        out.push_back({QStringLiteral("UPDATE Request SET StatusCode = ? WHERE RequestID IN (%1)").arg(marks.join(QStringLiteral(", "))),
+                       QVariantList{schema::request_status::kPending} + requests});
+    }
+    upsert(out, QStringLiteral("XMLSendQueue"), QStringLiteral("ID, ContactID, JobXML, CaseXML, SendStatus, TimeStart"),
+           QStringLiteral("ErrorMessage = '', CaseXML = excluded.CaseXML, JobXML = excluded.JobXML, "
+                          "TimeStart = excluded.TimeStart, SendStatus = excluded.SendStatus"),
+           6, jobs, [&](const QueuedJob& j) {
+               return QVariantList{j.caseId, j.contactId, j.job, j.document, schema::send_status::kPending, now};
+           });
+    return out;
 }
 
-void WritePollJobs(const QVector<QueuedJob>& jobs) {
-    if (jobs.isEmpty()) return;
+std::vector<db::Statement> PollJobStatements(const QVector<QueuedJob>& jobs) {
+    std::vector<db::Statement> out;
+    if (jobs.isEmpty()) return out;
     const QDateTime now = QDateTime::currentDateTime();
-    InTransaction([&] {
-        upsert(QStringLiteral("XMLResponseQueue"),
-               QStringLiteral("ID, ContactID, JobXML, RequestXML, ResponseStatus, TimeStart, RequestGUID"),
-               QStringLiteral("ErrorMessage = '', RequestXML = excluded.RequestXML, JobXML = excluded.JobXML, "
-                              "TimeStart = excluded.TimeStart, RequestGUID = excluded.RequestGUID, "
-                              "ResponseStatus = excluded.ResponseStatus"),
-               7, jobs, [&](const QueuedJob& j) {
-                   return QVariantList{j.caseId, j.contactId, j.job, j.document, schema::poll_status::kPending, now, j.guid};
-               });
-    });
+    upsert(out, QStringLiteral("XMLResponseQueue"),
+           QStringLiteral("ID, ContactID, JobXML, RequestXML, ResponseStatus, TimeStart, RequestGUID"),
+           QStringLiteral("ErrorMessage = '', RequestXML = excluded.RequestXML, JobXML = excluded.JobXML, "
+                          "TimeStart = excluded.TimeStart, RequestGUID = excluded.RequestGUID, "
+                          "ResponseStatus = excluded.ResponseStatus"),
+           7, jobs, [&](const QueuedJob& j) {
+               return QVariantList{j.caseId, j.contactId, j.job, j.document, schema::poll_status::kPending, now, j.guid};
+           });
+    return out;
 }
+
+void WriteSendJobs(const QVector<QueuedJob>& jobs) { executeAll(SendJobStatements(jobs)); }
+
+void WritePollJobs(const QVector<QueuedJob>& jobs) { executeAll(PollJobStatements(jobs)); }
 
 bool StopSending(const QString& title, const QString& reason) {
     prompt::MsgBox(QStringLiteral("This case will not be sent because ") + reason, title, prompt::Icon::Critical,

@@ -8,6 +8,7 @@
 #include <optional>
 #include <pugixml.hpp>
 
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
 namespace vantrel::data {
@@ -18,6 +19,9 @@ struct SendSettings {
     std::optional<QString> mailServer;         // 'Email', trimmed; none when the row is missing
     std::optional<QString> printerPath;        // 'SenderApp_PrinterPath', trimmed
     static SendSettings read();
+    // The same from the rows of statements(), read with others.
+    static std::vector<db::Statement> statements();
+    static SendSettings from(const std::vector<db::Recordset>& rows);
 };
 
 // What a job document tells an outside service: the files, the reinsurer, the transport and its
@@ -60,7 +64,8 @@ struct QueuedJob {
 using PartyCache = QHash<qint64, db::Recordset>;
 // The parties of the contacts of a case's requests, read at once into the cache: one statement for
 // the case, whatever its number of contacts.
-void ReadCaseParties(qint64 CaseID, PartyCache& parties);
+db::Statement CasePartiesStatement(qint64 CaseID);
+void TakeCaseParties(const db::Recordset& rows, PartyCache& parties);
 
 // The send job text of a finished Cases document. Throws vantrel::Error, naming what is missing.
 QString SendJobText(const pugi::xml_document& caseDocument, qint64 ContactID, const SendSettings& settings,
@@ -70,6 +75,9 @@ QString SendJobText(const pugi::xml_document& caseDocument, qint64 ContactID, co
 void WriteSendJobs(const QVector<QueuedJob>& jobs);
 // Writes polling jobs into XMLResponseQueue the same way, in one change.
 void WritePollJobs(const QVector<QueuedJob>& jobs);
+// The statements of WriteSendJobs and WritePollJobs, for a caller that sends them with others.
+std::vector<db::Statement> SendJobStatements(const QVector<QueuedJob>& jobs);
+std::vector<db::Statement> PollJobStatements(const QVector<QueuedJob>& jobs);
 
 // Stops the sending of a case with "This case will not be sent because " and the reason, under the
 // title of the action ("Send Case", "Send Response"), critical, OK. Always false, for the caller to

@@ -4,10 +4,12 @@
 #include <QVector>
 #include <exception>
 
+#include "console/data/CaseLock.h"
 #include "console/data/CasesDocument.h"
 #include "console/data/Database.h"
 #include "console/data/Keys.h"
 #include "console/data/ResponseRequest.h"
+#include "console/data/SubmissionReaders.h"
 #include "platform/core/Error.h"
 #include "platform/prompt/Prompts.h"
 #include "shared/Schema.h"
@@ -16,21 +18,58 @@ namespace vantrel::data {
 
 namespace {
 
+const QString kLabelColumns = QStringLiteral("Reinsurer.Name, ReinsurerContact.FirstName, ReinsurerContact.LastName");
+const QString kLabelJoin = QStringLiteral(
+    "LEFT JOIN Reinsurer ON Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID ");
+
+// "Northgate Re, Mara Testwood" from a row of kLabelColumns; "contact 7" without one.
+QString labelOf(const db::Recordset& rs, qsizetype row, int first, qint64 contactId) {
+    if (row < 0 || rs.at(row, first + 3).isNull()) return QStringLiteral("contact %1").arg(contactId);
+    const QString person = QStringLiteral("%1 %2").arg(rs.at(row, first + 1).toString(), rs.at(row, first + 2).toString()).trimmed();
+    return QStringLiteral("%1, %2").arg(rs.at(row, first).toString(), person);
+}
+
 // "Northgate Re, Mara Testwood" for the collected-failure message.
 QString contactLabel(qint64 contactId) {
     try {
-        const db::Recordset rs = OpenRecordset(
-            QStringLiteral("SELECT Reinsurer.Name, ReinsurerContact.FirstName, ReinsurerContact.LastName FROM "
-                           "ReinsurerContact LEFT JOIN Reinsurer ON Reinsurer.ReinsurerID = ReinsurerContact.ReinsurerID "
-                           "WHERE ReinsurerContact.ReinsurerContactID = ?"),
-            {contactId});
-        if (!rs.isEmpty()) {
-            const QString person = QStringLiteral("%1 %2").arg(rs.value(1).toString(), rs.value(2).toString()).trimmed();
-            return QStringLiteral("%1, %2").arg(rs.value(0).toString(), person);
-        }
+        const db::Recordset rs =
+            OpenRecordset(QStringLiteral("SELECT ") + kLabelColumns + QStringLiteral(", ReinsurerContact.ReinsurerContactID FROM "
+                                                                                     "ReinsurerContact ") +
+                              kLabelJoin + QStringLiteral("WHERE ReinsurerContact.ReinsurerContactID = ?"),
+                          {contactId});
+        return labelOf(rs, rs.isEmpty() ? -1 : 0, 0, contactId);
     } catch (const Error&) {
     }
     return QStringLiteral("contact %1").arg(contactId);
+}
+
+db::Statement requestsToSend(const QString& CaseID, const QString& ContactID) {
+    const QString base = QStringLiteral(
+        "SELECT Request.RequestID, Request.CaseID, Request.ContactID, Reinsurer.ExtranetPolling FROM Request "
+        "INNER JOIN Reinsurer ON Reinsurer.ReinsurerID = Request.ReinsurerID WHERE Reinsurer.Active = 1 AND "
+        "Request.CaseID = ? ");
+    if (ContactID.isEmpty()) {
+        return {base + QStringLiteral("AND Request.StatusCode = ? ORDER BY Request.RequestID"),
+                {KeyFromText(CaseID), schema::request_status::kPending}};
+    }
+    return {base + QStringLiteral("AND Request.ContactID = ? ORDER BY Request.RequestID"), {KeyFromText(CaseID), KeyFromText(ContactID)}};
+}
+
+// The contacts of pending requests whose reinsurer is not active, each with its label's columns.
+db::Statement inactiveContacts(qint64 caseId) {
+    return {QStringLiteral("SELECT r.ContactID, ") + kLabelColumns +
+                QStringLiteral(", ReinsurerContact.ReinsurerContactID FROM (SELECT DISTINCT Request.ContactID FROM Request "
+                               "INNER JOIN Reinsurer ON Reinsurer.ReinsurerID = Request.ReinsurerID WHERE "
+                               "COALESCE(Reinsurer.Active, 0) <> 1 AND Request.CaseID = ? AND Request.StatusCode = ?) r "
+                               "LEFT JOIN ReinsurerContact ON ReinsurerContact.ReinsurerContactID = r.ContactID ") +
+                kLabelJoin + QStringLiteral("ORDER BY r.ContactID"),
+            {caseId, schema::request_status::kPending}};
+}
+
+QStringList inactiveLabels(const db::Recordset& rs) {
+    QStringList contacts;
+    for (qsizetype row = 0; row < rs.recordCount(); ++row) contacts << labelOf(rs, row, 1, rs.at(row, 0).toLongLong());
+    return contacts;
 }
 
 void reportUnqueued(const QStringList& failures) {
@@ -44,10 +83,14 @@ void reportUnqueued(const QStringList& failures) {
 // or a crossing ends the whole: written alone, the jobs would be half a submission.
 void writeJobs(const QVector<QueuedJob>& sendJobs, const QVector<QueuedJob>& pollJobs, QStringList& failures,
                SendOutcome& outcome) {
+    std::vector<db::Statement> writes = SendJobStatements(sendJobs);
+    for (db::Statement& s : PollJobStatements(pollJobs)) writes.push_back(std::move(s));
+    if (writes.empty()) return;
     try {
         InTransaction([&] {
-            WriteSendJobs(sendJobs);
-            WritePollJobs(pollJobs);
+            // The last one's answer says how they all went while they can still be undone alone.
+            for (std::size_t i = 0; i + 1 < writes.size(); ++i) ExecuteSQLLater(writes[i].sql, writes[i].params);
+            ExecuteSQL(writes.back().sql, writes.back().params);
         });
         outcome.anyQueued = outcome.anyQueued || !sendJobs.isEmpty();
         return;
@@ -77,27 +120,62 @@ void writeJobs(const QVector<QueuedJob>& sendJobs, const QVector<QueuedJob>& pol
 
 }  // namespace
 
-SendOutcome SendCase(const QString& CaseID, const QString& ContactID) {
-    const db::Recordset requests = GetRequestsToSend(CaseID, ContactID);
+SendOutcome SendCase(const QString& CaseID, const QString& ContactID, const SendOptions& options) {
+    const qint64 caseId = KeyFromText(CaseID);
     SendOutcome outcome;
+    // What the documents and jobs of every request are built from, read at once with the case taken
+    // first: none of it waits for an answer of another.
+    ReadBatch read;
+    std::optional<std::size_t> lock;
+    if (options.lockCase) lock = read.add(LockCaseStatement(dbConn(), caseId));
+    const std::size_t toSend = read.add(requestsToSend(CaseID, ContactID));
+    const std::size_t parties = read.add(CasePartiesStatement(caseId));
+    std::vector<db::Statement> responseParts = CaseResponsePartsStatements(CaseID);
+    const std::size_t caseRows = read.add(std::move(responseParts.at(0)));
+    const std::size_t pollers = read.add(std::move(responseParts.at(1)));
+    const CasePartReads part = AddCasePartReads(read, caseId);
+    const std::size_t requestRows = read.add(CaseRequestsForSendingStatement(caseId));
+    const std::size_t contactRows = read.add(CaseRequestReinsurerContactsStatement(caseId));
+    std::vector<std::size_t> settings;
+    for (db::Statement& s : SendSettings::statements()) settings.push_back(read.add(std::move(s)));
+    // Submitting leaves pending requests pending and reinsurers as they are: what Submit tells
+    // afterwards is so now.
+    std::optional<std::size_t> pending, inactive;
+    if (options.submitChecks) {
+        pending = read.add({QStringLiteral("SELECT RequestID FROM Request WHERE CaseID = ? AND StatusCode = ? LIMIT 1"),
+                            {caseId, schema::request_status::kPending}});
+        inactive = read.add(inactiveContacts(caseId));
+    }
+    std::vector<std::size_t> alsoRead;
+    for (const db::Statement& s : options.alsoRead) alsoRead.push_back(read.add(s));
+    read.run();
+    for (const std::size_t i : alsoRead) outcome.alsoRead.push_back(read[i]);
+    if (lock && !TookCaseLock(dbConn(), caseId, read[*lock])) {
+        outcome.caseGone = true;
+        return outcome;
+    }
+    if (pending) outcome.pendingLeft = !read[*pending].isEmpty();
+    if (inactive) outcome.inactiveLeftOut = inactiveLabels(read[*inactive]);
+
+    const db::Recordset requests = read[toSend];
     QStringList failures;
     SubmissionContext context;
     context.deferWrites = true;
+    std::vector<db::Recordset> settingRows;
+    for (const std::size_t i : settings) settingRows.push_back(read[i]);
+    context.settings = SendSettings::from(settingRows);
+    TakeCaseParties(read[parties], context.parties);
+    context.builder.preload(caseId, {read[caseRows], CasePartFrom(read, part), read[requestRows], read[contactRows]});
     ResponseCache responses;
+    TakeCaseResponseParts(CaseID, read[caseRows], read[pollers], responses);
+    responses.companies.insert(CaseID, read[part.company]);
+    responses.proxies = context.settings->proxies;
     QVector<QueuedJob> pollJobs;
     std::exception_ptr error;
     {
         // The messages wait until the jobs are written, so no write lock is held while one waits.
         prompt::MessageHold hold;
         try {
-            // Every contact's party in one read, not one for each.
-            if (!requests.isEmpty()) ReadCaseParties(KeyFromText(CaseID), context.parties);
-            bool polls = false;
-            for (qsizetype row = 0; row < requests.recordCount(); ++row) {
-                const QVariant polling = requests.at(row, requests.indexOf(QStringLiteral("ExtranetPolling")));
-                polls = polls || (!polling.isNull() && polling.toInt() == 1);
-            }
-            if (polls) ReadCaseResponseParts(CaseID, responses);
             for (db::Recordset rs = requests; !rs.eof(); rs.moveNext()) {
                 const QString requestId = rs.value("RequestID").toString();
                 QString reason;
@@ -108,8 +186,6 @@ SendOutcome SendCase(const QString& CaseID, const QString& ContactID) {
                 }
                 const QVariant polling = rs.value("ExtranetPolling");
                 if (!polling.isNull() && polling.toInt() == 1) {
-                    // The settings the send jobs read serve the polling jobs too.
-                    if (!responses.proxies && context.settings) responses.proxies = context.settings->proxies;
                     const std::optional<QueuedJob> job =
                         BuildResponseRequest(rs.value("CaseID").toString(), rs.value("ContactID").toString(), &responses);
                     if (job) pollJobs << *job;
@@ -131,29 +207,8 @@ SendOutcome SendCase(const QString& CaseID, const QString& ContactID) {
 }
 
 db::Recordset GetRequestsToSend(const QString& CaseID, const QString& ContactID) {
-    const QString base = QStringLiteral(
-        "SELECT Request.RequestID, Request.CaseID, Request.ContactID, Reinsurer.ExtranetPolling FROM Request "
-        "INNER JOIN Reinsurer ON Reinsurer.ReinsurerID = Request.ReinsurerID WHERE Reinsurer.Active = 1 AND "
-        "Request.CaseID = ? ");
-    if (ContactID.isEmpty()) {
-        return OpenRecordset(base + QStringLiteral("AND Request.StatusCode = ? ORDER BY Request.RequestID"),
-                             {KeyFromText(CaseID), schema::request_status::kPending});
-    }
-    return OpenRecordset(base + QStringLiteral("AND Request.ContactID = ? ORDER BY Request.RequestID"),
-                         {KeyFromText(CaseID), KeyFromText(ContactID)});
-}
-
-QStringList ContactsOfInactiveReinsurers(const QString& CaseID) {
-    QStringList contacts;
-    for (db::Recordset rs = OpenRecordset(
-             QStringLiteral("SELECT DISTINCT Request.ContactID FROM Request INNER JOIN Reinsurer ON Reinsurer.ReinsurerID = "
-                            "Request.ReinsurerID WHERE COALESCE(Reinsurer.Active, 0) <> 1 AND Request.CaseID = ? AND "
-                            "Request.StatusCode = ? ORDER BY Request.ContactID"),
-             {KeyFromText(CaseID), schema::request_status::kPending});
-         !rs.eof(); rs.moveNext()) {
-        contacts << contactLabel(rs.value(0).toLongLong());
-    }
-    return contacts;
+    const db::Statement s = requestsToSend(CaseID, ContactID);
+    return OpenRecordset(s.sql, s.params);
 }
 
 }  // namespace vantrel::data

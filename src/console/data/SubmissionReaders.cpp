@@ -63,42 +63,84 @@ db::Recordset GetRequestForSending(const QString& RequestID) {
                          {KeyFromText(RequestID)});
 }
 
+db::Statement CaseRequestsForSendingStatement(qint64 CaseID) {
+    return {kRequestForSending + QStringLiteral("WHERE Request.CaseID = ? ORDER BY Request.RequestID"), {CaseID}};
+}
+
+db::Statement CaseRequestReinsurerContactsStatement(qint64 CaseID) {
+    return {kRequestReinsurerContact + QStringLiteral("WHERE Request.CaseID = ? ORDER BY Request.RequestID"), {CaseID}};
+}
+
 db::Recordset GetCaseRequestsForSending(qint64 CaseID) {
-    return OpenRecordset(kRequestForSending + QStringLiteral("WHERE Request.CaseID = ? ORDER BY Request.RequestID"), {CaseID});
+    const db::Statement s = CaseRequestsForSendingStatement(CaseID);
+    return OpenRecordset(s.sql, s.params);
 }
 
 db::Recordset GetCaseRequestReinsurerContacts(qint64 CaseID) {
-    return OpenRecordset(kRequestReinsurerContact + QStringLiteral("WHERE Request.CaseID = ? ORDER BY Request.RequestID"),
-                         {CaseID});
+    const db::Statement s = CaseRequestReinsurerContactsStatement(CaseID);
+    return OpenRecordset(s.sql, s.params);
 }
 
-db::Recordset GetCaseApplicants(const QString& CaseID) {
-    return OpenRecordset(QStringLiteral("SELECT * FROM Applicant WHERE CaseID = ? ORDER BY ApplicantID"), {KeyFromText(CaseID)});
+std::size_t ReadBatch::add(db::Statement statement) {
+    statements_.push_back(std::move(statement));
+    return statements_.size() - 1;
 }
 
-db::Recordset GetCaseCedingContactIDs(qint64 CaseID) {
-    return OpenRecordset(QStringLiteral("SELECT CedingAdminContactID, CedingUWContactID FROM CedingCase WHERE CaseID = ?"),
-                         {CaseID});
+void ReadBatch::run() { results_ = OpenRecordsets(statements_); }
+
+namespace {
+
+const QString kBenefitsWithNames = QStringLiteral(
+    "SELECT CedingCaseBenefit.*, BenefitRef.Name FROM CedingCaseBenefit INNER JOIN BenefitRef ON BenefitRef.BenefitID = "
+    "CedingCaseBenefit.BenefitRefID WHERE ");
+
+}  // namespace
+
+CasePartReads AddCasePartReads(ReadBatch& batch, qint64 CaseID) {
+    const auto contact = [&](const char* column) {
+        return batch.add({QStringLiteral("SELECT * FROM CedingContact WHERE CedingContactID = (SELECT %1 FROM CedingCase WHERE "
+                                         "CaseID = ?)")
+                              .arg(QLatin1String(column)),
+                          {CaseID}});
+    };
+    CasePartReads r{};
+    r.company = batch.add({QStringLiteral("SELECT CedingCompany.* FROM CedingCompany INNER JOIN CedingCase ON "
+                                          "CedingCase.CedingCompanyID = CedingCompany.CedingCompanyID WHERE CedingCase.CaseID = ?"),
+                           {CaseID}});
+    r.contactIds =
+        batch.add({QStringLiteral("SELECT CedingAdminContactID, CedingUWContactID FROM CedingCase WHERE CaseID = ?"), {CaseID}});
+    r.admin = contact("CedingAdminContactID");
+    r.underwriter = contact("CedingUWContactID");
+    r.applicants = batch.add({QStringLiteral("SELECT * FROM Applicant WHERE CaseID = ? ORDER BY ApplicantID"), {CaseID}});
+    r.benefits = batch.add({kBenefitsWithNames + QStringLiteral("CedingCaseBenefit.ApplicantID IN (SELECT ApplicantID FROM Applicant "
+                                                                "WHERE CaseID = ?) ORDER BY CedingCaseBenefit.CedingCaseBenefitID"),
+                            {CaseID}});
+    r.images = batch.add({QStringLiteral("SELECT * FROM CaseImage WHERE CaseID = ? AND Status <> ? ORDER BY ImageID"),
+                          {CaseID, schema::image_status::kHold}});
+    r.anyImage = batch.add({QStringLiteral("SELECT 1 FROM CaseImage WHERE CaseID = ? LIMIT 1"), {CaseID}});
+    return r;
 }
 
-db::Recordset GetCedingContactByID(qint64 CedingContactID) {
-    return OpenRecordset(QStringLiteral("SELECT * FROM CedingContact WHERE CedingContactID = ?"), {CedingContactID});
+CasePartRows CasePartFrom(const ReadBatch& batch, const CasePartReads& reads) {
+    CasePartRows rows;
+    rows.company = batch[reads.company];
+    rows.contactIds = batch[reads.contactIds];
+    rows.admin = batch[reads.admin];
+    rows.underwriter = batch[reads.underwriter];
+    rows.applicants = batch[reads.applicants];
+    const db::Recordset& benefits = batch[reads.benefits];
+    rows.benefits = RowsByKey(benefits, QStringLiteral("ApplicantID"));
+    rows.noBenefits = db::Recordset::fromCells(benefits.fieldNames(), {});
+    rows.images = batch[reads.images];
+    rows.anyImage = !batch[reads.anyImage].isEmpty();
+    return rows;
 }
 
-db::Recordset GetApplicantBenefitsWithNames(const QString& ApplicantID) {
-    return OpenRecordset(QStringLiteral("SELECT CedingCaseBenefit.*, BenefitRef.Name FROM CedingCaseBenefit INNER JOIN "
-                                        "BenefitRef ON BenefitRef.BenefitID = CedingCaseBenefit.BenefitRefID WHERE "
-                                        "CedingCaseBenefit.ApplicantID = ? ORDER BY CedingCaseBenefit.CedingCaseBenefitID"),
-                         {KeyFromText(ApplicantID)});
-}
-
-db::Recordset GetSendableCaseImages(qint64 CaseID) {
-    return OpenRecordset(QStringLiteral("SELECT * FROM CaseImage WHERE CaseID = ? AND Status <> ? ORDER BY ImageID"),
-                         {CaseID, schema::image_status::kHold});
-}
-
-bool CaseHasImages(qint64 CaseID) {
-    return !OpenRecordset(QStringLiteral("SELECT 1 FROM CaseImage WHERE CaseID = ? LIMIT 1"), {CaseID}).isEmpty();
+CasePartRows ReadCasePart(qint64 CaseID) {
+    ReadBatch batch;
+    const CasePartReads reads = AddCasePartReads(batch, CaseID);
+    batch.run();
+    return CasePartFrom(batch, reads);
 }
 
 db::Recordset GetRequestReinsurerContact(const QString& RequestID) {

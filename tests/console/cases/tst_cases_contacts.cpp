@@ -170,6 +170,14 @@ private slots:
         QVERIFY(c.tab().SaveContactsTab());
         QCOMPARE(c.requests("StatusCode = 'REQUEST_PENDING'"), 6);
         QCOMPARE(c.rows.count("Response"), 6);
+        // A contact ticked since: its new requests are born with their rows, the others keep theirs.
+        c.tick(kJune, true);
+        QVERIFY(c.tab().SaveContactsTab());
+        QCOMPARE(c.requests("CaseID = ?", {c.caseId}), 8);
+        QCOMPARE(c.rows.count("Response", "CaseID = ?", {c.caseId}), 8);
+        QCOMPARE(c.rows.count("Request", "NOT EXISTS (SELECT 1 FROM Response WHERE Response.RequestID = Request.RequestID)"), 0);
+        QCOMPARE(c.rows.count("Placed", "ContactID = ? AND PlacedReinsuranceAmt = 0", {kJune}), 2);
+        c.tick(kJune, false);
 
         // Loaded again: the ticks and the ceding contacts come from the case now.
         c.load();

@@ -171,6 +171,42 @@ private slots:
         QCOMPARE(w.rows.count("Request", "StatusCode = 'REQUEST_PENDING'"), 3);
     }
 
+    // Sent together, the requests of a case of several applicants, benefits, documents and contacts
+    // (paper, extranet, polled) store what each stores sent alone: the rows read once for the whole
+    // case go back to the right request, contact and applicant.
+    void wholeCaseStoresWhatEachRequestAloneStores_data() { test::AddEngineRows(); }
+    void wholeCaseStoresWhatEachRequestAloneStores() {
+        QFETCH(QString, engine);
+        const auto stored = [&](bool together, QStringList& rows) {
+            World w(engine);
+            for (const int contact : {2, 3, 4}) {
+                w.rows.addRequest(contact, 1, contact);
+                w.rows.addRequest(1, 1, contact);
+            }
+            w.connection().execute("UPDATE Request SET SpecificComments = 'for ' || CAST(RequestID AS VARCHAR(10)), "
+                                   "RequestDate = '2026-03-07 09:30:00' WHERE ContactID <> 5");
+            ScriptedPrompter script;
+            prompt::ScopedPrompter scope(script);
+            if (together) {
+                data::SendCase("1", "");
+            } else {
+                for (const QString& id : test::ColumnValues(w.connection().query("SELECT RequestID FROM Request ORDER BY RequestID"), 0)) {
+                    QVERIFY(data::SendCaseRequest(id));
+                }
+            }
+            QVERIFY2(script.seen().isEmpty(), qPrintable(script.messages().join(" | ")));
+            rows = test::ColumnValues(w.connection().query("SELECT CAST(ContactID AS VARCHAR(10)) || ' ' || CaseXML || ' ' || "
+                                                           "JobXML FROM XMLSendQueue ORDER BY ContactID"),
+                                      0)
+                       .replaceInStrings(w.programFolder(), QStringLiteral("{FOLDER}"));
+        };
+        QStringList together, alone;
+        stored(true, together);
+        stored(false, alone);
+        QCOMPARE(together.size(), 5);
+        QCOMPARE(together, alone);
+    }
+
     // Settings are read in the order their rows were added, and a key in other letter case is
     // another setting: not a proxy row, not the mail server.
     void settingsFollowTableOrderAndExactKeys_data() { test::AddEngineRows(); }
