@@ -283,12 +283,17 @@ void CaseMgt::cmdSubmit_Click(int /*Index*/) {
                 data::SendOptions options;
                 options.lockCase = true;
                 options.submitChecks = true;
-                // The Plans list the fresh form shows once the case is sent.
-                options.alsoRead = {data::PlansRead()};
+                // The Plans list the fresh form shows once the case is sent, and the code of the
+                // status a sent case shows.
+                options.alsoRead = {data::PlansRead(), data::CedingStatusCodeStatement(schema::ceding_status::kOpen)};
                 const data::SendOutcome sent = data::SendCase(caseId, QString(), options);
                 if (sent.caseGone) throw CaseGone{};
                 submitted = sent.anyQueued || sent.unqueued.isEmpty();
-                if (submitted) data::MarkCaseSubmitted(state_, *this, sent.unqueued);
+                if (submitted) {
+                    data::KnownStatusCodes known;
+                    known.note(schema::ceding_status::kOpen, sent.alsoRead.at(1));
+                    data::MarkCaseSubmitted(state_, *this, sent.unqueued);
+                }
                 pending = sent.pendingLeft;
                 leftOut = sent.inactiveLeftOut;
                 plans = sent.alsoRead.front();

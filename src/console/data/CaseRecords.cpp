@@ -1,6 +1,7 @@
 #include "console/data/CaseRecords.h"
 
 #include <QDateTime>
+#include <utility>
 
 #include "console/data/Applicants.h"
 #include "console/data/CaseLock.h"
@@ -44,7 +45,21 @@ db::Statement CedingStatusCodeStatement(const QString& Name) {
 
 QString CedingStatusCodeOf(const db::Recordset& rs) { return rs.value(0).toString().trimmed(); }
 
+namespace {
+
+// Names to the rows their lookup gave, while a KnownStatusCodes lives.
+QHash<QString, db::Recordset>* knownStatusCodes = nullptr;
+
+}  // namespace
+
+KnownStatusCodes::KnownStatusCodes() : outer_(std::exchange(knownStatusCodes, &codes_)) {}
+
+KnownStatusCodes::~KnownStatusCodes() { knownStatusCodes = outer_; }
+
+void KnownStatusCodes::note(const QString& Name, const db::Recordset& rows) { codes_.insert(Name, rows); }
+
 QString GetCedingStatusCode(const QString& Name) {
+    if (knownStatusCodes && knownStatusCodes->contains(Name)) return CedingStatusCodeOf(knownStatusCodes->value(Name));
     const db::Statement read = CedingStatusCodeStatement(Name);
     return CedingStatusCodeOf(OpenRecordset(read.sql, read.params));
 }
@@ -67,6 +82,25 @@ bool CreateCase(CaseState& Case, const QString& ApplicationID, const QString& St
 }
 
 namespace {
+
+// The code of a status name as a part of the write that stores it, found as GetCedingStatusCode
+// finds it: a name that is no status gives 0.
+db::Statement statusCodeByName(const QString& Name) {
+    return {QStringLiteral("COALESCE((SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = ? ORDER BY CedingStatusCode LIMIT 1), 0)"),
+            {Name}};
+}
+
+// The case's status with its manual status (the code's value, or a placeholder with its values);
+// nothing is read between the writes, so they travel with the next statement that needs an answer.
+void writeCaseStatus(qint64 CaseID, const QString& StatusCode, const db::Statement& manual) {
+    InTransaction([&] {
+        if (StatusCode.trimmed().toUpper() == schema::case_status::kClosed) {
+            ExecuteSQLLater(QStringLiteral("UPDATE Response SET StatusCode = ? WHERE CaseID = ?"), {StatusCode, CaseID});
+        }
+        ExecuteSQLLater(QStringLiteral("UPDATE CedingCase SET StatusCode = ?, ManualCedingStatusCode = %1 WHERE CaseID = ?").arg(manual.sql),
+                        QVariantList{StatusCode} + manual.params + QVariantList{CaseID});
+    });
+}
 
 // status: the code's value, or a statement's placeholder for it with its values.
 std::vector<db::Statement> caseSpecificInfoWrites(qint64 caseId, db::Currency TotalFaceAmt, int JointFlag, const db::Statement& status,
@@ -117,10 +151,7 @@ bool UpdateCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, in
 
 bool QueueCaseSpecificInfo(const CaseState& Case, db::Currency TotalFaceAmt, int JointFlag, const QString& StatusName, int AutoVantrel,
                            int BestOffer, std::optional<QDate> EnteredDate, std::optional<QDate> FinalActionDate) {
-    // The code found as the lookup finds it, by the write itself: a name that is no status gives 0.
-    const db::Statement status = {
-        QStringLiteral("COALESCE((SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = ? ORDER BY CedingStatusCode LIMIT 1), 0)"),
-        {StatusName}};
+    const db::Statement status = statusCodeByName(StatusName);
     try {
         const qint64 caseId = CaseKey(Case);
         return writeLocked(
@@ -142,14 +173,7 @@ void SetCaseStatus(const CaseState& Case, const QString& StatusCode, const QStri
 }
 
 void WriteCaseStatus(qint64 CaseID, const QString& StatusCode, const QString& ManualCode) {
-    // Nothing is read between the writes: they travel with the commit.
-    InTransaction([&] {
-        if (StatusCode.trimmed().toUpper() == schema::case_status::kClosed) {
-            ExecuteSQLLater(QStringLiteral("UPDATE Response SET StatusCode = ? WHERE CaseID = ?"), {StatusCode, CaseID});
-        }
-        ExecuteSQLLater(QStringLiteral("UPDATE CedingCase SET StatusCode = ?, ManualCedingStatusCode = ? WHERE CaseID = ?"),
-                        {StatusCode, ParseKey(ManualCode).value_or(0), CaseID});
-    });
+    writeCaseStatus(CaseID, StatusCode, {QStringLiteral("?"), {ParseKey(ManualCode).value_or(0)}});
 }
 
 void MarkCaseSubmitted(const CaseState& Case, StatusCombo& Combo, const QList<qint64>& unqueuedRequests) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -41,6 +42,20 @@ QString GetCedingStatusCode(const QString& Name);
 // Its read, to go with others, and the code from what that read gave (throws when it found none).
 db::Statement CedingStatusCodeStatement(const QString& Name);
 QString CedingStatusCodeOf(const db::Recordset& rs);
+// While one lives, the names noted in it are looked up no more: GetCedingStatusCode answers them
+// from the rows their CedingStatusCodeStatement gave, read earlier in the same command.
+class KnownStatusCodes {
+public:
+    KnownStatusCodes();
+    ~KnownStatusCodes();
+    KnownStatusCodes(const KnownStatusCodes&) = delete;
+    KnownStatusCodes& operator=(const KnownStatusCodes&) = delete;
+    void note(const QString& Name, const db::Recordset& rows);
+
+private:
+    QHash<QString, db::Recordset> codes_;
+    QHash<QString, db::Recordset>* outer_;
+};
 // The status combo of the window a case is submitted from, handed in by that window.
 class StatusCombo {
 public:

@@ -197,11 +197,7 @@ private slots:
             if (a.roundTrips > 8) over << QStringLiteral("%1: %2").arg(a.name).arg(a.roundTrips);
         }
         qInfo("%-40s %3d", "the whole day", wholeDay(day));
-        // Not there yet: the Applicant tab's reads and saves, the Benefit tab's and the submission's
-        // document still go a statement at a time.
-        QEXPECT_FAIL("", "Get App, the next case, leaving Applicant and Benefit, Submit and reopen take more than 8", Continue);
         QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("; "))));
-        QEXPECT_FAIL("", "the day takes more than 40", Continue);
         QVERIFY2(wholeDay(day) <= 40, qPrintable(QString::number(wholeDay(day))));
     }
 
