@@ -339,54 +339,74 @@ bool ContactsTab::SaveContactsTab() {
         const qint64 underwriterId = cboUnder->currentIndex() >= 0 ? cboUnder->currentData().toLongLong() : 0;
         // One change, begun by finding the case; a failure's message waits until it has ended.
         QString failure;
-        data::InTransaction([&] {
-            // The case is taken first; what the save decides on is read with it, since none of it
-            // waits for an answer of another.
-            const qint64 caseId = data::CaseKey(state_);
-            QList<qint64> ticked;
-            const int rows = contactRowCount();
-            for (int row = 0; row < rows; ++row) {
-                if (isTicked(row)) ticked << contactOfRow(row);
-            }
-            data::ReadBatch read;
-            const std::size_t lock = read.add(data::LockCaseStatement(data::dbConn(), caseId));
-            const std::size_t company = read.add(data::CedingCompanyByName(cboCedingCo->currentText()));
-            const std::size_t benefitRows =
-                read.add({QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit WHERE CaseID = ?"), {caseId}});
-            std::optional<data::OfferReads> offers;
-            if (!ticked.isEmpty()) offers = data::AddOfferReads(read, caseId, ticked);
-            read.run();
-            if (!data::TookCaseLock(data::dbConn(), caseId, read[lock])) throw CaseGone{};
-            if (!data::SaveCaseContactInfo(state_, textbox::BoxText(txtAllReinsurerComments), read[company], adminId, underwriterId)) {
-                failure = QStringLiteral("Failure to update case with contact information.");
-                return;
-            }
-            db::Recordset benefits = read[benefitRows];
+        // On a server across a network the writes first go with the change's commit. One the
+        // database refuses then undoes the change, and it runs again with each write sent at once,
+        // so that the refusal is told as each write tells it.
+        bool later = data::dbConn().dialect() == db::Dialect::PostgreSQL;
+        const auto save = [&] {
+            data::InTransaction([&] {
+                // The case is taken first; what the save decides on is read with it, since none of it
+                // waits for an answer of another.
+                const qint64 caseId = data::CaseKey(state_);
+                QList<qint64> ticked;
+                const int rows = contactRowCount();
+                for (int row = 0; row < rows; ++row) {
+                    if (isTicked(row)) ticked << contactOfRow(row);
+                }
+                data::ReadBatch read;
+                const std::size_t lock = read.add(data::LockCaseStatement(data::dbConn(), caseId));
+                const std::size_t company = read.add(data::CedingCompanyByName(cboCedingCo->currentText()));
+                const std::size_t benefitRows =
+                    read.add({QStringLiteral("SELECT CedingCaseBenefitID FROM CedingCaseBenefit WHERE CaseID = ?"), {caseId}});
+                std::optional<data::OfferReads> offers;
+                if (!ticked.isEmpty()) offers = data::AddOfferReads(read, caseId, ticked);
+                read.run();
+                if (!data::TookCaseLock(data::dbConn(), caseId, read[lock])) throw CaseGone{};
+                if (!data::SaveCaseContactInfo(state_, textbox::BoxText(txtAllReinsurerComments), read[company], adminId, underwriterId,
+                                               later)) {
+                    failure = QStringLiteral("Failure to update case with contact information.");
+                    return;
+                }
+                db::Recordset benefits = read[benefitRows];
 
-            lstIDs->clear();
-            for (const qint64 contactId : ticked) lstIDs->addItem(QString::number(contactId));
-            if (lstIDs->count() == 0) return;
-            QList<qint64> contacts;
-            for (int i = 0; i < lstIDs->count(); ++i) contacts << lstIDs->item(i)->text().toLongLong();
-
-            QList<qint64> benefitIds;
-            for (; !benefits.eof(); benefits.moveNext()) {
-                benefitIds << benefits.value(QStringLiteral("CedingCaseBenefitID")).toLongLong();
-            }
-            if (!data::CreatePendingRequests(state_, benefitIds, contacts, read, *offers)) {
-                failure = QStringLiteral("Failure to create a request record.");
                 lstIDs->clear();
-                return;
-            }
+                for (const qint64 contactId : ticked) lstIDs->addItem(QString::number(contactId));
+                if (lstIDs->count() == 0) return;
+                QList<qint64> contacts;
+                for (int i = 0; i < lstIDs->count(); ++i) contacts << lstIDs->item(i)->text().toLongLong();
 
-            // A document attached after the case was sent goes to every contact that still has a
-            // pending request, so each gets the whole case again.
-            if (host_.HasDocumentAddedSinceSending()) {
-                data::SetContactsRequestsPending(state_, data::ContactsWithPendingRequests(state_, contacts));
-            }
-            lstIDs->clear();
-            state_.mblnContactsValid = true;
-        });
+                QList<qint64> benefitIds;
+                for (; !benefits.eof(); benefits.moveNext()) {
+                    benefitIds << benefits.value(QStringLiteral("CedingCaseBenefitID")).toLongLong();
+                }
+                if (!data::CreatePendingRequests(state_, benefitIds, contacts, read, *offers, later)) {
+                    failure = QStringLiteral("Failure to create a request record.");
+                    lstIDs->clear();
+                    return;
+                }
+
+                // A document attached after the case was sent goes to every contact that still has a
+                // pending request, so each gets the whole case again.
+                if (host_.HasDocumentAddedSinceSending()) {
+                    data::SetContactsRequestsPending(state_, data::ContactsWithPendingRequests(state_, contacts));
+                }
+                lstIDs->clear();
+                state_.mblnContactsValid = true;
+            });
+        };
+        const bool wasValid = state_.mblnContactsValid;
+        try {
+            save();
+        } catch (const CaseGone&) {
+            throw;
+        } catch (const Error& e) {
+            if (!later || data::EndsTheCommand(e)) throw;
+            // Nothing of the first run is stored, nor kept.
+            later = false;
+            failure.clear();
+            state_.mblnContactsValid = wasValid;
+            save();
+        }
         if (!failure.isEmpty()) {
             Tell(failure, Icon::Critical);
             return false;

@@ -244,11 +244,21 @@ db::Statement CedingCompanyByName(const QString& CedingCompanyName) {
 }
 
 bool SaveCaseContactInfo(const CaseState& Case, const QString& PublicComments, const db::Recordset& CedingCompany,
-                         qint64 AdminContactID, qint64 UWContactID) {
+                         qint64 AdminContactID, qint64 UWContactID, bool later) {
     if (CedingCompany.isEmpty()) return false;
-    ExecuteSQLLater(kSaveContactInfo,
-                    {CedingCompany.value(0).toLongLong(), UWContactID, AdminContactID, PublicComments, CaseKey(Case)});
-    return true;
+    const QVariantList values = {CedingCompany.value(0).toLongLong(), UWContactID, AdminContactID, PublicComments, CaseKey(Case)};
+    if (later) {
+        ExecuteSQLLater(kSaveContactInfo, values);
+        return true;
+    }
+    try {
+        return InTransaction([&] {
+            ExecuteSQL(kSaveContactInfo, values);
+            return true;
+        });
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 bool SaveReferredTo(const CaseState& Case, const QString& ReferredTo) {

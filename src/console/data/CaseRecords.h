@@ -74,10 +74,11 @@ bool IsCaseClosed(const CaseState& Case);
 bool SaveCaseContactInfo(const CaseState& Case, const QString& PublicComments, const QString& CedingCompanyName, qint64 AdminContactID,
                          qint64 UWContactID);
 // The same inside a command that holds the case, the company (CedingCompanyByName) read with its
-// other reads: the update goes with the command's next statement or its commit.
+// other reads. later: the update goes with the command's next statement or its commit, whose
+// failure is the command's; otherwise it is sent at once and its failure gives false.
 db::Statement CedingCompanyByName(const QString& CedingCompanyName);
 bool SaveCaseContactInfo(const CaseState& Case, const QString& PublicComments, const db::Recordset& CedingCompany,
-                         qint64 AdminContactID, qint64 UWContactID);
+                         qint64 AdminContactID, qint64 UWContactID, bool later);
 bool SaveReferredTo(const CaseState& Case, const QString& ReferredTo);
 db::Statement ReferredToUpdate(const CaseState& Case, const QString& ReferredTo);
 // Stores a document of the case, its folder in network form. False when that form cannot be had.

@@ -111,8 +111,9 @@ OfferReads AddOfferReads(ReadBatch& batch, qint64 caseId, const QList<qint64>& C
 }
 
 bool CreatePendingRequests(const CaseState& Case, const QList<qint64>& CedingCaseBenefitIDs, const QList<qint64>& ContactIDs,
-                           const ReadBatch& read, const OfferReads& reads) {
+                           const ReadBatch& read, const OfferReads& reads, bool later) {
     if (CedingCaseBenefitIDs.isEmpty() || ContactIDs.isEmpty()) return true;
+    std::vector<db::Statement> writes;
     const qint64 caseId = CaseKey(Case);
     const QDateTime moment = QDateTime::currentDateTime();
     QHash<qint64, qint64> reinsurerOf;
@@ -134,9 +135,9 @@ bool CreatePendingRequests(const CaseState& Case, const QList<qint64>& CedingCas
             }
             if (offered.contains({benefitId, contactId})) {
                 // Offered again: Sent and the date of the first offer stay.
-                ExecuteSQLLater(QStringLiteral("UPDATE Request SET StatusCode = ? WHERE CedingCaseBenefitID = ? AND "
+                writes.push_back({QStringLiteral("UPDATE Request SET StatusCode = ? WHERE CedingCaseBenefitID = ? AND "
                                                "CaseID = ? AND ContactID = ?"),
-                                {schema::request_status::kPending, benefitId, caseId, contactId});
+                                {schema::request_status::kPending, benefitId, caseId, contactId}});
             } else {
                 rows << QStringLiteral("(?, ?, ?, ?, ?, ?, 0)");
                 newRows << benefitId << caseId << reinsurerOf.value(contactId) << contactId << schema::request_status::kPending
@@ -153,19 +154,30 @@ bool CreatePendingRequests(const CaseState& Case, const QList<qint64>& CedingCas
     if (!rows.isEmpty()) {
         // The rows born with each request: its empty response and its placed row. A pair of benefit
         // and contact has one request in a case, so the new requests are found by their pairs.
-        ExecuteSQLLater(QStringLiteral("INSERT INTO Request (CedingCaseBenefitID, CaseID, ReinsurerID, ContactID, StatusCode, "
+        writes.push_back({QStringLiteral("INSERT INTO Request (CedingCaseBenefitID, CaseID, ReinsurerID, ContactID, StatusCode, "
                                        "RequestDate, Sent) VALUES ") +
                             rows.join(QStringLiteral(", ")),
-                        newRows);
-        ExecuteSQLLater(QStringLiteral("INSERT INTO Response (RequestID, CaseID) SELECT RequestID, CaseID FROM Request WHERE "
+                        newRows});
+        writes.push_back({QStringLiteral("INSERT INTO Response (RequestID, CaseID) SELECT RequestID, CaseID FROM Request WHERE "
                                        "CaseID = ? AND (%1) ORDER BY RequestID")
                             .arg(newPairs.join(QStringLiteral(" OR "))),
-                        QVariantList{caseId} + pairs);
-        ExecuteSQLLater(QStringLiteral("INSERT INTO Placed (ReinsurerID, CedingCaseBenefitID, ContactID, PlacedReinsuranceAmt) VALUES ") +
+                        QVariantList{caseId} + pairs});
+        writes.push_back({QStringLiteral("INSERT INTO Placed (ReinsurerID, CedingCaseBenefitID, ContactID, PlacedReinsuranceAmt) VALUES ") +
                             placedRows.join(QStringLiteral(", ")),
-                        placed);
+                        placed});
     }
-    return allThere;
+    if (later) {
+        for (const db::Statement& write : writes) ExecuteSQLLater(write.sql, write.params);
+        return allThere;
+    }
+    try {
+        return InTransaction([&] {
+            for (const db::Statement& write : writes) ExecuteSQL(write.sql, write.params);
+            return allThere;
+        });
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 void SetContactRequestsPending(const CaseState& Case, qint64 ContactID) {

@@ -23,8 +23,9 @@ struct OfferReads {
     std::size_t reinsurers, offered;
 };
 OfferReads AddOfferReads(ReadBatch& batch, qint64 caseId, const QList<qint64>& ContactIDs);
+// Without later, the writes are sent at once, in a change of their own, and a failure gives false.
 bool CreatePendingRequests(const CaseState& Case, const QList<qint64>& CedingCaseBenefitIDs, const QList<qint64>& ContactIDs,
-                           const ReadBatch& read, const OfferReads& reads);
+                           const ReadBatch& read, const OfferReads& reads, bool later);
 void SetContactRequestsPending(const CaseState& Case, qint64 ContactID);
 bool ContactHasNoPendingRequest(const CaseState& Case, qint64 ContactID);
 // The two for several contacts, in one statement each: those of the contacts that have a pending

@@ -9,6 +9,7 @@
 #include "console/data/CaseContacts.h"
 #include "console/data/Database.h"
 #include "platform/grid/DataGrid.h"
+#include "support/CaseFixture.h"
 #include "support/Controls.h"
 #include "support/LockRecorder.h"
 #include "support/TextEntry.h"
@@ -227,28 +228,38 @@ private slots:
         QVERIFY(c.script.seen().isEmpty());
     }
 
-    // A save that fails says so and returns false; requests written before a failure stay.
+    // A save that fails says so and returns false; requests written before a failure stay. A write
+    // the database refuses is told as that write's failure, also where the writes travel together.
     void failedSaveStops_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("companyChosen");
+        QTest::addColumn<QString>("refused");  // "table operation" the database refuses, or ""
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("requests");
         for (const QString& e : test::Engines()) {
-            test::EngineRow(e, "no ceding company") << false << "Failure to update case with contact information." << 0;
-            test::EngineRow(e, "a request that cannot be written") << true << "Failure to create a request record." << 1;
+            test::EngineRow(e, "no ceding company") << false << "" << "Failure to update case with contact information." << 0;
+            test::EngineRow(e, "a request that cannot be written") << true << "" << "Failure to create a request record." << 1;
+            test::EngineRow(e, "the case's update refused")
+                << true << "CedingCase UPDATE" << "Failure to update case with contact information." << 0;
+            test::EngineRow(e, "the requests' insert refused") << true << "Request INSERT" << "Failure to create a request record." << 0;
         }
     }
     void failedSaveStops() {
         QFETCH(QString, engine);
         QFETCH(bool, companyChosen);
+        QFETCH(QString, refused);
         QFETCH(QString, message);
         QFETCH(int, requests);
         ContactsCase c(engine);
         c.load();
         c.chooseCedingContacts();
         if (!companyChosen) c.tab().cboCedingCo->setCurrentIndex(-1);
-        // Mara's contact row is gone since the load; she comes after Priya in the grid.
-        c.connection().execute("DELETE FROM ReinsurerContact WHERE ReinsurerContactID = ?", {kMara});
+        if (refused.isEmpty()) {
+            // Mara's contact row is gone since the load; she comes after Priya in the grid.
+            c.connection().execute("DELETE FROM ReinsurerContact WHERE ReinsurerContactID = ?", {kMara});
+        } else {
+            test::ForceFailureOn(c, refused.section(u' ', 0, 0), refused.section(u' ', 1, 1));
+        }
         c.window.caseState().mblnContactsValid = false;
         QVERIFY(!c.tab().SaveContactsTab());
         QCOMPARE(c.script.messages(), QStringList{message});
