@@ -84,9 +84,11 @@ bool CreateCase(CaseState& Case, const QString& ApplicationID, const QString& St
 namespace {
 
 // The code of a status name as a part of the write that stores it, found as GetCedingStatusCode
-// finds it: a name that is no status gives 0.
+// finds it. A name that is no status makes the write fail, as the lookup before the write failed:
+// the text that stands in for the missing code is no number.
 db::Statement statusCodeByName(const QString& Name) {
-    return {QStringLiteral("COALESCE((SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = ? ORDER BY CedingStatusCode LIMIT 1), 0)"),
+    return {QStringLiteral("CAST(COALESCE(CAST((SELECT CedingStatusCode FROM CedingStatusRef WHERE Name = ? "
+                           "ORDER BY CedingStatusCode LIMIT 1) AS TEXT), 'no such status') AS INTEGER)"),
             {Name}};
 }
 

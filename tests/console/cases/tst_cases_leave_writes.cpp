@@ -167,18 +167,32 @@ private slots:
         }
     }
 
-    // The header refused as the Benefit tab is left: the benefit is kept, the failure told once, and
-    // the user goes on to the Contacts tab, as the header's own save has it.
-    void benefitKeptWhenTheHeaderIsRefused_data() { test::AddEngineRows(); }
+    // The header refused as the Benefit tab is left, or its status renamed by another user since the
+    // window showed it: the benefit is kept, the failure told once, and the user goes on to the
+    // Contacts tab, as the header's own save has it.
+    void benefitKeptWhenTheHeaderIsRefused_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("statusRenamed");
+        for (const QString& e : test::Engines()) {
+            test::EngineRow(e, "header refused") << false;
+            test::EngineRow(e, "status renamed") << true;
+        }
+    }
     void benefitKeptWhenTheHeaderIsRefused() {
         QFETCH(QString, engine);
+        QFETCH(bool, statusRenamed);
         Flow f(engine);
         f.storedCase();
         f.clickTab(cases::kBenefitTab);
         QCOMPARE(f.w.CaseTabs->currentIndex(), int(cases::kBenefitTab));
         f.benefit().txttotalreinsuranceamt->setValue(dollars(400000));
         f.w.txtTotalFaceAmt->setValue(dollars(750000));
-        refuseUpdateOf(f.db, QStringLiteral("CedingCase"), QStringLiteral("TotalFaceAmt"));
+        if (statusRenamed) {
+            f.db.connection().execute(QStringLiteral("UPDATE CedingStatusRef SET Name = 'Renamed meanwhile' WHERE Name = ?"),
+                                      {f.w.cboStatus->currentText()});
+        } else {
+            refuseUpdateOf(f.db, QStringLiteral("CedingCase"), QStringLiteral("TotalFaceAmt"));
+        }
         f.script.answer(prompt::Answer::Ok);
 
         f.clickTab(cases::kContactsTab);
