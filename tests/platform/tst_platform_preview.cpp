@@ -52,6 +52,14 @@ Q_DECLARE_METATYPE(Runnable)
 
 namespace {
 
+// Under the address sanitizer the process's growth is not the window's: its quarantine keeps freed
+// blocks and its shadow grows with every block.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kGrowthIsTheWindows = false;
+#else
+constexpr bool kGrowthIsTheWindows = true;
+#endif
+
 // Long enough for any sound document on a loaded machine, short enough to keep the tests quick.
 constexpr int kTestTimeLimitMs = 4000;
 // How long a test waits for what a time limit brings.
@@ -767,6 +775,7 @@ private slots:
     }
 
     void longPicturesTakeNoMoreOfTheWindow() {
+        if (!kGrowthIsTheWindows) QSKIP("memory growth is not the window's under the address sanitizer");
         QFETCH(QString, name);
         DocumentPreview preview;
         const qint64 ordinary = showOrdinary(preview);
@@ -893,8 +902,10 @@ private slots:
             QCOMPARE(preview.view(), View::File);
             QVERIFY(shownTexts(preview).contains(QStringLiteral("This document cannot be shown here.")));
             const qint64 growth = memory.growth();
-            QVERIFY2(growth < qMax<qint64>(16 << 20, 4 * ordinaryGrowth),
-                     qPrintable(QStringLiteral("the window grew %1 MB, with an ordinary picture %2 MB").arg(growth >> 20).arg(ordinaryGrowth >> 20)));
+            if (kGrowthIsTheWindows) {
+                QVERIFY2(growth < qMax<qint64>(16 << 20, 4 * ordinaryGrowth),
+                         qPrintable(QStringLiteral("the window grew %1 MB, with an ordinary picture %2 MB").arg(growth >> 20).arg(ordinaryGrowth >> 20)));
+            }
             QVERIFY2(held < holdBound(ordinary), qPrintable(QStringLiteral("held %1 ms, an ordinary document %2 ms").arg(held).arg(ordinary)));
         }
         QTRY_COMPARE_WITH_TIMEOUT(test::RenderProcesses(), QList<qint64>(), kWaitMs);
