@@ -650,6 +650,23 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(test::RenderProcesses(), QList<qint64>(), kWaitMs);
     }
 
+    // A render process is killed as one group, yet shares the window's scheduling group (the
+    // kernel's group for a session): on a busy machine, alone in a group of its own, it was left
+    // waiting behind the busy programs until its time limit, and the document was not shown.
+    void renderProcessSharesTheWindowsTime() {
+        const auto schedulingGroup = [](const QString& pid) {
+            QFile group(QStringLiteral("/proc/%1/autogroup").arg(pid));
+            return group.open(QIODevice::ReadOnly) ? group.readAll().split(' ').value(0) : QByteArray();
+        };
+        if (schedulingGroup(QStringLiteral("self")).isEmpty()) QSKIP("this kernel groups no sessions for its scheduler");
+        DocumentPreview preview;
+        preview.show();
+        QTRY_VERIFY_WITH_TIMEOUT(DocumentPreview::spareRenderProcess() != 0, kWaitMs);
+        const qint64 ahead = DocumentPreview::spareRenderProcess();
+        QCOMPARE(schedulingGroup(QString::number(ahead)), schedulingGroup(QStringLiteral("self")));
+        QCOMPARE(qint64(::getpgid(pid_t(ahead))), ahead);
+    }
+
     // Fifty documents of every kind in a row, some left before they are shown, leave one process for
     // the document shown, one started ahead, and no descriptor behind.
     void manyDocumentsInARowLeaveNothingBehind() {

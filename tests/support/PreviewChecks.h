@@ -77,16 +77,20 @@ inline bool ProcessEnded(qint64 pid) {
     return state.isEmpty() || state == "Z";
 }
 
-// How much more memory this process has had resident at most, from now on (its high-water mark is
-// set back to what it has now).
+// How much more memory of its own this process has had resident at most, from now on (its
+// high-water mark is set back to what it has now). The pages it shares with its render processes
+// are theirs, bounded by their slots: a spare warming its first page meanwhile is no growth here.
 class MemoryGrowth {
 public:
     MemoryGrowth() {
         QFile reset(QStringLiteral("/proc/self/clear_refs"));
         if (reset.open(QIODevice::WriteOnly)) reset.write("5");
         base_ = figure("VmRSS:");
+        shared_ = figure("RssShmem:");
     }
-    qint64 growth() const { return qMax<qint64>(0, figure("VmHWM:") - base_); }
+    qint64 growth() const {
+        return qMax<qint64>(0, figure("VmHWM:") - base_ - qMax<qint64>(0, figure("RssShmem:") - shared_));
+    }
 
 private:
     static qint64 figure(const QByteArray& name) {
@@ -98,6 +102,7 @@ private:
         return 0;
     }
     qint64 base_ = 0;
+    qint64 shared_ = 0;
 };
 
 // The processes whose command line holds this word, and that have not ended.

@@ -136,9 +136,11 @@ public:
             // Killed when the window's program ends, however it ends; and if it has already ended, gone.
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != window) ::_exit(127);
-            // A session and group of its own, killed as one; and what it starts that leaves them is
-            // given back to it when its parent goes, so that it is still found among its descendants.
-            ::setsid();
+            // A group of its own, killed as one; and what it starts that leaves it is given back to
+            // it when its parent goes, so that it is still found among its descendants. It stays in
+            // the window's session: a session of its own is a scheduling group of its own, which
+            // busy programs beside it can keep waiting past its time limit.
+            ::setpgid(0, 0);
             ::prctl(PR_SET_CHILD_SUBREAPER, 1);
             if (pages >= 0) ::dup2(pages, 3);
         });
@@ -196,7 +198,7 @@ QList<pid_t> tree(pid_t root) {
 
 // Kills a render process and everything it started. The tree is stopped first, from the top, until
 // a look finds nothing new and everything stopped: a stopped process starts nothing more, and what
-// leaves the tree's group or session stays among the descendants of the render process, which is
+// leaves the tree's group, or its session, stays among the descendants of the render process, which is
 // their reaper while it lives (stopped, it still does). Then all of it is killed at once.
 void killRenderProcess(QProcess* process) {
     const pid_t root = pid_t(process->processId());

@@ -15,7 +15,7 @@ namespace vantrel::preview {
 // to read, holds that process, never the window's thread. Each step - opening, then every page asked
 // for - has a time limit; past it the process is killed and failed() is emitted. The process dies
 // with this object, and with the program (it is started with a parent-death signal); whatever it
-// starts goes with it (it runs in a session of its own, killed as a group).
+// starts goes with it (it runs in a process group of its own, killed as one).
 //
 // The process is usually one started ahead (SpareRenderProcess), so that its start is not paid
 // while the user waits; it is never used for a second document. One that ends before it answers
