@@ -321,6 +321,67 @@ private slots:
         QCOMPARE(m->currentBand(), g.bands[0]);
     }
 
+    // As a screen reader numbers the rows it moves through, top to bottom and back: each row of the
+    // grid and of its child bands has a number of its own (it reads a row whole only when the
+    // number changes), found as it finds it (the focused cell's place among its table's children),
+    // and the row its table gives at that number is the focused cell's, all of it on that line.
+    void rowsAreNumberedOnceAcrossTheGrid() {
+        BandedGrid g;
+        g.grid.expandAllRows();
+        g.grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&g.grid));
+        for (int band : g.bands) QTRY_VERIFY(g.grid.bandView(band) && g.grid.bandView(band)->isVisible());
+        g.grid.setFocus();
+        const auto readRow = [](QString* text) -> int {
+            auto* view = qobject_cast<QTreeView*>(QApplication::focusWidget());
+            QAccessibleInterface* table = view ? QAccessible::queryAccessibleInterface(view) : nullptr;
+            QAccessibleInterface* cell = table ? table->focusChild() : nullptr;
+            if (!cell || !table->tableInterface()) return -1;
+            // Qt may make a cell anew at each call: the same cell is the same text at the same place.
+            const auto same = [](QAccessibleInterface* a, QAccessibleInterface* b) {
+                return a && b && a->rect() == b->rect() && a->text(QAccessible::Name) == b->text(QAccessible::Name);
+            };
+            QAccessibleInterface* placed = table->child(table->indexOfChild(cell));
+            if (!same(placed, cell) || !placed->tableCellInterface()) return -2;
+            const int row = placed->tableCellInterface()->rowIndex();
+            if (!same(table->tableInterface()->cellAt(row, placed->tableCellInterface()->columnIndex()), cell)) return -3;
+            QStringList cells;
+            for (int c = 0; c < table->tableInterface()->columnCount(); ++c) {
+                QAccessibleInterface* other = table->tableInterface()->cellAt(row, c);
+                if (!other) return -4;
+                if (other->state().invisible || other->rect().isEmpty()) continue;  // a column not shown
+                if (other->rect().center().y() != cell->rect().center().y()) return -5;
+                cells << other->text(QAccessible::Name);
+            }
+            *text = cells.join(u'|');
+            return row;
+        };
+        QList<int> down;
+        QStringList rows;
+        for (int step = 0; step < 9; ++step) {
+            if (step > 0) press(Qt::Key_Down);
+            QString text;
+            down << readRow(&text);
+            rows << text;
+        }
+        QString numbers;
+        for (const int row : down) numbers += QString::number(row) + u' ';
+        QVERIFY2(*std::min_element(down.begin(), down.end()) >= 0, qPrintable(numbers));
+        QCOMPARE(rows.first().section(u'|', 0, 2), QStringLiteral("A-1|Ann|Surname 0"));
+        QVERIFY2(rows.at(1).startsWith(QStringLiteral("Re 0|Accepted")), qPrintable(rows.at(1)));
+        QCOMPARE(rows.at(5).section(u'|', 2, 2), QStringLiteral("Surname 2"));
+        QVERIFY2(rows.at(8).startsWith(QStringLiteral("Re 2|Accepted")), qPrintable(rows.at(8)));
+        QList<int> up;
+        for (int step = 0; step < 8; ++step) {
+            press(Qt::Key_Up);
+            QString text;
+            up << readRow(&text);
+        }
+        std::reverse(up.begin(), up.end());
+        QCOMPARE(up, down.mid(0, 8));
+        QVERIFY2(QSet<int>(down.begin(), down.end()).size() == down.size(), qPrintable(numbers));
+    }
+
     // Right and Left move the current cell along the row, past hidden columns and no further than
     // its ends; a screen reader then has that cell, with its column's header. The row stays
     // selected whole, and moving along it is no row change.

@@ -206,12 +206,18 @@ private:
 
 }  // namespace
 
-// A cell with a check box, as Qt's own cell for it except that its action is called "toggle":
-// Orca speaks a cell's tick, and a change of it, only for an action of that name, and Qt calls
-// it "Toggle". Qt may drop its cell at any change of the rows: this one then answers as gone.
-class TickCell : public QAccessibleInterface, public QAccessibleActionInterface {
+int firstReadingRow(const QObject* view);
+
+// A cell as assistive technology reads it: Qt's own cell, except that
+// - a check box's action is called "toggle": Orca speaks a cell's tick, and a change of it, only
+//   for an action of that name, and Qt calls it "Toggle";
+// - a child band's rows are numbered after the grid's rows above them (firstReadingRow), so that
+//   no two rows of the grid share a number: Orca reads a row whole only when its number differs
+//   from the last cell's, whichever band that was in.
+// Qt may drop its cell at any change of the rows: this one then answers as gone.
+class GridCell : public QAccessibleInterface, public QAccessibleActionInterface, public QAccessibleTableCellInterface {
 public:
-    explicit TickCell(QAccessibleInterface* cell) : cellId_(QAccessible::uniqueId(cell)) {}
+    GridCell(QAccessibleInterface* cell, const QObject* view) : cellId_(QAccessible::uniqueId(cell)), view_(view) {}
     QAccessibleInterface* cell() const { return QAccessible::accessibleInterface(cellId_); }
 
     bool isValid() const override { return cell() && cell()->isValid(); }
@@ -239,7 +245,8 @@ public:
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+        if (type == QAccessible::ActionInterface && state().checkable) return static_cast<QAccessibleActionInterface*>(this);
+        if (type == QAccessible::TableCellInterface) return place() ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
         return cell() ? cell()->interface_cast(type) : nullptr;
     }
 
@@ -258,32 +265,74 @@ public:
                                                    : QStringList{};
     }
 
+    bool isSelected() const override { return place() && place()->isSelected(); }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return place() ? place()->columnHeaderCells() : QList<QAccessibleInterface*>{}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return place() ? place()->rowHeaderCells() : QList<QAccessibleInterface*>{}; }
+    int columnIndex() const override { return place() ? place()->columnIndex() : -1; }
+    int rowIndex() const override { return place() ? place()->rowIndex() + firstReadingRow(view_) : -1; }
+    int columnExtent() const override { return place() ? place()->columnExtent() : 0; }
+    int rowExtent() const override { return place() ? place()->rowExtent() : 0; }
+    QAccessibleInterface* table() const override { return place() ? place()->table() : nullptr; }
+
+    // Qt's place for its cell, in the band's own numbering.
+    QAccessibleTableCellInterface* place() const { return cell() ? cell()->tableCellInterface() : nullptr; }
+
 private:
     static inline const QString kToggle = QStringLiteral("toggle");
     QAccessible::Id cellId_;
+    QPointer<const QObject> view_;
 };
 
 // A band's view as assistive technology reads it: Qt's item views give their cells as children
 // but leave out widgets set in cells, so the child bands' views follow the cells here. The grid's
-// view is called by the grid's name; a child band's by the row that holds it. A cell with a check
-// box is given as a TickCell over Qt's.
-class BandAccessible : public access::Override {
+// view is called by the grid's name; a child band's by the row that holds it. Its cells are
+// GridCells over Qt's where they have a tick or stand in a child band; a child band's table counts
+// its rows from its first reading row, the rows above it in the grid left empty.
+class BandAccessible : public access::Override, public QAccessibleTableInterface {
 public:
     using Override::Override;
-    QAccessibleInterface* focusChild() const override { return tickCellFor(Override::focusChild()); }
+    QAccessibleInterface* focusChild() const override { return cellFor(Override::focusChild()); }
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
     QAccessibleInterface* parent() const override;
     QString text(QAccessible::Text t) const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+
+    QAccessibleInterface* caption() const override { return own() ? own()->caption() : nullptr; }
+    QAccessibleInterface* summary() const override { return own() ? own()->summary() : nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override;
+    int selectedCellCount() const override { return own() ? own()->selectedCellCount() : 0; }
+    QList<QAccessibleInterface*> selectedCells() const override;
+    QString columnDescription(int column) const override { return own() ? own()->columnDescription(column) : QString(); }
+    QString rowDescription(int row) const override { return own() ? own()->rowDescription(row - firstRow()) : QString(); }
+    int selectedColumnCount() const override { return own() ? own()->selectedColumnCount() : 0; }
+    int selectedRowCount() const override { return own() ? own()->selectedRowCount() : 0; }
+    int columnCount() const override { return own() ? own()->columnCount() : 0; }
+    int rowCount() const override { return own() ? firstRow() + own()->rowCount() : 0; }
+    QList<int> selectedColumns() const override { return own() ? own()->selectedColumns() : QList<int>{}; }
+    QList<int> selectedRows() const override;
+    bool isColumnSelected(int column) const override { return own() && own()->isColumnSelected(column); }
+    bool isRowSelected(int row) const override { return own() && row >= firstRow() && own()->isRowSelected(row - firstRow()); }
+    bool selectRow(int row) override { return own() && row >= firstRow() && own()->selectRow(row - firstRow()); }
+    bool selectColumn(int column) override { return own() && own()->selectColumn(column); }
+    bool unselectRow(int row) override { return own() && row >= firstRow() && own()->unselectRow(row - firstRow()); }
+    bool unselectColumn(int column) override { return own() && own()->unselectColumn(column); }
+    void modelChange(QAccessibleTableModelChangeEvent* event) override {
+        if (own()) own()->modelChange(event);
+    }
+    int ownRowCount() const { return own() ? own()->rowCount() : 0; }
 
 private:
     BandView* view() const;
-    QAccessibleInterface* tickCellFor(QAccessibleInterface* cell) const;
+    int firstRow() const;
+    // Qt's own table for the view.
+    QAccessibleTableInterface* own() const { return base()->tableInterface(); }
+    QAccessibleInterface* cellFor(QAccessibleInterface* cell) const;
 
-    // The TickCell for each row and column shown, by id.
-    mutable QHash<std::pair<int, int>, QAccessible::Id> tickCells_;
+    // The GridCell for each row and column shown (in Qt's numbering), by id.
+    mutable QHash<std::pair<int, int>, QAccessible::Id> cells_;
 };
 
 // The view of one band. A row that owns a child band is followed by its band row, which holds the
@@ -527,7 +576,7 @@ private:
         // The accessible table counts the rows as shown, the child bands' rows included.
         int shownRow = 0;
         for (QModelIndex above = indexAbove(cell.siblingAtColumn(0)); above.isValid(); above = indexAbove(above)) ++shownRow;
-        QAccessibleInterface* item = table->cellAt(shownRow, cell.column());
+        QAccessibleInterface* item = table->cellAt(firstReadingRow(this) + shownRow, cell.column());
         if (!item) return;
         event.setChild(view->indexOfChild(item));
         QAccessible::updateAccessibility(&event);
@@ -595,37 +644,71 @@ void tellTicked(QObject* view, const QModelIndex& cell) {
 }
 }  // namespace
 
+namespace {
+
+// The rows of a band's view as Qt's accessible table counts them: those shown, band rows included.
+int shownRows(const BandView* view) {
+    auto* face = dynamic_cast<BandAccessible*>(QAccessible::queryAccessibleInterface(const_cast<BandView*>(view)));
+    return face ? face->ownRowCount() : 0;
+}
+
+// A band's rows and, after them, those of the child bands it shows.
+int readingRows(const BandView* view) {
+    int rows = shownRows(view);
+    for (const BandView* nested : view->nestedViews()) rows += readingRows(nested);
+    return rows;
+}
+
+}  // namespace
+
+// The number a band's first row has among the grid's rows as assistive technology reads them: the
+// grid's own rows come first, then each child band's, after the rows of the band above it and
+// those of the bands before it there.
+int firstReadingRow(const QObject* object) {
+    const auto* view = qobject_cast<const BandView*>(object);
+    const BandView* outer = view ? view->outerView() : nullptr;
+    if (!outer) return 0;
+    int row = firstReadingRow(outer) + shownRows(outer);
+    for (const BandView* before : outer->nestedViews()) {
+        if (before == view) break;
+        row += readingRows(before);
+    }
+    return row;
+}
+
 BandView* BandAccessible::view() const { return qobject_cast<BandView*>(object()); }
+
+int BandAccessible::firstRow() const { return firstReadingRow(object()); }
 
 int BandAccessible::childCount() const {
     const BandView* v = view();
     return Override::childCount() + (v ? int(v->nestedViews().size()) : 0);
 }
 
-QAccessibleInterface* BandAccessible::tickCellFor(QAccessibleInterface* cell) const {
+QAccessibleInterface* BandAccessible::cellFor(QAccessibleInterface* cell) const {
     QAccessibleTableCellInterface* place = cell ? cell->tableCellInterface() : nullptr;
-    if (!place || !cell->state().checkable) return cell;
+    if (!place || (!cell->state().checkable && firstRow() == 0)) return cell;
     const std::pair<int, int> at{place->rowIndex(), place->columnIndex()};
-    if (const auto known = tickCells_.constFind(at); known != tickCells_.constEnd()) {
-        auto* tick = static_cast<TickCell*>(QAccessible::accessibleInterface(*known));
-        QAccessibleInterface* held = tick ? tick->cell() : nullptr;
+    if (const auto known = cells_.constFind(at); known != cells_.constEnd()) {
+        auto* face = static_cast<GridCell*>(QAccessible::accessibleInterface(*known));
+        QAccessibleInterface* held = face ? face->cell() : nullptr;
         if (held && held->isValid() && held->tableCellInterface()->rowIndex() == at.first &&
             held->tableCellInterface()->columnIndex() == at.second) {
             // Qt makes its cell anew at each call: the new one is no one's but this call's.
             if (held != cell) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cell));
-            return tick;
+            return face;
         }
-        if (tick) QAccessible::deleteAccessibleInterface(*known);
+        if (face) QAccessible::deleteAccessibleInterface(*known);
         if (held && held != cell) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(held));
     }
-    auto* tick = new TickCell(cell);
-    tickCells_.insert(at, QAccessible::registerAccessibleInterface(tick));
-    return tick;
+    auto* face = new GridCell(cell, object());
+    cells_.insert(at, QAccessible::registerAccessibleInterface(face));
+    return face;
 }
 
 QAccessibleInterface* BandAccessible::child(int index) const {
     const int cells = Override::childCount();
-    if (index < cells) return tickCellFor(Override::child(index));
+    if (index < cells) return cellFor(Override::child(index));
     const QList<BandView*> nested = view() ? view()->nestedViews() : QList<BandView*>{};
     return index - cells < nested.size() ? QAccessible::queryAccessibleInterface(nested.at(index - cells)) : nullptr;
 }
@@ -635,10 +718,31 @@ int BandAccessible::indexOfChild(const QAccessibleInterface* child) const {
         const int at = int(view()->nestedViews().indexOf(nested));
         return at < 0 ? -1 : Override::childCount() + at;
     }
-    for (const QAccessible::Id id : tickCells_) {
-        if (child && QAccessible::accessibleInterface(id) == child) return Override::indexOfChild(static_cast<const TickCell*>(child)->cell());
+    for (const QAccessible::Id id : cells_) {
+        if (child && QAccessible::accessibleInterface(id) == child) return Override::indexOfChild(static_cast<const GridCell*>(child)->cell());
     }
     return Override::indexOfChild(child);
+}
+
+void* BandAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TableInterface && own() && firstRow() > 0) return static_cast<QAccessibleTableInterface*>(this);
+    return Override::interface_cast(type);
+}
+
+QAccessibleInterface* BandAccessible::cellAt(int row, int column) const {
+    return own() && row >= firstRow() ? cellFor(own()->cellAt(row - firstRow(), column)) : nullptr;
+}
+
+QList<QAccessibleInterface*> BandAccessible::selectedCells() const {
+    QList<QAccessibleInterface*> cells = own() ? own()->selectedCells() : QList<QAccessibleInterface*>{};
+    for (QAccessibleInterface*& cell : cells) cell = cellFor(cell);
+    return cells;
+}
+
+QList<int> BandAccessible::selectedRows() const {
+    QList<int> rows = own() ? own()->selectedRows() : QList<int>{};
+    for (int& row : rows) row += firstRow();
+    return rows;
 }
 
 QAccessibleInterface* BandAccessible::childAt(int x, int y) const {
@@ -649,7 +753,7 @@ QAccessibleInterface* BandAccessible::childAt(int x, int y) const {
             }
         }
     }
-    return Override::childAt(x, y);
+    return cellFor(Override::childAt(x, y));
 }
 
 QAccessibleInterface* BandAccessible::parent() const {

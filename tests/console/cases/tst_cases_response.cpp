@@ -798,15 +798,19 @@ private slots:
             }
         }
         QCOMPARE(bands.size(), 2);
+        // A band's rows are numbered after the grid's and those of the bands before it, as a
+        // screen reader tells one row from another.
+        int firstRow = grid->tableInterface()->rowCount();
         for (QAccessibleInterface* band : bands) {
             QCOMPARE(band->role(), QAccessible::Tree);
             QCOMPARE(band->text(QAccessible::Name), QStringLiteral("APP-RESP"));
             QAccessibleTableInterface* table = band->tableInterface();
             QVERIFY(table);
-            QCOMPARE(table->rowCount(), 3);
+            QCOMPARE(table->rowCount(), firstRow + 3);
             QStringList reinsurers;
-            for (int r = 0; r < table->rowCount(); ++r) reinsurers << table->cellAt(r, 0)->text(QAccessible::Name);
+            for (int r = firstRow; r < table->rowCount(); ++r) reinsurers << table->cellAt(r, 0)->text(QAccessible::Name);
             QCOMPARE(reinsurers, kReinsurersInOrder);
+            firstRow = table->rowCount();
             // The cells are the band's children too, as a screen reader walks them.
             QStringList read;
             for (int i = 0; i < band->childCount(); ++i) {
