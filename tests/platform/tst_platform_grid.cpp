@@ -368,9 +368,19 @@ private slots:
         for (const int row : down) numbers += QString::number(row) + u' ';
         QVERIFY2(*std::min_element(down.begin(), down.end()) >= 0, qPrintable(numbers));
         QCOMPARE(rows.first().section(u'|', 0, 2), QStringLiteral("A-1|Ann|Surname 0"));
-        QVERIFY2(rows.at(1).startsWith(QStringLiteral("Re 0|Accepted")), qPrintable(rows.at(1)));
+        // A child band's row in the order its columns are shown, its hidden column left out.
+        QCOMPARE(rows.at(1), QStringLiteral("Accepted|Re 0|5000|TD"));
         QCOMPARE(rows.at(5).section(u'|', 2, 2), QStringLiteral("Surname 2"));
-        QVERIFY2(rows.at(8).startsWith(QStringLiteral("Re 2|Accepted")), qPrintable(rows.at(8)));
+        QCOMPARE(rows.at(8), QStringLiteral("Accepted|Re 2|5000|TD"));
+        // Its columns are its own, with its own titles, as a screen reader finds a column's header
+        // (the header of the cell in the table's first row).
+        QAccessibleTableInterface* band = QAccessible::queryAccessibleInterface(g.grid.bandView(g.bands[2]))->tableInterface();
+        QStringList titles;
+        for (int c = 0; c < band->columnCount(); ++c) {
+            const QList<QAccessibleInterface*> header = band->cellAt(0, c)->tableCellInterface()->columnHeaderCells();
+            titles << (header.isEmpty() ? QString() : header.first()->text(QAccessible::Name));
+        }
+        QCOMPARE(titles, (QStringList{"Reins Status", "Reinsurer", "Placed Amt", "Final Flat Extra Code", "RequestID"}));
         QList<int> up;
         for (int step = 0; step < 8; ++step) {
             press(Qt::Key_Up);
@@ -380,6 +390,31 @@ private slots:
         std::reverse(up.begin(), up.end());
         QCOMPARE(up, down.mid(0, 8));
         QVERIFY2(QSet<int>(down.begin(), down.end()).size() == down.size(), qPrintable(numbers));
+    }
+
+    // A tick in a child band is a cell a screen reader can tick by its "toggle" action, as Space does,
+    // and its state is the model's.
+    void childBandTickIsToggledByItsAction() {
+        BandedGrid g;
+        GridModel* m = g.grid.model();
+        const int top = m->setCurrentBand(g.bands[1]);
+        m->setColumnKind(2, CellKind::CheckBox);
+        m->setCurrentBand(top);
+        g.grid.expandAllRows();
+        QTRY_VERIFY(g.grid.bandView(g.bands[1]) && g.grid.bandView(g.bands[1])->isVisible());
+        QAccessibleInterface* band = QAccessible::queryAccessibleInterface(g.grid.bandView(g.bands[1]));
+        const int column = g.grid.bandView(g.bands[1])->header()->visualIndex(2);
+        QAccessibleInterface* tick = band->tableInterface()->cellAt(band->tableInterface()->rowCount() - 1, column);
+        QVERIFY(tick && tick->state().checkable);
+        QVERIFY(tick->actionInterface() && tick->actionInterface()->actionNames().contains(QStringLiteral("toggle")));
+        const bool before = tick->state().checked;
+        QSignalSpy cellClick(&g.grid, &DataGrid::cellClick);
+        tick->actionInterface()->doAction(QStringLiteral("toggle"));
+        QCOMPARE(tick->state().checked, !before);
+        QCOMPARE(m->currentBand(), g.bands[1]);
+        QCOMPARE(m->cellValue(1, 2).toInt() != 0, !before);
+        QCOMPARE(cellClick.size(), 1);
+        QCOMPARE(cellClick.first(), (QVariantList{1, 2}));
     }
 
     // Right and Left move the current cell along the row, past hidden columns and no further than

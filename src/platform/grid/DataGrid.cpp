@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
@@ -206,18 +208,12 @@ private:
 
 }  // namespace
 
-int firstReadingRow(const QObject* view);
-
-// A cell as assistive technology reads it: Qt's own cell, except that
-// - a check box's action is called "toggle": Orca speaks a cell's tick, and a change of it, only
-//   for an action of that name, and Qt calls it "Toggle";
-// - a child band's rows are numbered after the grid's rows above them (firstReadingRow), so that
-//   no two rows of the grid share a number: Orca reads a row whole only when its number differs
-//   from the last cell's, whichever band that was in.
-// Qt may drop its cell at any change of the rows: this one then answers as gone.
-class GridCell : public QAccessibleInterface, public QAccessibleActionInterface, public QAccessibleTableCellInterface {
+// A cell with a check box, as Qt's own cell for it except that its action is called "toggle":
+// Orca speaks a cell's tick, and a change of it, only for an action of that name, and Qt calls
+// it "Toggle". Qt may drop its cell at any change of the rows: this one then answers as gone.
+class TickCell : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    GridCell(QAccessibleInterface* cell, const QObject* view) : cellId_(QAccessible::uniqueId(cell)), view_(view) {}
+    explicit TickCell(QAccessibleInterface* cell) : cellId_(QAccessible::uniqueId(cell)) {}
     QAccessibleInterface* cell() const { return QAccessible::accessibleInterface(cellId_); }
 
     bool isValid() const override { return cell() && cell()->isValid(); }
@@ -245,8 +241,7 @@ public:
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ActionInterface && state().checkable) return static_cast<QAccessibleActionInterface*>(this);
-        if (type == QAccessible::TableCellInterface) return place() ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+        if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
         return cell() ? cell()->interface_cast(type) : nullptr;
     }
 
@@ -265,33 +260,30 @@ public:
                                                    : QStringList{};
     }
 
-    bool isSelected() const override { return place() && place()->isSelected(); }
-    QList<QAccessibleInterface*> columnHeaderCells() const override { return place() ? place()->columnHeaderCells() : QList<QAccessibleInterface*>{}; }
-    QList<QAccessibleInterface*> rowHeaderCells() const override { return place() ? place()->rowHeaderCells() : QList<QAccessibleInterface*>{}; }
-    int columnIndex() const override { return place() ? place()->columnIndex() : -1; }
-    int rowIndex() const override { return place() ? place()->rowIndex() + firstReadingRow(view_) : -1; }
-    int columnExtent() const override { return place() ? place()->columnExtent() : 0; }
-    int rowExtent() const override { return place() ? place()->rowExtent() : 0; }
-    QAccessibleInterface* table() const override { return place() ? place()->table() : nullptr; }
-
-    // Qt's place for its cell, in the band's own numbering.
-    QAccessibleTableCellInterface* place() const { return cell() ? cell()->tableCellInterface() : nullptr; }
-
 private:
     static inline const QString kToggle = QStringLiteral("toggle");
     QAccessible::Id cellId_;
-    QPointer<const QObject> view_;
 };
+
+class BandCell;
+class BandColumnHeader;
 
 // A band's view as assistive technology reads it: Qt's item views give their cells as children
 // but leave out widgets set in cells, so the child bands' views follow the cells here. The grid's
-// view is called by the grid's name; a child band's by the row that holds it. Its cells are
-// GridCells over Qt's where they have a tick or stand in a child band; a child band's table counts
-// its rows from its first reading row, the rows above it in the grid left empty.
+// view is called by the grid's name; a child band's by the row that holds it. A cell of the top
+// band with a check box is given as a TickCell over Qt's.
+//
+// Qt's accessible tree counts every band's columns and titles as the top band's (its model's at
+// the top), so a child band's cells and column headers are made here (BandCell, BandColumnHeader),
+// its columns in the order shown. Its rows are numbered after the grid's rows above it, so that no
+// two rows of a grid share a number: Orca reads a row whole only when its number differs from the
+// last cell's, whichever band that was in. The rows above a child band answer as its first row, so
+// that every row its table counts has cells.
 class BandAccessible : public access::Override, public QAccessibleTableInterface {
 public:
     using Override::Override;
-    QAccessibleInterface* focusChild() const override { return cellFor(Override::focusChild()); }
+    ~BandAccessible() override;
+    QAccessibleInterface* focusChild() const override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
@@ -300,39 +292,46 @@ public:
     QString text(QAccessible::Text t) const override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 
-    QAccessibleInterface* caption() const override { return own() ? own()->caption() : nullptr; }
-    QAccessibleInterface* summary() const override { return own() ? own()->summary() : nullptr; }
+    // The table of a child band.
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override;
-    int selectedCellCount() const override { return own() ? own()->selectedCellCount() : 0; }
+    int selectedCellCount() const override { return int(selectedCells().size()); }
     QList<QAccessibleInterface*> selectedCells() const override;
-    QString columnDescription(int column) const override { return own() ? own()->columnDescription(column) : QString(); }
-    QString rowDescription(int row) const override { return own() ? own()->rowDescription(row - firstRow()) : QString(); }
-    int selectedColumnCount() const override { return own() ? own()->selectedColumnCount() : 0; }
-    int selectedRowCount() const override { return own() ? own()->selectedRowCount() : 0; }
-    int columnCount() const override { return own() ? own()->columnCount() : 0; }
-    int rowCount() const override { return own() ? firstRow() + own()->rowCount() : 0; }
-    QList<int> selectedColumns() const override { return own() ? own()->selectedColumns() : QList<int>{}; }
+    QString columnDescription(int column) const override;
+    QString rowDescription(int) const override { return QString(); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return int(selectedRows().size()); }
+    int columnCount() const override;
+    int rowCount() const override;
+    QList<int> selectedColumns() const override { return {}; }
     QList<int> selectedRows() const override;
-    bool isColumnSelected(int column) const override { return own() && own()->isColumnSelected(column); }
-    bool isRowSelected(int row) const override { return own() && row >= firstRow() && own()->isRowSelected(row - firstRow()); }
-    bool selectRow(int row) override { return own() && row >= firstRow() && own()->selectRow(row - firstRow()); }
-    bool selectColumn(int column) override { return own() && own()->selectColumn(column); }
-    bool unselectRow(int row) override { return own() && row >= firstRow() && own()->unselectRow(row - firstRow()); }
-    bool unselectColumn(int column) override { return own() && own()->unselectColumn(column); }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int row) const override { return selectedRows().contains(row); }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent* event) override {
-        if (own()) own()->modelChange(event);
+        if (QAccessibleTableInterface* qt = base()->tableInterface()) qt->modelChange(event);
     }
-    int ownRowCount() const { return own() ? own()->rowCount() : 0; }
+
+    // The rows Qt's own table counts for the view: those shown, band rows included.
+    int shownRowCount() const;
+    // The cell assistive technology has for a cell index of this band.
+    QAccessibleInterface* cellFor(const QModelIndex& index) const;
 
 private:
     BandView* view() const;
-    int firstRow() const;
-    // Qt's own table for the view.
-    QAccessibleTableInterface* own() const { return base()->tableInterface(); }
-    QAccessibleInterface* cellFor(QAccessibleInterface* cell) const;
+    bool ownCells() const;
+    QAccessibleInterface* headerFor(int logical) const;
+    QAccessibleInterface* tickCellFor(QAccessibleInterface* cell) const;
 
-    // The GridCell for each row and column shown (in Qt's numbering), by id.
-    mutable QHash<std::pair<int, int>, QAccessible::Id> cells_;
+    // The TickCell for each row and column shown, by id.
+    mutable QHash<std::pair<int, int>, QAccessible::Id> tickCells_;
+    // A child band's cells, by their index's (id, row, column), and its column headers.
+    mutable QHash<std::pair<quintptr, std::pair<int, int>>, QAccessible::Id> cells_;
+    mutable QHash<int, QAccessible::Id> headers_;
 };
 
 // The view of one band. A row that owns a child band is followed by its band row, which holds the
@@ -417,6 +416,37 @@ public:
 
     int band() const { return band_; }
     DataGrid* grid() const { return grid_; }
+
+    // The first column's index of each row shown, top to bottom, band rows included.
+    QModelIndexList shownRows() const {
+        QModelIndexList rows;
+        for (QModelIndex i = model_->index(0, 0, rootIndex()); i.isValid(); i = indexBelow(i)) rows << i;
+        return rows;
+    }
+    // Where a row stands among those shown.
+    int shownRowOf(const QModelIndex& index) const {
+        int row = 0;
+        for (QModelIndex above = indexAbove(index.siblingAtColumn(0)); above.isValid(); above = indexAbove(above)) ++row;
+        return row;
+    }
+    int bandColumnCount() const { return model_->columnCount(rootIndex()); }
+    QString columnTitle(int column) const {
+        const GridColumn c = model_->columnAt(band_, column);
+        return c.title.isEmpty() ? c.name : c.title;
+    }
+    // While Qt tells assistive technology of a cell by its own numbering, and the cell it tells of
+    // as current.
+    bool tellingByQt() const { return tellingByQt_; }
+    QModelIndex toldByQt() const { return toldByQt_; }
+
+    // What Space does on a tick.
+    void toggle(const QModelIndex& tick) {
+        if (!(tick.flags() & Qt::ItemIsUserCheckable)) return;
+        const bool ticked = tick.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        model_->setData(tick, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        tellTicked(tick);
+        grid_->cellEvent(tick, false);
+    }
 
     // The views of the child bands this view holds, top to bottom, as far as they show.
     QList<BandView*> nestedViews() const {
@@ -514,10 +544,7 @@ protected:
         case Qt::Key_Space:
         case Qt::Key_Select:
             if (const QModelIndex tick = tickOf(current); tick.isValid()) {
-                const bool ticked = tick.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-                model_->setData(tick, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-                tellTicked(tick);
-                grid_->cellEvent(tick, false);
+                toggle(tick);
                 event->accept();
                 return;
             }
@@ -551,6 +578,18 @@ protected:
         return QTreeView::moveCursor(action, modifiers);  // at the row's end: scroll as before
     }
 
+    // Qt tells of the current cell, and of selections, by its own numbering of the cells, which
+    // counts the top band's columns: a child band's accessible view reads it while Qt tells.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        const QScopedValueRollback telling(tellingByQt_, true);
+        const QScopedValueRollback told(toldByQt_, QPersistentModelIndex(current));
+        QTreeView::currentChanged(current, previous);
+    }
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
+        const QScopedValueRollback telling(tellingByQt_, true);
+        QTreeView::selectionChanged(selected, deselected);
+    }
+
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
         if (!GridModel::isBandRow(index)) QTreeView::drawBranches(painter, rect, index);
     }
@@ -570,13 +609,8 @@ private:
     // screen reader has for the cell, the one its focus went to.
     void tellOfCell(QAccessibleEvent& event, const QModelIndex& cell) {
         if (!QAccessible::isActive()) return;
-        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(this);
-        QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
-        if (!table) return;
-        // The accessible table counts the rows as shown, the child bands' rows included.
-        int shownRow = 0;
-        for (QModelIndex above = indexAbove(cell.siblingAtColumn(0)); above.isValid(); above = indexAbove(above)) ++shownRow;
-        QAccessibleInterface* item = table->cellAt(firstReadingRow(this) + shownRow, cell.column());
+        auto* view = dynamic_cast<BandAccessible*>(QAccessible::queryAccessibleInterface(this));
+        QAccessibleInterface* item = view ? view->cellFor(cell) : nullptr;
         if (!item) return;
         event.setChild(view->indexOfChild(item));
         QAccessible::updateAccessibility(&event);
@@ -636,6 +670,8 @@ private:
     GridModel* model_;
     int band_;
     bool applying_ = false;
+    bool tellingByQt_ = false;
+    QPersistentModelIndex toldByQt_;
 };
 
 namespace {
@@ -646,29 +682,22 @@ void tellTicked(QObject* view, const QModelIndex& cell) {
 
 namespace {
 
-// The rows of a band's view as Qt's accessible table counts them: those shown, band rows included.
-int shownRows(const BandView* view) {
-    auto* face = dynamic_cast<BandAccessible*>(QAccessible::queryAccessibleInterface(const_cast<BandView*>(view)));
-    return face ? face->ownRowCount() : 0;
-}
-
 // A band's rows and, after them, those of the child bands it shows.
 int readingRows(const BandView* view) {
-    int rows = shownRows(view);
+    auto* face = dynamic_cast<BandAccessible*>(QAccessible::queryAccessibleInterface(const_cast<BandView*>(view)));
+    int rows = face ? face->shownRowCount() : 0;
     for (const BandView* nested : view->nestedViews()) rows += readingRows(nested);
     return rows;
 }
 
-}  // namespace
-
 // The number a band's first row has among the grid's rows as assistive technology reads them: the
 // grid's own rows come first, then each child band's, after the rows of the band above it and
 // those of the bands before it there.
-int firstReadingRow(const QObject* object) {
-    const auto* view = qobject_cast<const BandView*>(object);
+int firstReadingRow(const BandView* view) {
     const BandView* outer = view ? view->outerView() : nullptr;
     if (!outer) return 0;
-    int row = firstReadingRow(outer) + shownRows(outer);
+    auto* above = dynamic_cast<BandAccessible*>(QAccessible::queryAccessibleInterface(const_cast<BandView*>(outer)));
+    int row = firstReadingRow(outer) + (above ? above->shownRowCount() : 0);
     for (const BandView* before : outer->nestedViews()) {
         if (before == view) break;
         row += readingRows(before);
@@ -676,84 +705,279 @@ int firstReadingRow(const QObject* object) {
     return row;
 }
 
+QRect onScreen(const QWidget* widget, const QRect& rect) {
+    return rect.isEmpty() ? QRect() : QRect(widget->mapToGlobal(rect.topLeft()), rect.size());
+}
+
+}  // namespace
+
+// What a child band's own header and cell have in common: no object or children of their own, a
+// place in their view, which they answer as gone without.
+class BandLeaf : public QAccessibleInterface {
+public:
+    explicit BandLeaf(BandView* view) : view_(view) {}
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation) const override { return {}; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return view_ ? QAccessible::queryAccessibleInterface(view_.data()) : nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    QPointer<BandView> view_;
+};
+
+// A column header of a child band: its own title, where its view shows it.
+class BandColumnHeader : public BandLeaf {
+public:
+    BandColumnHeader(BandView* view, int column) : BandLeaf(view), column_(column) {}
+    int column() const { return column_; }
+
+    bool isValid() const override { return view_ && column_ < view_->bandColumnCount(); }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && isValid() ? view_->columnTitle(column_) : QString();
+    }
+    QRect rect() const override {
+        if (!isValid()) return QRect();
+        const QHeaderView* header = view_->header();
+        return onScreen(header->viewport(), QRect(header->sectionViewportPosition(column_), 0, header->sectionSize(column_), header->height()));
+    }
+    QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid()) s.invalid = true;
+        else if (view_->header()->isSectionHidden(column_)) s.invisible = true;
+        return s;
+    }
+
+private:
+    int column_;
+};
+
+// A cell of a child band, from its index: its text, place and tick as its view shows them. A cell
+// whose row goes answers as gone.
+class BandCell : public BandLeaf, public QAccessibleTableCellInterface, public QAccessibleActionInterface {
+public:
+    BandCell(BandView* view, const QModelIndex& index) : BandLeaf(view), index_(index) {}
+    const QPersistentModelIndex& index() const { return index_; }
+
+    bool isValid() const override { return view_ && index_.isValid(); }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && isValid() ? index_.data(Qt::DisplayRole).toString() : QString();
+    }
+    QRect rect() const override {
+        if (!isValid()) return QRect();
+        return onScreen(view_->viewport(), view_->visualRect(index_).intersected(view_->viewport()->rect()));
+    }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        const Qt::ItemFlags flags = index_.flags();
+        s.focusable = true;
+        s.selectable = (flags & Qt::ItemIsSelectable) != 0;
+        s.selected = view_->selectionModel()->isSelected(index_);
+        s.focused = view_->currentIndex() == index_;
+        s.editable = (flags & Qt::ItemIsEditable) != 0;
+        if (flags & Qt::ItemIsUserCheckable) {
+            s.checkable = true;
+            s.checked = index_.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        }
+        if (view_->header()->isSectionHidden(index_.column())) s.invisible = true;
+        else if (!view_->viewport()->rect().intersects(view_->visualRect(index_))) s.offscreen = true;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TableCellInterface) return static_cast<QAccessibleTableCellInterface*>(this);
+        if (type == QAccessible::ActionInterface && state().checkable) return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    // Orca speaks a tick, and a change of it, only for an action of this name.
+    QStringList actionNames() const override { return {kToggle}; }
+    void doAction(const QString& name) override {
+        if (name == kToggle && isValid()) view_->toggle(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    bool isSelected() const override { return isValid() && view_->selectionModel()->isSelected(index_); }
+    QList<QAccessibleInterface*> columnHeaderCells() const override;
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return isValid() ? view_->header()->visualIndex(index_.column()) : -1; }
+    int rowIndex() const override { return isValid() ? firstReadingRow(view_) + view_->shownRowOf(index_) : -1; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+private:
+    static inline const QString kToggle = QStringLiteral("toggle");
+    QPersistentModelIndex index_;
+};
+
+QList<QAccessibleInterface*> BandCell::columnHeaderCells() const {
+    auto* face = isValid() ? dynamic_cast<BandAccessible*>(parent()) : nullptr;
+    QAccessibleInterface* header = face ? face->cellAt(-1, columnIndex()) : nullptr;
+    return header ? QList<QAccessibleInterface*>{header} : QList<QAccessibleInterface*>{};
+}
+
+BandAccessible::~BandAccessible() {
+    for (const QAccessible::Id id : std::as_const(cells_)) QAccessible::deleteAccessibleInterface(id);
+    for (const QAccessible::Id id : std::as_const(headers_)) QAccessible::deleteAccessibleInterface(id);
+}
+
 BandView* BandAccessible::view() const { return qobject_cast<BandView*>(object()); }
 
-int BandAccessible::firstRow() const { return firstReadingRow(object()); }
+bool BandAccessible::ownCells() const {
+    const BandView* v = view();
+    return v && v->band() != 0;
+}
+
+int BandAccessible::shownRowCount() const {
+    if (ownCells()) return int(view()->shownRows().size());
+    QAccessibleTableInterface* qt = base()->tableInterface();
+    return qt ? qt->rowCount() : 0;
+}
 
 int BandAccessible::childCount() const {
     const BandView* v = view();
-    return Override::childCount() + (v ? int(v->nestedViews().size()) : 0);
+    const int nested = v ? int(v->nestedViews().size()) : 0;
+    if (!ownCells()) return Override::childCount() + nested;
+    const int columns = v->bandColumnCount();
+    return columns + int(v->shownRows().size()) * columns + nested;
 }
 
-QAccessibleInterface* BandAccessible::cellFor(QAccessibleInterface* cell) const {
-    QAccessibleTableCellInterface* place = cell ? cell->tableCellInterface() : nullptr;
-    if (!place || (!cell->state().checkable && firstRow() == 0)) return cell;
-    const std::pair<int, int> at{place->rowIndex(), place->columnIndex()};
+QAccessibleInterface* BandAccessible::headerFor(int logical) const {
+    if (const auto known = headers_.constFind(logical); known != headers_.constEnd()) {
+        if (QAccessibleInterface* header = QAccessible::accessibleInterface(*known)) return header;
+    }
+    const QAccessible::Id id = QAccessible::registerAccessibleInterface(new BandColumnHeader(view(), logical));
+    headers_.insert(logical, id);
+    return QAccessible::accessibleInterface(id);
+}
+
+QAccessibleInterface* BandAccessible::cellFor(const QModelIndex& index) const {
+    BandView* v = view();
+    if (!index.isValid() || !v) return nullptr;
+    if (!ownCells()) {
+        QAccessibleTableInterface* qt = base()->tableInterface();
+        return qt ? tickCellFor(qt->cellAt(v->shownRowOf(index), index.column())) : nullptr;
+    }
+    const std::pair<quintptr, std::pair<int, int>> at{index.internalId(), {index.row(), index.column()}};
     if (const auto known = cells_.constFind(at); known != cells_.constEnd()) {
-        auto* face = static_cast<GridCell*>(QAccessible::accessibleInterface(*known));
-        QAccessibleInterface* held = face ? face->cell() : nullptr;
+        auto* cell = static_cast<BandCell*>(QAccessible::accessibleInterface(*known));
+        if (cell && cell->index() == index) return cell;
+        QAccessible::deleteAccessibleInterface(*known);
+        cells_.erase(known);
+    }
+    const QAccessible::Id id = QAccessible::registerAccessibleInterface(new BandCell(v, index));
+    cells_.insert(at, id);
+    return QAccessible::accessibleInterface(id);
+}
+
+QAccessibleInterface* BandAccessible::tickCellFor(QAccessibleInterface* cell) const {
+    QAccessibleTableCellInterface* place = cell ? cell->tableCellInterface() : nullptr;
+    if (!place || !cell->state().checkable) return cell;
+    const std::pair<int, int> at{place->rowIndex(), place->columnIndex()};
+    if (const auto known = tickCells_.constFind(at); known != tickCells_.constEnd()) {
+        auto* tick = static_cast<TickCell*>(QAccessible::accessibleInterface(*known));
+        QAccessibleInterface* held = tick ? tick->cell() : nullptr;
         if (held && held->isValid() && held->tableCellInterface()->rowIndex() == at.first &&
             held->tableCellInterface()->columnIndex() == at.second) {
             // Qt makes its cell anew at each call: the new one is no one's but this call's.
             if (held != cell) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cell));
-            return face;
+            return tick;
         }
-        if (face) QAccessible::deleteAccessibleInterface(*known);
+        if (tick) QAccessible::deleteAccessibleInterface(*known);
         if (held && held != cell) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(held));
     }
-    auto* face = new GridCell(cell, object());
-    cells_.insert(at, QAccessible::registerAccessibleInterface(face));
-    return face;
+    auto* tick = new TickCell(cell);
+    tickCells_.insert(at, QAccessible::registerAccessibleInterface(tick));
+    return tick;
+}
+
+QAccessibleInterface* BandAccessible::focusChild() const {
+    if (!ownCells()) return tickCellFor(Override::focusChild());
+    return cellFor(view()->currentIndex());
 }
 
 QAccessibleInterface* BandAccessible::child(int index) const {
-    const int cells = Override::childCount();
-    if (index < cells) return cellFor(Override::child(index));
     const QList<BandView*> nested = view() ? view()->nestedViews() : QList<BandView*>{};
-    return index - cells < nested.size() ? QAccessible::queryAccessibleInterface(nested.at(index - cells)) : nullptr;
+    if (!ownCells()) {
+        const int cells = Override::childCount();
+        if (index < cells) return tickCellFor(Override::child(index));
+        return index - cells < nested.size() ? QAccessible::queryAccessibleInterface(nested.at(index - cells)) : nullptr;
+    }
+    BandView* v = view();
+    if (index < 0) return nullptr;
+    const QModelIndexList rows = v->shownRows();
+    if (v->tellingByQt()) {
+        // Qt's own number: its header's cells, then each row shown as wide as the top band.
+        if (v->toldByQt().isValid()) return cellFor(v->toldByQt());
+        const int width = v->model()->columnCount(QModelIndex());
+        const int row = width > 0 ? index / width - (v->header()->isHidden() ? 0 : 1) : -1;
+        return row >= 0 && row < rows.size() ? cellFor(rows.at(row).siblingAtColumn(index % width)) : nullptr;
+    }
+    const int columns = v->bandColumnCount();
+    if (index < columns) return headerFor(v->header()->logicalIndex(index));
+    const int cell = index - columns;
+    if (columns > 0 && cell / columns < rows.size()) {
+        return cellAt(firstReadingRow(v) + cell / columns, cell % columns);
+    }
+    const int after = cell - int(rows.size()) * columns;
+    return after < nested.size() ? QAccessible::queryAccessibleInterface(nested.at(after)) : nullptr;
 }
 
 int BandAccessible::indexOfChild(const QAccessibleInterface* child) const {
     if (const auto* nested = child ? qobject_cast<BandView*>(child->object()) : nullptr; nested && view()) {
         const int at = int(view()->nestedViews().indexOf(nested));
-        return at < 0 ? -1 : Override::childCount() + at;
+        if (at < 0) return -1;
+        return (ownCells() ? childCount() - int(view()->nestedViews().size()) : Override::childCount()) + at;
+    }
+    if (!ownCells()) {
+        for (const QAccessible::Id id : tickCells_) {
+            if (child && QAccessible::accessibleInterface(id) == child) return Override::indexOfChild(static_cast<const TickCell*>(child)->cell());
+        }
+        return Override::indexOfChild(child);
+    }
+    const BandView* v = view();
+    const int columns = v->bandColumnCount();
+    for (const QAccessible::Id id : headers_) {
+        if (child && QAccessible::accessibleInterface(id) == child) {
+            return v->header()->visualIndex(static_cast<const BandColumnHeader*>(child)->column());
+        }
     }
     for (const QAccessible::Id id : cells_) {
-        if (child && QAccessible::accessibleInterface(id) == child) return Override::indexOfChild(static_cast<const GridCell*>(child)->cell());
+        if (child && QAccessible::accessibleInterface(id) == child) {
+            const auto* cell = static_cast<const BandCell*>(child);
+            if (!cell->isValid()) return -1;
+            return columns + v->shownRowOf(cell->index()) * columns + v->header()->visualIndex(cell->index().column());
+        }
     }
-    return Override::indexOfChild(child);
-}
-
-void* BandAccessible::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::TableInterface && own() && firstRow() > 0) return static_cast<QAccessibleTableInterface*>(this);
-    return Override::interface_cast(type);
-}
-
-QAccessibleInterface* BandAccessible::cellAt(int row, int column) const {
-    return own() && row >= firstRow() ? cellFor(own()->cellAt(row - firstRow(), column)) : nullptr;
-}
-
-QList<QAccessibleInterface*> BandAccessible::selectedCells() const {
-    QList<QAccessibleInterface*> cells = own() ? own()->selectedCells() : QList<QAccessibleInterface*>{};
-    for (QAccessibleInterface*& cell : cells) cell = cellFor(cell);
-    return cells;
-}
-
-QList<int> BandAccessible::selectedRows() const {
-    QList<int> rows = own() ? own()->selectedRows() : QList<int>{};
-    for (int& row : rows) row += firstRow();
-    return rows;
+    return -1;
 }
 
 QAccessibleInterface* BandAccessible::childAt(int x, int y) const {
-    if (const BandView* v = view()) {
-        for (BandView* nested : v->nestedViews()) {
-            if (QRect(nested->mapToGlobal(QPoint(0, 0)), nested->size()).contains(x, y)) {
-                return QAccessible::queryAccessibleInterface(nested);
-            }
+    const BandView* v = view();
+    if (!v) return Override::childAt(x, y);
+    for (BandView* nested : v->nestedViews()) {
+        if (QRect(nested->mapToGlobal(QPoint(0, 0)), nested->size()).contains(x, y)) {
+            return QAccessible::queryAccessibleInterface(nested);
         }
     }
-    return cellFor(Override::childAt(x, y));
+    if (!ownCells()) return tickCellFor(Override::childAt(x, y));
+    const QHeaderView* header = v->header();
+    if (const QPoint at = header->viewport()->mapFromGlobal(QPoint(x, y)); header->viewport()->rect().contains(at)) {
+        const int column = header->logicalIndexAt(at.x());
+        return column >= 0 ? headerFor(column) : nullptr;
+    }
+    return cellFor(v->indexAt(v->viewport()->mapFromGlobal(QPoint(x, y))));
 }
 
 QAccessibleInterface* BandAccessible::parent() const {
@@ -768,6 +992,54 @@ QString BandAccessible::text(QAccessible::Text t) const {
     if (v->band() != 0) return v->ownerText();
     QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(v->grid());
     return grid ? grid->text(QAccessible::Name) : QString();
+}
+
+void* BandAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TableInterface && ownCells()) return static_cast<QAccessibleTableInterface*>(this);
+    return Override::interface_cast(type);
+}
+
+int BandAccessible::columnCount() const { return ownCells() ? view()->bandColumnCount() : 0; }
+
+int BandAccessible::rowCount() const {
+    if (!ownCells()) return 0;
+    const int rows = int(view()->shownRows().size());
+    return rows > 0 ? firstReadingRow(view()) + rows : 0;
+}
+
+// A row above the band's first answers as its first; row -1 gives the column's header.
+QAccessibleInterface* BandAccessible::cellAt(int row, int column) const {
+    BandView* v = view();
+    if (!ownCells() || column < 0 || column >= v->bandColumnCount()) return nullptr;
+    const int logical = v->header()->logicalIndex(column);
+    if (row == -1) return headerFor(logical);
+    const QModelIndexList rows = v->shownRows();
+    const int shown = qMax(0, row - firstReadingRow(v));
+    if (row < 0 || shown >= rows.size()) return nullptr;
+    const QModelIndex cell = rows.at(shown).siblingAtColumn(logical);
+    return cellFor(cell.isValid() ? cell : rows.at(shown));  // a band row has one cell
+}
+
+QList<QAccessibleInterface*> BandAccessible::selectedCells() const {
+    QList<QAccessibleInterface*> cells;
+    if (!ownCells()) return cells;
+    for (const QModelIndex& index : view()->selectionModel()->selectedIndexes()) {
+        if (QAccessibleInterface* cell = cellFor(index)) cells << cell;
+    }
+    return cells;
+}
+
+QList<int> BandAccessible::selectedRows() const {
+    QList<int> rows;
+    if (!ownCells()) return rows;
+    const int first = firstReadingRow(view());
+    for (const QModelIndex& index : view()->selectionModel()->selectedRows()) rows << first + view()->shownRowOf(index);
+    return rows;
+}
+
+QString BandAccessible::columnDescription(int column) const {
+    if (!ownCells() || column < 0 || column >= view()->bandColumnCount()) return QString();
+    return view()->columnTitle(view()->header()->logicalIndex(column));
 }
 
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent), model_(new GridModel(this)) {
