@@ -230,8 +230,6 @@ void UsersTab::LoadCedingContact(qint64 contactId) {
 
 void UsersTab::enter(State state) {
     const bool view = state == State::View;
-    cmbCedingContact->setEnabled(view);
-    cmdClearUsername->setEnabled(view);
     fraCedingContact->setEnabled(!view);
     SetEditable(boxes(), !view);
     fraType->setEnabled(!view);
@@ -240,6 +238,11 @@ void UsersTab::enter(State state) {
     cmdDeleteUser->setEnabled(state == State::Edit);
     cmdCancelUser->setEnabled(!view);
     cmdSaveAccessLevel->setEnabled(!view);
+    // A chooser that has the focus gives it to the contact's first box before it stands disabled:
+    // left to itself it would pass it on through the next control that is enabled.
+    if (!view && cmbCedingContact->hasFocus()) txtLevelUsername->setFocus(Qt::OtherFocusReason);
+    cmbCedingContact->setEnabled(view);
+    cmdClearUsername->setEnabled(view);
 }
 
 void UsersTab::cmbCedingContact_Change() {
@@ -248,8 +251,10 @@ void UsersTab::cmbCedingContact_Change() {
         enter(State::View);
         return;
     }
-    LoadCedingContact(cmbCedingContact->currentData().toLongLong());
+    // The contact's boxes are open, and have the focus the chooser gave them, before they are
+    // filled: a screen reader that sees a box's text change once it has the focus speaks its name.
     enter(State::Edit);
+    LoadCedingContact(cmbCedingContact->currentData().toLongLong());
 }
 
 void UsersTab::cmdClearUsername_Click() { enter(State::New); }

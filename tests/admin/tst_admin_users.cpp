@@ -157,6 +157,28 @@ private slots:
         QCOMPARE(u.said(), QStringList());
     }
 
+    // A contact chosen by the arrows of the chooser, which then stands disabled, gives the focus to
+    // the contact's own fields, the next in the reading order, not to Close.
+    void choosingByKeyMovesToTheContact() {
+        Users u(QStringLiteral("sqlite"));
+        QVERIFY(u.started);
+        UsersTab& t = u.tab();
+        u.window->show();
+        u.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(u.window.get()));
+        for (int i = 0; i < u.window->sstAdmin->count(); ++i) {
+            if (u.window->sstAdmin->widget(i)->isAncestorOf(t.cmbCedingContact)) u.window->sstAdmin->setCurrentIndex(i);
+        }
+        QTRY_VERIFY(t.cmbCedingContact->isVisible());
+        t.cmbCedingContact->setFocus();
+        QTRY_VERIFY(t.cmbCedingContact->hasFocus());
+        QTest::keyClick(t.cmbCedingContact, Qt::Key_Down);
+        QVERIFY(t.cmdCancelUser->isEnabled());
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY2(focused && t.fraCedingContact->isAncestorOf(focused),
+                 qPrintable(focused ? focused->objectName() : QStringLiteral("nothing")));
+    }
+
     // A password set here signs the user in to both programs; the tab never holds the hash, and
     // empty boxes keep it.
     void passwordSetHereSignsIn_data() { test::AddEngineRows(); }
