@@ -318,13 +318,16 @@ public:
 
     // The rows Qt's own table counts for the view: those shown, band rows included.
     int shownRowCount() const;
-    // The cell assistive technology has for a cell index of this band.
+    // The cell assistive technology has for a cell index of this band, and a child band's header
+    // for a column.
     QAccessibleInterface* cellFor(const QModelIndex& index) const;
+    QAccessibleInterface* headerFor(int logical) const;
+    // The accessible view of a band's view.
+    static BandAccessible* of(const BandView* view);
 
 private:
     BandView* view() const;
     bool ownCells() const;
-    QAccessibleInterface* headerFor(int logical) const;
     QAccessibleInterface* tickCellFor(QAccessibleInterface* cell) const;
 
     // The TickCell for each row and column shown, by id.
@@ -609,7 +612,7 @@ private:
     // screen reader has for the cell, the one its focus went to.
     void tellOfCell(QAccessibleEvent& event, const QModelIndex& cell) {
         if (!QAccessible::isActive()) return;
-        auto* view = dynamic_cast<BandAccessible*>(QAccessible::queryAccessibleInterface(this));
+        BandAccessible* view = BandAccessible::of(this);
         QAccessibleInterface* item = view ? view->cellFor(cell) : nullptr;
         if (!item) return;
         event.setChild(view->indexOfChild(item));
@@ -684,7 +687,7 @@ namespace {
 
 // A band's rows and, after them, those of the child bands it shows.
 int readingRows(const BandView* view) {
-    auto* face = dynamic_cast<BandAccessible*>(QAccessible::queryAccessibleInterface(const_cast<BandView*>(view)));
+    BandAccessible* face = BandAccessible::of(view);
     int rows = face ? face->shownRowCount() : 0;
     for (const BandView* nested : view->nestedViews()) rows += readingRows(nested);
     return rows;
@@ -696,7 +699,7 @@ int readingRows(const BandView* view) {
 int firstReadingRow(const BandView* view) {
     const BandView* outer = view ? view->outerView() : nullptr;
     if (!outer) return 0;
-    auto* above = dynamic_cast<BandAccessible*>(QAccessible::queryAccessibleInterface(const_cast<BandView*>(outer)));
+    BandAccessible* above = BandAccessible::of(outer);
     int row = firstReadingRow(outer) + (above ? above->shownRowCount() : 0);
     for (const BandView* before : outer->nestedViews()) {
         if (before == view) break;
@@ -822,8 +825,8 @@ private:
 };
 
 QList<QAccessibleInterface*> BandCell::columnHeaderCells() const {
-    auto* face = isValid() ? dynamic_cast<BandAccessible*>(parent()) : nullptr;
-    QAccessibleInterface* header = face ? face->cellAt(-1, columnIndex()) : nullptr;
+    BandAccessible* face = isValid() ? BandAccessible::of(view_) : nullptr;
+    QAccessibleInterface* header = face ? face->headerFor(index_.column()) : nullptr;
     return header ? QList<QAccessibleInterface*>{header} : QList<QAccessibleInterface*>{};
 }
 
@@ -833,6 +836,10 @@ BandAccessible::~BandAccessible() {
 }
 
 BandView* BandAccessible::view() const { return qobject_cast<BandView*>(object()); }
+
+BandAccessible* BandAccessible::of(const BandView* view) {
+    return dynamic_cast<BandAccessible*>(QAccessible::queryAccessibleInterface(const_cast<BandView*>(view)));
+}
 
 bool BandAccessible::ownCells() const {
     const BandView* v = view();
@@ -1007,12 +1014,11 @@ int BandAccessible::rowCount() const {
     return rows > 0 ? firstReadingRow(view()) + rows : 0;
 }
 
-// A row above the band's first answers as its first; row -1 gives the column's header.
+// A row above the band's first answers as its first.
 QAccessibleInterface* BandAccessible::cellAt(int row, int column) const {
     BandView* v = view();
     if (!ownCells() || column < 0 || column >= v->bandColumnCount()) return nullptr;
     const int logical = v->header()->logicalIndex(column);
-    if (row == -1) return headerFor(logical);
     const QModelIndexList rows = v->shownRows();
     const int shown = qMax(0, row - firstReadingRow(v));
     if (row < 0 || shown >= rows.size()) return nullptr;
