@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -372,30 +373,13 @@ bool CaseMgt::UpdateCedeCase() {
 }
 
 void CaseMgt::saveInFewTrips(const std::function<void()>& saves) {
-    // SQLite sends nothing across a network: its saves run as they always have.
-    if (data::dbConn().dialect() != db::Dialect::PostgreSQL) {
-        saveAsOneCommand(state_, saves);
-        return;
-    }
-    {
-        // What the first run had to say goes with it when it runs again.
-        prompt::MessageHold hold;
-        writesLater_ = true;
-        wroteLater_ = false;
-        try {
+    data::RunWithWritesLater(
+        [&](bool later) {
+            const QScopedValueRollback writing(writesLater_, later);
+            wroteLater_ = false;
             saveAsOneCommand(state_, saves);
-            writesLater_ = false;
-            return;
-        } catch (const Error& e) {
-            writesLater_ = false;
-            if (!wroteLater_ || data::EndsTheCommand(e)) throw;
-            hold.discard();
-        } catch (...) {
-            writesLater_ = false;
-            throw;
-        }
-    }
-    saveAsOneCommand(state_, saves);
+        },
+        [this] { return wroteLater_; }, true);
 }
 
 bool CaseMgt::SetComboValue(QComboBox* oCombo, const QString& sTextValue) { return shared::SelectComboText(oCombo, sTextValue); }

@@ -342,7 +342,7 @@ bool ContactsTab::SaveContactsTab() {
         // On a server across a network the writes first go with the change's commit. One the
         // database refuses then undoes the change, and it runs again with each write sent at once,
         // so that the refusal is told as each write tells it.
-        bool later = data::dbConn().dialect() == db::Dialect::PostgreSQL;
+        bool later = false;
         const auto save = [&] {
             data::InTransaction([&] {
                 // The case is taken first; what the save decides on is read with it, since none of it
@@ -395,18 +395,15 @@ bool ContactsTab::SaveContactsTab() {
             });
         };
         const bool wasValid = state_.mblnContactsValid;
-        try {
-            save();
-        } catch (const CaseGone&) {
-            throw;
-        } catch (const Error& e) {
-            if (!later || data::EndsTheCommand(e)) throw;
-            // Nothing of the first run is stored, nor kept.
-            later = false;
-            failure.clear();
-            state_.mblnContactsValid = wasValid;
-            save();
-        }
+        data::RunWithWritesLater(
+            [&](bool writesLater) {
+                // Nothing of a run before is stored, nor kept.
+                later = writesLater;
+                failure.clear();
+                state_.mblnContactsValid = wasValid;
+                save();
+            },
+            [] { return true; }, false);
         if (!failure.isEmpty()) {
             Tell(failure, Icon::Critical);
             return false;

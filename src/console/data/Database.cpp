@@ -2,7 +2,10 @@
 
 #include "console/data/ReadAhead.h"
 #include "platform/db/DbError.h"
+#include "platform/prompt/Prompts.h"
 #include "shared/SqlValues.h"
+
+#include <optional>
 
 namespace vantrel::data {
 
@@ -34,6 +37,26 @@ bool EndsTheCommand(const Error& error) {
     if (dynamic_cast<const db::ConnectionLost*>(&error) || db::IsTransactionConflict(error)) return true;
     // A crossing an inner level met dooms the transaction around it, whatever failed after it.
     return dbConn().inTransaction() && dbConn().transactionConflicted();
+}
+
+void RunWithWritesLater(const std::function<void(bool later)>& command, const std::function<bool()>& queued,
+                        bool holdMessages) {
+    if (dbConn().dialect() != db::Dialect::PostgreSQL) {
+        command(false);
+        return;
+    }
+    {
+        std::optional<prompt::MessageHold> hold;
+        if (holdMessages) hold.emplace();
+        try {
+            command(true);
+            return;
+        } catch (const Error& e) {
+            if (!queued() || EndsTheCommand(e)) throw;
+            if (hold) hold->discard();
+        }
+    }
+    command(false);
 }
 
 }  // namespace vantrel::data

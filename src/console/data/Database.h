@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 #include "shared/ProgramConnection.h"
 
@@ -34,5 +35,13 @@ QString FormatSQLDate(const QDateTime& value);
 // connection was lost (the server rolled back what the command began), or the change crossed
 // another one and is to run again from its start.
 bool EndsTheCommand(const Error& error);
+
+// Runs a command whose writes, on a server across a network, first go with its commit:
+// command(true) queues them. When the database refuses one of them, the command was undone whole,
+// and it runs once more as command(false), each write sent at once, so that the refusal is told as
+// that write tells it; queued() says whether the first run had queued one. With holdMessages, what
+// the first run had to say goes with it. SQLite runs command(false) alone.
+void RunWithWritesLater(const std::function<void(bool later)>& command, const std::function<bool()>& queued,
+                        bool holdMessages);
 
 }  // namespace vantrel::data
