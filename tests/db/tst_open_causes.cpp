@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <grp.h>
 #include <sys/mount.h>
@@ -52,9 +53,25 @@ int startAsChild(const QString& program, const QString& folder) {
     return 0;
 }
 
+// The test's own program, copied where the other user may run it: the checkout it was built in
+// may be closed to other users.
+QString runnableByOthers() {
+    static QTemporaryDir dir;
+    static const QString copy = [] {
+        const QString to = dir.filePath(QStringLiteral("tst_open_causes"));
+        if (!dir.isValid() || !QFile::copy(QCoreApplication::applicationFilePath(), to)) return QString();
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther |
+                                              QFile::ReadGroup | QFile::ExeGroup);
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+        return to;
+    }();
+    return copy;
+}
+
 // A start of the program on the folder as the other user, in a process of its own.
 QStringList startAsOtherUser(const QString& program, const QString& folder, const QString& home) {
     QProcess child;
+    child.setWorkingDirectory(home);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
@@ -64,7 +81,8 @@ QStringList startAsOtherUser(const QString& program, const QString& folder, cons
     child.setChildProcessModifier([] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherGid) != 0 || ::setuid(kOtherUid) != 0) ::_exit(97);
     });
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start"), program, folder});
+    child.start(runnableByOthers(), {QStringLiteral("--start"), program, folder});
+    if (!child.waitForStarted()) return {QStringLiteral("(not started) ") + child.errorString()};
     if (!child.waitForFinished(120000)) return {QStringLiteral("(no end)")};
     if (child.exitCode() != 0) return {QStringLiteral("(failed %1) ").arg(child.exitCode()) + QString::fromUtf8(child.readAllStandardError())};
     return QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
